@@ -1,0 +1,156 @@
+#pragma once
+// Static multicast events with C# delegate rules, which the game's subscribe/unsubscribe patterns
+// rely on:
+//  - handlers run in subscription order; the same handler added twice runs twice;
+//  - Remove takes out the LAST matching handler ("remove, then add" keeps one copy);
+//  - a raise walks a snapshot: a handler added during the raise is not called, one removed during
+//    it still is; nested raises are fine; nothing is replayed to late subscribers;
+//  - a handler that throws is logged and the rest still run.
+// Raising allocates nothing: the handler list is copy-on-write and a raise only shares it.
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/log/log.h"
+
+namespace engine {
+
+// Liveness of a member-function handler's target. Scene components answer through their handle
+// (see core.h); a destroyed target's handler is skipped and dropped. Plain objects are always live.
+template <class T>
+bool EventTargetAlive(const T* target, const void* liveness) {
+  (void)target;
+  (void)liveness;
+  return true;
+}
+
+template <class... Args>
+class Event {
+ public:
+  using Token = uint64_t;
+  using FreeFunction = void (*)(Args...);
+
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  Token Add(FreeFunction fn) {
+    Entry e;
+    e.call = [fn](Args... a) { fn(std::forward<Args>(a)...); };
+    e.keyFn = reinterpret_cast<void (*)()>(fn);
+    return Push(std::move(e));
+  }
+
+  template <class T>
+  Token Add(T* target, void (T::*method)(Args...)) {
+    Entry e;
+    e.call = [target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); };
+    e.keyTarget = target;
+    std::memcpy(e.keyMethod, &method, sizeof(method) < sizeof(e.keyMethod) ? sizeof(method) : sizeof(e.keyMethod));
+    e.alive = [](const void* t) { return EventTargetAlive(static_cast<const T*>(t), nullptr); };
+    return Push(std::move(e));
+  }
+
+  // Any callable; it can only be removed through its token.
+  template <class F>
+    requires std::is_invocable_v<F&, Args...>
+  Token AddLambda(F&& f) {
+    Entry e;
+    e.call = std::function<void(Args...)>(std::forward<F>(f));
+    return Push(std::move(e));
+  }
+
+  bool Remove(FreeFunction fn) {
+    auto key = reinterpret_cast<void (*)()>(fn);
+    return RemoveLastWhere([&](const Entry& e) { return e.keyFn == key && !e.keyTarget; });
+  }
+
+  template <class T>
+  bool Remove(T* target, void (T::*method)(Args...)) {
+    unsigned char keyMethod[sizeof(Entry::keyMethod)] = {};
+    std::memcpy(keyMethod, &method, sizeof(method) < sizeof(keyMethod) ? sizeof(method) : sizeof(keyMethod));
+    return RemoveLastWhere([&](const Entry& e) {
+      return e.keyTarget == target && std::memcmp(e.keyMethod, keyMethod, sizeof(keyMethod)) == 0;
+    });
+  }
+
+  bool RemoveToken(Token token) {
+    return RemoveLastWhere([&](const Entry& e) { return e.token == token; });
+  }
+
+  void Clear() { list_.reset(); }
+
+  bool HasSubscribers() const { return list_ && !list_->empty(); }
+  int Count() const { return list_ ? static_cast<int>(list_->size()) : 0; }
+
+  void Raise(Args... args) const {
+    std::shared_ptr<const std::vector<Entry>> snapshot = list_;
+    if (!snapshot) return;
+    bool sawDead = false;
+    for (const Entry& e : *snapshot) {
+      if (e.alive && !e.alive(e.keyTarget)) {
+        sawDead = true;
+        continue;
+      }
+      try {
+        e.call(args...);
+      } catch (const std::exception& ex) {
+        Log::Error("Event handler threw: {0}", ex.what());
+      } catch (...) {
+        Log::Error("Event handler threw a non-standard exception");
+      }
+    }
+    if (sawDead) const_cast<Event*>(this)->DropDead();
+  }
+
+  void operator()(Args... args) const { Raise(args...); }
+
+ private:
+  struct Entry {
+    std::function<void(Args...)> call;
+    Token token = 0;
+    void (*keyFn)() = nullptr;
+    const void* keyTarget = nullptr;
+    unsigned char keyMethod[2 * sizeof(void*)] = {};
+    bool (*alive)(const void*) = nullptr;
+  };
+
+  Token Push(Entry e) {
+    e.token = ++nextToken_;
+    auto next = list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
+    next->push_back(std::move(e));
+    list_ = std::move(next);
+    return nextToken_;
+  }
+
+  template <class Pred>
+  bool RemoveLastWhere(Pred pred) {
+    if (!list_) return false;
+    for (std::size_t i = list_->size(); i-- > 0;) {
+      if (pred((*list_)[i])) {
+        auto next = std::make_shared<std::vector<Entry>>(*list_);
+        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+        list_ = std::move(next);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void DropDead() {
+    if (!list_) return;
+    auto next = std::make_shared<std::vector<Entry>>();
+    for (const Entry& e : *list_)
+      if (!e.alive || e.alive(e.keyTarget)) next->push_back(e);
+    list_ = std::move(next);
+  }
+
+  std::shared_ptr<const std::vector<Entry>> list_;
+  Token nextToken_ = 0;
+};
+
+}  // namespace engine

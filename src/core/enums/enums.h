@@ -1,0 +1,17 @@
+#pragma once
+// Every shared game enum in one include.
+#include "core/enums/character.h"
+#include "core/enums/cosmetics.h"
+#include "core/enums/damage.h"
+#include "core/enums/encounter.h"
+#include "core/enums/enemy.h"
+#include "core/enums/item.h"
+#include "core/enums/map.h"
+#include "core/enums/passive.h"
+#include "core/enums/pickup.h"
+#include "core/enums/rarity.h"
+#include "core/enums/shop.h"
+#include "core/enums/stat.h"
+#include "core/enums/status_effect.h"
+#include "core/enums/tome.h"
+#include "core/enums/weapon.h"

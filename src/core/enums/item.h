@@ -1,0 +1,99 @@
+#pragma once
+// Built-in items. Content-package items use content ids.
+#include <cstdint>
+
+#include "engine/text/enum.h"
+
+#define QR_EITEM(X)            \
+  X(Key, 0)                    \
+  X(Beer, 1)                   \
+  X(SpikyShield, 2)            \
+  X(Zorver, 3)                 \
+  X(SlipperyRing, 4)           \
+  X(CowardsCloak, 5)           \
+  X(GymSauce, 6)               \
+  X(Battery, 7)                \
+  X(PhantomShroud, 8)          \
+  X(ForbiddenJuice, 9)         \
+  X(DemonBlade, 10)            \
+  X(GrandmasSecretTonic, 11)   \
+  X(GiantFork, 12)             \
+  X(MoldyCheese, 13)           \
+  X(GoldenSneakers, 14)        \
+  X(SpicyMeatball, 15)         \
+  X(Chonkplate, 16)            \
+  X(LightningOrb, 17)          \
+  X(IceCube, 18)               \
+  X(DemonicBlood, 19)          \
+  X(DemonicSoul, 20)           \
+  X(BeefyRing, 21)             \
+  X(Dragonfire, 22)            \
+  X(GoldenGlove, 23)           \
+  X(GoldenShield, 24)          \
+  X(ZaWarudo, 25)              \
+  X(OverpoweredLamp, 26)       \
+  X(Feathers, 27)              \
+  X(Ghost, 28)                 \
+  X(SluttyCannon, 29)          \
+  X(TurboSocks, 30)            \
+  X(ShatteredWisdom, 31)       \
+  X(EchoShard, 32)             \
+  X(SuckyMagnet, 33)           \
+  X(Backpack, 34)              \
+  X(Clover, 35)                \
+  X(Campfire, 36)              \
+  X(Rollerblades, 37)          \
+  X(Skuleg, 38)                \
+  X(EagleClaw, 39)             \
+  X(Scarf, 40)                 \
+  X(Anvil, 41)                 \
+  X(Oats, 42)                  \
+  X(CursedDoll, 43)            \
+  X(EnergyCore, 44)            \
+  X(ElectricPlug, 45)          \
+  X(BobDead, 46)               \
+  X(SoulHarvester, 47)         \
+  X(Mirror, 48)                \
+  X(JoesDagger, 49)            \
+  X(WeebHeadset, 50)           \
+  X(SpeedBoi, 51)              \
+  X(Gasmask, 52)               \
+  X(ToxicBarrel, 53)           \
+  X(HolyBook, 54)              \
+  X(BrassKnuckles, 55)         \
+  X(IdleJuice, 56)             \
+  X(Kevin, 57)                 \
+  X(Borgar, 58)                \
+  X(Medkit, 59)                \
+  X(GamerGoggles, 60)          \
+  X(UnstableTransfusion, 61)   \
+  X(BloodyCleaver, 62)         \
+  X(CreditCardRed, 63)         \
+  X(CreditCardGreen, 64)       \
+  X(BossBuster, 65)            \
+  X(LeechingCrystal, 66)       \
+  X(TacticalGlasses, 67)       \
+  X(Cactus, 68)                \
+  X(CageKey, 69)               \
+  X(IceCrystal, 70)            \
+  X(TimeBracelet, 71)          \
+  X(GloveLightning, 72)        \
+  X(GlovePoison, 73)           \
+  X(GloveBlood, 74)            \
+  X(GloveCurse, 75)            \
+  X(GlovePower, 76)            \
+  X(Wrench, 77)                \
+  X(Beacon, 78)                \
+  X(GoldenRing, 79)            \
+  X(QuinsMask, 80)             \
+  X(CryptKey, 81)              \
+  X(OldMask, 82)               \
+  X(Snek, 83)                  \
+  X(Pot, 84)                   \
+  X(BobsLantern, 85)           \
+  X(Pumpkin, 86)               \
+  X(WizardsHat, 87)
+QR_ENUM(EItem, int32_t, QR_EITEM)
+
+#define QR_EITEMRARITY(X) X(Common, 0) X(Rare, 1) X(Epic, 2) X(Legendary, 3) X(Corrupted, 4) X(Quest, 5)
+QR_ENUM(EItemRarity, int32_t, QR_EITEMRARITY)

@@ -60,3 +60,10 @@
   X(FrogBlue, 52)                 \
   X(FrogRed, 53)
 QR_ENUM(EEnemy, int32_t, QR_EENEMY)
+
+// Roles an enemy was spawned with. AnyBoss covers every boss-like role; elites are not bosses.
+#define QR_EENEMYFLAG(X)                                                                        \
+  X(None, 0) X(Elite, 1) X(Boss, 2) X(StageBoss, 4) X(Challenge, 8) X(SummonerMiniboss, 16) \
+  X(FinalBoss, 32) X(AnyBoss, 54)
+QR_ENUM(EEnemyFlag, int32_t, QR_EENEMYFLAG)
+QR_ENUM_FLAGS(EEnemyFlag)

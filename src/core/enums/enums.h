@@ -3,6 +3,7 @@
 #include "core/enums/character.h"
 #include "core/enums/cosmetics.h"
 #include "core/enums/damage.h"
+#include "core/enums/display.h"
 #include "core/enums/encounter.h"
 #include "core/enums/enemy.h"
 #include "core/enums/item.h"

@@ -1,0 +1,43 @@
+#pragma once
+// Seeded subtractive generator whose sequence for a seed is fixed bit for bit on every device:
+// stage terrain and crypt layouts are rebuilt from their seed, so changing one step of this class
+// changes every seeded stage. All state arithmetic wraps in 32 bits (done in uint32_t, so there is
+// no signed overflow).
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+
+class ConsistentRandom {
+ public:
+  static constexpr int32_t MBIG = 2147483647;
+  static constexpr int32_t MSEED = 161803398;
+  static constexpr int32_t MZ = 0;
+
+  // Seeded from the system tick count.
+  ConsistentRandom();
+  explicit ConsistentRandom(int32_t seed);
+  virtual ~ConsistentRandom() = default;
+
+  // [0, 1). Every double-based draw below goes through this, so a subtype can replace it.
+  virtual double Sample();
+  // [0, MBIG).
+  virtual int32_t Next();
+  // [minValue, maxValue), or minValue when they are equal (the state still advances).
+  // Throws std::out_of_range ("minValue") when maxValue < minValue.
+  virtual int32_t Next(int32_t minValue, int32_t maxValue);
+  // [0, maxValue); throws std::out_of_range ("maxValue") for a negative maxValue.
+  virtual int32_t Next(int32_t maxValue);
+  virtual double NextDouble() { return Sample(); }
+  // Each byte is the low 8 bits of one step.
+  virtual void NextBytes(std::span<uint8_t> buffer);
+  // The nullable-array form: a null buffer throws std::invalid_argument ("buffer").
+  void NextBytes(uint8_t* buffer, std::size_t length);
+
+ private:
+  int32_t InternalSample();
+  double GetSampleForLargeRange();
+
+  int32_t inext = 0;
+  int32_t inextp = 21;
+  int32_t SeedArray[56] = {};
+};

@@ -1,0 +1,223 @@
+#pragma once
+// Files and app folders. All game file access goes through a FileSystem so tests can swap in a
+// fault-injecting one; nothing here ever runs a shell.
+//
+// Index: [App folders] [FileSystem] [Atomic replace] [Fault injection] [Current file system]
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/result.h"
+#include "engine/text/enum.h"
+
+namespace engine {
+
+// ---- [App folders] ------------------------------------------------------------------------------
+
+// The app's private storage, the desktop stand-in of an Android app's data folder.
+struct AppFolders {
+  std::string root;      // the data folder itself
+  std::string files;     // root/files: persistent data (saves, prefs, mods)
+  std::string cache;     // root/cache: may be cleared at any time
+  std::string cacheTmp;  // root/cache/tmp
+};
+
+// The root is `dataDir` when given, else $XDG_DATA_HOME/quillrun, else ~/.local/share/quillrun.
+// A missing root and its sub-folders are created (0700); a root that is not a writable folder is an
+// error naming it. Does not change the current folders.
+Result<AppFolders> PrepareAppFolders(std::string_view dataDir = {});
+// Only the root path that PrepareAppFolders would use; touches nothing.
+Result<std::string> ResolveDataRoot(std::string_view dataDir = {});
+
+// The folders game code uses. Empty strings until SetAppFolders is called.
+const AppFolders& CurrentAppFolders();
+void SetAppFolders(AppFolders folders);
+
+// ---- [FileSystem] -------------------------------------------------------------------------------
+
+// One kind per FileSystem call; FaultyFileSystem counts and fails them.
+#define QR_FSOP(X)                                                                                 \
+  X(ReadAll, 0) X(WriteAll, 1) X(Exists, 2) X(IsDirectory, 3) X(IsSymlink, 4) X(FileSize, 5)         \
+  X(CreateDirectories, 6) X(CreateExclusive, 7) X(Delete, 8) X(DeleteRecursive, 9) X(Rename, 10)   \
+  X(RenameDirectory, 11) X(Link, 12) X(ListDirectories, 13) X(ListFiles, 14) X(Fsync, 15)          \
+  X(FsyncDirectory, 16)
+QR_ENUM(FsOp, uint8_t, QR_FSOP)
+
+// Failures carry errno as their code and a message naming the path.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual Result<std::string> ReadAll(const std::string& path) = 0;
+  // Creates or truncates. Refuses to write through a symlink. Not durable until Fsync.
+  virtual Status WriteAll(const std::string& path, std::string_view bytes) = 0;
+  // Exists and IsDirectory follow links; IsSymlink looks at the entry itself.
+  virtual bool Exists(const std::string& path) = 0;
+  virtual bool IsDirectory(const std::string& path) = 0;
+  virtual bool IsSymlink(const std::string& path) = 0;
+  virtual Result<uint64_t> FileSize(const std::string& path) = 0;
+  // Creates every missing folder on the way; an existing folder is fine.
+  virtual Status CreateDirectories(const std::string& path, uint32_t mode = 0755) = 0;
+  // Creates a new file (O_EXCL|O_NOFOLLOW: an existing entry, link or not, is EEXIST) holding bytes.
+  virtual Status CreateExclusive(const std::string& path, std::string_view bytes) = 0;
+  // Removes a file or link; a missing entry is not an error.
+  virtual Status Delete(const std::string& path) = 0;
+  // Removes a tree. Links inside are removed, never followed; a missing path is not an error.
+  virtual Status DeleteRecursive(const std::string& path) = 0;
+  // rename(2): atomically replaces a file at `to`.
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  // Moves a folder in one atomic step; fails with EEXIST rather than replace anything at `to`.
+  virtual Status RenameDirectory(const std::string& from, const std::string& to) = 0;
+  // Hard link; fails on file systems without links (callers fall back to a copy).
+  virtual Status Link(const std::string& from, const std::string& to) = 0;
+  // Entry names (not paths) in ordinal byte order. Directories include links to directories;
+  // files are every other entry, links included, so callers can refuse links with IsSymlink.
+  virtual Result<std::vector<std::string>> ListDirectories(const std::string& path) = 0;
+  virtual Result<std::vector<std::string>> ListFiles(const std::string& path) = 0;
+  virtual Status Fsync(const std::string& path) = 0;
+  virtual Status FsyncDirectory(const std::string& path) = 0;
+
+  // Whole-file text: a UTF-8 BOM is dropped, UTF-16 LE/BE and UTF-32 LE/BE (by BOM) become UTF-8.
+  // Text without a BOM is returned as it stands.
+  Result<std::string> ReadText(const std::string& path);
+
+  // root + "/" + relative, refusing anything that could leave root: an empty path, an absolute path,
+  // a ".." segment, a backslash, a drive letter ("C:"), a NUL. "." and empty segments are dropped.
+  // Purely textual: callers that must not follow links check IsSymlink on the way.
+  static Result<std::string> JoinUnder(std::string_view root, std::string_view relative);
+
+  // The current process-wide file system (PosixFileSystem unless a test swapped it).
+  static FileSystem& Current();
+  // nullptr restores the real one. The caller keeps ownership and outlives its use.
+  static void SetCurrent(FileSystem* fileSystem);
+};
+
+// The real one: plain POSIX calls.
+class PosixFileSystem final : public FileSystem {
+ public:
+  Result<std::string> ReadAll(const std::string& path) override;
+  Status WriteAll(const std::string& path, std::string_view bytes) override;
+  bool Exists(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  bool IsSymlink(const std::string& path) override;
+  Result<uint64_t> FileSize(const std::string& path) override;
+  Status CreateDirectories(const std::string& path, uint32_t mode = 0755) override;
+  Status CreateExclusive(const std::string& path, std::string_view bytes) override;
+  Status Delete(const std::string& path) override;
+  Status DeleteRecursive(const std::string& path) override;
+  Status Rename(const std::string& from, const std::string& to) override;
+  Status RenameDirectory(const std::string& from, const std::string& to) override;
+  Status Link(const std::string& from, const std::string& to) override;
+  Result<std::vector<std::string>> ListDirectories(const std::string& path) override;
+  Result<std::vector<std::string>> ListFiles(const std::string& path) override;
+  Status Fsync(const std::string& path) override;
+  Status FsyncDirectory(const std::string& path) override;
+};
+
+// Sets the current file system for one scope (tests).
+class ScopedFileSystem {
+ public:
+  explicit ScopedFileSystem(FileSystem& fileSystem);
+  ~ScopedFileSystem();
+  ScopedFileSystem(const ScopedFileSystem&) = delete;
+  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+ private:
+  FileSystem* previous_;
+};
+
+// The folder part of a path ("a/b/c.json" -> "a/b", "c.json" -> ".").
+std::string ParentPath(std::string_view path);
+
+// ---- [Atomic replace] ---------------------------------------------------------------------------
+
+#define QR_REPLACESTEP(X)                                                                          \
+  X(None, 0) X(WriteTemp, 1) X(SyncTemp, 2) X(LinkBackup, 3) X(CopyBackup, 4) X(RenameBackup, 5)   \
+  X(Commit, 6) X(SyncFolder, 7)
+QR_ENUM(ReplaceStep, uint8_t, QR_REPLACESTEP)
+
+// Replaces `path` with `bytes` so that a crash at any point leaves the old or the new file, never
+// neither:
+//  1. write path.tmp in full, fsync it;
+//  2. with keepBackup and an existing main file: hard-link it to path.bak.tmp (copy and fsync where
+//     links fail), rename that over path.bak;
+//  3. rename(path.tmp, path) - the one commit;
+//  4. fsync the folder.
+// A failure names the step and carries errno; before step 3 the main file is untouched, and before
+// the backup rename so is path.bak. `failedStep` (optional) receives the step, None on success.
+Status ReplaceAtomically(FileSystem& fs, const std::string& path, std::string_view bytes, bool keepBackup,
+                         ReplaceStep* failedStep = nullptr);
+// The same on the current file system.
+Status ReplaceAtomically(const std::string& path, std::string_view bytes, bool keepBackup,
+                         ReplaceStep* failedStep = nullptr);
+
+// ---- [Fault injection] --------------------------------------------------------------------------
+
+// Wraps another file system and counts every call as one operation (1-based). It can
+//  - fail operation k (or every operation of a kind) with an errno, doing nothing;
+//  - crash at operation k: that operation and every later one fail with EIO and do nothing, as if the
+//    process had stopped there;
+//  - lose power: every file written since its last Fsync is cut back to what that Fsync made
+//    durable (a file written and never synced becomes empty). Folder entries are kept.
+class FaultyFileSystem final : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner);
+
+  void FailAt(int operation, int error);
+  void FailKind(FsOp kind, int error);  // every call of that kind, until ClearFaults
+  void CrashAt(int operation);
+  void ClearFaults();
+  // Applies the power loss to the inner file system, then clears the crash so the files can be
+  // inspected through this object again. The count keeps running.
+  void PowerLoss();
+
+  bool crashed() const { return crashed_; }
+  int operationCount() const { return count_; }
+  // One entry per call: kind and its path(s), e.g. "Rename a.tmp -> a".
+  const std::vector<std::string>& journal() const { return journal_; }
+
+  Result<std::string> ReadAll(const std::string& path) override;
+  Status WriteAll(const std::string& path, std::string_view bytes) override;
+  bool Exists(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  bool IsSymlink(const std::string& path) override;
+  Result<uint64_t> FileSize(const std::string& path) override;
+  Status CreateDirectories(const std::string& path, uint32_t mode = 0755) override;
+  Status CreateExclusive(const std::string& path, std::string_view bytes) override;
+  Status Delete(const std::string& path) override;
+  Status DeleteRecursive(const std::string& path) override;
+  Status Rename(const std::string& from, const std::string& to) override;
+  Status RenameDirectory(const std::string& from, const std::string& to) override;
+  Status Link(const std::string& from, const std::string& to) override;
+  Result<std::vector<std::string>> ListDirectories(const std::string& path) override;
+  Result<std::vector<std::string>> ListFiles(const std::string& path) override;
+  Status Fsync(const std::string& path) override;
+  Status FsyncDirectory(const std::string& path) override;
+
+ private:
+  // Counts the call and returns the injected errno for it, 0 to go ahead.
+  int Begin(FsOp kind, const std::string& path, const std::string& path2 = {});
+  Status Injected(FsOp kind, const std::string& path, int error) const;
+  void MarkWritten(const std::string& path);
+  void ForgetPath(const std::string& path);
+
+  struct Pending {
+    uint64_t durableSize = 0;      // bytes that survive a power loss
+    std::set<std::string> paths;   // names the file is reachable under
+  };
+
+  FileSystem& inner_;
+  int count_ = 0;
+  int failAt_ = 0;
+  int failAtError_ = 0;
+  std::map<FsOp, int> failKinds_;
+  int crashAt_ = 0;
+  bool crashed_ = false;
+  std::map<uint64_t, Pending> pending_;  // by inode, so renames and links keep their state
+  std::vector<std::string> journal_;
+};
+
+}  // namespace engine

@@ -1,0 +1,242 @@
+// Atomic replace: the backup rules, injected failures at every operation, and crashes (with and
+// without a power loss) at every operation.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "engine/io/io.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using engine::FaultyFileSystem;
+using engine::FsOp;
+using engine::PosixFileSystem;
+using engine::ReplaceAtomically;
+using engine::ReplaceStep;
+using testsupport::TempFolder;
+
+std::string Read(const std::string& path) {
+  PosixFileSystem fs;
+  auto r = fs.ReadAll(path);
+  return r ? *r : std::string("<missing>");
+}
+
+bool Exists(const std::string& path) {
+  PosixFileSystem fs;
+  return fs.Exists(path);
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+  PosixFileSystem fs;
+  ASSERT_TRUE(fs.WriteAll(path, bytes));
+  ASSERT_TRUE(fs.Fsync(path));
+}
+
+struct BackupCase {
+  const char* name;
+  bool mainBefore;
+  bool bakBefore;
+  bool keepBackup;
+  const char* mainAfter;
+  const char* bakAfter;  // nullptr: no .bak
+};
+
+TEST(ReplaceAtomically, BackupRules) {
+  const BackupCase cases[] = {
+      {"first write, backup wanted", false, false, true, "new", nullptr},
+      {"first write keeps an older backup", false, true, true, "new", "older"},
+      {"backup taken from the main file", true, false, true, "new", "old"},
+      {"backup replaced by the main file", true, true, true, "new", "old"},
+      {"no backup wanted leaves the old one", true, true, false, "new", "older"},
+      {"no backup wanted makes none", true, false, false, "new", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const std::string main = dir / "save.json";
+    if (c.mainBefore) Put(main, "old");
+    if (c.bakBefore) Put(main + ".bak", "older");
+    PosixFileSystem fs;
+    ReplaceStep step = ReplaceStep::Commit;
+    ASSERT_TRUE(ReplaceAtomically(fs, main, "new", c.keepBackup, &step));
+    EXPECT_EQ(step, ReplaceStep::None);
+    EXPECT_EQ(Read(main), c.mainAfter);
+    if (c.bakAfter) EXPECT_EQ(Read(main + ".bak"), c.bakAfter);
+    else EXPECT_FALSE(Exists(main + ".bak"));
+    EXPECT_FALSE(Exists(main + ".tmp"));
+    EXPECT_FALSE(Exists(main + ".bak.tmp"));
+  }
+}
+
+TEST(ReplaceAtomically, LeftoversOfAnInterruptedReplaceDoNotLeak) {
+  TempFolder dir;
+  const std::string main = dir / "save.json";
+  Put(main, "old");
+  Put(main + ".tmp", "half-written garbage that is longer than the new text");
+  Put(main + ".bak.tmp", "stale");
+  PosixFileSystem fs;
+  ASSERT_TRUE(ReplaceAtomically(fs, main, "new", true));
+  EXPECT_EQ(Read(main), "new");
+  EXPECT_EQ(Read(main + ".bak"), "old");
+  EXPECT_FALSE(Exists(main + ".tmp"));
+  EXPECT_FALSE(Exists(main + ".bak.tmp"));
+}
+
+TEST(ReplaceAtomically, BackupIsCopiedAndSyncedWhereLinksFail) {
+  TempFolder dir;
+  const std::string main = dir / "save.json";
+  Put(main, "old");
+  PosixFileSystem real;
+  FaultyFileSystem fs(real);
+  fs.FailKind(FsOp::Link, EPERM);
+  ASSERT_TRUE(ReplaceAtomically(fs, main, "new", true));
+  EXPECT_EQ(Read(main), "new");
+  EXPECT_EQ(Read(main + ".bak"), "old");
+  bool synced = false;
+  for (const auto& line : fs.journal()) synced = synced || line == "Fsync " + main + ".bak.tmp";
+  EXPECT_TRUE(synced) << "the copied backup must be made durable before it is renamed";
+}
+
+// The main name must only ever be reached by one rename from a complete, synced file.
+TEST(ReplaceAtomically, MainFileIsReplacedByOneRenameOfASyncedFile) {
+  TempFolder dir;
+  const std::string main = dir / "save.json";
+  Put(main, "old");
+  PosixFileSystem real;
+  FaultyFileSystem fs(real);
+  ASSERT_TRUE(ReplaceAtomically(fs, main, "new", true));
+  int touchingMain = 0;
+  int syncOfTmp = -1, commit = -1, folderSync = -1;
+  const auto& j = fs.journal();
+  for (int i = 0; i < static_cast<int>(j.size()); ++i) {
+    const std::string& line = j[static_cast<std::size_t>(i)];
+    if (line == "Fsync " + main + ".tmp") syncOfTmp = i;
+    if (line == "Rename " + main + ".tmp -> " + main) commit = i;
+    if (line == "FsyncDirectory " + dir.path()) folderSync = i;
+    const bool writesMain = line == "WriteAll " + main || line == "Delete " + main ||
+                            (line.starts_with("Rename ") && line.ends_with(" -> " + main));
+    if (writesMain) ++touchingMain;
+  }
+  EXPECT_EQ(touchingMain, 1);
+  ASSERT_GE(syncOfTmp, 0);
+  ASSERT_GT(commit, syncOfTmp);
+  EXPECT_GT(folderSync, commit);
+}
+
+// Every single operation failing in turn: a failure names its step and errno and leaves the main
+// file and its backup as they were (only a failing folder sync comes after the commit).
+TEST(ReplaceAtomically, FailureAtEveryOperationLeavesMainAndBackupUntouched) {
+  int total = 0;
+  {
+    TempFolder dir;
+    Put(dir / "save.json", "old");
+    PosixFileSystem real;
+    FaultyFileSystem probe(real);
+    ASSERT_TRUE(ReplaceAtomically(probe, dir / "save.json", "new", true));
+    total = probe.operationCount();
+  }
+  ASSERT_GT(total, 5);
+  for (int k = 1; k <= total; ++k) {
+    SCOPED_TRACE(k);
+    TempFolder dir;
+    const std::string main = dir / "save.json";
+    Put(main, "old");
+    Put(main + ".bak", "older");
+    PosixFileSystem real;
+    FaultyFileSystem fs(real);
+    fs.FailAt(k, ENOSPC);
+    ReplaceStep step = ReplaceStep::None;
+    auto s = ReplaceAtomically(fs, main, "new", true, &step);
+    if (s) {
+      // Only the probing and clean-up calls may fail without failing the replace.
+      EXPECT_EQ(Read(main), "new");
+      continue;
+    }
+    EXPECT_EQ(s.error().code, ENOSPC);
+    EXPECT_NE(step, ReplaceStep::None);
+    EXPECT_NE(s.message().find(std::string(engine::EnumName(step))), std::string::npos) << s.message();
+    if (step == ReplaceStep::SyncFolder) {
+      EXPECT_EQ(Read(main), "new");
+      continue;
+    }
+    EXPECT_EQ(Read(main), "old") << "failed at " << engine::EnumName(step);
+    // The backup is only changed by its own rename, which is the step after which nothing can fail
+    // but the commit.
+    const std::string bak = Read(main + ".bak");
+    if (step == ReplaceStep::Commit) EXPECT_EQ(bak, "old");
+    else EXPECT_EQ(bak, "older");
+    EXPECT_FALSE(Exists(main + ".tmp"));
+    EXPECT_FALSE(Exists(main + ".bak.tmp"));
+  }
+}
+
+struct CrashCase {
+  const char* name;
+  bool mainBefore;
+  bool keepBackup;
+  bool powerLoss;
+};
+
+// A stop at operation k, for every k, optionally followed by a power loss: the main file must read
+// back as the old or the new text, never as neither (missing, empty or cut short).
+TEST(ReplaceAtomically, CrashAtEveryOperationLeavesOldOrNewFile) {
+  const CrashCase cases[] = {
+      {"replace with backup", true, true, false},
+      {"replace with backup, power lost", true, true, true},
+      {"replace without backup", true, false, false},
+      {"replace without backup, power lost", true, false, true},
+      {"first write, power lost", false, true, true},
+  };
+  const std::string oldText = "old contents of the main file";
+  const std::string newText(5000, 'n');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int total = 0;
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE(k);
+      TempFolder dir;
+      const std::string main = dir / "save.json";
+      if (c.mainBefore) Put(main, oldText);
+      Put(main + ".bak", "older");
+      PosixFileSystem real;
+      FaultyFileSystem fs(real);
+      fs.CrashAt(k);
+      const bool ok = static_cast<bool>(ReplaceAtomically(fs, main, newText, c.keepBackup));
+      const bool crashed = fs.crashed();
+      if (c.powerLoss) fs.PowerLoss();
+      const std::string now = Read(main);
+      if (c.mainBefore) EXPECT_TRUE(now == oldText || now == newText) << "main is \"" << now.substr(0, 40) << "\"";
+      else EXPECT_TRUE(now == "<missing>" || now == newText) << "main is \"" << now.substr(0, 40) << "\"";
+      const std::string bak = Read(main + ".bak");
+      EXPECT_TRUE(bak == "older" || (c.mainBefore && bak == oldText)) << "backup is \"" << bak << "\"";
+      if (!crashed) {
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(now, newText);
+        total = k;
+        break;
+      }
+      ASSERT_LT(k, 100) << "the replace never finishes";
+    }
+    EXPECT_GT(total, 4);
+  }
+}
+
+TEST(ReplaceAtomically, UsesTheCurrentFileSystem) {
+  TempFolder dir;
+  PosixFileSystem real;
+  FaultyFileSystem fs(real);
+  {
+    engine::ScopedFileSystem scope(fs);
+    fs.FailKind(FsOp::Rename, EACCES);
+    auto s = ReplaceAtomically(dir / "a.json", "x", false);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().code, EACCES);
+  }
+  EXPECT_GT(fs.operationCount(), 0);
+  EXPECT_FALSE(Exists(dir / "a.json"));
+  EXPECT_TRUE(ReplaceAtomically(dir / "a.json", "x", false)) << "the real file system is back";
+}
+
+}  // namespace

@@ -362,5 +362,19 @@ TEST(AxisTable, ParsesEntriesAndNamesTheBadField) {
   }
 }
 
+TEST(AxisTable, ShippedTableLoadsAndNamesTheGamesAxes) {
+  auto axes = LoadAxisDefinitions(std::string(QUILLRUN_SOURCE_DIR) + "/content/input/axes.json");
+  ASSERT_TRUE(axes) << axes.message();
+  Input::Reset();
+  Input::SetAxes(std::move(axes.value()));
+  for (const char* name : {"Horizontal", "Vertical", "NativeChestHorizontal", "NativeMoveHorizontal",
+                           "NativeMoveVertical", "NativeStickMoveHorizontal", "NativeStickMoveVertical",
+                           "ControllerLookHorizontal", "ControllerLookVertical", "NativeAimTrigger",
+                           "NativeMapTrigger", "Mouse X", "Mouse Y", "Submit", "Cancel"})
+    EXPECT_TRUE(Input::HasAxis(name)) << name;
+  EXPECT_FALSE(LoadAxisDefinitions("/nonexistent/axes.json"));
+  Input::Reset();
+}
+
 }  // namespace
 }  // namespace engine

@@ -21,7 +21,7 @@
   X(Amog, 12)            \
   X(DodaVeVove, 13)      \
   X(Noelle, 14)          \
-  X(Pyra, 15)            \
+  X(SirChadwell, 15)     \
   X(Quill, 16)           \
   X(Gorm, 17)            \
   X(Lumen, 18)           \

@@ -21,7 +21,7 @@
   X(Halo, 13)           \
   X(Horns, 14)          \
   X(Bandana, 15)        \
-  X(PartyHat, 16)       \
+  X(Santa, 16)          \
   X(Antlers, 17)        \
   X(Helmet, 18)         \
   X(Beret, 19)          \

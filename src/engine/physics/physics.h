@@ -1,0 +1,331 @@
+#pragma once
+// Rigid bodies, colliders, layer filtering, queries and contact reporting.
+//
+// Two layers live here. PhysicsWorld is the simulation itself: bodies and colliders are records
+// addressed by generation-checked ids, independent of the scene model, so it can be driven and
+// tested on its own. The component layer (Rigidbody, the Collider types, Physics::*) sits on top of
+// the scene's current world and is what game code uses.
+//
+// Timing rules the game relies on:
+//  - velocity, angularVelocity, position and rotation writes act at once;
+//  - AddForce/AddTorque accumulate and apply when the step simulates, in every mode, so a velocity
+//    read later in the same step sees direct sets but not earlier forces;
+//  - contacts of a step are reported after the step, in the order the touching pairs first formed.
+//
+// Index: [Ids and enums] [Descriptions] [Hits and contacts] [PhysicsWorld]
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/text/enum.h"
+
+namespace engine {
+
+// ---- [Ids and enums] ------------------------------------------------------------------------
+
+// slot is 1-based (0 = null); a destroyed record bumps its generation, so stale ids test invalid.
+template <class Tag>
+struct PhysicsId {
+  uint32_t slot = 0;
+  uint32_t generation = 0;
+  explicit operator bool() const { return slot != 0; }
+  friend bool operator==(PhysicsId, PhysicsId) = default;
+};
+struct BodyTag;
+struct ColliderTag;
+using BodyId = PhysicsId<BodyTag>;
+using ColliderId = PhysicsId<ColliderTag>;
+
+// Force: F·dt/m. Acceleration: a·dt. Impulse: J/m. VelocityChange: Δv as given.
+#define QR_FORCE_MODE(X) X(Force, 0) X(Impulse, 1) X(VelocityChange, 2) X(Acceleration, 5)
+QR_ENUM(ForceMode, int32_t, QR_FORCE_MODE)
+
+// UseGlobal follows PhysicsWorld::queriesHitTriggers (default true).
+#define QR_QUERY_TRIGGER(X) X(UseGlobal, 0) X(Ignore, 1) X(Collide, 2)
+QR_ENUM(QueryTriggerInteraction, int32_t, QR_QUERY_TRIGGER)
+
+// Fixed: one simulate after FixedUpdate in every fixed step. Script: only Physics::Simulate steps.
+#define QR_SIMULATION_MODE(X) X(Fixed, 0) X(Script, 2)
+QR_ENUM(SimulationMode, int32_t, QR_SIMULATION_MODE)
+
+#define QR_RIGIDBODY_CONSTRAINTS(X)                                                          \
+  X(None, 0) X(FreezePositionX, 2) X(FreezePositionY, 4) X(FreezePositionZ, 8)               \
+  X(FreezeRotationX, 16) X(FreezeRotationY, 32) X(FreezeRotationZ, 64) X(FreezePosition, 14) \
+  X(FreezeRotation, 112) X(FreezeAll, 126)
+QR_ENUM(RigidbodyConstraints, int32_t, QR_RIGIDBODY_CONSTRAINTS)
+QR_ENUM_FLAGS(RigidbodyConstraints)
+
+#define QR_PHYSIC_MATERIAL_COMBINE(X) X(Average, 0) X(Multiply, 1) X(Minimum, 2) X(Maximum, 3)
+QR_ENUM(PhysicMaterialCombine, int32_t, QR_PHYSIC_MATERIAL_COMBINE)
+
+#define QR_COLLIDER_SHAPE(X) X(Sphere, 0) X(Capsule, 1) X(Box, 2) X(Mesh, 3)
+QR_ENUM(ColliderShape, int32_t, QR_COLLIDER_SHAPE)
+
+#define QR_CONTACT_EVENT_KIND(X) \
+  X(CollisionEnter, 0) X(CollisionStay, 1) X(CollisionExit, 2) X(TriggerEnter, 3) X(TriggerStay, 4) X(TriggerExit, 5)
+QR_ENUM(ContactEventKind, int32_t, QR_CONTACT_EVENT_KIND)
+
+inline constexpr int kLayerCount = 32;
+inline constexpr int kAllLayers = -1;  // the default query mask
+
+// ---- [Descriptions] -------------------------------------------------------------------------
+
+struct PhysicMaterial {
+  float dynamicFriction = 0.6f;
+  float staticFriction = 0.6f;
+  float bounciness = 0.0f;  // 0 = no bounce, 1 = keeps all its speed
+  PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
+  PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
+};
+
+// A static triangle mesh. Front faces wind clockwise seen from the front (normal = (b-a)x(c-a));
+// queries ignore back faces, so a ray cast from inside a closed mesh leaves it without a hit.
+struct TriangleMesh {
+  std::vector<Vector3> vertices;
+  std::vector<uint32_t> indices;  // three per triangle
+};
+
+struct BodyDesc {
+  Vector3 position;
+  Quaternion rotation;
+  float mass = 1.0f;
+  float drag = 0.0f;          // v <- v / (1 + drag * dt) each step
+  float angularDrag = 0.05f;  // same rule for the angular velocity
+  bool useGravity = true;
+  bool isKinematic = false;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  float sleepThreshold = 0.005f;  // mass-normalised kinetic energy; 0 = never sleeps
+  int layer = 0;                  // the body object's layer; filters bodies with several colliders
+  uint64_t userData = 0;
+};
+
+struct ColliderDesc {
+  ColliderShape shape = ColliderShape::Sphere;
+  // The pose of the frame the shape is expressed in (the collider's object), in world space.
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale{1, 1, 1};  // the object's lossy scale; sizes below are multiplied by it
+  Vector3 center;          // shape offset in the object's frame
+  float radius = 0.5f;     // sphere, capsule
+  float height = 2.0f;     // capsule, end to end
+  int direction = 1;       // capsule axis: 0 x, 1 y, 2 z
+  Vector3 size{1, 1, 1};   // box
+  std::shared_ptr<const TriangleMesh> mesh;
+  bool isTrigger = false;
+  bool enabled = true;
+  int layer = 0;
+  PhysicMaterial material;
+  BodyId body;  // null: static
+  uint64_t userData = 0;
+};
+
+// ---- [Hits and contacts] --------------------------------------------------------------------
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+struct RaycastHit {
+  Vector3 point;
+  Vector3 normal;
+  float distance = 0.0f;
+  int triangleIndex = -1;  // mesh colliders only
+  ColliderId colliderId;
+  BodyId bodyId;
+
+  // Component views, resolved through the current world; null when the collider is gone.
+  Collider* collider() const;
+  Rigidbody* rigidbody() const;
+  Transform* transform() const;
+};
+
+struct ContactPoint {
+  Vector3 point;
+  Vector3 normal;  // from the other collider toward this one
+  float separation = 0.0f;
+  ColliderId thisColliderId;
+  ColliderId otherColliderId;
+};
+
+// One pair event of the last simulated step, seen from collider a. For b, swap the ids, negate the
+// normals and the relative velocity.
+struct ContactEvent {
+  ContactEventKind kind = ContactEventKind::CollisionEnter;
+  ColliderId a;
+  ColliderId b;
+  Vector3 relativeVelocity;  // velocity of b's body minus a's, before the step resolved the contact
+  uint32_t firstPoint = 0;   // into PhysicsWorld::contactPoints(); normals point from b toward a
+  uint32_t pointCount = 0;
+};
+
+// ---- [PhysicsWorld] -------------------------------------------------------------------------
+
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // -- World --
+  Vector3 gravity() const;
+  void SetGravity(Vector3 g);
+  bool queriesHitTriggers = true;
+
+  // One step of exactly dt: applies the accumulated forces, gravity and drag, separates crowds,
+  // steps the solver, then collects this step's contact events.
+  void Simulate(float dt);
+  int64_t stepCount() const;
+
+  // -- Bodies --
+  BodyId CreateBody(const BodyDesc& desc);
+  // Colliders on the body stay in the world as static colliders.
+  void DestroyBody(BodyId id);
+  bool IsValid(BodyId id) const;
+  // A disabled body (its object inactive) is out of the world; its pairs end without an Exit.
+  void SetBodyEnabled(BodyId id, bool enabled);
+  bool IsBodyEnabled(BodyId id) const;
+
+  Vector3 GetPosition(BodyId id) const;
+  void SetPosition(BodyId id, Vector3 p);
+  Quaternion GetRotation(BodyId id) const;
+  void SetRotation(BodyId id, Quaternion q);
+  Vector3 GetVelocity(BodyId id) const;
+  void SetVelocity(BodyId id, Vector3 v);
+  Vector3 GetAngularVelocity(BodyId id) const;  // radians per second
+  void SetAngularVelocity(BodyId id, Vector3 w);
+  float GetMass(BodyId id) const;
+  void SetMass(BodyId id, float mass);
+  float GetDrag(BodyId id) const;
+  void SetDrag(BodyId id, float drag);
+  float GetAngularDrag(BodyId id) const;
+  void SetAngularDrag(BodyId id, float drag);
+  bool GetUseGravity(BodyId id) const;
+  void SetUseGravity(BodyId id, bool on);
+  bool GetIsKinematic(BodyId id) const;
+  void SetIsKinematic(BodyId id, bool on);
+  RigidbodyConstraints GetConstraints(BodyId id) const;
+  void SetConstraints(BodyId id, RigidbodyConstraints c);
+  float GetSleepThreshold(BodyId id) const;
+  void SetSleepThreshold(BodyId id, float threshold);
+  int GetBodyLayer(BodyId id) const;
+  void SetBodyLayer(BodyId id, int layer);
+  uint64_t GetBodyUserData(BodyId id) const;
+
+  void AddForce(BodyId id, Vector3 force, ForceMode mode = ForceMode::Force);
+  void AddTorque(BodyId id, Vector3 torque, ForceMode mode = ForceMode::Force);
+  // Kinematic bodies travel to the target during the next simulate and push what is in the way;
+  // a dynamic body is placed there at the next simulate.
+  void MovePosition(BodyId id, Vector3 p);
+  void MoveRotation(BodyId id, Quaternion q);
+  bool IsSleeping(BodyId id) const;
+  void WakeUp(BodyId id);
+  void Sleep(BodyId id);
+
+  // -- Colliders --
+  ColliderId CreateCollider(const ColliderDesc& desc);
+  void DestroyCollider(ColliderId id);
+  bool IsValid(ColliderId id) const;
+  const ColliderDesc& GetCollider(ColliderId id) const;  // a default record for an invalid id
+  // Disabling drops the collider's pairs without an Exit and forgets its IgnoreCollision pairs.
+  void SetColliderEnabled(ColliderId id, bool enabled);
+  void SetColliderTrigger(ColliderId id, bool isTrigger);
+  void SetColliderLayer(ColliderId id, int layer);
+  void SetColliderMaterial(ColliderId id, const PhysicMaterial& m);
+  // The pose of the collider's object. For a collider on a body this also fixes where it sits on
+  // the body, relative to the body's current pose.
+  void SetColliderPose(ColliderId id, Vector3 position, Quaternion rotation, Vector3 scale);
+  void SetSphere(ColliderId id, Vector3 center, float radius);
+  void SetCapsule(ColliderId id, Vector3 center, float radius, float height, int direction);
+  void SetBox(ColliderId id, Vector3 center, Vector3 size);
+  void SetColliderBody(ColliderId id, BodyId body);
+  uint64_t GetColliderUserData(ColliderId id) const;
+  // Creation order of live colliders; ties in query results are broken by it.
+  uint64_t GetColliderSerial(ColliderId id) const;
+  // The current world pose of the collider's object (it follows its body).
+  Vector3 GetColliderPosition(ColliderId id) const;
+  Quaternion GetColliderRotation(ColliderId id) const;
+
+  Bounds GetBounds(ColliderId id) const;
+  // The nearest point of the collider's volume (p itself when inside; mesh colliders: the surface).
+  Vector3 ClosestPoint(ColliderId id, Vector3 p) const;
+
+  // -- Filtering --
+  void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+  bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+  void IgnoreCollision(ColliderId a, ColliderId b, bool ignore = true);
+  bool GetIgnoreCollision(ColliderId a, ColliderId b) const;
+
+  // -- Queries --
+  // Casts sort by distance, then collider creation; overlaps by creation. A buffer keeps the first
+  // results in that order and drops the rest. Only the query's own mask filters (not the matrix).
+  bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit = nullptr, float maxDistance = FLT_MAX,
+               int layerMask = kAllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  int RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance = FLT_MAX,
+                      int layerMask = kAllLayers,
+                      QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = FLT_MAX,
+                                     int layerMask = kAllLayers,
+                                     QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  // The single casts skip colliders that overlap the shape at its start; the NonAlloc/All casts
+  // report them first with distance 0 and zero point and normal.
+  bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hit = nullptr,
+                  float maxDistance = FLT_MAX, int layerMask = kAllLayers,
+                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  int SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, std::span<RaycastHit> results,
+                         float maxDistance = FLT_MAX, int layerMask = kAllLayers,
+                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance = FLT_MAX,
+                                        int layerMask = kAllLayers,
+                                        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  bool CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit* hit = nullptr,
+                   float maxDistance = FLT_MAX, int layerMask = kAllLayers,
+                   QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  int CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                          std::span<RaycastHit> results, float maxDistance = FLT_MAX, int layerMask = kAllLayers,
+                          QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  std::vector<RaycastHit> CapsuleCastAll(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                         float maxDistance = FLT_MAX, int layerMask = kAllLayers,
+                                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+
+  int OverlapSphereNonAlloc(Vector3 center, float radius, std::span<ColliderId> results, int layerMask = kAllLayers,
+                            QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  std::vector<ColliderId> OverlapSphere(Vector3 center, float radius, int layerMask = kAllLayers,
+                                        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  int OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<ColliderId> results,
+                         Quaternion orientation = Quaternion::identity, int layerMask = kAllLayers,
+                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  std::vector<ColliderId> OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation = Quaternion::identity,
+                                     int layerMask = kAllLayers,
+                                     QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  int OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius, std::span<ColliderId> results,
+                             int layerMask = kAllLayers,
+                             QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  std::vector<ColliderId> OverlapCapsule(Vector3 point0, Vector3 point1, float radius, int layerMask = kAllLayers,
+                                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  bool CheckSphere(Vector3 center, float radius, int layerMask = kAllLayers,
+                   QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  bool CheckCapsule(Vector3 start, Vector3 end, float radius, int layerMask = kAllLayers,
+                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+  bool CheckBox(Vector3 center, Vector3 halfExtents, Quaternion orientation = Quaternion::identity,
+                int layerMask = kAllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+
+  // -- Contacts of the last simulated step --
+  std::span<const ContactEvent> contactEvents() const;
+  std::span<const ContactPoint> contactPoints() const;
+
+  // -- Crowds --
+  // Bodies on these layers that the matrix keeps from colliding with each other are instead
+  // pushed apart on a uniform grid each step (cheaper than solver contacts for hundreds of bodies).
+  void SetCrowdLayers(int layerMask);
+  int crowdLayers() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -117,13 +117,6 @@ Result<KeyPair> LoadKeyFile(const std::string& path) {
   return keys;
 }
 
-std::string ExecutableFolder() {
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  return ParentPath(std::string_view(buf, static_cast<std::size_t>(n)));
-}
-
 Result<KeyPair> LoadGameKeys(std::string_view sourceDir) {
   std::vector<std::string> tried;
   const std::string exeDir = ExecutableFolder();

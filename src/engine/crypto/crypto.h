@@ -58,8 +58,6 @@ Result<KeyPair> LoadKeyFile(const std::string& path);
 
 // The file name beside the program.
 inline constexpr std::string_view kKeyFileName = "save.key";
-// The folder holding the running program ("" when it cannot be told).
-std::string ExecutableFolder();
 // The game's save keys: <program folder>/save.key, else (developer runs from the source tree)
 // <sourceDir>/content/keys/save.key when sourceDir is given. The error lists what was tried.
 Result<KeyPair> LoadGameKeys(std::string_view sourceDir = {});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,7 +50,7 @@ uint32_t OrdinalKey(char32_t cp) {
   return static_cast<uint32_t>(cp);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void PutUtf8(std::string& out, char32_t cp) {
   if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -82,14 +83,14 @@ std::string FromUtf16(std::string_view b, bool bigEndian) {
     if (u >= 0xD800 && u <= 0xDBFF && i + 3 < b.size()) {
       const char32_t u2 = unit(i + 2);
       if (u2 >= 0xDC00 && u2 <= 0xDFFF) {
-        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (u2 - 0xDC00));
+        PutUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (u2 - 0xDC00));
         i += 2;
         continue;
       }
     }
-    AppendUtf8(out, u);  // lone surrogates become U+FFFD
+    PutUtf8(out, u);  // lone surrogates become U+FFFD
   }
-  if (i < b.size()) AppendUtf8(out, 0xFFFD);
+  if (i < b.size()) PutUtf8(out, 0xFFFD);
   return out;
 }
 
@@ -103,13 +104,13 @@ std::string FromUtf32(std::string_view b, bool bigEndian) {
       const auto byte = static_cast<unsigned char>(b[i + static_cast<std::size_t>(bigEndian ? k : 3 - k)]);
       cp = (cp << 8) | byte;
     }
-    AppendUtf8(out, cp);
+    PutUtf8(out, cp);
   }
-  if (i < b.size()) AppendUtf8(out, 0xFFFD);
+  if (i < b.size()) PutUtf8(out, 0xFFFD);
   return out;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool HasPrefix(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
@@ -134,6 +135,13 @@ std::string ParentPath(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
+std::string ExecutableFolder() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return ParentPath(std::string_view(buf, static_cast<std::size_t>(n)));
+}
+
 // ---- [FileSystem] -------------------------------------------------------------------------------
 
 Result<std::string> FileSystem::ReadText(const std::string& path) {
@@ -141,11 +149,11 @@ Result<std::string> FileSystem::ReadText(const std::string& path) {
   if (!bytes) return bytes;
   std::string_view b = *bytes;
   using namespace std::string_view_literals;
-  if (StartsWith(b, "\xEF\xBB\xBF"sv)) return std::string(b.substr(3));
-  if (StartsWith(b, "\xFF\xFE\x00\x00"sv)) return FromUtf32(b.substr(4), false);
-  if (StartsWith(b, "\x00\x00\xFE\xFF"sv)) return FromUtf32(b.substr(4), true);
-  if (StartsWith(b, "\xFF\xFE"sv)) return FromUtf16(b.substr(2), false);
-  if (StartsWith(b, "\xFE\xFF"sv)) return FromUtf16(b.substr(2), true);
+  if (HasPrefix(b, "\xEF\xBB\xBF"sv)) return std::string(b.substr(3));
+  if (HasPrefix(b, "\xFF\xFE\x00\x00"sv)) return FromUtf32(b.substr(4), false);
+  if (HasPrefix(b, "\x00\x00\xFE\xFF"sv)) return FromUtf32(b.substr(4), true);
+  if (HasPrefix(b, "\xFF\xFE"sv)) return FromUtf16(b.substr(2), false);
+  if (HasPrefix(b, "\xFE\xFF"sv)) return FromUtf16(b.substr(2), true);
   return bytes;
 }
 

@@ -132,6 +132,9 @@ class ScopedFileSystem {
 // The folder part of a path ("a/b/c.json" -> "a/b", "c.json" -> ".").
 std::string ParentPath(std::string_view path);
 
+// The folder holding the running program ("" when it cannot be told).
+std::string ExecutableFolder();
+
 // ---- [Atomic replace] ---------------------------------------------------------------------------
 
 #define QR_REPLACESTEP(X)                                                                          \

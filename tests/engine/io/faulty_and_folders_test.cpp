@@ -144,7 +144,12 @@ TEST(AppFolders, UnusableRootIsAClearError) {
   ASSERT_FALSE(notFolder);
   EXPECT_NE(notFolder.message().find(dir / "a-file"), std::string::npos) << notFolder.message();
 
-  if (::geteuid() == 0) GTEST_SKIP() << "root can write anywhere";
+  // /proc refuses new entries even to root.
+  auto refused = engine::PrepareAppFolders("/proc/quillrun-data");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.message().rfind("Cannot create data folder /proc/quillrun-data: ", 0), 0u) << refused.message();
+
+  if (::geteuid() == 0) GTEST_SKIP() << "root can write anywhere else";
   ASSERT_TRUE(fs.CreateDirectories(dir / "locked"));
   ASSERT_EQ(::chmod((dir / "locked").c_str(), 0500), 0);
   auto locked = engine::PrepareAppFolders(dir / "locked");

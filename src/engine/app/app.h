@@ -1,0 +1,111 @@
+#pragma once
+// The program's outer shell: the command line, putting its platform options into effect, the
+// platform the game sees, and libraries loaded at run time.
+//
+// Index: [Command line] [Platform options] [Dynamic libraries]
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/app/platform.h"
+#include "engine/core/result.h"
+#include "engine/launch/launch.h"
+#include "engine/text/enum.h"
+
+namespace engine {
+
+// ---- [Command line] -----------------------------------------------------------------------------
+
+#define QR_LOGLEVELOPTION(X) X(Info, 0) X(Warning, 1) X(Error, 2) X(None, 3)
+QR_ENUM(LogLevelOption, uint8_t, QR_LOGLEVELOPTION)
+
+struct SafeAreaOption {
+  int x = 0, y = 0, width = 0, height = 0;  // pixels, in the screen's own coordinates
+};
+
+struct AppOptions {
+  bool headless = false;
+  int frames = -1;                 // frames to run before exiting; -1 runs until quit
+  double dt = 1.0 / 60.0;          // headless frame length, seconds
+  std::optional<int32_t> seed;     // none: seeded from the tick count
+  std::string dataDir;             // empty: the default data folder
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string screenshot;          // PNG path written at the last frame; empty: none
+  LogLevelOption logLevel = LogLevelOption::Warning;
+  std::optional<SafeAreaOption> safeArea;  // none: the whole screen
+  std::string packageName = std::string(kDefaultPackageName);
+  std::string contentDir;          // empty: content/ beside the program, else the source tree's
+  LaunchExtras extras;             // --ez/--ei/--ef/--es and --extras files, in command-line order
+  bool help = false;
+};
+
+// Flags take their value as the next argument or after "=" ("--frames 10", "--frames=10"); extras
+// take a key and a value ("--ei quillrun_wave 3"). Extras values are kept as given: typed reads
+// of a value that does not parse give their default. An unknown flag, a stray argument, a missing
+// or unparsable value, or an unreadable or malformed extras file is a one-line error; the caller
+// prints it, exits with 2 and writes nothing. Extras files are read through the current file
+// system.
+Result<AppOptions> ParseCommandLine(int argc, const char* const* argv);
+
+// The --help text, one flag per line.
+std::string UsageText();
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRuntimeFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// ---- [Platform options] -------------------------------------------------------------------------
+
+// Puts the parsed options into effect for the platform layer: the stderr log level, the app folders
+// (created now) as the current ones, the launch extras, and the bridge's package and folders. Call
+// it only after a successful parse, so a usage error writes nothing.
+Status ApplyPlatformOptions(const AppOptions& options);
+
+// The content folder: --content when given, else <program folder>/content when it exists, else
+// <sourceDir>/content.
+std::string ResolveContentDir(const AppOptions& options, std::string_view sourceDir);
+
+// ---- [Dynamic libraries] ------------------------------------------------------------------------
+
+// A shared library opened at run time. Symbols are looked up on first use and remembered; a
+// missing one fails only the call that wanted it, so a library of an older version still serves
+// everything it has.
+class DynamicLibrary {
+ public:
+  DynamicLibrary() = default;
+  DynamicLibrary(DynamicLibrary&& other) noexcept;
+  DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
+  DynamicLibrary(const DynamicLibrary&) = delete;
+  DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+  ~DynamicLibrary();
+
+  // A path, or a file name (anything with a "/" or ".so") goes to the loader as it stands. A bare
+  // name ("quillrun_lua") is tried as lib<name>.so in the program's folder, then through the
+  // loader's own search.
+  static Result<DynamicLibrary> Open(std::string_view nameOrPath);
+
+  bool isOpen() const { return handle_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+  Result<void*> Symbol(std::string_view name);
+  // The symbol as a function pointer: lib.Function<int(int)>("qr_lua_version").
+  template <class Fn>
+  Result<Fn*> Function(std::string_view name) {
+    auto s = Symbol(name);
+    if (!s) return s.error();
+    return reinterpret_cast<Fn*>(*s);
+  }
+
+ private:
+  void Close();
+  void* handle_ = nullptr;
+  std::string path_;
+  std::map<std::string, void*, std::less<>> symbols_;
+};
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+// The command line: flags of the program and the launch extras that stand in for a phone launcher's
+// intent extras.
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/io/io.h"
+#include "engine/text/text.h"
+
+namespace engine {
+namespace {
+
+std::optional<double> ParseStrictDouble(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+struct FlagInfo {
+  std::string_view name;
+  std::string_view value;  // how the value reads in the usage text; empty: a switch
+  std::string_view help;
+};
+
+constexpr FlagInfo kFlags[] = {
+    {"--headless", "", "no window and no sound device: null renderer and audio, virtual clock"},
+    {"--frames", "N", "run N frames, then exit"},
+    {"--dt", "X", "frame length in seconds for headless runs (default 1/60)"},
+    {"--seed", "N", "seed for the engine's random source"},
+    {"--data-dir", "DIR", "saves, preferences and logs (default $XDG_DATA_HOME/quillrun, else ~/.local/share/quillrun)"},
+    {"--width", "N", "window width in pixels (default 1280)"},
+    {"--height", "N", "window height in pixels (default 720)"},
+    {"--fullscreen", "", "full-screen window"},
+    {"--screenshot", "FILE", "write a PNG of the last frame"},
+    {"--log-level", "info|warning|error|none", "what the log prints to stderr (default warning)"},
+    {"--safe-area", "X,Y,W,H", "the screen's safe area in pixels (default the whole screen)"},
+    {"--package", "NAME", "the package name the platform layer reports"},
+    {"--content", "DIR", "the game's content folder"},
+    {"--ez", "KEY true|false", "boolean launch extra"},
+    {"--ei", "KEY N", "integer launch extra"},
+    {"--ef", "KEY X", "float launch extra"},
+    {"--es", "KEY TEXT", "text launch extra"},
+    {"--extras", "FILE", "launch extras from a file, one \"ez|ei|ef|es KEY VALUE\" per line, # comments"},
+    {"--help", "", "this text"},
+};
+
+const FlagInfo* FindFlag(std::string_view name) {
+  for (const auto& f : kFlags)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  std::string out = "Usage: quillrun [FLAGS]\n";
+  for (const auto& f : kFlags) {
+    std::string left = f.value.empty() ? std::string(f.name) : Format("{0} {1}", f.name, f.value);
+    out += Format("  {0,-32} {1}\n", left, f.help);
+  }
+  return out;
+}
+
+Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
+  AppOptions o;
+  using R = Result<AppOptions>;
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::optional<std::string_view> inlineValue;
+    if (arg.starts_with("--")) {
+      if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    }
+    const FlagInfo* flag = arg.starts_with("--") ? FindFlag(arg) : nullptr;
+    if (!flag) {
+      if (arg.starts_with("-")) return R::Fail(Format("Unknown flag \"{0}\" (see --help)", arg));
+      return R::Fail(Format("Unexpected argument \"{0}\" (see --help)", arg));
+    }
+    const std::string_view name = flag->name;
+
+    if (flag->value.empty()) {
+      if (inlineValue) return R::Fail(Format("{0} takes no value", name));
+      if (name == "--headless") o.headless = true;
+      else if (name == "--fullscreen") o.fullscreen = true;
+      else if (name == "--help") o.help = true;
+      continue;
+    }
+
+    // The next argument, whatever it looks like: "--es k --x" sets the text "--x", and a negative
+    // number is a value, not a flag.
+    auto next = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+
+    if (const auto type = LaunchExtras::TypeOfFlag(name.substr(2))) {
+      std::optional<std::string_view> key = inlineValue ? inlineValue : next();
+      if (!key || key->empty()) return R::Fail(Format("{0} needs a key and a value", name));
+      const auto value = next();
+      if (!value) return R::Fail(Format("{0} {1} needs a value", name, *key));
+      o.extras.Put(*type, std::string(*key), std::string(*value));
+      continue;
+    }
+
+    const auto value = inlineValue ? inlineValue : next();
+    if (!value) return R::Fail(Format("{0} needs a value ({1})", name, flag->value));
+    const std::string_view v = *value;
+    auto bad = [&](std::string_view want) { return R::Fail(Format("{0} needs {1}, got \"{2}\"", name, want, v)); };
+
+    if (name == "--frames") {
+      const auto n = ParseStrictInt(v);
+      if (!n || *n < 0) return bad("a whole number of 0 or more");
+      o.frames = *n;
+    } else if (name == "--dt") {
+      const auto d = ParseStrictDouble(v);
+      if (!d || *d <= 0) return bad("a number of seconds above 0");
+      o.dt = *d;
+    } else if (name == "--seed") {
+      const auto n = ParseStrictInt(v);
+      if (!n) return bad("a whole number");
+      o.seed = *n;
+    } else if (name == "--width" || name == "--height") {
+      const auto n = ParseStrictInt(v);
+      if (!n || *n < 1) return bad("a whole number of pixels above 0");
+      (name == "--width" ? o.width : o.height) = *n;
+    } else if (name == "--log-level") {
+      const auto level = ParseEnumIgnoreCase<LogLevelOption>(v);
+      if (!level) return bad("info, warning, error or none");
+      o.logLevel = *level;
+    } else if (name == "--safe-area") {
+      int parts[4] = {};
+      std::size_t start = 0;
+      for (int k = 0; k < 4; ++k) {
+        const std::size_t comma = k < 3 ? v.find(',', start) : v.size();
+        if (comma == std::string_view::npos) return bad("X,Y,W,H in whole pixels");
+        const auto n = ParseStrictInt(v.substr(start, comma - start));
+        if (!n) return bad("X,Y,W,H in whole pixels");
+        parts[k] = *n;
+        start = comma + 1;
+      }
+      if (parts[0] < 0 || parts[1] < 0 || parts[2] < 1 || parts[3] < 1)
+        return bad("X,Y of 0 or more and W,H above 0");
+      o.safeArea = SafeAreaOption{parts[0], parts[1], parts[2], parts[3]};
+    } else if (name == "--extras") {
+      if (v.empty()) return bad("a file");
+      auto text = FileSystem::Current().ReadText(std::string(v));
+      if (!text) return R::Fail(Format("Cannot read extras file: {0}", text.message()));
+      if (auto s = o.extras.AddFromText(*text, v); !s) return R::Fail(s.message());
+    } else {
+      // Text values: --data-dir, --screenshot, --package, --content.
+      if (v.empty()) return bad("a non-empty value");
+      if (name == "--data-dir") o.dataDir = std::string(v);
+      else if (name == "--screenshot") o.screenshot = std::string(v);
+      else if (name == "--package") o.packageName = std::string(v);
+      else if (name == "--content") o.contentDir = std::string(v);
+    }
+  }
+  return o;
+}
+
+}  // namespace engine

@@ -5,7 +5,8 @@
 //  - Remove takes out the LAST matching handler ("remove, then add" keeps one copy);
 //  - a raise walks a snapshot: a handler added during the raise is not called, one removed during
 //    it still is; nested raises are fine; nothing is replayed to late subscribers;
-//  - a handler that throws is logged and the rest still run.
+//  - a handler that throws is logged and the rest still run;
+//  - a member-function handler on a scene object whose target was destroyed is skipped and dropped.
 // Raising allocates nothing: the handler list is copy-on-write and a raise only shares it.
 #include <cstdint>
 #include <cstring>
@@ -15,18 +16,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/log/log.h"
 
 namespace engine {
-
-// Liveness of a member-function handler's target. Scene components answer through their handle
-// (see core.h); a destroyed target's handler is skipped and dropped. Plain objects are always live.
-template <class T>
-bool EventTargetAlive(const T* target, const void* liveness) {
-  (void)target;
-  (void)liveness;
-  return true;
-}
 
 template <class... Args>
 class Event {
@@ -51,7 +44,14 @@ class Event {
     e.call = [target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); };
     e.keyTarget = target;
     std::memcpy(e.keyMethod, &method, sizeof(method) < sizeof(e.keyMethod) ? sizeof(method) : sizeof(e.keyMethod));
-    e.alive = [](const void* t) { return EventTargetAlive(static_cast<const T*>(t), nullptr); };
+    // A scene object is watched through its slot: once destroyed, the handler is skipped and
+    // dropped without touching the (possibly freed) target.
+    if constexpr (std::is_base_of_v<Object, T>) {
+      const Object* o = target;
+      e.slot = o->instanceSlot();
+      e.generation = o->instanceGeneration();
+      e.watched = true;
+    }
     return Push(std::move(e));
   }
 
@@ -73,8 +73,17 @@ class Event {
   bool Remove(T* target, void (T::*method)(Args...)) {
     unsigned char keyMethod[sizeof(Entry::keyMethod)] = {};
     std::memcpy(keyMethod, &method, sizeof(method) < sizeof(keyMethod) ? sizeof(method) : sizeof(keyMethod));
+    uint32_t slot = 0, generation = 0;
+    if constexpr (std::is_base_of_v<Object, T>) {
+      const Object* o = target;
+      slot = o->instanceSlot();
+      generation = o->instanceGeneration();
+    }
+    // The slot takes part in the key, so a new object that happens to reuse a dead one's address
+    // never removes the dead one's subscription instead of its own.
     return RemoveLastWhere([&](const Entry& e) {
-      return e.keyTarget == target && std::memcmp(e.keyMethod, keyMethod, sizeof(keyMethod)) == 0;
+      return e.keyTarget == target && e.slot == slot && e.generation == generation &&
+             std::memcmp(e.keyMethod, keyMethod, sizeof(keyMethod)) == 0;
     });
   }
 
@@ -92,7 +101,7 @@ class Event {
     if (!snapshot) return;
     bool sawDead = false;
     for (const Entry& e : *snapshot) {
-      if (e.alive && !e.alive(e.keyTarget)) {
+      if (!Live(e)) {
         sawDead = true;
         continue;
       }
@@ -116,8 +125,12 @@ class Event {
     void (*keyFn)() = nullptr;
     const void* keyTarget = nullptr;
     unsigned char keyMethod[2 * sizeof(void*)] = {};
-    bool (*alive)(const void*) = nullptr;
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+    bool watched = false;
   };
+
+  static bool Live(const Entry& e) { return !e.watched || detail::Resolve(e.slot, e.generation) != nullptr; }
 
   Token Push(Entry e) {
     e.token = ++nextToken_;
@@ -145,7 +158,7 @@ class Event {
     if (!list_) return;
     auto next = std::make_shared<std::vector<Entry>>();
     for (const Entry& e : *list_)
-      if (!e.alive || e.alive(e.keyTarget)) next->push_back(e);
+      if (Live(e)) next->push_back(e);
     list_ = std::move(next);
   }
 

@@ -1,0 +1,21 @@
+#include "fx/fx_utility.h"
+
+#include "core/run/game_manager.h"
+#include "core/time/my_time.h"
+
+void FxUtility::Init() { GameManager::A_RunStarted.Add(&FxUtility::OnNewRunStarted); }
+
+void FxUtility::Cleanup() { GameManager::A_RunStarted.Remove(&FxUtility::OnNewRunStarted); }
+
+void FxUtility::OnNewRunStarted() {
+  // A new run starts with every weapon effect free to show.
+  muzzleCooldowns.clear();
+  weaponCooldowns = {};
+}
+
+bool FxUtility::TryUseWeaponCooldown(EWeapon weapon, float cooldown) {
+  auto it = weaponCooldowns.find(weapon);
+  if (it != weaponCooldowns.end() && MyTime::time < it->second) return false;
+  weaponCooldowns[weapon] = MyTime::time + cooldown;
+  return true;
+}

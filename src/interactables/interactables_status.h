@@ -1,0 +1,38 @@
+#pragma once
+// The per-stage tally of interactables: how many of each kind were placed and how many were used,
+// by debug name. Cleared before every stage generation, so it always describes the current stage.
+#include <map>
+#include <string>
+
+#include "engine/core/event.h"
+
+class BaseInteractable;
+
+class InteractablesStatus {
+ public:
+  struct InteractableStatusContainer {
+    int numTotal = 0;  // placed minus switched off before use
+    int numUsed = 0;
+    std::string debugName;
+    bool IsDone() const { return numUsed >= numTotal; }
+  };
+
+  static inline std::map<std::string, InteractableStatusContainer> interactablesByName;
+
+  static inline engine::Event<const std::string&> A_InteractableUsed;
+  static inline engine::Event<const std::string&> A_InteractableSpawned;
+
+  static void Init();
+  static void Cleanup();
+
+  static void OnPreGeneration();
+  static void OnDebugSpawn(const std::string& debugName);
+  static void OnDebugDisable(const std::string& debugName);
+  static void OnInteracted(BaseInteractable* interactable, bool result);
+  static void OnChargeShrineCharged(bool noChargeInterruption);
+  static void OnShadyGuyDone();
+  static void OnMicrowaveExploded();
+  static void OnDungeonEnded();
+
+  static void MarkUsed(const std::string& debugName);
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The items of one run and the dispatch of the item hooks. Made by the run's inventory and kept
+// across its stages; everything that grants, takes or asks about items goes through it.
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "combat/damage_container.h"
+#include "core/enums/item.h"
+#include "core/enums/stat.h"
+#include "engine/core/event.h"
+#include "items/item_base.h"
+
+class ItemInventory {
+ public:
+  std::map<EItem, std::unique_ptr<ItemBase>> items;  // one object per held item
+  std::vector<EItem> itemsSorted;                    // ascending item tick priority
+  std::set<EItem> itemsWithOnHitProcs;
+  std::vector<EItem> itemsWithOnHitSorted;
+  std::set<EItem> itemsWithPreAttackProcs;
+  DamageContainer postDamageDc;                      // the copy of a hit the on-hit hooks get
+
+  static inline engine::Event<EItem> A_ItemAdded;
+  static inline engine::Event<EItem, bool> A_ItemRemoved;  // the item and whether to show an effect
+  static inline engine::Event<EStat> A_StatsChanged;
+
+  // Subscribes to the end-of-step announcement.
+  ItemInventory();
+  ~ItemInventory();
+  ItemInventory(const ItemInventory&) = delete;
+  ItemInventory& operator=(const ItemInventory&) = delete;
+
+  // Refused silently under "no_items", except for the crypt and cage keys.
+  void AddItem(EItem eItem);
+  void AddItem(EItem eItem, int count);
+  void RemoveItem(EItem eItem, bool showEffect);
+  ItemBase* GetItem(EItem eItem) const;
+  int GetAmount(EItem eItem) const;
+  int GetUniqueItemsInRarity(EItemRarity rarity) const;
+
+  // Per physics step; nothing while the game clock is paused.
+  void Tick();
+  void OnLateFixedUpdate();
+  // The on-hit dispatch: 1 + OverpoweredLamp passes over the on-hit items, on the inventory's copy.
+  void PostDamage(DamageContainer& dc);
+  // Mod items may change an incoming hit on the player; built-in items ignore it.
+  void BeforePlayerDamage(DamageContainer& dc);
+  void Cleanup();
+  void StatWasModified(EStat stat) { A_StatsChanged.Raise(stat); }
+
+ private:
+  void SortByTickPriority(std::vector<EItem>& list) const;
+  bool subscribed_ = false;
+};

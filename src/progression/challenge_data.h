@@ -1,0 +1,63 @@
+#pragma once
+// A challenge: an achievement bound to one map and tier, with rule objects (modifiers) and one win
+// condition. The assets are read-only; the challenges tracker plays copies of them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/stat_modifier.h"
+#include "core/enums/map.h"
+
+struct ChallengeData;
+
+// One rule of a challenge. Most rules are only a name that other code tests; rules with behaviour
+// override the hooks. Clone makes the run's private copy, so run state never touches the asset.
+class ChallengeModifier {
+ public:
+  virtual ~ChallengeModifier() = default;
+
+  std::string internalName;            // what HasChallengeModifier answers for
+  std::vector<StatModifier> statModifiers;  // applied permanently when the run's first stage starts
+
+  virtual void Init(const ChallengeData& challengeData) = 0;
+  virtual void Cleanup() = 0;
+  virtual void Tick() {}
+  virtual void OnStatsApplied() {}
+  virtual std::unique_ptr<ChallengeModifier> Clone() const = 0;
+};
+
+// A rule that is only its name (and its stat changes).
+class ChallengeModifierNamed : public ChallengeModifier {
+ public:
+  void Init(const ChallengeData&) override {}
+  void Cleanup() override {}
+  std::unique_ptr<ChallengeModifier> Clone() const override {
+    return std::make_unique<ChallengeModifierNamed>(*this);
+  }
+};
+
+class ChallengeWinCondition {
+ public:
+  virtual ~ChallengeWinCondition() = default;
+
+  std::string localizedString;  // the goal's description key
+  bool completed = false;
+
+  virtual void Init(const ChallengeData& challengeData) = 0;
+  virtual void Cleanup() = 0;
+  virtual std::unique_ptr<ChallengeWinCondition> Clone() const = 0;
+
+  // The condition fired: completes the run's challenge once per copy.
+  void ChallengeCompleted();
+};
+
+struct ChallengeData {
+  std::string name;          // asset name, for authoring errors
+  std::string internalName;  // the achievement name completed by winning
+  float targetValue = 0;     // under the "crypt" rule: the crypt time limit in seconds
+  EMap map = EMap::None;
+  int tier = 0;
+  float silverMultiplier = 1;  // 1 means no change
+  std::vector<std::shared_ptr<const ChallengeModifier>> challengeModifiers;
+  std::shared_ptr<const ChallengeWinCondition> winCondition;  // required
+};

@@ -1,0 +1,7 @@
+#include "ui/hud/ui_manager.h"
+
+void UiManager::TryInit() {
+  if (inited_) return;
+  inited_ = true;
+  if (!engine::ClaimInstance(Instance, this)) engine::Destroy(gameObject());
+}

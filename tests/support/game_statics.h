@@ -1,0 +1,10 @@
+#pragma once
+// The game's static services live for the whole process; tests put them back to their start-up
+// state (fields and event subscriptions) before each case.
+namespace testsupport {
+
+// The game clock, the run controller's stage state and the announcements of the game manager and
+// the clock.
+void ResetRunCoreStatics();
+
+}  // namespace testsupport

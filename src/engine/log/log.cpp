@@ -1,29 +1,120 @@
-// Placeholder sinks: stderr and listeners. The full log (file sink, ring, escaping) replaces this.
 #include "engine/log/log.h"
 
 #include <cstdio>
-#include <vector>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 namespace engine {
 namespace {
+
+struct Pending {
+  LogLevel level;
+  std::string message;
+};
+
 struct State {
   std::vector<std::pair<Log::ListenerId, Log::Listener>> listeners;
   Log::ListenerId next = 1;
   int stderrLevel = 1;
+  int64_t (*frameSource)() = nullptr;
+  std::FILE* file = nullptr;
+
+  std::vector<std::string> ring;  // circular once full
+  size_t ringCapacity = 512;
+  size_t ringHead = 0;  // index of the oldest line when full
+  uint64_t lineCount = 0;
+
+  bool dispatching = false;
+  std::deque<Pending> queue;
 };
+
 State& S() {
   static State s;
   return s;
 }
+
+char LevelLetter(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return 'I';
+    case LogLevel::Warning: return 'W';
+    case LogLevel::Error: return 'E';
+  }
+  return '?';
+}
+
+void PushRing(State& s, const std::string& line) {
+  if (s.ringCapacity == 0) return;
+  if (s.ring.size() < s.ringCapacity) {
+    s.ring.push_back(line);
+  } else {
+    s.ring[s.ringHead] = line;
+    s.ringHead = (s.ringHead + 1) % s.ringCapacity;
+  }
+}
+
+// Writes one already-escaped message to every sink.
+void ToSinks(State& s, LogLevel level, std::string_view escaped) {
+  int64_t frame = s.frameSource ? s.frameSource() : 0;
+  std::string line = Log::FormatLine(frame, level, escaped);
+  ++s.lineCount;
+  PushRing(s, line);
+  if (static_cast<int>(level) >= s.stderrLevel) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+  if (s.file) {
+    std::fwrite(line.data(), 1, line.size(), s.file);
+    std::fputc('\n', s.file);
+    // Flushed per line so a crash keeps everything up to the last call.
+    std::fflush(s.file);
+  }
+}
+
+void Deliver(State& s, LogLevel level, const std::string& escaped) {
+  ToSinks(s, level, escaped);
+  auto snapshot = s.listeners;
+  for (auto& [id, fn] : snapshot) {
+    try {
+      fn(level, escaped);
+    } catch (const std::exception& ex) {
+      ToSinks(s, LogLevel::Error, EscapeControl(Format("Log listener {0} threw: {1}", id, ex.what())));
+    } catch (...) {
+      ToSinks(s, LogLevel::Error, Format("Log listener {0} threw a non-standard exception", id));
+    }
+  }
+}
+
 }  // namespace
+
+std::string Log::FormatLine(int64_t frame, LogLevel level, std::string_view message) {
+  std::string line;
+  line.reserve(message.size() + 24);
+  AppendNumber(line, frame);
+  line += ' ';
+  line += LevelLetter(level);
+  line += ' ';
+  line += message;
+  return line;
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
   auto& s = S();
-  if (static_cast<int>(level) >= s.stderrLevel)
-    std::fprintf(stderr, "%c %.*s\n", "IWE"[static_cast<int>(level)], static_cast<int>(message.size()),
-                 message.data());
-  auto copy = s.listeners;
-  for (auto& [id, fn] : copy) fn(level, message);
+  std::string escaped = EscapeControl(message);
+  if (s.dispatching) {
+    s.queue.push_back({level, std::move(escaped)});
+    return;
+  }
+  s.dispatching = true;
+  Deliver(s, level, escaped);
+  while (!s.queue.empty()) {
+    Pending p = std::move(s.queue.front());
+    s.queue.pop_front();
+    Deliver(s, p.level, p.message);
+  }
+  s.dispatching = false;
 }
 
 Log::ListenerId Log::AddListener(Listener listener) {
@@ -42,8 +133,63 @@ void Log::RemoveListener(ListenerId id) {
 }
 
 void Log::SetStderrLevel(int minimumLevel) { S().stderrLevel = minimumLevel; }
-bool Log::OpenFile(const std::string&) { return true; }
-void Log::CloseFile() {}
-void Log::SetFrameSource(int64_t (*)()) {}
+int Log::StderrLevel() { return S().stderrLevel; }
+
+bool Log::OpenFile(const std::string& folder) {
+  CloseFile();
+  if (folder.empty()) return true;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir(folder);
+  fs::create_directories(dir, ec);
+  if (ec) return false;
+  fs::path current = dir / "quillrun.log";
+  fs::path previous = dir / "quillrun.log.1";
+  if (fs::exists(current, ec)) {
+    fs::rename(current, previous, ec);  // replaces an older .1
+    if (ec) return false;
+  }
+  std::FILE* f = std::fopen(current.c_str(), "wb");
+  if (!f) return false;
+  S().file = f;
+  return true;
+}
+
+void Log::CloseFile() {
+  auto& s = S();
+  if (s.file) {
+    std::fclose(s.file);
+    s.file = nullptr;
+  }
+}
+
+void Log::SetFrameSource(int64_t (*frameCount)()) { S().frameSource = frameCount; }
+
+std::vector<std::string> Log::RecentLines() {
+  auto& s = S();
+  std::vector<std::string> out;
+  out.reserve(s.ring.size());
+  for (size_t i = 0; i < s.ring.size(); ++i) out.push_back(s.ring[(s.ringHead + i) % s.ring.size()]);
+  return out;
+}
+
+void Log::SetRingCapacity(int capacity) {
+  auto& s = S();
+  std::vector<std::string> keep = RecentLines();
+  size_t cap = capacity > 0 ? static_cast<size_t>(capacity) : 0;
+  if (keep.size() > cap) keep.erase(keep.begin(), keep.begin() + static_cast<std::ptrdiff_t>(keep.size() - cap));
+  s.ring = std::move(keep);
+  s.ringHead = 0;
+  s.ringCapacity = cap;
+}
+
+void Log::ClearRing() {
+  auto& s = S();
+  s.ring.clear();
+  s.ringHead = 0;
+  s.lineCount = 0;
+}
+
+uint64_t Log::LineCount() { return S().lineCount; }
 
 }  // namespace engine

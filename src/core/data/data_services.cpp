@@ -1,0 +1,23 @@
+#include "core/data/data_services.h"
+
+void DataServices::Reset() {
+  isAchievementUnlocked = nullptr;
+  getLifetimeStat = nullptr;
+  getCharacterRank = nullptr;
+  getShopItemLevel = nullptr;
+  getWeaponLevel = nullptr;
+  getTomeLevel = nullptr;
+  getWeaponMaxLevel = nullptr;
+  getTomeMaxLevel = nullptr;
+  getUpgradeOffer = nullptr;
+  getEliteEnemyXpMultiplier = nullptr;
+  createItem = nullptr;
+  createPassive = nullptr;
+  describeItem = nullptr;
+  describePassive = nullptr;
+  describeWeaponUpgrade = nullptr;
+  describeTomeUpgrade = nullptr;
+  describeTomeModifier = nullptr;
+  describeSpecialTome = nullptr;
+  localize = nullptr;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Records built from content packages. The registry recognises them by their exact type and
+// gives them content ids.
+#include <string>
+#include <vector>
+
+#include "core/data/character_data.h"
+#include "core/data/item_data.h"
+#include "core/data/map_data.h"
+#include "core/data/weapon_data.h"
+#include "engine/math/math.h"
+
+// One per-stack stat bonus of a content item.
+struct VantreloItemBonus {
+  EStat stat = EStat::MaxHealth;
+  EStatModifyType modifyType = EStatModifyType::Flat;
+  float perStack = 0;
+};
+
+class VantreloItemData : public ItemData {
+ public:
+  std::string externalId;  // package id + ":" + item key
+  std::string displayName;
+  std::string description;
+  std::optional<std::vector<VantreloItemBonus>> bonuses;
+  std::string luaSource;
+  bool luaStackChanged = false, luaPreAttack = false, luaOnHit = false, luaLevelUp = false;
+  bool luaEnemyKilled = false, luaPlayerDamaged = false, luaBeforePlayerDamage = false, luaTick = false;
+
+  bool HasAnyHook() const {
+    return luaStackChanged || luaPreAttack || luaOnHit || luaLevelUp || luaEnemyKilled || luaPlayerDamaged ||
+           luaBeforePlayerDamage || luaTick;
+  }
+  // A present list of at most 16 bonuses (empty only when a combat hook carries the item), each on
+  // a distinct defined stat, Addition or Flat, with a finite perStack of at most 10 either way.
+  bool ValidBonuses() const;
+};
+
+class VantreloLuaWeaponData : public WeaponData {
+ public:
+  std::string externalId;
+  std::string displayName;
+  std::string description;
+  std::string luaSource;
+  std::string effect;  // "fireball", "arrow" or a lightning strike
+  float chainRange = 0;
+  float chainProcCoefficient = 1;
+  bool hasLightningColor = false;
+  engine::Color lightningColor;
+  std::string lightningSound;
+};
+
+class VantreloExternalCharacterData : public CharacterData {
+ public:
+  std::string externalId;
+  std::string displayName;
+  std::string description;
+  std::string walkAnimation, idleAnimation, runAnimation, jumpAnimation, surfAnimation;
+  std::string surfboard;  // child shown while surfing
+  float modelScale = 1;
+  std::string hatBone;
+  engine::Vector3 hatOffset;
+  float hatScale = 1;
+  bool hasHatOverride = false;
+};
+
+class VantreloExternalMapData : public MapData {
+ public:
+  std::string externalId;  // package id + ":" + map key, set by the registry
+  std::string displayName;
+  std::string description;
+};
+
+// A script is present, without NUL and at most 64 KiB of UTF-8.
+bool IsValidLuaSource(const std::string& source);

@@ -1,0 +1,42 @@
+#include "core/data/progression_data.h"
+
+#include <cmath>
+
+#include "core/data/data_services.h"
+#include "engine/math/math.h"
+
+bool MyAchievement::IsUnlocked() const { return DataServices::IsAchievementUnlocked(*this); }
+
+int MyAchievement::GetSilverReward() const {
+  switch (difficulty) {
+    case EAchievementDifficulty::Medium: return 2;
+    case EAchievementDifficulty::Hard: return 4;
+    case EAchievementDifficulty::Cooked: return 8;
+    default: return 1;
+  }
+}
+
+int ShopItemData::GetLevel() const {
+  return DataServices::getShopItemLevel ? DataServices::getShopItemLevel(eShopItem) : 0;
+}
+
+int ShopItemData::GetLevelPrice(int level) const {
+  if (level == 0) return price;
+  const float scaled = std::pow(exponentialMultiplier, static_cast<float>(level)) * static_cast<float>(price);
+  return engine::Mathf::RoundToInt(scaled) + level * linearIncrease;
+}
+
+int ShopItemData::CompareTo(const UnlockableBase* other) const {
+  if (other == nullptr) return 1;
+  if (const auto* shop = dynamic_cast<const ShopItemData*>(other)) {
+    // Higher sortingOrder first.
+    if (const int byOrder = CompareValues(shop->sortingOrder, sortingOrder)) return byOrder;
+  }
+  return CompareValues(GetPrice(), other->GetPrice());
+}
+
+std::string ShopItemData::GetUnlockableTypeDisplayString() const {
+  return DataServices::Localize("Unlockables", "SHOP_ITEM", "Shop item");
+}
+
+std::string ShopItemData::GetInternalName() const { return std::string(engine::EnumName(eShopItem)); }

@@ -1,0 +1,94 @@
+#pragma once
+// Authored records of the meta progression that the registry indexes: achievements (quests), the
+// main menu's shop items and the reward windows' encounter records. The services that act on them
+// (unlocking, buying, showing offers) live with progression and the interface.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/stat_modifier.h"
+#include "core/data/unlockable_base.h"
+#include "core/enums/display.h"
+#include "core/enums/encounter.h"
+#include "core/enums/shop.h"
+#include "engine/text/enum.h"
+
+#define QR_EACHIEVEMENTTYPE(X) \
+  X(General, 0) X(Characters, 1) X(Weapons, 2) X(Challenges, 3) X(Items, 4) X(Tomes, 5) X(Skins, 6) X(Hats, 7)
+QR_ENUM(EAchievementType, int32_t, QR_EACHIEVEMENTTYPE)
+
+#define QR_EENCOUNTEREFFECT(X) X(StatChange, 0) X(EGold, 1) X(EHealth, 2) X(StatChangeBalanceShrine, 3)
+QR_ENUM(EEncounterEffect, int32_t, QR_EENCOUNTEREFFECT)
+
+struct MyAchievement {
+  virtual ~MyAchievement() = default;
+
+  LocalizedText localizedName;
+  LocalizedText localizedDescription;
+  bool isEnabled = true;  // a disabled achievement is not indexed and counts as unlocked
+  bool isHidden = false;
+  std::string internalName;  // "a_" + camel case
+  std::string statName;      // completes by itself once this lifetime statistic reaches targetValue
+  int targetValue = 0;
+  float targetValueFloat = 0;
+  std::string targetValueString;
+  std::string icon;
+  int sortingOrder = 0;
+  EAchievementDifficulty difficulty = EAchievementDifficulty::Easy;
+  EAchievementType achievementType = EAchievementType::General;
+  std::vector<LocalizationKey> serializedLocalizationKeys;
+  int achIteration = 0;
+  bool useIterations = false;
+  // Not authored: set while the registry loads. A later call replaces it.
+  const UnlockableBase* unlockable = nullptr;
+
+  void SetUnlockable(const UnlockableBase* u) { unlockable = u; }
+  bool IsUnlocked() const;
+  // Silver paid for completing it: Medium 2, Hard 4, Cooked 8, otherwise 1.
+  int GetSilverReward() const;
+};
+
+class ShopItemData : public UnlockableBase {
+ public:
+  EShopItem eShopItem = EShopItem::Refresh;
+  std::string icon;
+  int maxLevel = 1;
+  std::shared_ptr<MyAchievement> unlockRequirement;
+  bool canRefund = true;
+  float value = 0;  // effect per level
+  int sortingOrder = 0;
+  int linearIncrease = 0;
+  float exponentialMultiplier = 1;
+
+  int GetLevel() const;
+  // price for level 0; else round-half-even(exponentialMultiplier^level x price) + level x linearIncrease.
+  int GetLevelPrice(int level) const;
+  int GetPrice() const override { return GetLevelPrice(GetLevel()); }
+  int CompareTo(const UnlockableBase* other) const override;
+  std::string GetIcon() const override { return icon; }
+  const MyAchievement* GetUnlockRequirement() const override { return unlockRequirement.get(); }
+  const UnlockableBase* GetUnlockableRequirement() const override { return nullptr; }
+  std::string GetUnlockableTypeDisplayString() const override;
+  std::string GetInternalName() const override;
+};
+
+struct EffectStat {
+  EEncounterEffect effectType = EEncounterEffect::StatChange;
+  StatModifierPtr statModifier;
+  bool permanent = true;
+  float duration = 0;
+  float value = 0;
+  bool isPositiveEffect = true;
+};
+
+struct EncounterOffer {
+  ERarity rarity = ERarity::Common;
+  std::vector<EffectStat> effects;
+};
+
+struct EncounterData {
+  EEncounter encounterType = EEncounter::Levelup;
+  std::vector<EncounterOffer> offers;  // for kinds without generated offers
+  LocalizedText localizedName;
+  LocalizedText localizedDescription;
+};

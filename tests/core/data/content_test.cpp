@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/data/data_manager.h"
+#include "core/data/data_services.h"
+
+namespace {
+
+// The shipped content: it loads, and every id the code can ask for has a record.
+class ShippedContent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DataServices::Reset();
+    const auto status = registry.Load(std::filesystem::path(QUILLRUN_SOURCE_DIR) / "content");
+    ASSERT_TRUE(status.ok()) << status.message();
+  }
+  DataManager registry;
+};
+
+TEST_F(ShippedContent, EveryBuiltInIdHasARecord) {
+  for (const auto& e : engine::EnumEntries<ECharacter>()) EXPECT_NO_THROW(registry.GetCharacterData(e.value)) << e.name;
+  for (const auto& e : engine::EnumEntries<EWeapon>()) {
+    if (e.value == EWeapon::None) continue;
+    EXPECT_NO_THROW(registry.GetWeapon(e.value)) << e.name;
+  }
+  for (const auto& e : engine::EnumEntries<ETome>()) EXPECT_NO_THROW(registry.GetTome(e.value)) << e.name;
+  for (const auto& e : engine::EnumEntries<EItem>()) EXPECT_NO_THROW(registry.GetItem(e.value)) << e.name;
+  for (const auto& e : engine::EnumEntries<EEnemy>()) EXPECT_NE(registry.GetEnemyData(e.value), nullptr) << e.name;
+  for (const auto& e : engine::EnumEntries<EHat>()) {
+    if (e.value == EHat::None) continue;
+    EXPECT_NO_THROW(registry.GetHat(e.value)) << e.name;
+  }
+  for (const auto& e : engine::EnumEntries<EShopItem>()) EXPECT_NO_THROW(registry.GetShopItemData(e.value)) << e.name;
+  for (const auto& e : engine::EnumEntries<EEncounter>()) EXPECT_NO_THROW(registry.GetEncounter(e.value)) << e.name;
+  for (EMap m : {EMap::Forest, EMap::Desert, EMap::Hell, EMap::Graveyard}) {
+    const auto map = registry.GetMap(m);
+    ASSERT_NE(map, nullptr) << static_cast<int>(m);
+    ASSERT_TRUE(map->stages.has_value());
+    EXPECT_GE(map->stages->size(), 1u);
+    for (const auto& stage : *map->stages) {
+      ASSERT_NE(stage->stageTimeline, nullptr);
+      EXPECT_NE(stage->stageTimeline->boss, nullptr);
+    }
+  }
+  EXPECT_GE(registry.GetMap(EMap::Desert)->stages->size(), 3u);  // the spawn-surface probe plays stage three
+}
+
+TEST_F(ShippedContent, CharactersAreComplete) {
+  std::set<EPassive> passives;
+  for (const auto& [id, c] : registry.characterData) {
+    ASSERT_NE(c->weapon, nullptr) << c->name;
+    EXPECT_TRUE(registry.weapons.Contains(c->weapon->eWeapon)) << c->name;
+    ASSERT_NE(c->passive, nullptr) << c->name;
+    EXPECT_NE(c->passive->ePassive, EPassive::None) << c->name;
+    EXPECT_GT(c->colliderHeight, c->colliderWidth) << c->name;
+    EXPECT_FALSE(c->categoryRatios.empty()) << c->name;
+    EXPECT_GE(registry.GetSkins(id).size(), 1u) << c->name;
+    EXPECT_EQ(registry.GetSkin(id, 0)->skinType, ESkinType::Default) << c->name;
+    passives.insert(c->passive->ePassive);
+  }
+  EXPECT_EQ(passives.size(), registry.characterData.size()) << "every character plays differently";
+  // The zap bar probe plays DodaVeVove and expects the charge bar.
+  EXPECT_EQ(registry.GetCharacterData(ECharacter::DodaVeVove)->passive->ePassive, EPassive::Zap);
+  EXPECT_EQ(registry.GetCharacterData(ECharacter::Athena)->weapon->eWeapon, EWeapon::Aegis);
+  EXPECT_EQ(registry.GetCharacterData(ECharacter::Fox)->GetUnlockRequirement(), nullptr);
+}
+
+TEST_F(ShippedContent, AchievementsLinkToWhatTheyUnlock) {
+  const auto desert = registry.GetAchievement("a_desert");
+  ASSERT_NE(desert, nullptr);
+  EXPECT_EQ(desert->unlockable, registry.GetMap(EMap::Desert).get());
+  // Every unlock requirement is a registered achievement.
+  for (const auto& u : registry.unsortedUnlockables) {
+    const auto* req = u->GetUnlockRequirement();
+    if (req == nullptr) continue;
+    EXPECT_NE(registry.GetAchievement(req->internalName), nullptr) << u->GetInternalName();
+  }
+  for (const auto& [id, w] : registry.weapons) EXPECT_FALSE(w->upgradeData->upgradeModifiers.empty()) << w->name;
+}
+
+}  // namespace

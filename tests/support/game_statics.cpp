@@ -3,6 +3,29 @@
 #include "core/run/game_manager.h"
 #include "core/run/map_controller.h"
 #include "core/time/my_time.h"
+#include "combat/enemy_targeting.h"
+#include "core/boot/always_manager.h"
+#include "core/boot/late_fixed_update.h"
+#include "core/offers/run_unlockables.h"
+#include "enemies/debuff_factory.h"
+#include "enemies/enemy.h"
+#include "enemies/enemy_manager.h"
+#include "fx/fx_utility.h"
+#include "interactables/base_interactable.h"
+#include "interactables/charge_shrine.h"
+#include "interactables/detect_interactables.h"
+#include "interactables/interactable_microwave.h"
+#include "interactables/interactable_shady_guy.h"
+#include "interactables/interactables_status.h"
+#include "items/item_inventory.h"
+#include "pickups/money_utility.h"
+#include "progression/achievement_tracker.h"
+#include "progression/challenges_tracker.h"
+#include "progression/my_achievements.h"
+#include "progression/run_stats.h"
+#include "progression/track_stats.h"
+#include "ui/framework/window_manager.h"
+#include "world/map_generation_controller.h"
 
 namespace testsupport {
 
@@ -34,6 +57,91 @@ void ResetRunCoreStatics() {
   GameManager::A_GameOver.Clear();
   GameManager::A_DungeonStarted.Clear();
   GameManager::A_DungeonEnded.Clear();
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+void ResetStaticServices() {
+  AlwaysManager::Instance.Reset();
+  LateFixedUpdate::A_LateUpdate.Clear();
+
+  EnemyTargeting::buffers.clear();
+  EnemyTargeting::currentBufferContainer = EnemyScanContainer();
+  EnemyTargeting::currentBufferCount = 0;
+
+  MoneyUtility::chestsPurchased = 0;
+  MoneyUtility::nextSilverSpawnTime = 0;
+  MoneyUtility::coins.clear();
+  MoneyUtility::A_ChestPriceIncreased.Clear();
+  FxUtility::muzzleCooldowns.clear();
+  FxUtility::weaponCooldowns.clear();
+  DebuffFactory::debuffPools.clear();
+
+  InteractablesStatus::interactablesByName.clear();
+  InteractablesStatus::A_InteractableUsed.Clear();
+  InteractablesStatus::A_InteractableSpawned.Clear();
+  BaseInteractable::A_DebugSpawn.Clear();
+  BaseInteractable::A_DebugDisable.Clear();
+  DetectInteractables::A_Interacted.Clear();
+  ChargeShrine::A_ChargeShrineSpawned.Clear();
+  ChargeShrine::A_Charged.Clear();
+  InteractableShadyGuy::A_ShadyGuyDone.Clear();
+  InteractableMicrowave::A_Used.Clear();
+  InteractableMicrowave::A_Exploded.Clear();
+  MapGenerationController::A_PreGeneration.Clear();
+  MapGenerationController::A_GenerationComplete.Clear();
+
+  Enemy::A_Damage.Clear();
+  Enemy::A_EnemyDied.Clear();
+  EnemyManager::Instance.Reset();
+  EnemyManager::A_StageBossDied.Clear();
+  ItemInventory::A_ItemAdded.Clear();
+  ItemInventory::A_ItemRemoved.Clear();
+  ItemInventory::A_StatsChanged.Clear();
+  ItemBase::A_ItemAdded.Clear();
+  ItemBase::A_ItemRemoved.Clear();
+
+  AchievementTracker::noDamageTimer = 0;
+  AchievementTracker::hasTakenDamageThisRun = false;
+  AchievementTracker::hasSpawnedLuckTomeQuest = false;
+  AchievementTracker::chargedShrines = 0;
+  AchievementTracker::chargedShrinesNoInterruptions = 0;
+  AchievementTracker::totalChargeShrines = 0;
+  AchievementTracker::numBoomboxes = 0;
+  AchievementTracker::consecutiveIceCrystalCooks = 0;
+  AchievementTracker::consecutiveMoldyCheeseCooks = 0;
+
+  ChallengesTracker::CleanupChallengeModifiers();
+  ChallengesTracker::modifierNames.clear();
+  ChallengesTracker::victory = false;
+  ChallengesTracker::SetCurrentChallenge(nullptr);
+  ChallengesTracker::A_ChallengeCompleted.Clear();
+
+  MyAchievements::hasUnsavedChanges = false;
+  MyAchievements::statTrackers.clear();
+  MyAchievements::startedTracking = false;
+  MyAchievements::queuedStatNames.clear();
+  MyAchievements::nextStatTrackersCheck = 0;
+  MyAchievements::nextSaveTimeReady = 0;
+  MyAchievements::A_TryUnlock.Clear();
+  MyAchievements::A_Unlocked.Clear();
+
+  RunStats::stats.reset();
+  RunStats::damageSources.reset();
+  RunStats::achievements.reset();
+  RunStats::A_StatChange.Clear();
+  TrackStats::A_PotBroken.Clear();
+
+  RunUnlockables::availableItems.reset();
+  RunUnlockables::banishedItems.reset();
+  RunUnlockables::banishedUpgradables.reset();
+  RunUnlockables::numItemsPickedupThisRun.reset();
+  RunUnlockables::heldAmount = nullptr;
+  RunUnlockables::A_Inited.Clear();
+
+  WindowManager::activeWindows.clear();
 }
 
 }  // namespace testsupport

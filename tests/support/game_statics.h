@@ -8,3 +8,12 @@ namespace testsupport {
 void ResetRunCoreStatics();
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// Every static service the root object boots (targeting, progression, money, effects, debuffs,
+// the interactables tally, achievements, challenges), its state and its subscriptions, plus the
+// events of the classes they listen to.
+void ResetStaticServices();
+
+}  // namespace testsupport

@@ -9,6 +9,7 @@
 
 #include "engine/core/core.h"
 
+class AlwaysUi;
 class SaveManager;
 class DataManager;
 class SteamManager;
@@ -22,6 +23,7 @@ class AlwaysManager : public engine::Component {
   std::shared_ptr<SteamManager> steamManager;  // the desktop platform-service manager, loaded third
   engine::Handle<engine::GameObject> inputManagerObject;  // switched on at boot
   engine::Handle<engine::GameObject> eventSystem;         // the UI event-system object, switched on at boot
+  std::shared_ptr<AlwaysUi> alwaysUi;  // the persistent UI root; the save manager shows load failures there
 
   static inline engine::Handle<AlwaysManager> Instance;
 

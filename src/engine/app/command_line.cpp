@@ -1,7 +1,5 @@
 // The command line: flags of the program and the launch extras that stand in for a phone launcher's
 // intent extras.
-#include <charconv>
-#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -11,15 +9,6 @@
 
 namespace engine {
 namespace {
-
-std::optional<double> ParseStrictDouble(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
 
 struct FlagInfo {
   std::string_view name;
@@ -118,19 +107,19 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
     auto bad = [&](std::string_view want) { return R::Fail(Format("{0} needs {1}, got \"{2}\"", name, want, v)); };
 
     if (name == "--frames") {
-      const auto n = ParseStrictInt(v);
+      const auto n = ParseInt32Strict(v);
       if (!n || *n < 0) return bad("a whole number of 0 or more");
       o.frames = *n;
     } else if (name == "--dt") {
-      const auto d = ParseStrictDouble(v);
+      const auto d = ParseDoubleStrict(v);
       if (!d || *d <= 0) return bad("a number of seconds above 0");
       o.dt = *d;
     } else if (name == "--seed") {
-      const auto n = ParseStrictInt(v);
+      const auto n = ParseInt32Strict(v);
       if (!n) return bad("a whole number");
       o.seed = *n;
     } else if (name == "--width" || name == "--height") {
-      const auto n = ParseStrictInt(v);
+      const auto n = ParseInt32Strict(v);
       if (!n || *n < 1) return bad("a whole number of pixels above 0");
       (name == "--width" ? o.width : o.height) = *n;
     } else if (name == "--log-level") {
@@ -143,7 +132,7 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       for (int k = 0; k < 4; ++k) {
         const std::size_t comma = k < 3 ? v.find(',', start) : v.size();
         if (comma == std::string_view::npos) return bad("X,Y,W,H in whole pixels");
-        const auto n = ParseStrictInt(v.substr(start, comma - start));
+        const auto n = ParseInt32Strict(v.substr(start, comma - start));
         if (!n) return bad("X,Y,W,H in whole pixels");
         parts[k] = *n;
         start = comma + 1;

@@ -171,49 +171,6 @@ Result<std::vector<uint8_t>> RunCipher(const KeyPair& keys, std::span<const uint
   return out;
 }
 
-// Invalid sequences (bad lead or continuation bytes, overlong forms, surrogates, values past
-// U+10FFFF, truncation) become U+FFFD, one per maximal bad prefix, as a UTF-8 text reader does.
-std::string SanitizeUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-      out += static_cast<char>(b0);
-      ++i;
-      continue;
-    }
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) len = 2;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3;
-      if (b0 == 0xE0) lo = 0xA0;
-      if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4;
-      if (b0 == 0xF0) lo = 0x90;
-      if (b0 == 0xF4) hi = 0x8F;
-    }
-    if (len == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-      continue;
-    }
-    std::size_t k = 1;
-    for (; k < len && i + k < s.size(); ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-      if (b < l || b > h) break;
-    }
-    if (k == len) out.append(s.substr(i, len));
-    else out += "\xEF\xBF\xBD";
-    i += k;
-  }
-  return out;
-}
-
 }  // namespace
 
 Result<std::vector<uint8_t>> AesEncrypt(const KeyPair& keys, std::span<const uint8_t> plain) {
@@ -236,9 +193,8 @@ Result<std::string> DecryptText(const KeyPair& keys, std::string_view base64) {
   if (!cipher) return cipher.error();
   auto plain = AesDecrypt(keys, *cipher);
   if (!plain) return plain.error();
-  std::string_view text(reinterpret_cast<const char*>(plain->data()), plain->size());
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  return SanitizeUtf8(text);
+  // As a text reader takes it: a byte-order mark is dropped, invalid sequences become U+FFFD.
+  return DecodeTextFile(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()));
 }
 
 // ---- [Base64] -----------------------------------------------------------------------------------

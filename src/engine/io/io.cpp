@@ -20,112 +20,9 @@ std::string ErrnoText(int err) {
   return Format("error {0}", err);
 }
 
-namespace {
-
-// Decodes one UTF-8 sequence at s[i]; a malformed byte stands for itself so the order stays total.
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  std::size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return b0;
-  }
-  char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return b0;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += len;
-  return cp;
-}
-
-// Sort key of one code point under UTF-16 unit order: supplementary characters (surrogate pairs)
-// sort between U+D7FF and U+E000.
-uint32_t OrdinalKey(char32_t cp) {
-  if (cp >= 0xE000 && cp <= 0xFFFF) return static_cast<uint32_t>(cp) + 0x200000;
-  return static_cast<uint32_t>(cp);
-}
-
-void PutUtf8(std::string& out, char32_t cp) {
-  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-std::string FromUtf16(std::string_view b, bool bigEndian) {
-  std::string out;
-  out.reserve(b.size());
-  auto unit = [&](std::size_t i) -> char32_t {
-    const auto lo = static_cast<unsigned char>(b[i + (bigEndian ? 1 : 0)]);
-    const auto hi = static_cast<unsigned char>(b[i + (bigEndian ? 0 : 1)]);
-    return static_cast<char32_t>(hi << 8 | lo);
-  };
-  std::size_t i = 0;
-  for (; i + 1 < b.size(); i += 2) {
-    const char32_t u = unit(i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < b.size()) {
-      const char32_t u2 = unit(i + 2);
-      if (u2 >= 0xDC00 && u2 <= 0xDFFF) {
-        PutUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (u2 - 0xDC00));
-        i += 2;
-        continue;
-      }
-    }
-    PutUtf8(out, u);  // lone surrogates become U+FFFD
-  }
-  if (i < b.size()) PutUtf8(out, 0xFFFD);
-  return out;
-}
-
-std::string FromUtf32(std::string_view b, bool bigEndian) {
-  std::string out;
-  out.reserve(b.size());
-  std::size_t i = 0;
-  for (; i + 3 < b.size(); i += 4) {
-    char32_t cp = 0;
-    for (int k = 0; k < 4; ++k) {
-      const auto byte = static_cast<unsigned char>(b[i + static_cast<std::size_t>(bigEndian ? k : 3 - k)]);
-      cp = (cp << 8) | byte;
-    }
-    PutUtf8(out, cp);
-  }
-  if (i < b.size()) PutUtf8(out, 0xFFFD);
-  return out;
-}
-
-bool HasPrefix(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-}  // namespace
-
-bool OrdinalLess(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    const uint32_t ka = OrdinalKey(NextCodePoint(a, i));
-    const uint32_t kb = OrdinalKey(NextCodePoint(b, j));
-    if (ka != kb) return ka < kb;
-  }
-  return i == a.size() && j < b.size();
-}
-
 void SortOrdinal(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) { return OrdinalLess(x, y); });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& x, const std::string& y) { return CompareOrdinal(x, y) < 0; });
 }
 
 std::string ParentPath(std::string_view path) {
@@ -147,14 +44,7 @@ std::string ExecutableFolder() {
 Result<std::string> FileSystem::ReadText(const std::string& path) {
   auto bytes = ReadAll(path);
   if (!bytes) return bytes;
-  std::string_view b = *bytes;
-  using namespace std::string_view_literals;
-  if (HasPrefix(b, "\xEF\xBB\xBF"sv)) return std::string(b.substr(3));
-  if (HasPrefix(b, "\xFF\xFE\x00\x00"sv)) return FromUtf32(b.substr(4), false);
-  if (HasPrefix(b, "\x00\x00\xFE\xFF"sv)) return FromUtf32(b.substr(4), true);
-  if (HasPrefix(b, "\xFF\xFE"sv)) return FromUtf16(b.substr(2), false);
-  if (HasPrefix(b, "\xFE\xFF"sv)) return FromUtf16(b.substr(2), true);
-  return bytes;
+  return DecodeTextFile(*bytes);
 }
 
 Result<std::string> FileSystem::JoinUnder(std::string_view root, std::string_view relative) {

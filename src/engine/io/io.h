@@ -80,8 +80,8 @@ class FileSystem {
   virtual Status Fsync(const std::string& path) = 0;
   virtual Status FsyncDirectory(const std::string& path) = 0;
 
-  // Whole-file text: a UTF-8 BOM is dropped, UTF-16 LE/BE and UTF-32 LE/BE (by BOM) become UTF-8.
-  // Text without a BOM is returned as it stands.
+  // Whole-file text as UTF-8: a UTF-8, UTF-16 LE/BE or UTF-32 LE/BE byte-order mark picks the
+  // encoding and is dropped; without one the bytes are UTF-8. Invalid sequences become U+FFFD.
   Result<std::string> ReadText(const std::string& path);
 
   // root + "/" + relative, refusing anything that could leave root: an empty path, an absolute path,

@@ -1,8 +1,5 @@
 #include "engine/launch/launch.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "engine/text/text.h"
 
 namespace engine {
@@ -10,25 +7,6 @@ namespace engine {
 // ---- [Extras] -----------------------------------------------------------------------------------
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
-// from_chars takes a leading '-' but not '+'; both are fine here, doubled signs are not.
-std::string_view WithoutPlus(std::string_view text, bool& ok) {
-  ok = true;
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() == '-' || text.front() == '+') ok = false;
-  }
-  return text;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -41,32 +19,6 @@ void Record(std::vector<T>& log, T entry) {
 }
 
 }  // namespace
-
-std::optional<bool> ParseStrictBool(std::string_view text) {
-  if (SameIgnoringCase(text, "true")) return true;
-  if (SameIgnoringCase(text, "false")) return false;
-  return std::nullopt;
-}
-
-std::optional<int32_t> ParseStrictInt(std::string_view text) {
-  bool ok = false;
-  text = WithoutPlus(text, ok);
-  if (!ok || text.empty()) return std::nullopt;
-  int32_t v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
-std::optional<float> ParseStrictFloat(std::string_view text) {
-  bool ok = false;
-  text = WithoutPlus(text, ok);
-  if (!ok || text.empty()) return std::nullopt;
-  float v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
 
 LaunchExtras& LaunchExtras::Instance() {
   static LaunchExtras extras;
@@ -81,17 +33,17 @@ const LaunchExtras::Extra* LaunchExtras::Find(std::string_view key, ExtraType ty
 
 bool LaunchExtras::GetBooleanExtra(std::string_view key, bool defaultValue) const {
   const Extra* e = Find(key, ExtraType::Boolean);
-  return e ? ParseStrictBool(e->value).value_or(defaultValue) : defaultValue;
+  return e ? ParseBoolStrict(e->value).value_or(defaultValue) : defaultValue;
 }
 
 int32_t LaunchExtras::GetIntExtra(std::string_view key, int32_t defaultValue) const {
   const Extra* e = Find(key, ExtraType::Int);
-  return e ? ParseStrictInt(e->value).value_or(defaultValue) : defaultValue;
+  return e ? ParseInt32Strict(e->value).value_or(defaultValue) : defaultValue;
 }
 
 float LaunchExtras::GetFloatExtra(std::string_view key, float defaultValue) const {
   const Extra* e = Find(key, ExtraType::Float);
-  return e ? ParseStrictFloat(e->value).value_or(defaultValue) : defaultValue;
+  return e ? ParseFloatStrict(e->value).value_or(defaultValue) : defaultValue;
 }
 
 std::optional<std::string> LaunchExtras::GetStringExtra(std::string_view key) const {

@@ -26,20 +26,14 @@ namespace engine {
 #define QR_EXTRATYPE(X) X(Boolean, 0) X(Int, 1) X(Float, 2) X(String, 3)
 QR_ENUM(ExtraType, uint8_t, QR_EXTRATYPE)
 
-// Strict parses shared by the reads and the command line. Bool: "true"/"false" in any case. Int:
-// optional sign and decimal digits within int32. Float: decimal or exponent form, finite only.
-// No surrounding whitespace anywhere.
-std::optional<bool> ParseStrictBool(std::string_view text);
-std::optional<int32_t> ParseStrictInt(std::string_view text);
-std::optional<float> ParseStrictFloat(std::string_view text);
-
 class LaunchExtras {
  public:
   // The extras the game reads. Tests script them directly.
   static LaunchExtras& Instance();
 
   // Typed reads never fail: a missing key, an extra of another type, or a value that does not
-  // parse strictly gives the default.
+  // parse strictly (text.h: bool "true"/"false" in any case, int32, finite float; no blanks)
+  // gives the default.
   bool GetBooleanExtra(std::string_view key, bool defaultValue) const;
   int32_t GetIntExtra(std::string_view key, int32_t defaultValue) const;
   float GetFloatExtra(std::string_view key, float defaultValue) const;

@@ -1,4 +1,5 @@
 #include "engine/launch/launch.h"
+#include "engine/text/text.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(LaunchExtras, TypedReadsTable) {
     if (auto* b = std::get_if<bool>(&r.expected)) {
       EXPECT_EQ(extras.GetBooleanExtra("k", false), *b);
       // The default really is what comes back, not a constant false.
-      if (!*b && !(r.type == ExtraType::Boolean && engine::ParseStrictBool(r.value))) {
+      if (!*b && !(r.type == ExtraType::Boolean && engine::ParseBoolStrict(r.value))) {
         EXPECT_TRUE(extras.GetBooleanExtra("k", true));
       }
     } else if (auto* i = std::get_if<int32_t>(&r.expected)) {

@@ -1,0 +1,338 @@
+#include "progression/saves/progression_save_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/data/character_data.h"
+#include "core/data/cosmetic_data.h"
+#include "core/data/item_data.h"
+#include "core/data/map_data.h"
+#include "core/data/progression_data.h"
+#include "core/data/tome_data.h"
+#include "core/data/weapon_data.h"
+#include "core/run/game_manager.h"
+#include "engine/math/math.h"
+#include "engine/text/text.h"
+#include "player/xp_utility.h"
+#include "progression/saves/json_overlay.h"
+#include "progression/saves/my_stats.h"
+#include "progression/saves/save_manager.h"
+
+using engine::Status;
+using engine::json::Value;
+using saves::ObjectReader;
+using saves::ToValue;
+
+namespace {
+
+int32_t Saturate(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+// ---- [CharacterProgression] ---------------------------------------------------------------------
+
+void CharacterProgression::OnRunFinished(int32_t runXp) {
+  // The product is taken in single precision on purpose: 0.1f x 25 is exactly 2.5 there and so
+  // rounds to 2, as players' ranks have always been computed.
+  const float gained = xpModifier * static_cast<float>(runXp);
+  xp = Saturate(static_cast<int64_t>(xp) + engine::Mathf::RoundToInt(gained));
+  numRuns += 1;
+}
+
+int CharacterProgression::GetRank() const { return XpUtility::XpToLevel(xp) + 1; }
+
+Value CharacterProgression::ToJson() const {
+  Value obj = Value::Object();
+  obj.Set("xp", ToValue(xp));
+  obj.Set("numRuns", ToValue(numRuns));
+  return obj;
+}
+
+Status CharacterProgression::ReadJson(const Value& object, std::string_view path) {
+  ObjectReader r(object, path);
+  r.Field("xp", xp).Field("numRuns", numRuns);
+  return r.status();
+}
+
+// ---- [MapProgress] ------------------------------------------------------------------------------
+
+void MapProgress::OnRunFinished(ECharacter character, bool victory, int32_t tier) {
+  numRunsByTier[tier] += 1;
+  if (!victory) return;
+  tierCompletionsWithCharacters[tier].Add(character);
+  CompleteTier(tier);
+}
+
+void MapProgress::CompleteTier(int32_t tier) {
+  if (IsTierCompleted(tier)) return;
+  completedTiers.push_back(tier);
+  tierNotifications.Add(tier + 1);
+  tierChallengeNotifications.Add(tier);
+}
+
+int32_t MapProgress::GetNumTierRuns(int32_t tier) { return numRunsByTier[tier]; }
+
+std::vector<ECharacter> MapProgress::GetTierCompletionCharacters(int32_t tier) {
+  return tierCompletionsWithCharacters[tier].Items();
+}
+
+bool MapProgress::IsTierCompleted(int32_t tier) const {
+  return std::find(completedTiers.begin(), completedTiers.end(), tier) != completedTiers.end();
+}
+
+void MapProgress::SetCompletedTime(float time) {
+  float* best = tierFastestTimes.Find(lastSelectTier);
+  if (!best) {
+    tierFastestTimes.Set(lastSelectTier, time);
+  } else if (time < *best) {
+    *best = time;
+  }
+}
+
+void MapProgress::SetKills(int32_t kills) {
+  float* best = tierHighscores.Find(lastSelectTier);
+  const float k = static_cast<float>(kills);
+  if (!best) {
+    tierHighscores.Set(lastSelectTier, k);
+  } else if (k > *best) {
+    *best = k;
+  }
+}
+
+std::string MapProgress::GetTierFastestTimeString(int32_t tier) const {
+  const float* time = tierFastestTimes.Find(tier);
+  if (!time) return "-";
+  // Whole milliseconds first, so that a float like 0.3 (0.29999998) still shows its tenth.
+  const int64_t ms = engine::ToInt64(std::nearbyint(static_cast<double>(*time) * 1000.0));
+  if (ms < 0) return "-";
+  const int64_t minutes = (ms / 60000) % 60;
+  const int64_t seconds = (ms / 1000) % 60;
+  const int64_t tenths = (ms % 1000) / 100;
+  return "<size=110%><sprite name=clock></size> " +
+         engine::Format("{0:D2}:{1:00}<size=75%>.{2}</size>", minutes, seconds, tenths);
+}
+
+Value MapProgress::ToJson() const {
+  Value obj = Value::Object();
+  obj.Set("tierNotifications", ToValue(tierNotifications));
+  obj.Set("tierChallengeNotifications", ToValue(tierChallengeNotifications));
+  obj.Set("newMapNotification", ToValue(newMapNotification));
+  obj.Set("lastSelectTier", ToValue(lastSelectTier));
+  obj.Set("completedTiers", ToValue(completedTiers));
+  obj.Set("tierCompletionsWithCharacters", ToValue(tierCompletionsWithCharacters));
+  obj.Set("numRunsByTier", ToValue(numRunsByTier));
+  obj.Set("tierHighscores", ToValue(tierHighscores));
+  obj.Set("tierFastestTimes", ToValue(tierFastestTimes));
+  return obj;
+}
+
+Status MapProgress::ReadJson(const Value& object, std::string_view path) {
+  ObjectReader r(object, path);
+  r.Field("tierNotifications", tierNotifications)
+      .Field("tierChallengeNotifications", tierChallengeNotifications)
+      .Field("newMapNotification", newMapNotification)
+      .Field("lastSelectTier", lastSelectTier)
+      .Field("completedTiers", completedTiers)
+      .Field("tierCompletionsWithCharacters", tierCompletionsWithCharacters)
+      .Field("numRunsByTier", numRunsByTier)
+      .Field("tierHighscores", tierHighscores)
+      .Field("tierFastestTimes", tierFastestTimes);
+  return r.status();
+}
+
+// ---- [MenuMeta] ---------------------------------------------------------------------------------
+
+MapProgress& MenuMeta::GetMapProgress(EMap map) { return mapsProgress[map]; }
+
+int32_t MenuMeta::GetHighestCompletedTier(EMap map) {
+  const std::vector<int32_t>& tiers = GetMapProgress(map).completedTiers;
+  if (tiers.empty()) return -1;
+  return *std::max_element(tiers.begin(), tiers.end());
+}
+
+namespace {
+
+bool RunsAtLeast(int runs) {
+  if (!SaveManager::Instance || !SaveManager::Instance->stats) return false;
+  return MyStats::GetStat("runs") >= static_cast<float>(runs);
+}
+
+}  // namespace
+
+bool MenuMeta::HasMenuUnlocks() const { return RunsAtLeast(numRunsForUnlocks); }
+bool MenuMeta::HasMenuQuests() const { return RunsAtLeast(numRunsForQuests); }
+bool MenuMeta::HasMenuShop() const { return RunsAtLeast(numRunsForShop); }
+bool MenuMeta::HasQuickQuests() const { return RunsAtLeast(numRunsForQuickQuests); }
+
+bool MenuMeta::HasLeaderboards() const {
+  const SaveManager* manager = SaveManager::Instance;
+  if (manager && manager->config && manager->config->cfGameSettings.hide_leaderboards == 1) return false;
+  return RunsAtLeast(numRunsForLeaderboards);
+}
+
+Value MenuMeta::ToJson() const {
+  Value obj = Value::Object();
+  obj.Set("lastSelectedMap", ToValue(lastSelectedMap));
+  obj.Set("mapsProgress", ToValue(mapsProgress));
+  obj.Set("hasVisitedUnlocks", ToValue(hasVisitedUnlocks));
+  obj.Set("hasVisitedQuests", ToValue(hasVisitedQuests));
+  obj.Set("hasVisitedShop", ToValue(hasVisitedShop));
+  return obj;
+}
+
+Status MenuMeta::ReadJson(const Value& object, std::string_view path) {
+  ObjectReader r(object, path);
+  r.Field("lastSelectedMap", lastSelectedMap)
+      .Field("mapsProgress", mapsProgress)
+      .Field("hasVisitedUnlocks", hasVisitedUnlocks)
+      .Field("hasVisitedQuests", hasVisitedQuests)
+      .Field("hasVisitedShop", hasVisitedShop);
+  return r.status();
+}
+
+// ---- [ProgressionSaveFile] ----------------------------------------------------------------------
+
+ProgressionSaveFile::ProgressionSaveFile(const ProgressionSaveFile& o)
+    : gold(o.gold),
+      silver(o.silver),
+      shopItems(o.shopItems),
+      characterProgression(o.characterProgression),
+      achievements(o.achievements),
+      claimedAchievements(o.claimedAchievements),
+      purchases(o.purchases),
+      inactivated(o.inactivated),
+      hasNewQuestDone(o.hasNewQuestDone),
+      menuMeta(o.menuMeta),
+      newUnlockables(o.newUnlockables),
+      newShopItems(o.newShopItems),
+      newMaps(o.newMaps) {}
+
+ProgressionSaveFile& ProgressionSaveFile::operator=(const ProgressionSaveFile& o) {
+  if (this == &o) return *this;
+  gold = o.gold;
+  silver = o.silver;
+  shopItems = o.shopItems;
+  characterProgression = o.characterProgression;
+  achievements = o.achievements;
+  claimedAchievements = o.claimedAchievements;
+  purchases = o.purchases;
+  inactivated = o.inactivated;
+  hasNewQuestDone = o.hasNewQuestDone;
+  menuMeta = o.menuMeta;
+  newUnlockables = o.newUnlockables;
+  newShopItems = o.newShopItems;
+  newMaps = o.newMaps;
+  return *this;
+}
+
+// A model dropped while still subscribed would leave the game-over event calling freed memory.
+ProgressionSaveFile::~ProgressionSaveFile() { Teardown(); }
+
+void ProgressionSaveFile::Init() {
+  for (const auto& entry : engine::EnumEntries<EShopItem>()) shopItems.TryAdd(entry.value, 0);
+  if (gold < 0) gold = 0;
+  GameManager::A_GameOver.Remove(this, &ProgressionSaveFile::OnGameOver);
+  GameManager::A_GameOver.Add(this, &ProgressionSaveFile::OnGameOver);
+  subscribed_ = true;
+}
+
+void ProgressionSaveFile::Teardown() {
+  if (!subscribed_) return;
+  GameManager::A_GameOver.Remove(this, &ProgressionSaveFile::OnGameOver);
+  subscribed_ = false;
+}
+
+void ProgressionSaveFile::OnGameOver() {
+  ECharacter character{};
+  int32_t runXp = 0;
+  if (!runExperienceSource || !runExperienceSource(character, runXp)) return;
+  RecordRunFinished(character, runXp);
+}
+
+void ProgressionSaveFile::RecordRunFinished(ECharacter character, int32_t runXp) {
+  GetCharacterProgression(character).OnRunFinished(runXp);
+}
+
+void ProgressionSaveFile::CompleteAchievement(const MyAchievement& achievement) {
+  if (const UnlockableBase* unlockable = achievement.unlockable) {
+    const std::string name = unlockable->GetInternalName();
+    if (dynamic_cast<const ShopItemData*>(unlockable)) {
+      newShopItems.Add(name);
+    } else if (dynamic_cast<const MapData*>(unlockable)) {
+      newMaps.Add(name);
+    } else if (dynamic_cast<const CharacterData*>(unlockable) || dynamic_cast<const WeaponData*>(unlockable) ||
+               dynamic_cast<const ItemData*>(unlockable) || dynamic_cast<const TomeData*>(unlockable) ||
+               dynamic_cast<const HatData*>(unlockable)) {
+      newUnlockables.Add(name);
+    }
+    // Skins have no "new" marker.
+  }
+  hasNewQuestDone = true;
+  achievements.Add(achievement.internalName);
+}
+
+void ProgressionSaveFile::ClaimAchievement(const MyAchievement& achievement) {
+  claimedAchievements.Add(achievement.internalName);
+  AddSilver(achievement.GetSilverReward());
+  A_AchievementClaimed.Raise(&achievement);
+}
+
+void ProgressionSaveFile::AddSilver(int32_t change) {
+  silver = Saturate(static_cast<int64_t>(silver) + change);
+  A_SilverChanged.Raise(change);
+  MyStats::SetValueForce("silver", static_cast<float>(silver));
+}
+
+void ProgressionSaveFile::RemoveSilver(int32_t change) {
+  silver = Saturate(static_cast<int64_t>(silver) - change);
+  A_SilverChanged.Raise(Saturate(-static_cast<int64_t>(change)));
+}
+
+int32_t ProgressionSaveFile::GetShopItemLevel(EShopItem item) const {
+  const int32_t* level = shopItems.Find(item);
+  return level ? *level : 0;
+}
+
+CharacterProgression& ProgressionSaveFile::GetCharacterProgression(ECharacter character) {
+  return characterProgression[character];
+}
+
+Value ProgressionSaveFile::ToJson() const {
+  Value obj = Value::Object();
+  obj.Set("gold", ToValue(gold));
+  obj.Set("silver", ToValue(silver));
+  obj.Set("shopItems", ToValue(shopItems));
+  obj.Set("characterProgression", ToValue(characterProgression));
+  obj.Set("achievements", ToValue(achievements));
+  obj.Set("claimedAchievements", ToValue(claimedAchievements));
+  obj.Set("purchases", ToValue(purchases));
+  obj.Set("inactivated", ToValue(inactivated));
+  obj.Set("hasNewQuestDone", ToValue(hasNewQuestDone));
+  obj.Set("menuMeta", menuMeta.ToJson());
+  obj.Set("newUnlockables", ToValue(newUnlockables));
+  obj.Set("newShopItems", ToValue(newShopItems));
+  obj.Set("newMaps", ToValue(newMaps));
+  return obj;
+}
+
+Status ProgressionSaveFile::ReadJson(const Value& object, std::string_view path) {
+  ObjectReader r(object, path);
+  r.Field("gold", gold)
+      .Field("silver", silver)
+      .Field("shopItems", shopItems)
+      .Field("characterProgression", characterProgression)
+      .Field("achievements", achievements)
+      .Field("claimedAchievements", claimedAchievements)
+      .Field("purchases", purchases)
+      .Field("inactivated", inactivated)
+      .Field("hasNewQuestDone", hasNewQuestDone)
+      .Field("menuMeta", menuMeta)
+      .Field("newUnlockables", newUnlockables)
+      .Field("newShopItems", newShopItems)
+      .Field("newMaps", newMaps);
+  return r.status();
+}

@@ -249,6 +249,10 @@ class Input {
   static void ReleaseAll();
   // Drops all state, the source and the axis table.
   static void Reset();
+  // Samples in the loop's input phase (on the previous frame's unscaled dt, the latest known when
+  // the frame starts), and forwards focus and background changes to Application. Survives engine
+  // resets; the source and axis table are kept across them.
+  static void InstallLoopHook();
 };
 
 // ---- [Scripted source] ---------------------------------------------------------------------------

@@ -1,0 +1,26 @@
+#pragma once
+// Render-module private: the live component lists and the screen state.
+#include <optional>
+#include <vector>
+
+#include "engine/render/render_internal.h"
+
+namespace engine::render {
+
+struct Registries {
+  std::vector<Camera*> cameras;
+  std::vector<Renderer*> renderers;
+  std::vector<Light*> lights;
+  uint64_t nextCameraId = 0;
+  uint64_t renderedFrame = 0;
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  bool fullScreen = false;
+  std::optional<Rect> safeArea;
+};
+
+Registries& Live();
+// Tells the live backend about a new window size.
+void ApplyResolution(int width, int height, bool fullScreen);
+
+}  // namespace engine::render

@@ -1,0 +1,709 @@
+// The driver: gathers what the components hold into one frame view, sorts and batches it, records
+// it, and hands it to the backend.
+// Index: [State] [Immediate draws] [Gathering] [Batching] [Recording] [Driver]
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/log.h"
+#include "engine/loop/loop.h"
+#include "engine/render/components_internal.h"
+
+namespace engine {
+namespace render {
+namespace {
+
+// ---- [State] -------------------------------------------------------------------------------------
+struct Immediate {
+  Handle<Mesh> mesh;
+  int submesh = 0;
+  Handle<Material> material;
+  Handle<Camera> camera;  // null: every camera
+  int layer = 0;
+  bool instanced = false;
+  std::size_t matrixStart = 0, matrixCount = 0;
+  int blockIndex = -1;
+};
+
+struct Driver {
+  std::unique_ptr<Backend> backend;
+  FrameView view;
+  FrameRecord record;
+  uint64_t frame = 0;
+  std::vector<Immediate> immediate;
+  std::vector<Matrix4x4> immediateMatrices;
+  std::vector<MaterialPropertyBlock> immediateBlocks;
+  std::vector<Matrix4x4> matrixArena;
+  std::vector<Vector4> instanceArena;
+  std::vector<std::string> screenshots;
+  std::string deviceName = "Null Device";
+  bool drawnUnpresented = false;
+};
+
+Driver& D() {
+  static Driver* d = new Driver();
+  return *d;
+}
+
+Backend& EnsureBackend() {
+  Driver& d = D();
+  if (!d.backend) d.backend = CreateNullBackend(Live().screenWidth, Live().screenHeight);
+  return *d.backend;
+}
+
+// Frustum planes (a, b, c, d) from a GL clip matrix; a point is inside when every a.x+b.y+c.z+d >= 0.
+struct Frustum {
+  Vector4 planes[6];
+  explicit Frustum(const Matrix4x4& m) {
+    Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
+    planes[0] = r3 + r0;
+    planes[1] = r3 - r0;
+    planes[2] = r3 + r1;
+    planes[3] = r3 - r1;
+    planes[4] = r3 + r2;
+    planes[5] = r3 - r2;
+  }
+  bool Visible(const Bounds& b) const {
+    for (const Vector4& p : planes) {
+      float r = b.extents.x * std::fabs(p.x) + b.extents.y * std::fabs(p.y) + b.extents.z * std::fabs(p.z);
+      float s = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
+      if (s + r < 0) return false;
+    }
+    return true;
+  }
+};
+
+bool BlockOnlyInstanced(const MaterialPropertyBlock* block, const Shader& shader) {
+  if (!block) return true;
+  for (const auto& [name, value] : block->values()) {
+    int i = shader.FindPropertyIndex(name);
+    if (i < 0) continue;  // undeclared names do nothing
+    if (!shader.GetProperty(i).instanced) return false;
+  }
+  return true;
+}
+
+// The per-instance values of one draw, in the shader's declared order of instanced properties.
+void InstanceValues(const Shader& shader, const Material* material, const MaterialPropertyBlock* block, Vector4* out) {
+  int slot = 0;
+  for (int i = 0; i < shader.GetPropertyCount() && slot < kMaxInstancedProperties; ++i) {
+    const ShaderProperty& p = shader.GetProperty(i);
+    if (!p.instanced) continue;
+    Vector4 v = material && material->shader() == &shader ? material->ValueAt(i).vector : p.defaultValue;
+    if (block)
+      if (const MaterialValue* b = block->Find(p.name)) v = b->vector;
+    out[slot++] = v;
+  }
+  for (; slot < kMaxInstancedProperties; ++slot) out[slot] = Vector4{};
+}
+
+struct PendingItem {
+  DrawItem item;
+  std::size_t matrixIndex = 0;  // into the arena: fixed up to pointers once the arenas stop growing
+  std::size_t instanceIndex = 0;
+  bool hasInstanceValues = false;
+  bool loose = false;  // its property block keeps it out of instanced batches
+  int queue = 2000;
+};
+
+const Shader& ShaderOf(const Material* m) {
+  const Shader* s = m ? m->shader() : nullptr;
+  if (!s || !s->isSupported()) s = ErrorShader();
+  return *s;
+}
+
+}  // namespace
+
+const FrameView& CurrentFrameView() { return D().view; }
+
+Result<std::vector<uint8_t>> ReadBackendPixels(RenderTexture* source, int x, int y, int w, int h) {
+  return EnsureBackend().ReadPixels(source, x, y, w, h);
+}
+
+void ApplyResolution(int width, int height, bool fullScreen) { EnsureBackend().SetWindow(width, height, fullScreen); }
+
+}  // namespace render
+
+// ---- [Immediate draws] ---------------------------------------------------------------------------
+void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer, Camera* camera, int submesh,
+                        const MaterialPropertyBlock* properties) {
+  if (!mesh) return;
+  auto& d = render::D();
+  render::Immediate im;
+  im.mesh = mesh;
+  im.submesh = submesh;
+  im.material = material;
+  im.camera = camera;
+  im.layer = layer;
+  im.matrixStart = d.immediateMatrices.size();
+  im.matrixCount = 1;
+  d.immediateMatrices.push_back(matrix);
+  if (properties && !properties->isEmpty()) {
+    im.blockIndex = static_cast<int>(d.immediateBlocks.size());
+    d.immediateBlocks.push_back(*properties);
+  }
+  d.immediate.push_back(std::move(im));
+}
+
+void Graphics::DrawMeshInstanced(Mesh* mesh, int submesh, Material* material, std::span<const Matrix4x4> matrices,
+                                 const MaterialPropertyBlock* properties, int layer) {
+  if (!mesh || matrices.empty()) return;
+  auto& d = render::D();
+  render::Immediate im;
+  im.mesh = mesh;
+  im.submesh = submesh;
+  im.material = material;
+  im.layer = layer;
+  im.instanced = true;
+  im.matrixStart = d.immediateMatrices.size();
+  im.matrixCount = matrices.size();
+  d.immediateMatrices.insert(d.immediateMatrices.end(), matrices.begin(), matrices.end());
+  if (properties && !properties->isEmpty()) {
+    im.blockIndex = static_cast<int>(d.immediateBlocks.size());
+    d.immediateBlocks.push_back(*properties);
+  }
+  d.immediate.push_back(std::move(im));
+}
+
+Status Graphics::DrawMeshInstancedIndirect(Mesh*, int, Material*, Bounds) {
+  return Status::Fail("DrawMeshInstancedIndirect: compute buffers are not supported on this device");
+}
+
+// ---- [Recording] ---------------------------------------------------------------------------------
+namespace {
+
+void Snapshot(const Material* m, const Shader& shader, const MaterialPropertyBlock* block, MaterialSnapshot& out) {
+  out.source = m;
+  out.name = m ? m->name() : std::string("(none)");
+  out.shader = shader.name();
+  out.instancing = m && m->enableInstancing();
+  out.renderQueue = m ? m->renderQueue() : shader.renderQueue();
+  out.values.resize(static_cast<std::size_t>(shader.GetPropertyCount()));
+  for (int i = 0; i < shader.GetPropertyCount(); ++i) {
+    auto& slot = out.values[static_cast<std::size_t>(i)];
+    slot.first = shader.GetProperty(i).name;
+    slot.second = m && m->shader() == &shader ? m->ValueAt(i) : MaterialValue{shader.GetProperty(i).type, shader.GetProperty(i).defaultValue, {}, {1, 1, 0, 0}};
+    if (block)
+      if (const MaterialValue* b = block->Find(slot.first)) {
+        slot.second.vector = b->vector;
+        slot.second.texture = b->texture;
+      }
+  }
+  if (m) out.keywords = m->shaderKeywords();
+  else out.keywords.clear();
+}
+
+}  // namespace
+
+const MaterialValue* FindSnapshotValue(const MaterialSnapshot& s, std::string_view name) {
+  for (const auto& [n, v] : s.values)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+float MaterialSnapshot::GetFloat(std::string_view n) const {
+  const MaterialValue* v = FindSnapshotValue(*this, n);
+  return v ? v->vector.x : 0.0f;
+}
+Color MaterialSnapshot::GetColor(std::string_view n) const {
+  const MaterialValue* v = FindSnapshotValue(*this, n);
+  return v ? Color(v->vector.x, v->vector.y, v->vector.z, v->vector.w) : Color(0, 0, 0, 0);
+}
+Vector4 MaterialSnapshot::GetVector(std::string_view n) const {
+  const MaterialValue* v = FindSnapshotValue(*this, n);
+  return v ? v->vector : Vector4{};
+}
+Texture* MaterialSnapshot::GetTexture(std::string_view n) const {
+  const MaterialValue* v = FindSnapshotValue(*this, n);
+  return v ? v->texture.get() : nullptr;
+}
+bool MaterialSnapshot::HasProperty(std::string_view n) const { return FindSnapshotValue(*this, n) != nullptr; }
+bool MaterialSnapshot::IsKeywordEnabled(std::string_view k) const {
+  return std::find(keywords.begin(), keywords.end(), k) != keywords.end();
+}
+
+const CameraRecord* FrameRecord::FindCamera(std::string_view object) const {
+  for (const CameraRecord& c : cameras)
+    if (c.object == object) return &c;
+  return nullptr;
+}
+
+const DrawRecord* FrameRecord::FindDraw(std::string_view object) const {
+  for (const CameraRecord& c : cameras)
+    for (const DrawRecord& d : c.draws)
+      if (d.object == object) return &d;
+  return nullptr;
+}
+
+const std::string& SystemInfo::graphicsDeviceName() {
+  render::EnsureBackend();
+  return render::D().backend->deviceName();
+}
+
+// ---- [Gathering] ---------------------------------------------------------------------------------
+namespace {
+
+void BuildFrame() {
+  using namespace render;
+  Driver& d = D();
+  Registries& live = Live();
+  FrameView& view = d.view;
+  ++d.frame;
+  view.frame = d.frame;
+  live.renderedFrame = d.frame;
+  int sw = 0, sh = 0;
+  d.backend->WindowSize(sw, sh);
+  if (sw > 0 && sh > 0) {
+    live.screenWidth = sw;
+    live.screenHeight = sh;
+  }
+  view.width = live.screenWidth;
+  view.height = live.screenHeight;
+
+  // Lights: the sun, then up to four point lights.
+  view.hasSun = false;
+  view.pointLights.clear();
+  Light* sun = RenderSettings::sun.get();
+  if (sun && (!sun->isActiveAndEnabled() || sun->type != LightType::Directional)) sun = nullptr;
+  if (!sun) {
+    float best = -1;
+    for (Light* l : live.lights) {
+      if (!l->isActiveAndEnabled() || l->type != LightType::Directional) continue;
+      float power = l->intensity * l->color.maxColorComponent();
+      if (power > best) {
+        best = power;
+        sun = l;
+      }
+    }
+  }
+  auto lightView = [](const Light& l) {
+    LightView v;
+    v.type = l.type;
+    v.position = l.transform().position();
+    v.direction = l.transform().forward();
+    v.color = l.color * l.intensity;
+    v.range = l.range;
+    return v;
+  };
+  if (sun) {
+    view.hasSun = true;
+    view.sun = lightView(*sun);
+  }
+  for (Light* l : live.lights)
+    if (l->isActiveAndEnabled() && l->type == LightType::Point && static_cast<int>(view.pointLights.size()) < kMaxPointLights)
+      view.pointLights.push_back(lightView(*l));
+
+  view.ambient = RenderSettings::ambientLight;
+  view.fog = RenderSettings::fog;
+  view.fogMode = RenderSettings::fogMode;
+  view.fogColor = RenderSettings::fogColor;
+  view.fogDensity = RenderSettings::fogDensity;
+  view.fogStart = RenderSettings::fogStartDistance;
+  view.fogEnd = RenderSettings::fogEndDistance;
+  view.skyMaterial = RenderSettings::skybox.get();
+  view.skyTop = RenderSettings::skyTopColor;
+  view.skyHorizon = RenderSettings::skyHorizonColor;
+  view.skyGround = RenderSettings::skyGroundColor;
+
+  std::vector<Camera*> cams;
+  for (Camera* c : live.cameras)
+    if (c->isActiveAndEnabled()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+    if (a->depth != b->depth) return a->depth < b->depth;
+    return a->creationOrder() < b->creationOrder();
+  });
+
+  d.matrixArena.clear();
+  d.instanceArena.clear();
+  view.cameras.resize(cams.size());
+  std::vector<std::vector<PendingItem>> pendingPerCamera(cams.size());
+
+  for (std::size_t ci = 0; ci < cams.size(); ++ci) {
+    Camera& cam = *cams[ci];
+    CameraView& cv = view.cameras[ci];
+    cv.camera = &cam;
+    cv.view = cam.worldToCameraMatrix();
+    cv.projection = cam.projectionMatrix();
+    cv.viewProjection = cv.projection * cv.view;
+    cv.position = cam.transform().position();
+    cv.target = cam.targetTexture.get();
+    int tw = cv.target ? cv.target->width() : view.width;
+    int th = cv.target ? cv.target->height() : view.height;
+    cv.x = Mathf::RoundToInt(Mathf::Clamp01(cam.rect.x) * static_cast<float>(tw));
+    cv.y = Mathf::RoundToInt(Mathf::Clamp01(cam.rect.y) * static_cast<float>(th));
+    cv.width = cam.pixelWidth();
+    cv.height = cam.pixelHeight();
+    cv.clearFlags = cam.clearFlags;
+    cv.background = cam.backgroundColor;
+    cv.nearClip = cam.nearClipPlane;
+    cv.farClip = cam.farClipPlane;
+    cv.items.clear();
+    Frustum frustum(cv.viewProjection);
+    Vector3 camPos = cv.position;
+    std::vector<PendingItem>& pending = pendingPerCamera[ci];
+
+    auto push = [&](const Mesh* mesh, int submesh, const Material* mat, const MaterialPropertyBlock* block,
+                    const Renderer* renderer, int layer, const Matrix4x4& model, const Bounds& wb) {
+      PendingItem p;
+      p.item.mesh = mesh;
+      p.item.submesh = submesh;
+      p.item.material = mat;
+      p.item.shader = &ShaderOf(mat);
+      p.item.block = block && !block->isEmpty() ? block : nullptr;
+      p.item.renderer = renderer;
+      p.item.layer = layer;
+      p.matrixIndex = d.matrixArena.size();
+      d.matrixArena.push_back(model);
+      p.item.sortDistance = (wb.center - camPos).sqrMagnitude();
+      p.queue = mat ? mat->renderQueue() : 2000;
+      p.loose = !BlockOnlyInstanced(p.item.block, *p.item.shader);
+      pending.push_back(p);
+    };
+
+    for (Renderer* r : live.renderers) {
+      if (!r->isActiveAndEnabled() || r->forceRenderingOff) continue;
+      int layer = r->gameObject().layer();
+      if (((cam.cullingMask >> layer) & 1) == 0) continue;
+      Mesh* mesh = r->drawnMesh();
+      if (!mesh || mesh->vertexCount() == 0) continue;
+      Bounds wb = r->bounds();
+      if (!frustum.Visible(wb)) continue;
+      r->MarkVisible(d.frame);
+      Matrix4x4 model = r->transform().localToWorldMatrix();
+      std::vector<Material*> mats = r->sharedMaterials();
+      int n = std::min(mesh->subMeshCount(), std::max<int>(1, static_cast<int>(mats.size())));
+      for (int s = 0; s < n; ++s) {
+        const Material* m = s < static_cast<int>(mats.size()) ? mats[static_cast<std::size_t>(s)] : nullptr;
+        push(mesh, s, m, &r->propertyBlock(), r, layer, model, wb);
+      }
+    }
+
+    for (const Immediate& im : d.immediate) {
+      Mesh* mesh = im.mesh.get();
+      if (!mesh || mesh->vertexCount() == 0) continue;
+      if (!im.camera.IsNull() && im.camera.get() != &cam) continue;
+      if (((cam.cullingMask >> im.layer) & 1) == 0) continue;
+      const Material* mat = im.material.get();
+      const MaterialPropertyBlock* block = im.blockIndex >= 0 ? &d.immediateBlocks[static_cast<std::size_t>(im.blockIndex)] : nullptr;
+      const Shader& shader = ShaderOf(mat);
+      if (im.instanced && shader.instancingSupported()) {
+        PendingItem p;
+        p.item.mesh = mesh;
+        p.item.submesh = im.submesh;
+        p.item.material = mat;
+        p.item.shader = &shader;
+        p.item.block = block;
+        p.item.layer = im.layer;
+        p.item.instanced = true;
+        p.item.count = static_cast<int>(im.matrixCount);
+        p.matrixIndex = d.matrixArena.size();
+        d.matrixArena.insert(d.matrixArena.end(), d.immediateMatrices.begin() + static_cast<std::ptrdiff_t>(im.matrixStart),
+                             d.immediateMatrices.begin() + static_cast<std::ptrdiff_t>(im.matrixStart + im.matrixCount));
+        p.instanceIndex = d.instanceArena.size();
+        p.hasInstanceValues = true;
+        d.instanceArena.resize(d.instanceArena.size() + im.matrixCount * kMaxInstancedProperties);
+        Vector4 one[kMaxInstancedProperties];
+        InstanceValues(shader, mat, block, one);
+        for (std::size_t k = 0; k < im.matrixCount; ++k)
+          std::copy(one, one + kMaxInstancedProperties, d.instanceArena.begin() + static_cast<std::ptrdiff_t>(p.instanceIndex + k * kMaxInstancedProperties));
+        p.queue = mat ? mat->renderQueue() : 2000;
+        pending.push_back(p);
+        continue;
+      }
+      for (std::size_t k = 0; k < im.matrixCount; ++k) {
+        const Matrix4x4& model = d.immediateMatrices[im.matrixStart + k];
+        Bounds local = mesh->bounds();
+        Bounds wb(model.MultiplyPoint3x4(local.center), Vector3::zero);
+        push(mesh, im.submesh, mat, block, nullptr, im.layer, model, wb);
+      }
+    }
+
+    // ---- [Batching] ----
+    // Opaque first, grouped by state so equal neighbours can share one instanced call; then the
+    // transparent queue back to front.
+    auto key = [](const PendingItem& p) {
+      return std::make_tuple(p.queue >= 2500, p.queue, p.item.shader, p.item.material, p.item.mesh, p.item.submesh, p.loose);
+    };
+    std::stable_sort(pending.begin(), pending.end(), [&](const PendingItem& a, const PendingItem& b) {
+      bool ta = a.queue >= 2500, tb = b.queue >= 2500;
+      if (ta != tb) return !ta;
+      if (ta) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        return a.item.sortDistance > b.item.sortDistance;
+      }
+      return key(a) < key(b);
+    });
+
+    std::vector<PendingItem> merged;
+    merged.reserve(pending.size());
+    for (std::size_t i = 0; i < pending.size();) {
+      PendingItem& first = pending[i];
+      const Material* m = first.item.material;
+      bool canBatch = !first.item.instanced && first.queue < 2500 && m && m->enableInstancing() &&
+                      first.item.shader->instancingSupported() && first.item.shader == m->shader() &&
+                      !first.loose;
+      std::size_t j = i + 1;
+      if (canBatch)
+        while (j < pending.size() && !pending[j].item.instanced && pending[j].item.material == m &&
+               pending[j].item.mesh == first.item.mesh && pending[j].item.submesh == first.item.submesh &&
+               !pending[j].loose)
+          ++j;
+      if (j - i < 2) {
+        merged.push_back(first);
+        ++i;
+        continue;
+      }
+      PendingItem batch = first;
+      batch.item.instanced = true;
+      batch.item.count = static_cast<int>(j - i);
+      batch.item.renderer = nullptr;
+      batch.item.block = nullptr;
+      batch.matrixIndex = d.matrixArena.size();
+      batch.instanceIndex = d.instanceArena.size();
+      batch.hasInstanceValues = true;
+      for (std::size_t k = i; k < j; ++k) {
+        d.matrixArena.push_back(d.matrixArena[pending[k].matrixIndex]);
+        Vector4 vals[kMaxInstancedProperties];
+        InstanceValues(*first.item.shader, m, pending[k].item.block, vals);
+        d.instanceArena.insert(d.instanceArena.end(), vals, vals + kMaxInstancedProperties);
+      }
+      merged.push_back(batch);
+      i = j;
+    }
+    pending.swap(merged);
+  }
+
+  // The arenas are complete; turn indices into pointers.
+  for (std::size_t ci = 0; ci < cams.size(); ++ci) {
+    CameraView& cv = view.cameras[ci];
+    for (PendingItem& p : pendingPerCamera[ci]) {
+      p.item.matrices = &d.matrixArena[p.matrixIndex];
+      p.item.instanceValues = p.hasInstanceValues ? &d.instanceArena[p.instanceIndex] : nullptr;
+      cv.items.push_back(p.item);
+    }
+  }
+}
+
+void Record() {
+  using namespace render;
+  Driver& d = D();
+  const FrameView& v = d.view;
+  FrameRecord& r = d.record;
+  r.frame = v.frame;
+  r.width = v.width;
+  r.height = v.height;
+  r.fullScreen = Live().fullScreen;
+  r.fog = v.fog;
+  r.fogMode = v.fogMode;
+  r.fogColor = v.fogColor;
+  r.fogDensity = v.fogDensity;
+  r.fogStart = v.fogStart;
+  r.fogEnd = v.fogEnd;
+  r.ambient = v.ambient;
+  r.skyFromMaterial = v.skyMaterial != nullptr;
+  r.skyMaterial = v.skyMaterial ? v.skyMaterial->name() : std::string();
+  r.skyTop = v.skyTop;
+  r.skyHorizon = v.skyHorizon;
+  r.skyGround = v.skyGround;
+  r.vSyncCount = QualitySettings::vSyncCount;
+  r.antiAliasing = QualitySettings::antiAliasing;
+  r.shadows = QualitySettings::shadows;
+  r.targetFrameRate = QualitySettings::targetFrameRate;
+
+  r.lights.clear();
+  for (Light* l : Live().lights) {
+    if (!l->isActiveAndEnabled()) continue;
+    LightRecord lr;
+    lr.object = l->name();
+    lr.type = l->type;
+    lr.color = l->color;
+    lr.intensity = l->intensity;
+    lr.range = l->range;
+    lr.position = l->transform().position();
+    lr.direction = l->transform().forward();
+    lr.isSun = v.hasSun && l->type == LightType::Directional && lr.direction == v.sun.direction &&
+               l->color * l->intensity == v.sun.color;
+    r.lights.push_back(std::move(lr));
+  }
+
+  r.drawCalls = 0;
+  r.cameras.resize(v.cameras.size());
+  for (std::size_t ci = 0; ci < v.cameras.size(); ++ci) {
+    const CameraView& cv = v.cameras[ci];
+    CameraRecord& cr = r.cameras[ci];
+    cr.object = cv.camera->name();
+    cr.depth = cv.camera->depth;
+    cr.fieldOfView = cv.camera->fieldOfView;
+    cr.nearClip = cv.nearClip;
+    cr.farClip = cv.farClip;
+    cr.clearFlags = cv.clearFlags;
+    cr.background = cv.background;
+    cr.target = cv.target ? cv.target->name() : std::string();
+    cr.pixelWidth = cv.width;
+    cr.pixelHeight = cv.height;
+    cr.view = cv.view;
+    cr.projection = cv.projection;
+    std::size_t nd = 0, nb = 0;
+    for (const DrawItem& it : cv.items) (it.instanced ? nb : nd)++;
+    cr.draws.resize(nd);
+    cr.batches.resize(nb);
+    nd = nb = 0;
+    for (const DrawItem& it : cv.items) {
+      if (it.instanced) {
+        BatchRecord& br = cr.batches[nb++];
+        br.mesh = it.mesh->name();
+        br.submesh = it.submesh;
+        br.instanceCount = it.count;
+        br.matrices.assign(it.matrices, it.matrices + it.count);
+        Snapshot(it.material, *it.shader, it.block, br.material);
+      } else {
+        DrawRecord& dr = cr.draws[nd++];
+        dr.object = it.renderer ? it.renderer->name() : std::string();
+        dr.mesh = it.mesh->name();
+        dr.submesh = it.submesh;
+        dr.layer = it.layer;
+        dr.model = *it.matrices;
+        dr.worldBounds = it.renderer ? it.renderer->bounds() : Bounds(it.matrices->GetPosition(), Vector3::zero);
+        Snapshot(it.material, *it.shader, it.block, dr.material);
+      }
+    }
+    cr.drawCalls = static_cast<int>(cv.items.size()) + (cv.clearFlags == CameraClearFlags::Skybox ? 1 : 0);
+    r.drawCalls += cr.drawCalls;
+  }
+}
+
+}  // namespace
+
+// ---- [Driver] ------------------------------------------------------------------------------------
+RenderBackend RenderSystem::Initialize(const RenderOptions& options) {
+  using namespace render;
+  Driver& d = D();
+  d.backend.reset();
+  Registries& live = Live();
+  live.screenWidth = std::max(1, options.width);
+  live.screenHeight = std::max(1, options.height);
+  live.fullScreen = options.fullScreen;
+  if (!options.shaderFolder.empty()) {
+    Status st = Shader::LoadDirectory(options.shaderFolder);
+    if (!st) Log::Warning("Shaders: {0}", st.message());
+  }
+  if (!options.headless) {
+    auto gl = CreateGlBackend(options);
+    if (gl) {
+      d.backend = std::move(gl.value());
+    } else {
+      Log::Warning("Graphics unavailable ({0}); running headless with the null renderer", gl.message());
+    }
+  }
+  if (!d.backend) d.backend = CreateNullBackend(live.screenWidth, live.screenHeight);
+  Log::Info("Renderer: {0} ({1})", d.backend->kind(), d.backend->deviceName());
+  return d.backend->kind();
+}
+
+void RenderSystem::Shutdown() {
+  auto& d = render::D();
+  d.backend.reset();
+  d.screenshots.clear();
+  d.immediate.clear();
+  d.immediateMatrices.clear();
+  d.immediateBlocks.clear();
+}
+
+RenderBackend RenderSystem::backend() {
+  auto& d = render::D();
+  return d.backend ? d.backend->kind() : RenderBackend::Null;
+}
+
+void RenderSystem::DrawFrame() {
+  using namespace render;
+  Driver& d = D();
+  Backend& backend = EnsureBackend();
+  BuildFrame();
+  Record();
+  backend.Draw(d.view);
+  d.immediate.clear();
+  d.immediateMatrices.clear();
+  d.immediateBlocks.clear();
+  d.drawnUnpresented = true;
+}
+
+void RenderSystem::EndFrame() {
+  using namespace render;
+  Driver& d = D();
+  if (!d.drawnUnpresented) return;
+  d.drawnUnpresented = false;
+  Backend& backend = EnsureBackend();
+  if (!d.screenshots.empty()) {
+    std::vector<std::string> paths;
+    paths.swap(d.screenshots);
+    for (const std::string& p : paths) {
+      Status st = SaveScreenshot(p);
+      if (!st) Log::Error("Screenshot {0} failed: {1}", p, st.message());
+    }
+  }
+  if (backend.deviceLost()) {
+    Log::Error("Graphics device lost; continuing headless with the null renderer");
+    d.backend = CreateNullBackend(Live().screenWidth, Live().screenHeight);
+    A_DeviceLost.Raise();
+    return;
+  }
+  backend.Present();
+}
+
+void RenderSystem::RenderFrame() {
+  DrawFrame();
+  EndFrame();
+}
+
+void RenderSystem::InstallLoopHooks() {
+  static bool listening = false;
+  auto install = [] {
+    Engine::AddHook(LoopPhase::Render, [] { DrawFrame(); });
+    Engine::AddHook(LoopPhase::EndOfFrame, [] { EndFrame(); });
+  };
+  if (listening) return;  // the reset listener keeps them installed from here on
+  listening = true;
+  install();
+  {
+    // A reset clears the hooks and every scene; the look of the scene goes back to its defaults.
+    Engine::OnReset([install] {
+      RenderSettings::Reset();
+      auto& d = render::D();
+      d.immediate.clear();
+      d.immediateMatrices.clear();
+      d.immediateBlocks.clear();
+      install();
+    });
+  }
+}
+
+Result<std::vector<uint8_t>> RenderSystem::ReadScreenPixels(int& width, int& height) {
+  auto& live = render::Live();
+  width = live.screenWidth;
+  height = live.screenHeight;
+  return render::EnsureBackend().ReadPixels(nullptr, 0, 0, width, height);
+}
+
+void RenderSystem::CaptureScreenshot(std::string path) { render::D().screenshots.push_back(std::move(path)); }
+
+Status RenderSystem::SaveScreenshot(const std::string& path) {
+  int w = 0, h = 0;
+  auto px = ReadScreenPixels(w, h);
+  if (!px) return px.error();
+  auto png = render::EncodePng(px->data(), w, h, 4);
+  if (!png) return png.error();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return Status::Fail(Format("cannot write {0}", path), errno);
+  std::size_t n = std::fwrite(png->data(), 1, png->size(), f);
+  bool ok = n == png->size() && std::fclose(f) == 0;
+  if (!ok) return Status::Fail(Format("write to {0} failed", path), errno);
+  return Status::Ok();
+}
+
+bool RenderSystem::quitRequested() { return render::EnsureBackend().quitRequested(); }
+void RenderSystem::ClearQuitRequest() { render::EnsureBackend().ClearQuitRequest(); }
+void RenderSystem::PumpWindowEvents() { render::EnsureBackend().PumpEvents(); }
+const FrameRecord& RenderSystem::lastFrame() { return render::D().record; }
+int RenderSystem::lastDrawCalls() { return render::D().record.drawCalls; }
+void RenderSystem::SimulateDeviceLoss() { render::EnsureBackend().SimulateLoss(); }
+
+}  // namespace engine

@@ -1,0 +1,741 @@
+// The GL backend: OpenGL 3.3 core through libepoxy in an SDL2 window.
+// Index: [Window and context] [Programs] [Meshes] [Textures and targets] [Drawing] [Read-back]
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/log/log.h"
+#include "engine/render/render_internal.h"
+
+namespace engine::render {
+namespace {
+
+// Vertex inputs shared by every program. Instance data sits in one buffer: a model matrix and
+// kMaxInstancedProperties vec4 values per instance.
+enum Attrib : GLuint { kPos = 0, kNormal = 1, kUv0 = 2, kUv1 = 3, kColor = 4, kInstModel = 8, kInstValue = 12 };
+constexpr GLsizei kInstanceStride = sizeof(float) * (16 + 4 * kMaxInstancedProperties);
+
+const char* kCommonPreamble = R"(#version 330 core
+uniform mat4 qr_View;
+uniform mat4 qr_Proj;
+uniform mat4 qr_ViewProj;
+uniform mat4 qr_InverseViewProj;
+uniform vec3 qr_CameraPos;
+uniform vec3 qr_SunDirection;   // towards the sun
+uniform vec3 qr_SunColor;       // colour x intensity; black without a sun
+uniform vec3 qr_Ambient;
+uniform int qr_FogMode;         // 0 off, 1 linear, 2 exp, 3 exp2
+uniform vec3 qr_FogColor;
+uniform vec3 qr_FogParams;      // density, start, end
+uniform int qr_PointLightCount;
+uniform vec4 qr_PointLightPos[4];    // xyz position, w range
+uniform vec3 qr_PointLightColor[4];
+uniform float qr_Time;
+
+vec3 QR_Lighting(vec3 worldPos, vec3 normal, vec3 albedo) {
+  vec3 n = normalize(normal);
+  vec3 light = qr_Ambient + qr_SunColor * max(dot(n, qr_SunDirection), 0.0);
+  for (int i = 0; i < qr_PointLightCount; ++i) {
+    vec3 d = qr_PointLightPos[i].xyz - worldPos;
+    float dist = length(d);
+    float range = max(qr_PointLightPos[i].w, 0.0001);
+    float atten = clamp(1.0 - dist / range, 0.0, 1.0);
+    light += qr_PointLightColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * atten * atten;
+  }
+  return albedo * light;
+}
+
+vec3 QR_ApplyFog(vec3 color, vec3 worldPos) {
+  if (qr_FogMode == 0) return color;
+  float dist = length(worldPos - qr_CameraPos);
+  float f;
+  if (qr_FogMode == 1) f = (qr_FogParams.z - dist) / max(qr_FogParams.z - qr_FogParams.y, 0.0001);
+  else if (qr_FogMode == 2) f = exp(-qr_FogParams.x * dist);
+  else f = exp(-(qr_FogParams.x * dist) * (qr_FogParams.x * dist));
+  return mix(qr_FogColor, color, clamp(f, 0.0, 1.0));
+}
+)";
+
+// ---- [Programs] ----------------------------------------------------------------------------------
+struct Program {
+  GLuint id = 0;
+  bool ok = false;
+  uint64_t shaderRevision = 0;
+  // Locations of declared properties (textures: the sampler; scaleOffset: name_ST).
+  std::vector<GLint> property, propertyST;
+  std::vector<int> textureUnit;
+  GLint model = -1, view = -1, proj = -1, viewProj = -1, invViewProj = -1, cameraPos = -1, sunDir = -1,
+        sunColor = -1, ambient = -1, fogMode = -1, fogColor = -1, fogParams = -1, plCount = -1, plPos = -1,
+        plColor = -1, time = -1;
+};
+
+std::string StagePreamble(const Shader& s, bool vertex, bool instanced, const std::vector<std::string>& keywords) {
+  std::string out = kCommonPreamble;
+  for (const std::string& k : keywords) out += "#define " + k + " 1\n";
+  if (instanced) out += "#define INSTANCING_ON 1\n";
+  if (vertex) {
+    out +=
+        "layout(location = 0) in vec3 qr_Vertex;\n"
+        "layout(location = 1) in vec3 qr_Normal;\n"
+        "layout(location = 2) in vec2 qr_UV0;\n"
+        "layout(location = 3) in vec2 qr_UV1;\n"
+        "layout(location = 4) in vec4 qr_Color;\n";
+    if (instanced) out += "layout(location = 8) in mat4 qr_InstanceModel;\n#define QR_MODEL qr_InstanceModel\n";
+    else out += "uniform mat4 qr_Model;\n#define QR_MODEL qr_Model\n";
+    out += "vec3 QR_NormalToWorld(vec3 n) { return normalize(transpose(inverse(mat3(QR_MODEL))) * n); }\n";
+  }
+  std::string setup;
+  int slot = 0;
+  for (const ShaderProperty& p : s.properties()) {
+    const char* type = p.type == ShaderPropertyType::Float ? "float" : "vec4";
+    if (p.type == ShaderPropertyType::Texture) {
+      out += "uniform sampler2D " + p.name + ";\nuniform vec4 " + p.name + "_ST;\n";
+      continue;
+    }
+    if (instanced && p.instanced) {
+      std::string swz = p.type == ShaderPropertyType::Float ? ".x" : "";
+      if (vertex) {
+        out += Format("layout(location = {0}) in vec4 qr_inst{1};\nflat out {2} qr_pass{1};\n", 12 + slot, p.name, type);
+        out += Format("#define {0} (qr_inst{0}{1})\n", p.name, swz);
+        setup += Format(" qr_pass{0} = qr_inst{0}{1};", p.name, swz);
+      } else {
+        out += Format("flat in {0} qr_pass{1};\n#define {1} qr_pass{1}\n", type, p.name);
+      }
+      ++slot;
+    } else {
+      out += Format("uniform {0} {1};\n", type, p.name);
+    }
+  }
+  if (vertex) out += "#define QR_SETUP_INSTANCE() {" + setup + " }\n";
+  return out;
+}
+
+GLuint CompileStage(GLenum type, const std::string& src, const std::string& name, std::string& log) {
+  GLuint id = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(id, 1, &p, nullptr);
+  glCompileShader(id);
+  GLint ok = 0;
+  glGetShaderiv(id, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    GLsizei n = 0;
+    glGetShaderInfoLog(id, sizeof(buf), &n, buf);
+    log = Format("{0} {1} stage: {2}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment", std::string_view(buf, static_cast<std::size_t>(n)));
+    glDeleteShader(id);
+    return 0;
+  }
+  return id;
+}
+
+// ---- [Meshes] ------------------------------------------------------------------------------------
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  uint64_t revision = 0;
+  bool wide = false;  // 32-bit indices
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  uint64_t revision = 0;
+  GLuint fbo = 0, depth = 0;  // render textures
+  int w = 0, h = 0;
+};
+
+class GlBackend final : public Backend {
+ public:
+  ~GlBackend() override {
+    SDL_DelEventWatch(&GlBackend::Watch, this);
+    if (context_) {
+      SDL_GL_MakeCurrent(window_, context_);
+      for (auto& [k, p] : programs_)
+        if (p.id) glDeleteProgram(p.id);
+      for (auto& [k, m] : meshes_) FreeMesh(m);
+      for (auto& [k, t] : textures_) FreeTexture(t);
+      if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+      if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+      SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (context_) SetAssetDestroyedListener(nullptr);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // ---- [Window and context] ----
+  Status Open(const RenderOptions& o) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Status::Fail(Format("no display: {0}", SDL_GetError()));
+    videoStarted_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    if (QualitySettings::antiAliasing > 1) {
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, QualitySettings::antiAliasing);
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!window_ && QualitySettings::antiAliasing > 1) {
+      // MSAA is a wish; a window without it beats no window.
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+      window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    }
+    if (!window_) return Status::Fail(Format("no window: {0}", SDL_GetError()));
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) return Status::Fail(Format("OpenGL 3.3 core is not available: {0}", SDL_GetError()));
+    if (epoxy_gl_version() < 33) return Status::Fail(Format("OpenGL 3.3 core is not available (got {0})", epoxy_gl_version()));
+    SDL_GL_SetSwapInterval(QualitySettings::vSyncCount > 0 ? 1 : 0);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    name_ = Format("{0} ({1})", renderer ? renderer : "OpenGL", version ? version : "?");
+    robust_ = epoxy_has_gl_extension("GL_KHR_robustness") || epoxy_has_gl_extension("GL_ARB_robustness");
+    SDL_AddEventWatch(&GlBackend::Watch, this);
+    glGenBuffers(1, &instanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    instanceCapacity_ = 256;
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_ * kInstanceStride, nullptr, GL_STREAM_DRAW);
+    glGenVertexArrays(1, &emptyVao_);
+    SetAssetDestroyedListener([this](const Object& o) { Forget(o.instanceSlot()); });
+    glFrontFace(GL_CW);  // our triangles are clockwise seen from the front
+    return Status::Ok();
+  }
+
+  static int SDLCALL Watch(void* self, SDL_Event* e) {
+    auto* b = static_cast<GlBackend*>(self);
+    if (e->type == SDL_QUIT) b->quit_ = true;
+    if (e->type == SDL_WINDOWEVENT && e->window.windowID == SDL_GetWindowID(b->window_) &&
+        e->window.event == SDL_WINDOWEVENT_CLOSE)
+      b->quit_ = true;
+    return 0;
+  }
+
+  RenderBackend kind() const override { return RenderBackend::GL; }
+  const std::string& deviceName() const override { return name_; }
+
+  void WindowSize(int& w, int& h) const override { SDL_GL_GetDrawableSize(window_, &w, &h); }
+  void SetWindow(int w, int h, bool fullScreen) override {
+    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullScreen) SDL_SetWindowSize(window_, w, h);
+  }
+  bool quitRequested() const override { return quit_; }
+  void ClearQuitRequest() override { quit_ = false; }
+  void PumpEvents() override {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  bool deviceLost() const override { return lost_; }
+  void SimulateLoss() override { simulatedLoss_ = true; }
+
+  void Present() override {
+    if (!lost_) SDL_GL_SwapWindow(window_);
+  }
+
+  // ---- [Drawing] ----
+  void Draw(const FrameView& frame) override {
+    if (lost_) return;
+    if (SDL_GL_MakeCurrent(window_, context_) != 0) return MarkLost(SDL_GetError());
+    SDL_GL_SetSwapInterval(QualitySettings::vSyncCount > 0 ? 1 : 0);
+    frame_ = &frame;
+    time_ += 1.0f / 60.0f;
+    for (const CameraView& cam : frame.cameras) DrawCamera(cam);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CheckLoss();
+  }
+
+  Result<std::vector<uint8_t>> ReadPixels(RenderTexture* source, int x, int y, int w, int h) override {
+    if (lost_) return Error{1, "the graphics device was lost"};
+    if (w <= 0 || h <= 0) return Error{1, "empty read-back rectangle"};
+    if (source) {
+      GpuTexture& t = Target(*source);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+      glReadBuffer(GL_COLOR_ATTACHMENT0);
+    } else {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      glReadBuffer(GL_BACK);  // before the swap: the back buffer holds the frame just drawn
+    }
+    std::vector<uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom-up; callers get them top first.
+    std::size_t row = static_cast<std::size_t>(w) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int r = 0; r < h / 2; ++r) {
+      uint8_t* a = &px[static_cast<std::size_t>(r) * row];
+      uint8_t* b = &px[static_cast<std::size_t>(h - 1 - r) * row];
+      std::memcpy(tmp.data(), a, row);
+      std::memcpy(a, b, row);
+      std::memcpy(b, tmp.data(), row);
+    }
+    if (glGetError() != GL_NO_ERROR) return Error{1, "glReadPixels failed"};
+    return px;
+  }
+
+ private:
+  void MarkLost(const char* why) {
+    if (!lost_) Log::Error("GL context lost: {0}", why ? why : "unknown");
+    lost_ = true;
+  }
+
+  void CheckLoss() {
+    if (simulatedLoss_) return MarkLost("simulated");
+    if (robust_ && glGetGraphicsResetStatus() != GL_NO_ERROR) return MarkLost("the driver reset the context");
+    GLenum err = glGetError();
+    if (err == GL_CONTEXT_LOST) return MarkLost("GL_CONTEXT_LOST");
+    while (err != GL_NO_ERROR) {
+      if (!warnedError_) Log::Warning("GL error 0x{0:X}", static_cast<unsigned>(err));
+      warnedError_ = true;
+      err = glGetError();
+    }
+  }
+
+  void Forget(uint32_t slot) {
+    if (auto it = meshes_.find(slot); it != meshes_.end()) {
+      FreeMesh(it->second);
+      meshes_.erase(it);
+    }
+    if (auto it = textures_.find(slot); it != textures_.end()) {
+      FreeTexture(it->second);
+      textures_.erase(it);
+    }
+  }
+
+  static void FreeMesh(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    m = GpuMesh{};
+  }
+  static void FreeTexture(GpuTexture& t) {
+    if (t.id) glDeleteTextures(1, &t.id);
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = GpuTexture{};
+  }
+
+  Program& ProgramFor(const Shader& shader, const Material* material, bool instanced) {
+    // Only the keywords the shader declares pick a variant.
+    uint64_t mask = 0;
+    if (material)
+      for (std::size_t i = 0; i < shader.keywords().size() && i < 62; ++i)
+        if (material->IsKeywordEnabled(shader.keywords()[i])) mask |= 1ull << i;
+    uint64_t key = (static_cast<uint64_t>(shader.instanceSlot()) << 32) ^ (mask << 1) ^ (instanced ? 1u : 0u);
+    Program& p = programs_[key];
+    if (p.id && p.shaderRevision == shader.revision()) return p;
+    if (p.id) glDeleteProgram(p.id);
+    p = Program{};
+    p.shaderRevision = shader.revision();
+    std::vector<std::string> keywords;
+    for (std::size_t i = 0; i < shader.keywords().size() && i < 62; ++i)
+      if (mask & (1ull << i)) keywords.push_back(shader.keywords()[i]);
+    std::string log;
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, StagePreamble(shader, true, instanced, keywords) + shader.vertexSource(), shader.name(), log);
+    GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, StagePreamble(shader, false, instanced, keywords) + shader.fragmentSource(), shader.name(), log) : 0;
+    if (vs && fs) {
+      p.id = glCreateProgram();
+      glAttachShader(p.id, vs);
+      glAttachShader(p.id, fs);
+      glBindFragDataLocation(p.id, 0, "qr_FragColor");
+      glLinkProgram(p.id);
+      GLint ok = 0;
+      glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+      if (!ok) {
+        char buf[2048];
+        GLsizei n = 0;
+        glGetProgramInfoLog(p.id, sizeof(buf), &n, buf);
+        log = Format("{0} link: {1}", shader.name(), std::string_view(buf, static_cast<std::size_t>(n)));
+        glDeleteProgram(p.id);
+        p.id = 0;
+      }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!p.id) {
+      Log::Error("Shader \"{0}\" failed to build; drawing with the error shader: {1}", shader.name(), log);
+      p.ok = false;
+      return p;
+    }
+    p.ok = true;
+    int unit = 0;
+    for (const ShaderProperty& prop : shader.properties()) {
+      p.property.push_back(glGetUniformLocation(p.id, prop.name.c_str()));
+      p.propertyST.push_back(prop.type == ShaderPropertyType::Texture ? glGetUniformLocation(p.id, (prop.name + "_ST").c_str()) : -1);
+      p.textureUnit.push_back(prop.type == ShaderPropertyType::Texture ? unit++ : -1);
+    }
+    auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+    p.model = loc("qr_Model");
+    p.view = loc("qr_View");
+    p.proj = loc("qr_Proj");
+    p.viewProj = loc("qr_ViewProj");
+    p.invViewProj = loc("qr_InverseViewProj");
+    p.cameraPos = loc("qr_CameraPos");
+    p.sunDir = loc("qr_SunDirection");
+    p.sunColor = loc("qr_SunColor");
+    p.ambient = loc("qr_Ambient");
+    p.fogMode = loc("qr_FogMode");
+    p.fogColor = loc("qr_FogColor");
+    p.fogParams = loc("qr_FogParams");
+    p.plCount = loc("qr_PointLightCount");
+    p.plPos = loc("qr_PointLightPos");
+    p.plColor = loc("qr_PointLightColor");
+    p.time = loc("qr_Time");
+    return p;
+  }
+
+  GpuMesh& MeshFor(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.instanceSlot()];
+    if (g.vao && g.revision == mesh.revision()) return g;
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+    }
+    g.revision = mesh.revision();
+    // Interleaved: position 3, normal 3, uv0 2, uv1 2, colour 4.
+    const std::size_t n = static_cast<std::size_t>(mesh.vertexCount());
+    std::vector<float> data(n * 14);
+    const auto& v = mesh.vertices();
+    const auto& nr = mesh.normals();
+    const auto& u0 = mesh.uv(0);
+    const auto& u1 = mesh.uv(1);
+    const auto& col = mesh.colors();
+    for (std::size_t i = 0; i < n; ++i) {
+      float* d = &data[i * 14];
+      d[0] = v[i].x, d[1] = v[i].y, d[2] = v[i].z;
+      Vector3 nn = i < nr.size() ? nr[i] : Vector3::up;
+      d[3] = nn.x, d[4] = nn.y, d[5] = nn.z;
+      Vector2 a = i < u0.size() ? u0[i] : Vector2{};
+      Vector2 b = i < u1.size() ? u1[i] : Vector2{};
+      d[6] = a.x, d[7] = a.y, d[8] = b.x, d[9] = b.y;
+      Color c = i < col.size() ? col[i] : Color::white;
+      d[10] = c.r, d[11] = c.g, d[12] = c.b, d[13] = c.a;
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    auto attr = [](GLuint index, int size, int offset) {
+      glEnableVertexAttribArray(index);
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, 14 * sizeof(float), reinterpret_cast<void*>(static_cast<std::uintptr_t>(offset * sizeof(float))));
+    };
+    attr(kPos, 3, 0);
+    attr(kNormal, 3, 3);
+    attr(kUv0, 2, 6);
+    attr(kUv1, 2, 8);
+    attr(kColor, 4, 10);
+    // Instance attributes read the shared instance buffer; each draw refills it.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint c = 0; c < 4; ++c) {
+      glEnableVertexAttribArray(kInstModel + c);
+      glVertexAttribPointer(kInstModel + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(static_cast<std::uintptr_t>(c * 16)));
+      glVertexAttribDivisor(kInstModel + c, 1);
+    }
+    for (GLuint k = 0; k < static_cast<GLuint>(kMaxInstancedProperties); ++k) {
+      glEnableVertexAttribArray(kInstValue + k);
+      glVertexAttribPointer(kInstValue + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(static_cast<std::uintptr_t>(64 + k * 16)));
+      glVertexAttribDivisor(kInstValue + k, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    const auto& idx = mesh.indexBuffer();
+    g.wide = mesh.indexFormat() == IndexFormat::UInt32;
+    if (g.wide) {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+    } else {
+      std::vector<uint16_t> small(idx.begin(), idx.end());
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(small.size() * 2), small.data(), GL_STATIC_DRAW);
+    }
+    glBindVertexArray(0);
+    return g;
+  }
+
+  // ---- [Textures and targets] ----
+  GLuint TextureFor(Texture* tex, const std::string& fallback) {
+    Texture* t = tex ? tex : DefaultTexture(fallback.empty() ? "white" : fallback);
+    if (auto* rt = dynamic_cast<RenderTexture*>(t)) return Target(*rt).id;
+    auto* t2 = static_cast<Texture2D*>(t);
+    GpuTexture& g = textures_[t2->instanceSlot()];
+    uint64_t rev = t2->uploadRevision() * 131 + t2->revision();
+    if (g.id && g.revision == rev) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    g.revision = rev;
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    if (t2->isReadable()) {
+      GLenum fmt = t2->format() == TextureFormat::RGBA32 ? GL_RGBA : t2->format() == TextureFormat::RGB24 ? GL_RGB : GL_RED;
+      GLenum internal = t2->format() == TextureFormat::RGBA32 ? GL_RGBA8 : t2->format() == TextureFormat::RGB24 ? GL_RGB8 : GL_R8;
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), t2->width(), t2->height(), 0, fmt, GL_UNSIGNED_BYTE, t2->GetRawTextureData().data());
+      if (t2->format() == TextureFormat::R8) {
+        GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+      }
+      if (t2->mipChain()) glGenerateMipmap(GL_TEXTURE_2D);
+      if (t2->dropCpuCopyPending()) t2->DropCpuCopy();
+    }
+    bool mips = t2->mipChain();
+    GLint minF = t2->filterMode() == FilterMode::Point ? GL_NEAREST
+                 : mips ? (t2->filterMode() == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                        : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t2->filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+    GLint wrap = t2->wrapMode() == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return g.id;
+  }
+
+  GpuTexture& Target(RenderTexture& rt) {
+    GpuTexture& g = textures_[rt.instanceSlot()];
+    if (g.fbo && g.w == rt.width() && g.h == rt.height()) return g;
+    FreeTexture(g);
+    g.w = rt.width();
+    g.h = rt.height();
+    glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.w, g.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &g.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.id, 0);
+    if (rt.depth() > 0) {
+      glGenRenderbuffers(1, &g.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, rt.depth() == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, g.w, g.h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("RenderTexture \"{0}\": the framebuffer is incomplete", rt.name());
+    return g;
+  }
+
+  void SetFrameUniforms(const Program& p, const CameraView& cam) {
+    const FrameView& f = *frame_;
+    glUniformMatrix4fv(p.view, 1, GL_FALSE, cam.view.data());
+    glUniformMatrix4fv(p.proj, 1, GL_FALSE, cam.projection.data());
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, cam.viewProjection.data());
+    Matrix4x4 inv = cam.viewProjection.inverse();
+    glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, inv.data());
+    glUniform3f(p.cameraPos, cam.position.x, cam.position.y, cam.position.z);
+    Vector3 toSun = f.hasSun ? -f.sun.direction : Vector3::up;
+    glUniform3f(p.sunDir, toSun.x, toSun.y, toSun.z);
+    Color sc = f.hasSun ? f.sun.color : Color(0, 0, 0, 1);
+    glUniform3f(p.sunColor, sc.r, sc.g, sc.b);
+    glUniform3f(p.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+    glUniform1i(p.fogMode, f.fog ? static_cast<int>(f.fogMode) : 0);
+    glUniform3f(p.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
+    glUniform3f(p.fogParams, f.fogDensity, f.fogStart, f.fogEnd);
+    int n = static_cast<int>(f.pointLights.size());
+    glUniform1i(p.plCount, n);
+    float pos[16] = {}, col[12] = {};
+    for (int i = 0; i < n; ++i) {
+      const LightView& l = f.pointLights[static_cast<std::size_t>(i)];
+      pos[i * 4] = l.position.x, pos[i * 4 + 1] = l.position.y, pos[i * 4 + 2] = l.position.z, pos[i * 4 + 3] = l.range;
+      col[i * 3] = l.color.r, col[i * 3 + 1] = l.color.g, col[i * 3 + 2] = l.color.b;
+    }
+    if (n > 0) {
+      glUniform4fv(p.plPos, n, pos);
+      glUniform3fv(p.plColor, n, col);
+    }
+    glUniform1f(p.time, time_);
+  }
+
+  void SetMaterialUniforms(const Program& p, const Shader& shader, const Material* m, const MaterialPropertyBlock* block,
+                           bool instanced) {
+    for (int i = 0; i < shader.GetPropertyCount(); ++i) {
+      const ShaderProperty& prop = shader.GetProperty(i);
+      if (instanced && prop.instanced) continue;
+      MaterialValue v = m && m->shader() == &shader ? m->ValueAt(i) : MaterialValue{prop.type, prop.defaultValue, {}, {1, 1, 0, 0}};
+      if (block)
+        if (const MaterialValue* b = block->Find(prop.name)) {
+          v.vector = b->vector;
+          if (prop.type == ShaderPropertyType::Texture) v.texture = b->texture;
+        }
+      GLint loc = p.property[static_cast<std::size_t>(i)];
+      switch (prop.type) {
+        case ShaderPropertyType::Float: glUniform1f(loc, v.vector.x); break;
+        case ShaderPropertyType::Color:
+        case ShaderPropertyType::Vector: glUniform4f(loc, v.vector.x, v.vector.y, v.vector.z, v.vector.w); break;
+        case ShaderPropertyType::Texture: {
+          int unit = p.textureUnit[static_cast<std::size_t>(i)];
+          glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+          glBindTexture(GL_TEXTURE_2D, TextureFor(v.texture.get(), prop.defaultTexture));
+          glUniform1i(loc, unit);
+          glUniform4f(p.propertyST[static_cast<std::size_t>(i)], v.scaleOffset.x, v.scaleOffset.y, v.scaleOffset.z, v.scaleOffset.w);
+          break;
+        }
+      }
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  void ApplyState(const Shader& s) {
+    if (s.blendAlpha()) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else if (s.blendAdditive()) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    glDepthMask(s.zwrite() ? GL_TRUE : GL_FALSE);
+    if (s.cull() == 2) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(s.cull() == 1 ? GL_FRONT : GL_BACK);
+    }
+  }
+
+  void DrawSky(const CameraView& cam) {
+    const FrameView& f = *frame_;
+    const Material* skyMat = f.skyMaterial;
+    const Shader* s = skyMat && skyMat->shader() && skyMat->shader()->isSupported() ? skyMat->shader() : SkyShader();
+    Program* p = &ProgramFor(*s, skyMat, false);
+    if (!p->ok) {
+      s = SkyShader();
+      skyMat = nullptr;
+      p = &ProgramFor(*s, nullptr, false);
+      if (!p->ok) return;
+    }
+    glUseProgram(p->id);
+    SetFrameUniforms(*p, cam);
+    if (s == SkyShader() && !skyMat) {
+      auto set = [&](const char* n, Color c) { glUniform4f(glGetUniformLocation(p->id, n), c.r, c.g, c.b, c.a); };
+      set("_SkyColor", f.skyTop);
+      set("_HorizonColor", f.skyHorizon);
+      set("_GroundColor", f.skyGround);
+      glUniform1f(glGetUniformLocation(p->id, "_Exponent"), 1.5f);
+    } else {
+      SetMaterialUniforms(*p, *s, skyMat, nullptr, false);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+  }
+
+  void DrawCamera(const CameraView& cam) {
+    if (cam.target) {
+      GpuTexture& t = Target(*cam.target);
+      glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(cam.x, cam.y, cam.width, cam.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(cam.x, cam.y, cam.width, cam.height);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    switch (cam.clearFlags) {
+      case CameraClearFlags::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawSky(cam);
+        break;
+      case CameraClearFlags::SolidColor:
+        glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+      case CameraClearFlags::Nothing: break;
+    }
+    glDepthFunc(GL_LESS);
+    for (const DrawItem& item : cam.items) DrawOne(cam, item);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
+  void DrawOne(const CameraView& cam, const DrawItem& item) {
+    const Shader* shader = item.shader;
+    const Material* mat = item.material;
+    Program* p = &ProgramFor(*shader, mat, item.instanced);
+    if (!p->ok) {
+      shader = ErrorShader();
+      mat = nullptr;
+      p = &ProgramFor(*shader, nullptr, item.instanced);
+      if (!p->ok) return;
+    }
+    SubMeshDescriptor sm = item.mesh->GetSubMesh(item.submesh);
+    if (sm.indexCount == 0) return;
+    GpuMesh& gm = MeshFor(*item.mesh);
+    glUseProgram(p->id);
+    SetFrameUniforms(*p, cam);
+    SetMaterialUniforms(*p, *shader, mat, item.block, item.instanced);
+    ApplyState(*shader);
+    glBindVertexArray(gm.vao);
+    GLenum type = gm.wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    auto offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * (gm.wide ? 4u : 2u));
+    if (item.instanced) {
+      UploadInstances(item);
+      glDrawElementsInstancedBaseVertex(GL_TRIANGLES, sm.indexCount, type, offset, item.count, sm.baseVertex);
+    } else {
+      glUniformMatrix4fv(p->model, 1, GL_FALSE, item.matrices->data());
+      glDrawElementsBaseVertex(GL_TRIANGLES, sm.indexCount, type, offset, sm.baseVertex);
+    }
+    glBindVertexArray(0);
+  }
+
+  void UploadInstances(const DrawItem& item) {
+    std::size_t n = static_cast<std::size_t>(item.count);
+    staging_.resize(n * (16 + 4 * kMaxInstancedProperties));
+    for (std::size_t i = 0; i < n; ++i) {
+      float* d = &staging_[i * (16 + 4 * kMaxInstancedProperties)];
+      std::memcpy(d, item.matrices[i].data(), 64);
+      if (item.instanceValues) std::memcpy(d + 16, &item.instanceValues[i * kMaxInstancedProperties], 16 * kMaxInstancedProperties);
+      else std::memset(d + 16, 0, 16 * kMaxInstancedProperties);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (n > instanceCapacity_) {
+      while (instanceCapacity_ < n) instanceCapacity_ *= 2;
+    }
+    // Orphan the old storage so the driver need not wait for draws still reading it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * kInstanceStride), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * kInstanceStride), staging_.data());
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool videoStarted_ = false;
+  bool quit_ = false;
+  bool lost_ = false;
+  bool simulatedLoss_ = false;
+  bool robust_ = false;
+  bool warnedError_ = false;
+  std::string name_;
+  const FrameView* frame_ = nullptr;
+  float time_ = 0;
+  std::unordered_map<uint64_t, Program> programs_;
+  std::unordered_map<uint32_t, GpuMesh> meshes_;
+  std::unordered_map<uint32_t, GpuTexture> textures_;
+  GLuint instanceVbo_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  GLuint emptyVao_ = 0;
+  std::vector<float> staging_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Backend>> CreateGlBackend(const RenderOptions& options) {
+  auto b = std::make_unique<GlBackend>();
+  Status st = b->Open(options);
+  if (!st) return st.error();
+  std::unique_ptr<Backend> out = std::move(b);
+  return out;
+}
+
+}  // namespace engine::render

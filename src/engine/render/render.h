@@ -1,0 +1,711 @@
+#pragma once
+// The renderer: resources (shaders, materials, meshes, textures), the components that hold what is
+// drawn (cameras, mesh filters and renderers, lights), the scene-wide look (RenderSettings), and
+// the driver that turns them into frames on one of two backends:
+//  - null: draws nothing and records every frame (cameras, draws with material snapshots,
+//    instanced batches, lights, fog, sky) for tests to read;
+//  - GL: OpenGL 3.3 core in an SDL2 window.
+// Components hold all state; a backend only reads it. Both backends see the same batches, report
+// shader level 45 with instancing on and compute off, and agree on HasProperty/isSupported,
+// because both read the same shader declarations.
+//
+// Index: [Enums] [Capabilities] [Shaders] [Materials] [Textures] [Meshes] [Components]
+//        [Scene look and settings] [Immediate drawing] [Screen] [Frame record] [Driver]
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/core/event.h"
+#include "engine/core/handle.h"
+#include "engine/core/result.h"
+#include "engine/math/math.h"
+#include "engine/text/enum.h"
+
+namespace engine {
+
+class Shader;
+class Material;
+class Texture;
+class Texture2D;
+class RenderTexture;
+class Mesh;
+class Camera;
+class Light;
+class Renderer;
+
+// ---- [Enums] -------------------------------------------------------------------------------------
+#define QR_TEXTURE_FORMAT(X) X(RGB24, 3) X(RGBA32, 4) X(R8, 63)
+QR_ENUM(TextureFormat, int32_t, QR_TEXTURE_FORMAT)
+#define QR_FILTER_MODE(X) X(Point, 0) X(Bilinear, 1) X(Trilinear, 2)
+QR_ENUM(FilterMode, int32_t, QR_FILTER_MODE)
+#define QR_WRAP_MODE(X) X(Repeat, 0) X(Clamp, 1)
+QR_ENUM(TextureWrapMode, int32_t, QR_WRAP_MODE)
+#define QR_INDEX_FORMAT(X) X(UInt16, 0) X(UInt32, 1)
+QR_ENUM(IndexFormat, int32_t, QR_INDEX_FORMAT)
+#define QR_PRIMITIVE_TYPE(X) X(Sphere, 0) X(Capsule, 1) X(Cylinder, 2) X(Cube, 3) X(Plane, 4) X(Quad, 5)
+QR_ENUM(PrimitiveType, int32_t, QR_PRIMITIVE_TYPE)
+#define QR_CLEAR_FLAGS(X) X(Skybox, 1) X(SolidColor, 2) X(Depth, 3) X(Nothing, 4)
+QR_ENUM(CameraClearFlags, int32_t, QR_CLEAR_FLAGS)
+#define QR_LIGHT_TYPE(X) X(Spot, 0) X(Directional, 1) X(Point, 2)
+QR_ENUM(LightType, int32_t, QR_LIGHT_TYPE)
+#define QR_FOG_MODE(X) X(Linear, 1) X(Exponential, 2) X(ExponentialSquared, 3)
+QR_ENUM(FogMode, int32_t, QR_FOG_MODE)
+#define QR_SHADER_PROPERTY_TYPE(X) X(Color, 0) X(Vector, 1) X(Float, 2) X(Texture, 3)
+QR_ENUM(ShaderPropertyType, int32_t, QR_SHADER_PROPERTY_TYPE)
+#define QR_RENDER_BACKEND(X) X(Null, 0) X(GL, 1)
+QR_ENUM(RenderBackend, int32_t, QR_RENDER_BACKEND)
+
+// ---- [Capabilities] ------------------------------------------------------------------------------
+struct SystemInfo {
+  static int graphicsShaderLevel() { return 45; }
+  static bool supportsInstancing() { return true; }
+  static bool supportsComputeShaders() { return false; }
+  static const std::string& graphicsDeviceName();  // "Null Device" headless, the GL renderer string
+};
+
+// ---- [Shaders] -----------------------------------------------------------------------------------
+// A shader file opens with its declarations, one per line, then the two GLSL stages:
+//
+//   @shader Quillrun/Standard
+//   @property _Color Color 1 1 1 1
+//   @property _MainTex Texture white
+//   @property _Glossiness Float 0.5
+//   @keyword _EMISSION
+//   @instanced _Color            per-instance value when drawn instanced
+//   @requires compute            (unsupported here: both backends report no compute)
+//   @queue 2000   @blend alpha   @zwrite off   @cull off
+//   @vertex
+//   ...GLSL...
+//   @fragment
+//   ...GLSL...
+//
+// The stages use the names of their properties as they stand (`_Color`, `_MainTex`), the engine's
+// built-ins (qr_ViewProj, qr_CameraPos, qr_SunDirection, qr_SunColor, qr_Ambient, QR_MODEL,
+// QR_NormalToWorld, QR_ApplyFog, ...) and call QR_SETUP_INSTANCE() first in the vertex stage.
+struct ShaderProperty {
+  std::string name;
+  ShaderPropertyType type = ShaderPropertyType::Float;
+  Vector4 defaultValue;       // float in x; colours as r g b a
+  std::string defaultTexture;  // "white", "black", "grey", "bump" or "" for textures
+  bool instanced = false;
+};
+
+class Shader final : public Object {
+ public:
+  // Loads every *.shader file of the folder; a broken file is skipped with its reason logged and
+  // named in the returned error, while the rest load.
+  static Status LoadDirectory(const std::string& folder);
+  // Registers (or replaces) a shader from its source text. `source` names it in errors.
+  static Result<Shader*> Compile(std::string_view text, std::string_view source);
+  static Shader* Find(std::string_view name);  // nullptr when absent
+  static int PropertyToID(std::string_view name);
+
+  const std::string& name() const { return name_; }
+  bool isSupported() const { return supported_; }
+  int renderQueue() const { return queue_; }
+  bool HasProperty(std::string_view propertyName) const { return FindPropertyIndex(propertyName) >= 0; }
+  int FindPropertyIndex(std::string_view propertyName) const;
+  int GetPropertyCount() const { return static_cast<int>(properties_.size()); }
+  const ShaderProperty& GetProperty(int index) const { return properties_[static_cast<std::size_t>(index)]; }
+  const std::vector<ShaderProperty>& properties() const { return properties_; }
+  const std::vector<std::string>& keywords() const { return keywords_; }
+  bool instancingSupported() const { return instancing_; }
+
+  // Backend view.
+  const std::string& vertexSource() const { return vertex_; }
+  const std::string& fragmentSource() const { return fragment_; }
+  bool blendAlpha() const { return blend_ == 1; }
+  bool blendAdditive() const { return blend_ == 2; }
+  bool zwrite() const { return zwrite_; }
+  int cull() const { return cull_; }  // 0 back, 1 front, 2 off
+  uint64_t revision() const { return revision_; }
+
+ private:
+  friend struct ShaderParser;
+  Shader() = default;
+  std::string name_;
+  std::vector<ShaderProperty> properties_;
+  std::vector<std::string> keywords_;
+  std::string vertex_, fragment_;
+  bool supported_ = true;
+  bool instancing_ = true;
+  int queue_ = 2000;
+  int blend_ = 0;
+  bool zwrite_ = true;
+  int cull_ = 0;
+  uint64_t revision_ = 0;
+};
+
+// ---- [Materials] ---------------------------------------------------------------------------------
+// One named value: a float, a vector/colour or a texture.
+struct MaterialValue {
+  ShaderPropertyType type = ShaderPropertyType::Float;
+  Vector4 vector;
+  Handle<Texture> texture;
+  Vector4 scaleOffset{1, 1, 0, 0};  // textures: tiling xy, offset zw
+};
+
+// Per-renderer overrides of material values (MaterialPropertyBlock). Values set here win over the
+// material's for that renderer only, so pooled objects sharing one material can differ.
+class MaterialPropertyBlock {
+ public:
+  void SetFloat(std::string_view name, float value);
+  void SetInt(std::string_view name, int value) { SetFloat(name, static_cast<float>(value)); }
+  void SetColor(std::string_view name, Color value);
+  void SetVector(std::string_view name, Vector4 value);
+  void SetTexture(std::string_view name, Texture* value);
+  float GetFloat(std::string_view name) const;
+  Color GetColor(std::string_view name) const;
+  Vector4 GetVector(std::string_view name) const;
+  Texture* GetTexture(std::string_view name) const;
+  bool HasProperty(std::string_view name) const { return Find(name) != nullptr; }
+  bool isEmpty() const { return values_.empty(); }
+  void Clear() { values_.clear(); }
+
+  const std::vector<std::pair<std::string, MaterialValue>>& values() const { return values_; }
+  const MaterialValue* Find(std::string_view name) const;
+
+ private:
+  MaterialValue& Slot(std::string_view name, ShaderPropertyType type);
+  std::vector<std::pair<std::string, MaterialValue>> values_;
+};
+
+class Material final : public Object {
+ public:
+  // Materials live until DestroyAsset. A null or unsupported shader draws with the error shader.
+  static Material* Create(Shader* shader);
+  static Material* Create(std::string_view shaderName);  // the error shader when not found (logged)
+  // A copy: shader, values, keywords, instancing, queue; the name gains nothing.
+  static Material* Clone(const Material& source);
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  Shader* shader() const { return shader_.get(); }
+  // Keeps the values whose names the new shader also declares.
+  void SetShader(Shader* shader);
+
+  // Unset values read as the shader's default; a name the shader does not declare can still be set
+  // and read back, but HasProperty stays false for it.
+  bool HasProperty(std::string_view name) const;
+  void SetFloat(std::string_view name, float value);
+  void SetInt(std::string_view name, int value) { SetFloat(name, static_cast<float>(value)); }
+  void SetColor(std::string_view name, Color value);
+  void SetVector(std::string_view name, Vector4 value);
+  void SetTexture(std::string_view name, Texture* value);
+  void SetTextureScale(std::string_view name, Vector2 scale);
+  void SetTextureOffset(std::string_view name, Vector2 offset);
+  float GetFloat(std::string_view name) const;
+  int GetInt(std::string_view name) const;
+  Color GetColor(std::string_view name) const;
+  Vector4 GetVector(std::string_view name) const;
+  Texture* GetTexture(std::string_view name) const;
+  Vector2 GetTextureScale(std::string_view name) const;
+  Vector2 GetTextureOffset(std::string_view name) const;
+
+  // "_Color" and "_MainTex".
+  Color color() const { return GetColor("_Color"); }
+  void SetColor(Color value) { SetColor("_Color", value); }
+  Texture* mainTexture() const { return GetTexture("_MainTex"); }
+  void SetMainTexture(Texture* value) { SetTexture("_MainTex", value); }
+
+  void EnableKeyword(std::string_view keyword);
+  void DisableKeyword(std::string_view keyword);
+  bool IsKeywordEnabled(std::string_view keyword) const;
+  const std::vector<std::string>& shaderKeywords() const { return keywords_; }
+
+  bool enableInstancing() const { return instancing_; }
+  void SetEnableInstancing(bool value) { instancing_ = value; Touch(); }
+  int renderQueue() const;  // the shader's queue unless set
+  void SetRenderQueue(int queue) { queue_ = queue; Touch(); }
+
+  void CopyPropertiesFromMaterial(const Material& other);
+
+  // The effective value of declared property i: set value or shader default.
+  MaterialValue ValueAt(int propertyIndex) const;
+  const std::vector<std::pair<std::string, MaterialValue>>& setValues() const { return values_; }
+  uint64_t revision() const { return revision_; }
+
+ private:
+  Material() = default;
+  const MaterialValue* FindSet(std::string_view name) const;
+  MaterialValue& Slot(std::string_view name, ShaderPropertyType type);
+  void Touch() { ++revision_; }
+
+  std::string name_;
+  Handle<Shader> shader_;
+  std::vector<std::pair<std::string, MaterialValue>> values_;
+  std::vector<std::string> keywords_;
+  bool instancing_ = false;
+  int queue_ = -1;
+  uint64_t revision_ = 1;
+};
+
+// ---- [Textures] ----------------------------------------------------------------------------------
+class Texture : public Object {
+ public:
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  FilterMode filterMode() const { return filter_; }
+  void SetFilterMode(FilterMode mode) { filter_ = mode; ++revision_; }
+  TextureWrapMode wrapMode() const { return wrap_; }
+  void SetWrapMode(TextureWrapMode mode) { wrap_ = mode; ++revision_; }
+  uint64_t revision() const { return revision_; }
+
+ protected:
+  Texture() = default;
+  std::string name_;
+  int width_ = 0, height_ = 0;
+  FilterMode filter_ = FilterMode::Bilinear;
+  TextureWrapMode wrap_ = TextureWrapMode::Repeat;
+  uint64_t revision_ = 1;
+};
+
+class Texture2D final : public Texture {
+ public:
+  // Sizes from 1 to 8192 per side.
+  static Result<Texture2D*> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
+                                   bool mipChain = false);
+  static Texture2D* whiteTexture();
+  static Texture2D* blackTexture();
+  static Texture2D* grayTexture();
+
+  TextureFormat format() const { return format_; }
+  bool mipChain() const { return mips_; }
+  bool isReadable() const { return readable_; }
+
+  // Pixel (0, 0) is the bottom-left. Out-of-range writes are ignored and reads give clear black.
+  void SetPixel(int x, int y, Color color);
+  Color GetPixel(int x, int y) const;
+  Color32 GetPixel32(int x, int y) const;
+  Status SetPixels32(std::span<const Color32> pixels);  // width * height, rows from the bottom
+  std::vector<Color32> GetPixels32() const;
+  Status LoadRawTextureData(std::span<const uint8_t> bytes);  // exactly width * height * bytes per pixel
+  std::span<const uint8_t> GetRawTextureData() const { return data_; }
+  Status Reinitialize(int width, int height);
+  // Marks the pixels for upload; making it non-readable drops the CPU copy after the upload.
+  void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+
+  // Copies pixels from the active render target (a RenderTexture made active, else the frame just
+  // drawn). The null backend has no pixels: the result says "unavailable".
+  Status ReadPixels(Rect source, int destX, int destY);
+  // PNG bytes of the texture (rows written top first).
+  Result<std::vector<uint8_t>> EncodeToPNG() const;
+
+  int bytesPerPixel() const { return format_ == TextureFormat::RGBA32 ? 4 : format_ == TextureFormat::RGB24 ? 3 : 1; }
+  uint64_t uploadRevision() const { return uploadRevision_; }
+  bool dropCpuCopyPending() const { return dropAfterUpload_; }
+  void DropCpuCopy();
+
+ private:
+  Texture2D() = default;
+  TextureFormat format_ = TextureFormat::RGBA32;
+  bool mips_ = false;
+  bool readable_ = true;
+  bool dropAfterUpload_ = false;
+  std::vector<uint8_t> data_;
+  uint64_t uploadRevision_ = 1;
+};
+
+class RenderTexture final : public Texture {
+ public:
+  // ARGB32 colour with a 24-bit depth buffer (depth 0 leaves it out).
+  static Result<RenderTexture*> Create(int width, int height, int depth = 24);
+  int depth() const { return depth_; }
+  bool IsCreated() const { return created_; }
+  bool Create() { created_ = true; ++revision_; return true; }
+  void Release() { created_ = false; ++revision_; }
+
+  // Where ReadPixels reads from; null is the screen.
+  static RenderTexture* active();
+  static void SetActive(RenderTexture* texture);
+
+ private:
+  RenderTexture() = default;
+  int depth_ = 24;
+  bool created_ = true;
+};
+
+// ---- [Meshes] ------------------------------------------------------------------------------------
+struct SubMeshDescriptor {
+  int indexStart = 0;
+  int indexCount = 0;
+  int baseVertex = 0;
+};
+
+struct CombineInstance {
+  Mesh* mesh = nullptr;
+  int subMeshIndex = 0;
+  Matrix4x4 transform = Matrix4x4::identity;
+};
+
+class Mesh final : public Object {
+ public:
+  static Mesh* Create(std::string name = "");
+  static Mesh* Clone(const Mesh& source);
+  // Unit-sized primitives centred on the origin: cube 1x1x1, sphere diameter 1, capsule height 2
+  // and diameter 1, cylinder height 2 and diameter 1, plane 10x10 facing +Y, quad 1x1 facing -Z.
+  // Each call returns the one shared mesh of that kind.
+  static Mesh* GetPrimitive(PrimitiveType type);
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  int vertexCount() const { return static_cast<int>(vertices_.size()); }
+  const std::vector<Vector3>& vertices() const { return vertices_; }
+  const std::vector<Vector3>& normals() const { return normals_; }
+  const std::vector<Vector2>& uv(int channel = 0) const { return uv_[static_cast<std::size_t>(channel & 3)]; }
+  const std::vector<Color>& colors() const { return colors_; }
+  void SetVertices(std::span<const Vector3> v);
+  void SetNormals(std::span<const Vector3> n);
+  void SetUVs(int channel, std::span<const Vector2> uv);  // channels 0..3 (uv to uv4)
+  void SetColors(std::span<const Color> c);
+
+  IndexFormat indexFormat() const { return indexFormat_; }
+  // 16-bit meshes hold at most 65535 vertices.
+  void SetIndexFormat(IndexFormat format);
+  int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
+  void SetSubMeshCount(int count);
+  // Indices relative to baseVertex. Fails (logged) for an index past the vertices or, with 16-bit
+  // indices, above 65535.
+  bool SetTriangles(std::span<const int> triangles, int submesh = 0, bool calculateBounds = true, int baseVertex = 0);
+  std::vector<int> GetTriangles(int submesh = 0) const;
+  std::vector<int> triangles() const;  // every submesh, with base vertices applied
+  SubMeshDescriptor GetSubMesh(int index) const;
+  const std::vector<uint32_t>& indexBuffer() const { return indices_; }
+
+  void RecalculateNormals();  // area-weighted smooth normals over each vertex's triangles
+  void RecalculateBounds();
+  Bounds bounds() const { return bounds_; }
+  void SetBounds(Bounds b) { bounds_ = b; }
+  void Clear();
+  // Merges the meshes (into one submesh, or one per instance) with their transforms.
+  void CombineMeshes(std::span<const CombineInstance> parts, bool mergeSubMeshes = true, bool useMatrices = true);
+
+  uint64_t revision() const { return revision_; }
+
+ private:
+  Mesh() = default;
+  void Touch() { ++revision_; }
+  std::string name_;
+  std::vector<Vector3> vertices_, normals_;
+  std::array<std::vector<Vector2>, 4> uv_;
+  std::vector<Color> colors_;
+  std::vector<uint32_t> indices_;
+  std::vector<SubMeshDescriptor> subMeshes_;
+  IndexFormat indexFormat_ = IndexFormat::UInt16;
+  Bounds bounds_;
+  uint64_t revision_ = 1;
+};
+
+// Destroys a material, mesh, texture or shader made through the calls above. Handles to it then
+// read absent; drawing skips renderers whose mesh or material is gone.
+void DestroyAsset(Object* asset);
+
+// ---- [Components] --------------------------------------------------------------------------------
+class Camera final : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  float depth = 0.0f;         // lower draws first
+  int cullingMask = -1;
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 0.0f};
+  Handle<RenderTexture> targetTexture;
+  bool orthographic = false;
+  float orthographicSize = 5.0f;
+  Rect rect{0, 0, 1, 1};      // normalised viewport
+
+  // The enabled camera tagged "MainCamera" with the lowest creation id, or nullptr.
+  static Camera* main();
+  static std::vector<Camera*> allCameras();
+
+  int pixelWidth() const;
+  int pixelHeight() const;
+  float aspect() const;
+  Matrix4x4 worldToCameraMatrix() const;  // view space looks down -Z
+  Matrix4x4 projectionMatrix() const;
+  // Screen points are pixels from the bottom-left; z is the distance from the camera.
+  Ray ScreenPointToRay(Vector3 screenPoint) const;
+  Ray ViewportPointToRay(Vector3 viewportPoint) const;
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screenPoint) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewportPoint) const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  uint64_t creationOrder() const { return creation_; }
+
+ private:
+  uint64_t creation_ = 0;
+};
+
+class MeshFilter final : public Component {
+ public:
+  Handle<Mesh> sharedMesh;
+  // The filter's own copy, made from the shared mesh on first access.
+  Mesh* mesh();
+  void SetMesh(Mesh* m) { sharedMesh = m; ownMesh_ = m; }
+
+ private:
+  Handle<Mesh> ownMesh_;
+};
+
+class Renderer : public Component {
+ public:
+  bool forceRenderingOff = false;
+  bool receiveShadows = true;
+  bool castShadows = true;
+
+  // The first shared material, or nullptr.
+  Material* sharedMaterial() const;
+  void SetSharedMaterial(Material* m);
+  std::vector<Material*> sharedMaterials() const;
+  void SetSharedMaterials(std::span<Material* const> materials);
+  // The renderer's own copy of its first material, made once on first access and used for drawing
+  // from then on; later accesses return the same copy. Never called, nothing is copied.
+  Material* material();
+  std::vector<Material*> materials();
+  void SetMaterial(Material* m);  // assigns and takes it as the renderer's own
+
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+  bool HasPropertyBlock() const { return !block_.isEmpty(); }
+  const MaterialPropertyBlock& propertyBlock() const { return block_; }
+
+  // World bounds of what is drawn; empty (zero size at the position) without a mesh.
+  Bounds bounds() const;
+  // Drawn by some camera in the last rendered frame.
+  bool isVisible() const { return visibleFrame_ != 0 && visibleFrame_ == lastRenderedFrame(); }
+
+  Mesh* drawnMesh() const;
+  void MarkVisible(uint64_t frame) const { visibleFrame_ = frame; }
+  static uint64_t lastRenderedFrame();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  Renderer() = default;
+
+ private:
+  std::vector<Handle<Material>> materials_;
+  std::vector<bool> owned_;
+  MaterialPropertyBlock block_;
+  mutable uint64_t visibleFrame_ = 0;
+};
+
+class MeshRenderer final : public Renderer {};
+
+class Light final : public Component {
+ public:
+  LightType type = LightType::Directional;
+  Color color = Color::white;
+  float intensity = 1.0f;
+  float range = 10.0f;       // point and spot
+  float spotAngle = 30.0f;
+  bool shadows = false;
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+// ---- [Scene look and settings] -------------------------------------------------------------------
+struct RenderSettings {
+  static inline bool fog = false;
+  static inline FogMode fogMode = FogMode::ExponentialSquared;
+  static inline Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
+  static inline float fogDensity = 0.01f;
+  static inline float fogStartDistance = 0.0f;
+  static inline float fogEndDistance = 300.0f;
+  static inline Color ambientLight{0.2f, 0.2f, 0.2f, 1.0f};
+  // The sky drawn by cameras that clear to Skybox: this material when set (its shader sees the
+  // view ray), else a gradient from skyHorizonColor up to skyTopColor and down to skyGroundColor.
+  static inline Handle<Material> skybox;
+  static inline Color skyTopColor{0.25f, 0.45f, 0.8f, 1.0f};
+  static inline Color skyHorizonColor{0.7f, 0.8f, 0.9f, 1.0f};
+  static inline Color skyGroundColor{0.35f, 0.33f, 0.3f, 1.0f};
+  // The directional light that lights the scene; the brightest enabled directional light if unset.
+  static inline Handle<Light> sun;
+
+  static void Reset();
+};
+
+struct QualitySettings {
+  static inline int vSyncCount = 1;
+  static inline int antiAliasing = 0;  // MSAA samples: 0, 2, 4, 8
+  static inline bool shadows = true;
+  static inline int targetFrameRate = -1;
+};
+
+// ---- [Immediate drawing] -------------------------------------------------------------------------
+// Draws queued for the next rendered frame only.
+class Graphics {
+ public:
+  static void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer = 0,
+                       Camera* camera = nullptr, int submesh = 0, const MaterialPropertyBlock* properties = nullptr);
+  // One draw call for every matrix, whatever their number.
+  static void DrawMeshInstanced(Mesh* mesh, int submesh, Material* material, std::span<const Matrix4x4> matrices,
+                                const MaterialPropertyBlock* properties = nullptr, int layer = 0);
+  // No compute buffers here: always refused, so callers take their fallback path.
+  static Status DrawMeshInstancedIndirect(Mesh* mesh, int submesh, Material* material, Bounds bounds);
+};
+
+// ---- [Screen] ------------------------------------------------------------------------------------
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static bool fullScreen();
+  // The window follows at once; headless it only records.
+  static void SetResolution(int width, int height, bool fullScreen);
+  // The full screen unless overridden (--safe-area).
+  static Rect safeArea();
+  static void SetSafeAreaOverride(std::optional<Rect> area);
+  static float dpi() { return 96.0f; }
+};
+
+// ---- [Frame record] ------------------------------------------------------------------------------
+// What a frame drew, recorded by the null backend (and readable under GL too: the driver builds it
+// before either backend draws).
+struct MaterialSnapshot {
+  const Material* source = nullptr;  // valid while the material lives
+  std::string name;
+  std::string shader;
+  std::vector<std::pair<std::string, MaterialValue>> values;  // every declared property, effective
+  std::vector<std::string> keywords;
+  bool instancing = false;
+  int renderQueue = 2000;
+
+  float GetFloat(std::string_view name) const;
+  Color GetColor(std::string_view name) const;
+  Vector4 GetVector(std::string_view name) const;
+  Texture* GetTexture(std::string_view name) const;
+  bool HasProperty(std::string_view name) const;
+  bool IsKeywordEnabled(std::string_view keyword) const;
+};
+
+struct DrawRecord {
+  std::string object;  // the renderer's object, "" for Graphics.DrawMesh
+  std::string mesh;
+  int submesh = 0;
+  int layer = 0;
+  Matrix4x4 model;
+  Bounds worldBounds;
+  MaterialSnapshot material;  // with the renderer's property block applied
+};
+
+struct BatchRecord {  // one instanced draw call
+  std::string mesh;
+  int submesh = 0;
+  int instanceCount = 0;
+  std::vector<Matrix4x4> matrices;
+  MaterialSnapshot material;
+};
+
+struct CameraRecord {
+  std::string object;
+  float depth = 0, fieldOfView = 60, nearClip = 0.3f, farClip = 1000;
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color background;
+  std::string target;  // render texture name, "" for the screen
+  int pixelWidth = 0, pixelHeight = 0;
+  Matrix4x4 view, projection;
+  std::vector<DrawRecord> draws;
+  std::vector<BatchRecord> batches;
+  int drawCalls = 0;  // draws + batches (+1 for a drawn sky)
+};
+
+struct LightRecord {
+  std::string object;
+  LightType type = LightType::Directional;
+  Color color;
+  float intensity = 1, range = 10;
+  Vector3 position, direction;
+  bool isSun = false;
+};
+
+struct FrameRecord {
+  uint64_t frame = 0;
+  std::vector<CameraRecord> cameras;  // in drawing order
+  std::vector<LightRecord> lights;
+  bool fog = false;
+  FogMode fogMode = FogMode::ExponentialSquared;
+  Color fogColor;
+  float fogDensity = 0, fogStart = 0, fogEnd = 0;
+  Color ambient;
+  bool skyFromMaterial = false;
+  std::string skyMaterial;
+  Color skyTop, skyHorizon, skyGround;
+  int vSyncCount = 0, antiAliasing = 0, targetFrameRate = -1;
+  bool shadows = false;
+  int width = 0, height = 0;
+  bool fullScreen = false;
+  int drawCalls = 0;
+
+  const CameraRecord* FindCamera(std::string_view object) const;
+  const DrawRecord* FindDraw(std::string_view object) const;  // first camera that drew it
+};
+
+// ---- [Driver] ------------------------------------------------------------------------------------
+struct RenderOptions {
+  bool headless = false;  // null backend, no window
+  int width = 1280;
+  int height = 720;
+  bool fullScreen = false;
+  std::string title = "Quillrun";
+  std::string shaderFolder;  // loaded at start-up when set (content/shaders)
+};
+
+class RenderSystem {
+ public:
+  // Opens the window and GL context, or the null backend when headless is asked. When the window
+  // or GL cannot be had (no display, no GL 3.3), logs why and falls back to the null backend:
+  // the game runs on, headless. Never fails.
+  static RenderBackend Initialize(const RenderOptions& options);
+  static void Shutdown();
+  static RenderBackend backend();
+  static bool headless() { return backend() == RenderBackend::Null; }
+
+  // Draws every enabled camera by depth and the queued immediate draws (the loop's render phase)...
+  static void DrawFrame();
+  // ...then, at the end of the frame, writes the queued screenshots and presents.
+  static void EndFrame();
+  static void RenderFrame();  // both, for drivers outside the loop
+  // Registers DrawFrame and EndFrame into the loop's render and end-of-frame phases, again after
+  // every engine reset (which also resets RenderSettings).
+  static void InstallLoopHooks();
+  // Pixels of the frame last drawn to the screen (RGBA, rows from the top). Unavailable headless.
+  static Result<std::vector<uint8_t>> ReadScreenPixels(int& width, int& height);
+  // Writes the next rendered frame to a PNG file, at the end of that frame.
+  static void CaptureScreenshot(std::string path);
+  // Writes the frame last drawn now.
+  static Status SaveScreenshot(const std::string& path);
+
+  // The window's close button (or the OS) asked the program to quit.
+  static bool quitRequested();
+  static void ClearQuitRequest();
+  // Window events are watched as SDL queues them; a program with no input source draining SDL's
+  // queue calls this once per frame.
+  static void PumpWindowEvents();
+
+  static const FrameRecord& lastFrame();
+  static int lastDrawCalls();
+
+  // Raised when the GL context is lost and the renderer went headless.
+  static inline Event<> A_DeviceLost;
+  // Test hook: behave as if the GL context had been lost.
+  static void SimulateDeviceLoss();
+};
+
+}  // namespace engine

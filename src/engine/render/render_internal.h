@@ -1,0 +1,114 @@
+#pragma once
+// Render-module private: the asset registry, the frame view handed to backends, and the backend
+// interface. Nothing outside src/engine/render includes this (tests of the backends may).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/render/render.h"
+
+namespace engine::render {
+
+// ---- Assets ----
+// Takes ownership and gives the asset a slot so Handle<T> reaches it.
+Object* AdoptAsset(std::unique_ptr<Object> asset);
+template <class T>
+T* Adopt(std::unique_ptr<T> asset) {
+  return static_cast<T*>(AdoptAsset(std::unique_ptr<Object>(asset.release())));
+}
+// Backends hear of destroyed assets so they can free GPU copies.
+using AssetDestroyedListener = std::function<void(const Object&)>;
+void SetAssetDestroyedListener(AssetDestroyedListener listener);
+
+Shader* ErrorShader();
+Shader* SkyShader();
+Texture2D* DefaultTexture(std::string_view name);  // "white", "black", "grey"/"gray", "bump"
+
+// ---- Frame view ----
+inline constexpr int kMaxInstancedProperties = 4;
+inline constexpr int kMaxPointLights = 4;
+
+// One draw call: a single object, or `count` instances of one mesh and material.
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  int submesh = 0;
+  const Material* material = nullptr;
+  const Shader* shader = nullptr;               // the material's, or the error shader
+  const MaterialPropertyBlock* block = nullptr;  // uniform overrides for the whole call
+  const Renderer* renderer = nullptr;           // null for immediate draws and batches
+  int layer = 0;
+  bool instanced = false;
+  int count = 1;
+  const Matrix4x4* matrices = nullptr;          // count matrices
+  const Vector4* instanceValues = nullptr;      // count * kMaxInstancedProperties, instanced only
+  float sortDistance = 0;
+};
+
+struct CameraView {
+  const Camera* camera = nullptr;
+  Matrix4x4 view, projection, viewProjection;
+  Vector3 position;
+  int x = 0, y = 0, width = 0, height = 0;  // pixels of the target
+  RenderTexture* target = nullptr;
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color background;
+  float nearClip = 0.3f, farClip = 1000;
+  std::vector<DrawItem> items;  // in drawing order
+};
+
+struct LightView {
+  LightType type = LightType::Directional;
+  Vector3 position, direction;  // direction the light travels
+  Color color;                  // colour x intensity
+  float range = 10;
+};
+
+struct FrameView {
+  uint64_t frame = 0;
+  int width = 0, height = 0;  // screen pixels
+  std::vector<CameraView> cameras;
+  bool hasSun = false;
+  LightView sun;
+  std::vector<LightView> pointLights;  // nearest-first is not needed: at most kMaxPointLights
+  Color ambient;
+  bool fog = false;
+  FogMode fogMode = FogMode::ExponentialSquared;
+  Color fogColor;
+  float fogDensity = 0, fogStart = 0, fogEnd = 0;
+  const Material* skyMaterial = nullptr;
+  Color skyTop, skyHorizon, skyGround;
+};
+
+// ---- Backends ----
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual RenderBackend kind() const = 0;
+  virtual const std::string& deviceName() const = 0;
+  virtual void Draw(const FrameView& frame) = 0;
+  // Reads the colour of what was just drawn (before the swap), RGBA rows from the top.
+  virtual Result<std::vector<uint8_t>> ReadPixels(RenderTexture* source, int x, int y, int w, int h) = 0;
+  virtual void Present() = 0;
+  virtual void WindowSize(int& w, int& h) const = 0;
+  virtual void SetWindow(int w, int h, bool fullScreen) = 0;
+  virtual bool quitRequested() const = 0;
+  virtual void ClearQuitRequest() = 0;
+  virtual void PumpEvents() = 0;
+  virtual bool deviceLost() const = 0;
+  virtual void SimulateLoss() = 0;
+};
+
+std::unique_ptr<Backend> CreateNullBackend(int width, int height);
+// Fails with a reason a player can read ("no display", "OpenGL 3.3 is not available: ...").
+Result<std::unique_ptr<Backend>> CreateGlBackend(const RenderOptions& options);
+
+// PNG bytes of RGBA/RGB/R8 rows given top first.
+Result<std::vector<uint8_t>> EncodePng(const uint8_t* pixels, int width, int height, int channels);
+
+// Pixels from the live backend (RGBA rows from the top); unavailable on the null backend.
+Result<std::vector<uint8_t>> ReadBackendPixels(RenderTexture* source, int x, int y, int w, int h);
+
+// The frame view last built, for backends and tests.
+const FrameView& CurrentFrameView();
+
+}  // namespace engine::render

@@ -2,7 +2,7 @@
 // The program's outer shell: the command line, putting its platform options into effect, the
 // platform the game sees, and libraries loaded at run time.
 //
-// Index: [Command line] [Platform options] [Dynamic libraries]
+// Index: [Command line] [Platform options] [Loop wiring] [Dynamic libraries]
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -69,6 +69,15 @@ Status ApplyPlatformOptions(const AppOptions& options);
 // The content folder: --content when given, else <program folder>/content when it exists, else
 // <sourceDir>/content.
 std::string ResolveContentDir(const AppOptions& options, std::string_view sourceDir);
+
+// ---- [Loop wiring] ------------------------------------------------------------------------------
+
+// Hooks the platform services into the frame loop, and again after every Engine::Reset:
+//  - at the end of each frame: the preference store is written when it changed, and the tasks
+//    posted to the bridge's UI thread run;
+//  - when the app goes to the background and when it quits: the preference store is saved.
+// Calling it again changes nothing.
+void InstallPlatformLoopHooks();
 
 // ---- [Dynamic libraries] ------------------------------------------------------------------------
 

@@ -1,0 +1,41 @@
+// The platform services' seams in the frame loop.
+#include <limits>
+
+#include "engine/app/app.h"
+#include "engine/loop/loop.h"
+#include "engine/prefs/prefs.h"
+
+namespace engine {
+namespace {
+
+void EndOfFrame() {
+  // A failure was logged by the store; the frame goes on and a later change retries.
+  (void)PlayerPrefs::FlushIfDirty();
+  PlatformBridge::Instance().RunUiTasks();
+}
+
+void OnPauseChanged(bool paused) {
+  if (paused) (void)PlayerPrefs::Save();
+}
+
+void OnQuitting() { (void)PlayerPrefs::Save(); }
+
+void Install() {
+  // Last in the end-of-frame phase, after screen capture and anything else that may set a value.
+  Engine::AddHook(LoopPhase::EndOfFrame, EndOfFrame, std::numeric_limits<int>::max());
+  Application::pauseChanged.Add(OnPauseChanged);
+  Application::quitting.Add(OnQuitting);
+}
+
+bool g_installed = false;
+
+}  // namespace
+
+void InstallPlatformLoopHooks() {
+  if (g_installed) return;
+  g_installed = true;
+  Install();
+  Engine::OnReset(Install);
+}
+
+}  // namespace engine

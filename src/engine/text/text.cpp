@@ -204,8 +204,8 @@ void FormatArgsTo(std::string& out, std::string_view format, std::span<const For
 }
 
 std::string FormatArgs(std::string_view format, std::span<const FormatArg* const> args) {
+  // No reserve: short results (damage numbers, counters) stay in the string's inline buffer.
   std::string out;
-  out.reserve(format.size() + 16 * args.size());
   FormatArgsTo(out, format, args);
   return out;
 }

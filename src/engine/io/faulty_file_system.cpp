@@ -49,9 +49,8 @@ void FaultyFileSystem::PowerLoss() {
   for (const auto& [inode, pending] : pending_) {
     for (const auto& path : pending.paths) {
       if (InodeOf(path) != inode) continue;
-      if (::truncate(path.c_str(), static_cast<off_t>(pending.durableSize)) != 0) {
-        // Nothing to cut back: the entry went away in the meantime.
-      }
+      // The entry can only have gone away in the meantime; nothing to cut back then.
+      (void)::truncate(path.c_str(), 0);
     }
   }
   pending_.clear();
@@ -80,9 +79,7 @@ Status FaultyFileSystem::Injected(FsOp kind, const std::string& path, int error)
 void FaultyFileSystem::MarkWritten(const std::string& path) {
   const uint64_t inode = InodeOf(path);
   if (inode == 0) return;
-  Pending& p = pending_[inode];
-  p.durableSize = 0;
-  p.paths.insert(path);
+  pending_[inode].paths.insert(path);
 }
 
 void FaultyFileSystem::ForgetPath(const std::string& path) {

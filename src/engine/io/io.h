@@ -163,8 +163,9 @@ Status ReplaceAtomically(const std::string& path, std::string_view bytes, bool k
 //  - fail operation k (or every operation of a kind) with an errno, doing nothing;
 //  - crash at operation k: that operation and every later one fail with EIO and do nothing, as if the
 //    process had stopped there;
-//  - lose power: every file written since its last Fsync is cut back to what that Fsync made
-//    durable (a file written and never synced becomes empty). Folder entries are kept.
+//  - lose power: every file written (or rewritten) since its last Fsync loses its unsynced data
+//    and is left empty, the harshest outcome a journalling file system allows; synced files and
+//    folder entries are kept.
 class FaultyFileSystem final : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner);
@@ -208,8 +209,7 @@ class FaultyFileSystem final : public FileSystem {
   void ForgetPath(const std::string& path);
 
   struct Pending {
-    uint64_t durableSize = 0;      // bytes that survive a power loss
-    std::set<std::string> paths;   // names the file is reachable under
+    std::set<std::string> paths;  // names the unsynced file is reachable under
   };
 
   FileSystem& inner_;

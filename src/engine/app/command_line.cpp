@@ -25,7 +25,7 @@ constexpr FlagInfo kFlags[] = {
     {"--width", "N", "window width in pixels (default 1280)"},
     {"--height", "N", "window height in pixels (default 720)"},
     {"--fullscreen", "", "full-screen window"},
-    {"--screenshot", "FILE", "write a PNG of the last frame"},
+    {"--screenshot", "FILE", "with --frames N: write a PNG of the last frame"},
     {"--log-level", "info|warning|error|none", "what the log prints to stderr (default warning)"},
     {"--safe-area", "X,Y,W,H", "the screen's safe area in pixels (default the whole screen)"},
     {"--package", "NAME", "the package name the platform layer reports"},
@@ -50,7 +50,7 @@ std::string UsageText() {
   std::string out = "Usage: quillrun [FLAGS]\n";
   for (const auto& f : kFlags) {
     std::string left = f.value.empty() ? std::string(f.name) : Format("{0} {1}", f.name, f.value);
-    out += Format("  {0,-32} {1}\n", left, f.help);
+    out += Format("  {0,-37} {1}\n", left, f.help);
   }
   return out;
 }

@@ -15,6 +15,7 @@
 
 #include "engine/core/result.h"
 #include "engine/text/enum.h"
+#include "engine/text/rich_text.h"
 
 namespace engine {
 

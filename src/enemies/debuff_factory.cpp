@@ -11,8 +11,8 @@ void DebuffFactory::Reset() {
   debuffPools.clear();
 }
 
-void DebuffFactory::ReturnDebuff(EDebuff kind, std::unique_ptr<EnemyDebuff> debuff) {
+void DebuffFactory::ReturnDebuff(EDebuff kind, std::shared_ptr<EnemyDebuff> debuff) {
   if (!debuff) return;
-  debuff->enemy = nullptr;
+  debuff->enemy.Reset();
   debuffPools[kind].push_back(std::move(debuff));
 }

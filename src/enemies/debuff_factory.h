@@ -10,12 +10,12 @@
 
 class DebuffFactory {
  public:
-  static inline std::map<EDebuff, std::vector<std::unique_ptr<EnemyDebuff>>> debuffPools;
+  static inline std::map<EDebuff, std::vector<std::shared_ptr<EnemyDebuff>>> debuffPools;
 
   static void Init();
   static void Cleanup();
   // Clears every pool and then the pool table.
   static void Reset();
   // Hands a debuff that ended back to the pool of its kind; a missing object is ignored.
-  static void ReturnDebuff(EDebuff kind, std::unique_ptr<EnemyDebuff> debuff);
+  static void ReturnDebuff(EDebuff kind, std::shared_ptr<EnemyDebuff> debuff);
 };

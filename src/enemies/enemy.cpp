@@ -27,7 +27,7 @@ void Enemy::AddDebuff(EDebuff eDebuff, const DamageContainer* dc, float duration
 void Enemy::RemoveDebuff(EDebuff debuff, bool fromDeath) {
   auto it = debuffs.find(debuff);
   if (it == debuffs.end()) return;
-  std::unique_ptr<EnemyDebuff> removed = std::move(it->second);
+  std::shared_ptr<EnemyDebuff> removed = std::move(it->second);
   debuffs.erase(it);
   removed->OnRemove(fromDeath);
   DebuffFactory::ReturnDebuff(debuff, std::move(removed));

@@ -44,7 +44,7 @@ class Enemy : public engine::Component {
   engine::Handle<EnemyMovementRb> enemyMovement;
   engine::Handle<engine::Transform> visualModel;  // the model; its position is the enemy's feet
 
-  std::map<EDebuff, std::unique_ptr<EnemyDebuff>> debuffs;  // active
+  std::map<EDebuff, std::shared_ptr<EnemyDebuff>> debuffs;  // active
   std::map<EDebuff, AddDebuffContainer> debuffsToAdd;       // pending
 
   static inline engine::Event<Enemy*, DamageContainer&> A_Damage;

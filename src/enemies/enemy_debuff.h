@@ -2,6 +2,7 @@
 // One timed condition on one enemy, counted in debuff ticks. Objects are pooled by the debuff
 // factory per kind and reset when taken again.
 #include "enemies/debuff_type.h"
+#include "engine/core/handle.h"
 
 class Enemy;
 
@@ -9,7 +10,7 @@ class EnemyDebuff {
  public:
   virtual ~EnemyDebuff() = default;
 
-  Enemy* enemy = nullptr;  // valid only while attached; the enemy detaches it before release
+  engine::Handle<Enemy> enemy;  // the enemy it is attached to; cleared when it returns to its pool
   int ticksLeft = 0;
 
   virtual EDebuff GetDebuffType() const = 0;

@@ -1,0 +1,135 @@
+#include "progression/challenges_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/boot/always_manager.h"
+#include "core/run/map_controller.h"
+#include "engine/loop/loop.h"
+#include "support/game_statics.h"
+
+namespace {
+
+// A rule that logs its life; its run state lives in the copy.
+class LoggingModifier : public ChallengeModifier {
+ public:
+  std::vector<std::string>* log = nullptr;
+  int ticks = 0;
+  void Init(const ChallengeData& c) override { log->push_back(internalName + ":init:" + c.internalName); }
+  void Cleanup() override { log->push_back(internalName + ":cleanup"); }
+  void Tick() override {
+    ++ticks;
+    log->push_back(internalName + ":tick");
+  }
+  std::unique_ptr<ChallengeModifier> Clone() const override { return std::make_unique<LoggingModifier>(*this); }
+};
+
+class WinOnInit : public ChallengeWinCondition {
+ public:
+  void Init(const ChallengeData&) override {}
+  void Cleanup() override {}
+  std::unique_ptr<ChallengeWinCondition> Clone() const override { return std::make_unique<WinOnInit>(*this); }
+};
+
+class ChallengesTrackerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    testsupport::ResetRunCoreStatics();
+    testsupport::ResetStaticServices();
+    ChallengesTracker::Init();
+  }
+  void TearDown() override {
+    ChallengesTracker::Cleanup();
+    testsupport::ResetStaticServices();
+    testsupport::ResetRunCoreStatics();
+  }
+
+  std::shared_ptr<ChallengeData> Challenge(std::vector<std::string> names, bool withWin = true) {
+    auto c = std::make_shared<ChallengeData>();
+    c->name = "NoItemsForest";
+    c->internalName = "c_noItems";
+    for (auto& n : names) {
+      auto m = std::make_shared<LoggingModifier>();
+      m->internalName = n;
+      m->log = &log;
+      authored.push_back(m);
+      c->challengeModifiers.push_back(m);
+    }
+    if (withWin) c->winCondition = std::make_shared<WinOnInit>();
+    return c;
+  }
+
+  std::vector<std::string> log;
+  std::vector<std::shared_ptr<LoggingModifier>> authored;
+};
+
+TEST_F(ChallengesTrackerTest, NoChallengeNoModifiers) {
+  MapController::A_NewRunStarted.Raise();
+  for (const char* name : {"no_items", "no_weapons", "no_xp", "speedrun"})
+    EXPECT_FALSE(ChallengesTracker::HasChallengeModifier(name)) << name;
+  EXPECT_FALSE(ChallengesTracker::HasChallenge());
+  ChallengesTracker::Tick();
+}
+
+TEST_F(ChallengesTrackerTest, ARunCopiesTheRulesAndPublishesTheirNames) {
+  ChallengesTracker::SetCurrentChallenge(Challenge({"no_items", "turbo"}));
+  MapController::A_NewRunStarted.Raise();
+
+  EXPECT_TRUE(ChallengesTracker::HasChallengeModifier("no_items"));
+  EXPECT_TRUE(ChallengesTracker::HasChallengeModifier("turbo"));
+  EXPECT_FALSE(ChallengesTracker::HasChallengeModifier("No_Items")) << "names are case-sensitive";
+  EXPECT_TRUE(ChallengesTracker::HasChallenge());
+  EXPECT_EQ(log, (std::vector<std::string>{"no_items:init:c_noItems", "turbo:init:c_noItems"}));
+
+  log.clear();
+  ChallengesTracker::Tick();
+  EXPECT_EQ(log, (std::vector<std::string>{"no_items:tick", "turbo:tick"}));
+  EXPECT_EQ(authored[0]->ticks, 0) << "the authored asset never carries run state";
+}
+
+TEST_F(ChallengesTrackerTest, NextRunCleansUpThePreviousCopies) {
+  ChallengesTracker::SetCurrentChallenge(Challenge({"blind"}));
+  MapController::A_NewRunStarted.Raise();
+  ChallengesTracker::SetCurrentChallenge(nullptr);
+  log.clear();
+  MapController::A_NewRunStarted.Raise();
+  EXPECT_EQ(log, (std::vector<std::string>{"blind:cleanup"}));
+  EXPECT_FALSE(ChallengesTracker::HasChallengeModifier("blind"));
+}
+
+TEST_F(ChallengesTrackerTest, AChallengeWithoutWinConditionKeepsItsRules) {
+  ChallengesTracker::SetCurrentChallenge(Challenge({"no_xp"}, false));
+  EXPECT_THROW(ChallengesTracker::OnNewRunStarted(), std::logic_error);
+  EXPECT_TRUE(ChallengesTracker::HasChallengeModifier("no_xp"));
+  EXPECT_EQ(ChallengesTracker::winCondition, nullptr);
+}
+
+TEST_F(ChallengesTrackerTest, WinningAnnouncesTheChallengeEveryTime) {
+  auto challenge = Challenge({"no_items"});
+  ChallengesTracker::SetCurrentChallenge(challenge);
+  int completed = 0;
+  ChallengesTracker::A_ChallengeCompleted.AddLambda([&](const ChallengeData* c) {
+    EXPECT_EQ(c, challenge.get());
+    ++completed;
+  });
+  MapController::A_NewRunStarted.Raise();
+  ChallengesTracker::winCondition->ChallengeCompleted();
+  ChallengesTracker::winCondition->ChallengeCompleted();  // one copy wins once
+  EXPECT_EQ(completed, 1);
+  MapController::A_NewRunStarted.Raise();
+  ChallengesTracker::winCondition->ChallengeCompleted();
+  EXPECT_EQ(completed, 2);
+}
+
+TEST_F(ChallengesTrackerTest, CleanupStopsFollowingRuns) {
+  ChallengesTracker::Cleanup();
+  ChallengesTracker::SetCurrentChallenge(Challenge({"no_items"}));
+  MapController::A_NewRunStarted.Raise();
+  EXPECT_FALSE(ChallengesTracker::HasChallengeModifier("no_items"));
+}
+
+}  // namespace

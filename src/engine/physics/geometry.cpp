@@ -151,3 +151,116 @@ Vector3 ClosestPointBox(Vector3 p, Vector3 center, Quaternion rotation, Vector3 
 }
 
 }  // namespace engine::physics_detail
+
+namespace engine::physics_detail {
+
+float ClosestSegmentSegment(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2, Vector3& c1, Vector3& c2) {
+  Vector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  float a = Vector3::Dot(d1, d1), e = Vector3::Dot(d2, d2), f = Vector3::Dot(d2, r);
+  float s = 0.0f, t = 0.0f;
+  const float eps = 1e-12f;
+  auto clamp01 = [](float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); };
+  if (a <= eps && e <= eps) {
+    c1 = p1, c2 = p2;
+    return (c1 - c2).sqrMagnitude();
+  }
+  if (a <= eps) {
+    t = clamp01(f / e);
+  } else {
+    float c = Vector3::Dot(d1, r);
+    if (e <= eps) {
+      s = clamp01(-c / a);
+    } else {
+      float b = Vector3::Dot(d1, d2);
+      float denom = a * e - b * b;
+      s = denom > eps ? clamp01((b * f - c * e) / denom) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0.0f) t = 0.0f, s = clamp01(-c / a);
+      else if (t > 1.0f) t = 1.0f, s = clamp01((b - c) / a);
+    }
+  }
+  c1 = p1 + d1 * s;
+  c2 = p2 + d2 * t;
+  return (c1 - c2).sqrMagnitude();
+}
+
+float ClosestSegmentTriangle(Vector3 p, Vector3 q, Vector3 a, Vector3 b, Vector3 c, Vector3& onSeg, Vector3& onTri) {
+  // A segment crossing the triangle touches it at the crossing point.
+  Vector3 n = Vector3::Cross(b - a, c - a);
+  float dp = Vector3::Dot(p - a, n), dq = Vector3::Dot(q - a, n);
+  // Both ends on one side and the nearer end right above the face: that end and its foot are the
+  // closest pair (the common case of a body standing on a floor).
+  if ((dp > 0.0f && dq > 0.0f) || (dp < 0.0f && dq < 0.0f)) {
+    Vector3 e = std::fabs(dp) <= std::fabs(dq) ? p : q;
+    float de = std::fabs(dp) <= std::fabs(dq) ? dp : dq;
+    float n2 = n.sqrMagnitude();
+    if (n2 > 1e-20f) {
+      Vector3 foot = e - n * (de / n2);
+      Vector3 v0 = b - a, v1 = c - a, v2 = foot - a;
+      float d00 = Vector3::Dot(v0, v0), d01 = Vector3::Dot(v0, v1), d11 = Vector3::Dot(v1, v1);
+      float d20 = Vector3::Dot(v2, v0), d21 = Vector3::Dot(v2, v1);
+      float denom = d00 * d11 - d01 * d01;
+      if (denom > 1e-20f) {
+        float v = (d11 * d20 - d01 * d21) / denom, w = (d00 * d21 - d01 * d20) / denom;
+        if (v >= 0.0f && w >= 0.0f && v + w <= 1.0f) {
+          onSeg = e;
+          onTri = foot;
+          return (e - foot).sqrMagnitude();
+        }
+      }
+    }
+  }
+  if ((dp <= 0.0f && dq >= 0.0f) || (dp >= 0.0f && dq <= 0.0f)) {
+    float denom = dp - dq;
+    if (std::fabs(denom) > 1e-20f) {
+      Vector3 x = p + (q - p) * (dp / denom);
+      Vector3 onFace = ClosestPointOnTriangle(x, a, b, c);
+      if ((onFace - x).sqrMagnitude() <= 1e-12f) {
+        onSeg = onTri = x;
+        return 0.0f;
+      }
+    }
+  }
+  float best = FLT_MAX;
+  auto consider = [&](Vector3 s, Vector3 t) {
+    float d = (s - t).sqrMagnitude();
+    if (d < best) best = d, onSeg = s, onTri = t;
+  };
+  consider(p, ClosestPointOnTriangle(p, a, b, c));
+  consider(q, ClosestPointOnTriangle(q, a, b, c));
+  Vector3 s1, s2;
+  ClosestSegmentSegment(p, q, a, b, s1, s2), consider(s1, s2);
+  ClosestSegmentSegment(p, q, b, c, s1, s2), consider(s1, s2);
+  ClosestSegmentSegment(p, q, c, a, s1, s2), consider(s1, s2);
+  return best;
+}
+
+float ClosestSegmentBox(Vector3 p, Vector3 q, Vector3 center, Quaternion rotation, Vector3 he, Vector3& onSeg,
+                        Vector3& onBox) {
+  // The distance from a point moving along a line to a convex box is convex in the line
+  // parameter, so a ternary search finds the closest point.
+  Quaternion inv = Quaternion::Inverse(rotation);
+  Vector3 lp = inv * (p - center), lq = inv * (q - center);
+  auto clampBox = [&](Vector3 v) {
+    for (int i = 0; i < 3; ++i) v[i] = v[i] < -he[i] ? -he[i] : (v[i] > he[i] ? he[i] : v[i]);
+    return v;
+  };
+  auto dist2 = [&](float t) {
+    Vector3 x = lp + (lq - lp) * t;
+    return (clampBox(x) - x).sqrMagnitude();
+  };
+  float lo = 0.0f, hi = 1.0f;
+  for (int i = 0; i < 24; ++i) {
+    float m1 = lo + (hi - lo) / 3.0f, m2 = hi - (hi - lo) / 3.0f;
+    if (dist2(m1) <= dist2(m2)) hi = m2;
+    else lo = m1;
+  }
+  float t = (lo + hi) * 0.5f;
+  Vector3 x = lp + (lq - lp) * t;
+  Vector3 cx = clampBox(x);
+  onSeg = center + rotation * x;
+  onBox = center + rotation * cx;
+  return (cx - x).sqrMagnitude();
+}
+
+}  // namespace engine::physics_detail

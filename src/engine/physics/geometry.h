@@ -25,3 +25,16 @@ Vector3 ClosestPointCapsule(Vector3 p, Vector3 p0, Vector3 p1, float radius);
 Vector3 ClosestPointBox(Vector3 p, Vector3 center, Quaternion rotation, Vector3 halfExtents);
 
 }  // namespace engine::physics_detail
+
+namespace engine::physics_detail {
+
+// Closest points of two segments; returns the squared distance.
+float ClosestSegmentSegment(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2, Vector3& onFirst, Vector3& onSecond);
+// Closest points of a segment and a triangle; returns the squared distance (0 when they cross).
+float ClosestSegmentTriangle(Vector3 p, Vector3 q, Vector3 a, Vector3 b, Vector3 c, Vector3& onSegment,
+                             Vector3& onTriangle);
+// Closest points of a segment and an oriented box (onBox is the segment point itself when inside).
+float ClosestSegmentBox(Vector3 p, Vector3 q, Vector3 center, Quaternion rotation, Vector3 halfExtents,
+                        Vector3& onSegment, Vector3& onBox);
+
+}  // namespace engine::physics_detail

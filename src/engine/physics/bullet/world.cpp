@@ -1,7 +1,7 @@
 // PhysicsWorld on Bullet: records, membership, filtering, stepping and contact pairs.
 //
 // Index: [Bullet glue] [Records] [Poses] [Shapes and membership] [Filtering] [Bodies] [Colliders]
-//        [Stepping] [Crowds] [Contacts]
+//        [Stepping] [Contacts]   (crowds: crowd.cpp)
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
@@ -10,6 +10,22 @@
 #include "engine/log/log.h"
 #include "engine/physics/bullet/world_impl.h"
 #include "engine/physics/geometry.h"
+
+#ifdef QR_PHYSICS_PROFILE
+#include <chrono>
+double gPhysicsPhase[8];
+static std::chrono::steady_clock::time_point gPhysicsMark;
+#define PROFILE_MARK(i)                                                                                    \
+  do {                                                                                                     \
+    auto now_ = std::chrono::steady_clock::now();                                                          \
+    if (i > 0) gPhysicsPhase[i] += std::chrono::duration<double, std::milli>(now_ - gPhysicsMark).count(); \
+    gPhysicsMark = now_;                                                                                   \
+  } while (0)
+#else
+#define PROFILE_MARK(i) \
+  do {                  \
+  } while (0)
+#endif
 
 namespace engine {
 
@@ -40,29 +56,6 @@ struct OverlapFilter : btOverlapFilterCallback {
 };
 
 namespace {
-
-// Combine rules: when the two sides differ, the higher-ranked rule wins (Average < Minimum <
-// Multiply < Maximum).
-int CombineRank(PhysicMaterialCombine c) {
-  switch (c) {
-    case PhysicMaterialCombine::Average: return 0;
-    case PhysicMaterialCombine::Minimum: return 1;
-    case PhysicMaterialCombine::Multiply: return 2;
-    case PhysicMaterialCombine::Maximum: return 3;
-  }
-  return 0;
-}
-
-float Combine(PhysicMaterialCombine a, PhysicMaterialCombine b, float x, float y) {
-  PhysicMaterialCombine rule = CombineRank(a) >= CombineRank(b) ? a : b;
-  switch (rule) {
-    case PhysicMaterialCombine::Average: return (x + y) * 0.5f;
-    case PhysicMaterialCombine::Minimum: return std::min(x, y);
-    case PhysicMaterialCombine::Multiply: return x * y;
-    case PhysicMaterialCombine::Maximum: return std::max(x, y);
-  }
-  return x;
-}
 
 const PhysicMaterial* MaterialOf(const btCollisionObject* obj) {
   auto* impl = static_cast<const PhysicsWorld::Impl*>(obj->getUserPointer());
@@ -192,6 +185,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderRec& c) {
   Vector3 s = d.scale;
   c.meshBase.reset();
   c.meshArrays.reset();
+  c.grid.reset();
+  staticsDirty = true;
   c.shapeLocal = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(d.center, s)));
   switch (d.shape) {
     case ColliderShape::Sphere: {
@@ -299,12 +294,14 @@ void PhysicsWorld::Impl::UpdateBodyFlags(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::AddStandalone(ColliderRec& c) {
+  staticsDirty = true;
   if (!c.standalone || c.inWorld) return;
   world->addCollisionObject(c.standalone.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   c.inWorld = true;
 }
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderRec& c) {
+  staticsDirty = true;
   if (!c.standalone || !c.inWorld) return;
   world->removeCollisionObject(c.standalone.get());
   c.inWorld = false;
@@ -447,6 +444,7 @@ ObjectInfo PhysicsWorld::Impl::Info(const btCollisionObject* obj) const {
     info.collider = b.singleCollider;
     info.layer = b.singleCollider >= 0 ? colliders[b.singleCollider].desc.layer : b.desc.layer;
     info.dynamic = !b.desc.isKinematic;
+    info.crowd = IsCrowdBody(b);
   } else if (kind == kColliderObject) {
     const ColliderRec& c = colliders[slot];
     const BodyRec* b = BodyOf(c);
@@ -454,6 +452,7 @@ ObjectInfo PhysicsWorld::Impl::Info(const btCollisionObject* obj) const {
     info.collider = slot;
     info.layer = c.desc.layer;
     info.trigger = c.desc.isTrigger;
+    info.solidStatic = !b && !c.desc.isTrigger;
   }
   return info;
 }
@@ -471,6 +470,7 @@ bool PhysicsWorld::Impl::ObjectsMayTouch(const btCollisionObject* a, const btCol
   bool trigger = ia.trigger || ib.trigger;
   if (!trigger && !ia.dynamic && !ib.dynamic) return false;
   if (!LayersCollide(ia.layer, ib.layer)) return false;
+  if ((ia.crowd && ib.solidStatic) || (ib.crowd && ia.solidStatic)) return false;
   if (ia.collider >= 0 && ib.collider >= 0) return !Ignored(static_cast<uint32_t>(ia.collider), static_cast<uint32_t>(ib.collider));
   // A body with several colliders: any ignored pair of its colliders keeps the objects apart.
   auto slotsOf = [&](const btCollisionObject* o, const ObjectInfo& info, auto&& f) {
@@ -532,7 +532,11 @@ void PhysicsWorld::SetGravity(Vector3 g) { impl_->gravity = g; }
 int64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 std::span<const ContactEvent> PhysicsWorld::contactEvents() const { return impl_->events; }
 std::span<const ContactPoint> PhysicsWorld::contactPoints() const { return impl_->points; }
-void PhysicsWorld::SetCrowdLayers(int mask) { impl_->crowdMask = mask; }
+void PhysicsWorld::SetCrowdLayers(int mask) {
+  if (impl_->crowdMask == mask) return;
+  impl_->crowdMask = mask;
+  impl_->filterDirty = true;
+}
 int PhysicsWorld::crowdLayers() const { return impl_->crowdMask; }
 
 // ---- [Bodies] -------------------------------------------------------------------------------
@@ -925,6 +929,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, Vector3 position, Quaternion r
     c->standalone->setWorldTransform(w.ShapeWorld(*c));
     c->standalone->setInterpolationWorldTransform(c->standalone->getWorldTransform());
     if (c->inWorld) w.world->updateSingleAabb(c->standalone.get());
+    w.staticsDirty = true;
   }
 }
 
@@ -1215,9 +1220,18 @@ void PhysicsWorld::Simulate(float dt) {
     return;
   }
   if (w.filterDirty) w.ReaddAll();
+  PROFILE_MARK(0);
   w.ApplyPendingMotion(dt);
-  if (w.crowdMask != 0) w.SeparateCrowds();
+  w.GatherCrowd();
+  w.SeparateCrowds();
+  PROFILE_MARK(1);
   w.world->stepSimulation(dt, 0, dt);
+  PROFILE_MARK(2);
+  w.ResolveCrowdStatics(dt);
+  PROFILE_MARK(3);
+  // Bullet refreshes bounds before it integrates; refresh them again so queries between steps
+  // see where the bodies are now.
+  w.world->updateAabbs();
   for (auto& b : w.bodies) {
     if (!b.alive || !b.inWorld) continue;
     // Frozen axes hold exactly, whatever the solver's rounding did to them.
@@ -1228,89 +1242,71 @@ void PhysicsWorld::Simulate(float dt) {
     }
     if (!b.colliders.empty()) w.SyncTriggers(b);
   }
+  PROFILE_MARK(4);
   w.CollectContacts();
+  PROFILE_MARK(5);
   ++w.steps;
 }
 
-// ---- [Crowds] -------------------------------------------------------------------------------
-// Bodies on crowd layers that the matrix keeps apart get pushed out of each other here instead of
-// through solver contacts: a uniform grid in the ground plane, rebuilt every step, with cells as
-// wide as the widest body, so each body only looks at the 3x3 cells around it.
-
-void PhysicsWorld::Impl::SeparateCrowds() {
-  crowdBodies.clear();
-  float maxRadius = 0.0f;
-  for (uint32_t i = 0; i < bodies.size(); ++i) {
-    BodyRec& b = bodies[i];
-    if (!b.alive || !b.inWorld || b.desc.isKinematic || b.singleCollider < 0) continue;
-    const ColliderRec& c = colliders[b.singleCollider];
-    if (!((crowdMask >> c.desc.layer) & 1) || LayersCollide(c.desc.layer, c.desc.layer)) continue;
-    if (c.desc.shape != ColliderShape::Capsule && c.desc.shape != ColliderShape::Sphere) continue;
-    crowdBodies.push_back(i);
-    maxRadius = std::max(maxRadius, c.radius);
-  }
-  size_t n = crowdBodies.size();
-  if (n < 2 || maxRadius <= 0.0f) return;
-  float cell = 2.0f * maxRadius;
-  float invCell = 1.0f / cell;
-  size_t tableSize = 1;
-  while (tableSize < n * 2) tableSize <<= 1;
-  crowdHeads.assign(tableSize, -1);
-  crowdNext.resize(n);
-  crowdCells.resize(n);
-  auto cellKey = [](int32_t x, int32_t z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); };
-  auto hash = [&](int64_t key) {
-    uint64_t h = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> 32) & (tableSize - 1);
-  };
-  auto floorToCell = [&](float v) {
-    float f = std::floor(v * invCell);
-    return f < -1.0e9f ? -1000000000 : (f > 1.0e9f ? 1000000000 : static_cast<int32_t>(f));
-  };
-  for (size_t k = 0; k < n; ++k) {
-    const btVector3& o = bodies[crowdBodies[k]].rb->getWorldTransform().getOrigin();
-    int64_t key = cellKey(floorToCell(o.x()), floorToCell(o.z()));
-    crowdCells[k] = key;
-    size_t h = hash(key);
-    crowdNext[k] = crowdHeads[h];
-    crowdHeads[h] = static_cast<int32_t>(k);
-  }
-  const float stiffness = 0.5f;  // share of the overlap removed per step, split between the two
-  for (size_t k = 0; k < n; ++k) {
-    BodyRec& bk = bodies[crowdBodies[k]];
-    const ColliderRec& ck = colliders[bk.singleCollider];
-    btVector3 ok = bk.rb->getWorldTransform().getOrigin();
-    int32_t cx = floorToCell(ok.x()), cz = floorToCell(ok.z());
-    for (int dx = -1; dx <= 1; ++dx) {
-      for (int dz = -1; dz <= 1; ++dz) {
-        int64_t key = cellKey(cx + dx, cz + dz);
-        for (int32_t j = crowdHeads[hash(key)]; j >= 0; j = crowdNext[j]) {
-          if (static_cast<size_t>(j) <= k || crowdCells[j] != key) continue;
-          BodyRec& bj = bodies[crowdBodies[j]];
-          const ColliderRec& cj = colliders[bj.singleCollider];
-          btVector3 oj = bj.rb->getWorldTransform().getOrigin();
-          float sumR = ck.radius + cj.radius;
-          float dy = std::fabs(oj.y() - ok.y());
-          if (dy > ck.halfSegment + cj.halfSegment + sumR) continue;
-          float ddx = oj.x() - ok.x(), ddz = oj.z() - ok.z();
-          float d2 = ddx * ddx + ddz * ddz;
-          if (d2 >= sumR * sumR) continue;
-          float d = std::sqrt(d2);
-          float nx, nz;
-          if (d > 1e-6f) nx = ddx / d, nz = ddz / d;
-          else nx = 1.0f, nz = 0.0f;  // exactly stacked: split along x, deterministic
-          float push = (sumR - d) * stiffness * 0.5f;
-          btVector3 delta(nx * push, 0, nz * push);
-          bk.rb->getWorldTransform().setOrigin(bk.rb->getWorldTransform().getOrigin() - delta * bk.rb->getLinearFactor());
-          bj.rb->getWorldTransform().setOrigin(bj.rb->getWorldTransform().getOrigin() + delta * bj.rb->getLinearFactor());
-          ok = bk.rb->getWorldTransform().getOrigin();
-        }
-      }
-    }
-  }
-}
-
 // ---- [Contacts] -----------------------------------------------------------------------------
+
+// Records that colliders s0 and s1 touch this step; normal points from s1 toward s0.
+void PhysicsWorld::Impl::AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vector3 normal, float separation) {
+  const ColliderRec& c0 = colliders[s0];
+  const ColliderRec& c1 = colliders[s1];
+  if (!ColliderActive(c0) || !ColliderActive(c1)) return;
+  bool trigger = c0.desc.isTrigger || c1.desc.isTrigger;
+  const BodyRec* b0 = BodyOf(c0);
+  const BodyRec* b1 = BodyOf(c1);
+  if (!b0 && !b1) return;
+  if (!trigger && !(b0 && !b0->desc.isKinematic) && !(b1 && !b1->desc.isKinematic)) return;
+  // a is the collider created first, so a pair always reads the same way round.
+  bool swap = c1.serial < c0.serial;
+  uint32_t sa = swap ? s1 : s0, sb = swap ? s0 : s1;
+  // Look the pair up from the side with fewer pairs: a floor touches every body standing on it.
+  uint32_t pairIndex = UINT32_MAX;
+  const auto& la = colliders[sa].pairs;
+  const auto& lb = colliders[sb].pairs;
+  if (la.size() <= lb.size()) {
+    for (uint32_t pi : la)
+      if (pairs[pi].b == sb) {
+        pairIndex = pi;
+        break;
+      }
+  } else {
+    for (uint32_t pi : lb)
+      if (pairs[pi].a == sa) {
+        pairIndex = pi;
+        break;
+      }
+  }
+  if (pairIndex == UINT32_MAX) {
+    if (!freePairs.empty()) {
+      pairIndex = freePairs.back();
+      freePairs.pop_back();
+    } else {
+      pairIndex = static_cast<uint32_t>(pairs.size());
+      pairs.emplace_back();
+    }
+    PairRec& p = pairs[pairIndex];
+    p = PairRec();
+    p.a = sa, p.b = sb, p.alive = true, p.trigger = trigger, p.fresh = true;
+    colliders[sa].pairs.push_back(pairIndex);
+    colliders[sb].pairs.push_back(pairIndex);
+    newPairs.push_back(pairIndex);
+  }
+  PairRec& p = pairs[pairIndex];
+  if (p.lastSeen != stepStamp) p.lastSeen = stepStamp, p.pointCount = 0;
+  if (p.trigger) return;
+  ContactPoint cp;
+  cp.point = point;
+  cp.normal = swap ? -normal : normal;
+  cp.separation = separation;
+  cp.thisColliderId = ColliderId{sa + 1, colliders[sa].generation};
+  cp.otherColliderId = ColliderId{sb + 1, colliders[sb].generation};
+  scratchPoints.push_back({pairIndex, cp});
+  ++p.pointCount;
+}
 
 void PhysicsWorld::Impl::CollectContacts() {
   ++stepStamp;
@@ -1332,54 +1328,13 @@ void PhysicsWorld::Impl::CollectContacts() {
       int s0 = ColliderForPoint(o0, pt.m_index0);
       int s1 = ColliderForPoint(o1, pt.m_index1);
       if (s0 < 0 || s1 < 0 || s0 == s1) continue;
-      const ColliderRec& c0 = colliders[s0];
-      const ColliderRec& c1 = colliders[s1];
-      if (!ColliderActive(c0) || !ColliderActive(c1)) continue;
-      bool trigger = c0.desc.isTrigger || c1.desc.isTrigger;
-      const BodyRec* b0 = BodyOf(c0);
-      const BodyRec* b1 = BodyOf(c1);
-      if (!b0 && !b1) continue;
-      if (!trigger && !(b0 && !b0->desc.isKinematic) && !(b1 && !b1->desc.isKinematic)) continue;
-      // a is the collider created first, so a pair always reads the same way round.
-      bool swap = c1.serial < c0.serial;
-      uint32_t sa = static_cast<uint32_t>(swap ? s1 : s0), sb = static_cast<uint32_t>(swap ? s0 : s1);
-      uint32_t pairIndex = UINT32_MAX;
-      for (uint32_t pi : colliders[sa].pairs)
-        if (pairs[pi].b == sb) {
-          pairIndex = pi;
-          break;
-        }
-      if (pairIndex == UINT32_MAX) {
-        if (!freePairs.empty()) {
-          pairIndex = freePairs.back();
-          freePairs.pop_back();
-        } else {
-          pairIndex = static_cast<uint32_t>(pairs.size());
-          pairs.emplace_back();
-        }
-        PairRec& p = pairs[pairIndex];
-        p = PairRec();
-        p.a = sa, p.b = sb, p.alive = true, p.trigger = trigger, p.fresh = true;
-        colliders[sa].pairs.push_back(pairIndex);
-        colliders[sb].pairs.push_back(pairIndex);
-        newPairs.push_back(pairIndex);
-      }
-      PairRec& p = pairs[pairIndex];
-      if (p.lastSeen != stepStamp) p.lastSeen = stepStamp, p.pointCount = 0;
-      if (p.trigger) continue;
-      // Bullet's normal points from object 1 toward object 0; ours from b toward a.
-      btVector3 n = pt.m_normalWorldOnB;
-      if (swap) n = -n;
-      ContactPoint cp;
-      cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      cp.normal = FromBt(n);
-      cp.separation = pt.getDistance();
-      cp.thisColliderId = ColliderId{sa + 1, colliders[sa].generation};
-      cp.otherColliderId = ColliderId{sb + 1, colliders[sb].generation};
-      scratchPoints.push_back({pairIndex, cp});
-      ++p.pointCount;
+      // Bullet's normal points from object 1 toward object 0.
+      AddTouch(static_cast<uint32_t>(s0), static_cast<uint32_t>(s1),
+               FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), FromBt(pt.m_normalWorldOnB),
+               pt.getDistance());
     }
   }
+  for (const CrowdContact& cc : crowdContacts) AddTouch(cc.crowdCollider, cc.staticCollider, cc.point, cc.normal, cc.separation);
   // Pairs that formed in the same step are ordered by their colliders' creation, not by Bullet's
   // internal manifold order.
   std::sort(newPairs.begin(), newPairs.end(), [&](uint32_t x, uint32_t y) {

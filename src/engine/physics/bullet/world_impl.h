@@ -3,6 +3,7 @@
 // Private to the physics module.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -18,6 +19,29 @@ inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z());
 inline btQuaternion ToBt(Quaternion q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
 inline btTransform Pose(Vector3 p, Quaternion q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// Combine rules: when the two sides differ, the higher-ranked rule wins (Average < Minimum <
+// Multiply < Maximum).
+inline int CombineRank(PhysicMaterialCombine c) {
+  switch (c) {
+    case PhysicMaterialCombine::Average: return 0;
+    case PhysicMaterialCombine::Minimum: return 1;
+    case PhysicMaterialCombine::Multiply: return 2;
+    case PhysicMaterialCombine::Maximum: return 3;
+  }
+  return 0;
+}
+
+inline float Combine(PhysicMaterialCombine a, PhysicMaterialCombine b, float x, float y) {
+  PhysicMaterialCombine rule = CombineRank(a) >= CombineRank(b) ? a : b;
+  switch (rule) {
+    case PhysicMaterialCombine::Average: return (x + y) * 0.5f;
+    case PhysicMaterialCombine::Minimum: return std::min(x, y);
+    case PhysicMaterialCombine::Multiply: return x * y;
+    case PhysicMaterialCombine::Maximum: return std::max(x, y);
+  }
+  return x;
+}
 
 // What a Bullet collision object stands for: userIndex holds the record slot, userIndex2 the kind.
 enum ObjectKind : int { kQueryObject = 0, kBodyObject = 1, kColliderObject = 2 };
@@ -45,6 +69,19 @@ struct BodyRec {
   Vector3 stepVelocity;  // the velocity that entered the last step's solver
 };
 
+// Triangles of a mesh collider binned on a grid over its local x/z plane (sizes scaled), so the
+// crowd pass finds the few triangles under a body without walking the mesh tree.
+struct TriangleGrid {
+  Vector3 origin;  // local minimum corner
+  float cell = 1.0f;
+  int nx = 1, nz = 1;
+  std::vector<Vector3> verts;    // scaled local vertices, three per triangle
+  std::vector<uint32_t> start;   // nx * nz + 1 offsets into tris
+  std::vector<uint32_t> tris;
+  std::vector<uint32_t> stamp;   // per triangle, to test each once per query
+  uint32_t now = 0;
+};
+
 struct ColliderRec {
   uint32_t generation = 1;
   bool alive = false;
@@ -65,6 +102,7 @@ struct ColliderRec {
   Vector3 halfExtents;
   Bounds meshBounds;  // unscaled vertex bounds
   uint32_t queryStamp = 0;
+  std::unique_ptr<TriangleGrid> grid;  // built on first crowd use
 };
 
 struct PairRec {
@@ -82,12 +120,22 @@ struct ScratchPoint {
   ContactPoint point;
 };
 
+// A crowd body touching a static collider, found by the crowd pass rather than by Bullet.
+struct CrowdContact {
+  uint32_t crowdCollider = 0, staticCollider = 0;
+  Vector3 point;   // on the static surface
+  Vector3 normal;  // from the static collider toward the crowd body
+  float separation = 0.0f;
+};
+
 struct ObjectInfo {
   int body = -1;      // body slot
   int collider = -1;  // collider slot, -1 for a body with several colliders
   int layer = 0;
   bool trigger = false;
   bool dynamic = false;
+  bool crowd = false;   // a crowd body: its static contacts are ours, not Bullet's
+  bool solidStatic = false;
 };
 
 class Dispatcher;
@@ -143,6 +191,11 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> crowdBodies;
   std::vector<int32_t> crowdHeads, crowdNext;
   std::vector<int64_t> crowdCells;
+  std::vector<physics_detail::CrowdContact> crowdContacts;
+  std::vector<const btCollisionObject*> crowdCandidates;
+  std::vector<uint32_t> staticSolids;  // solid static colliders in the world, when few
+  std::vector<Bounds> staticBounds;
+  bool staticsDirty = true;
 
   // -- records --
   BodyRec* Body(BodyId id);
@@ -183,7 +236,11 @@ struct PhysicsWorld::Impl {
 
   // -- stepping --
   void ApplyPendingMotion(float dt);
+  bool IsCrowdBody(const BodyRec& b) const;
+  void GatherCrowd();
   void SeparateCrowds();
+  void ResolveCrowdStatics(float dt);
+  void AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vector3 normal, float separation);
   void CollectContacts();
 
   // -- queries --

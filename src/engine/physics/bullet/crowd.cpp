@@ -1,0 +1,401 @@
+// Crowd tier. Bodies on the crowd layers (dynamic, one capsule or sphere collider) stay ordinary
+// bodies for the game: same records, forces, queries and callbacks. Two things are done for them
+// outside Bullet, because Bullet's per-triangle convex tests dominate the step at hundreds of
+// bodies:
+//  - separation: crowd layers the matrix keeps apart are pushed out of each other on a uniform
+//    grid in the ground plane, rebuilt every step (cells as wide as the widest body, so each body
+//    looks at the 3x3 cells around it);
+//  - static contact: after the step each crowd body is pushed out of the static colliders it
+//    overlaps (segment-versus-triangle and -box tests) and loses the velocity into them; these
+//    touches are reported as collision contacts like Bullet's. Walkable ground lifts the body
+//    straight up, so a body resting on a slope does not creep down it.
+// Crowd bodies still meet other bodies, kinematic bodies and triggers through Bullet.
+//
+// Index: [Selection] [Separation] [Static contact]
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/bullet/world_impl.h"
+#include "engine/physics/geometry.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+// ---- [Selection] ----------------------------------------------------------------------------
+
+bool PhysicsWorld::Impl::IsCrowdBody(const BodyRec& b) const {
+  if (crowdMask == 0 || b.desc.isKinematic || b.singleCollider < 0) return false;
+  const ColliderRec& c = colliders[b.singleCollider];
+  if (((static_cast<uint32_t>(crowdMask) >> c.desc.layer) & 1u) == 0) return false;
+  return c.desc.shape == ColliderShape::Capsule || c.desc.shape == ColliderShape::Sphere;
+}
+
+void PhysicsWorld::Impl::GatherCrowd() {
+  crowdBodies.clear();
+  if (crowdMask == 0) return;
+  for (uint32_t i = 0; i < bodies.size(); ++i) {
+    const BodyRec& b = bodies[i];
+    if (b.alive && b.inWorld && IsCrowdBody(b)) crowdBodies.push_back(i);
+  }
+}
+
+// ---- [Separation] ---------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::SeparateCrowds() {
+  size_t n = crowdBodies.size();
+  if (n < 2) return;
+  float maxRadius = 0.0f;
+  for (uint32_t i : crowdBodies) maxRadius = std::max(maxRadius, colliders[bodies[i].singleCollider].radius);
+  if (maxRadius <= 0.0f) return;
+  float invCell = 1.0f / (2.0f * maxRadius);
+  size_t tableSize = 1;
+  while (tableSize < n * 2) tableSize <<= 1;
+  crowdHeads.assign(tableSize, -1);
+  crowdNext.resize(n);
+  crowdCells.resize(n);
+  auto cellKey = [](int32_t x, int32_t z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); };
+  auto hash = [&](int64_t key) {
+    uint64_t h = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32) & (tableSize - 1);
+  };
+  auto toCell = [&](float v) {
+    float f = std::floor(v * invCell);
+    return f < -1.0e9f ? -1000000000 : (f > 1.0e9f ? 1000000000 : static_cast<int32_t>(f));
+  };
+  for (size_t k = 0; k < n; ++k) {
+    const btVector3& o = bodies[crowdBodies[k]].rb->getWorldTransform().getOrigin();
+    int64_t key = cellKey(toCell(o.x()), toCell(o.z()));
+    crowdCells[k] = key;
+    size_t h = hash(key);
+    crowdNext[k] = crowdHeads[h];
+    crowdHeads[h] = static_cast<int32_t>(k);
+  }
+  const float stiffness = 0.8f;  // share of an overlap removed per step, split by mass
+  for (size_t k = 0; k < n; ++k) {
+    BodyRec& bk = bodies[crowdBodies[k]];
+    const ColliderRec& ck = colliders[bk.singleCollider];
+    if (LayersCollide(ck.desc.layer, ck.desc.layer)) continue;  // the solver already separates them
+    btTransform& tk = bk.rb->getWorldTransform();
+    int32_t cx = toCell(tk.getOrigin().x()), cz = toCell(tk.getOrigin().z());
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dz = -1; dz <= 1; ++dz) {
+        int64_t key = cellKey(cx + dx, cz + dz);
+        for (int32_t j = crowdHeads[hash(key)]; j >= 0; j = crowdNext[j]) {
+          if (static_cast<size_t>(j) <= k || crowdCells[j] != key) continue;
+          BodyRec& bj = bodies[crowdBodies[j]];
+          const ColliderRec& cj = colliders[bj.singleCollider];
+          if (LayersCollide(ck.desc.layer, cj.desc.layer)) continue;
+          btTransform& tj = bj.rb->getWorldTransform();
+          btVector3 ok = tk.getOrigin(), oj = tj.getOrigin();
+          float sumR = ck.radius + cj.radius;
+          if (std::fabs(oj.y() - ok.y()) > ck.halfSegment + cj.halfSegment + sumR) continue;
+          float ddx = oj.x() - ok.x(), ddz = oj.z() - ok.z();
+          float d2 = ddx * ddx + ddz * ddz;
+          if (d2 >= sumR * sumR) continue;
+          float d = std::sqrt(d2);
+          float nx = 1.0f, nz = 0.0f;  // exactly stacked: split along x, the same way every run
+          if (d > 1e-6f) nx = ddx / d, nz = ddz / d;
+          // Split by mass, like a contact would: the lighter body gives way more.
+          float ik = 1.0f / std::max(bk.desc.mass, 1e-7f), ij = 1.0f / std::max(bj.desc.mass, 1e-7f);
+          float wk = ik / (ik + ij), wj = 1.0f - wk;
+          float push = (sumR - d) * stiffness;
+          btVector3 n(nx, 0, nz);
+          tk.setOrigin(ok - n * (push * wk) * bk.rb->getLinearFactor());
+          tj.setOrigin(oj + n * (push * wj) * bj.rb->getLinearFactor());
+          // Take out the approaching speed too; otherwise a crowd pressing on one point keeps
+          // compressing faster than the push-out can undo it.
+          btVector3 vk = bk.rb->getLinearVelocity(), vj = bj.rb->getLinearVelocity();
+          float approach = (vj - vk).dot(n);
+          if (approach < 0.0f) {
+            bk.rb->setLinearVelocity(vk + n * (approach * wk) * bk.rb->getLinearFactor());
+            bj.rb->setLinearVelocity(vj - n * (approach * wj) * bj.rb->getLinearFactor());
+          }
+        }
+      }
+    }
+  }
+}
+
+// ---- [Static contact] -----------------------------------------------------------------------
+namespace {
+
+struct StaticGather : btBroadphaseAabbCallback {
+  const PhysicsWorld::Impl* w;
+  std::vector<const btCollisionObject*>* out;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->getUserIndex2() != kColliderObject) return true;
+    const auto& c = w->colliders[obj->getUserIndex()];
+    if (!c.desc.body && !c.desc.isTrigger && c.inWorld) out->push_back(obj);
+    return true;
+  }
+};
+
+// One crowd body's capsule while it is being resolved.
+struct Capsule {
+  Vector3 center, halfAxis;
+  float radius;
+  Vector3 p0() const { return center - halfAxis; }
+  Vector3 p1() const { return center + halfAxis; }
+};
+
+struct Resolver {
+  Capsule cap;
+  Vector3 velocity;
+  float friction = 0.6f, bounce = 0.0f;
+  uint32_t crowdSlot = 0, staticSlot = 0;
+  std::vector<CrowdContact>* contacts = nullptr;
+
+  // onSurface is the closest static point, onAxis the closest capsule axis point.
+  void Touch(Vector3 onAxis, Vector3 onSurface, float d2, Vector3 fallbackNormal) {
+    float r = cap.radius;
+    if (d2 > (r + kContactOffset) * (r + kContactOffset)) return;
+    float d = std::sqrt(d2);
+    Vector3 n = d > 1e-5f ? (onAxis - onSurface) / d : fallbackNormal;
+    float depth = r - d;
+    CrowdContact cc;
+    cc.crowdCollider = crowdSlot;
+    cc.staticCollider = staticSlot;
+    cc.point = onSurface;
+    cc.normal = n;
+    cc.separation = -depth;
+    contacts->push_back(cc);
+    if (depth <= 0.0f) return;
+    if (n.y > 0.7f) cap.center.y += depth / n.y;  // walkable: straight up
+    else cap.center += n * depth;
+    float vn = Vector3::Dot(velocity, n);
+    if (vn < 0.0f) {
+      Vector3 tangent = velocity - n * vn;
+      velocity = tangent - n * (vn * bounce);
+      float t = tangent.magnitude();
+      float drop = -vn * friction;
+      if (t > 0.0f) velocity -= tangent * (std::min(drop, t) / t);
+    }
+  }
+};
+
+TriangleGrid& MeshGrid(ColliderRec& c) {
+  if (c.grid) return *c.grid;
+  c.grid = std::make_unique<TriangleGrid>();
+  TriangleGrid& g = *c.grid;
+  const TriangleMesh& m = *c.desc.mesh;
+  size_t triCount = m.indices.size() / 3;
+  g.verts.reserve(triCount * 3);
+  Vector3 mn(FLT_MAX, FLT_MAX, FLT_MAX), mx = -mn;
+  for (size_t i = 0; i < triCount * 3; ++i) {
+    Vector3 v = Vector3::Scale(m.vertices[m.indices[i]], c.desc.scale);
+    g.verts.push_back(v);
+    mn = Vector3::Min(mn, v), mx = Vector3::Max(mx, v);
+  }
+  float area = std::max((mx.x - mn.x) * (mx.z - mn.z), 1e-6f);
+  g.cell = std::clamp(std::sqrt(area / static_cast<float>(std::max<size_t>(triCount, 1))) * 1.5f, 0.25f, 16.0f);
+  auto cells = [&](float extent) { return std::clamp(static_cast<int>(std::ceil(extent / g.cell)), 1, 1024); };
+  g.nx = cells(mx.x - mn.x), g.nz = cells(mx.z - mn.z);
+  g.cell = std::max({g.cell, (mx.x - mn.x) / g.nx, (mx.z - mn.z) / g.nz});
+  g.origin = mn;
+  auto range = [&](float lo, float hi, float o, int n, int& a, int& b) {
+    a = std::clamp(static_cast<int>(std::floor((lo - o) / g.cell)), 0, n - 1);
+    b = std::clamp(static_cast<int>(std::floor((hi - o) / g.cell)), 0, n - 1);
+  };
+  std::vector<uint32_t> counts(static_cast<size_t>(g.nx) * g.nz + 1, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      g.start.assign(counts.size(), 0);
+      for (size_t i = 1; i < counts.size(); ++i) g.start[i] = g.start[i - 1] + counts[i - 1];
+      g.tris.resize(g.start.back());
+      std::fill(counts.begin(), counts.end(), 0);
+    }
+    for (uint32_t t = 0; t < triCount; ++t) {
+      const Vector3* v = &g.verts[t * 3];
+      int x0, x1, z0, z1;
+      range(std::min({v[0].x, v[1].x, v[2].x}), std::max({v[0].x, v[1].x, v[2].x}), g.origin.x, g.nx, x0, x1);
+      range(std::min({v[0].z, v[1].z, v[2].z}), std::max({v[0].z, v[1].z, v[2].z}), g.origin.z, g.nz, z0, z1);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+          size_t cell = static_cast<size_t>(z) * g.nx + x;
+          if (pass == 1) g.tris[g.start[cell] + counts[cell]] = t;
+          ++counts[cell];
+        }
+    }
+  }
+  g.stamp.assign(triCount, 0);
+  return g;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
+  (void)dt;
+  crowdContacts.clear();
+  if (crowdBodies.empty()) return;
+  // With only a handful of static colliders (floors, a few walls) a flat list beats asking the
+  // broadphase, whose tree is full of the crowd itself.
+  constexpr size_t kFewStatics = 32;
+  if (staticsDirty) {
+    staticSolids.clear();
+    staticBounds.clear();
+    for (uint32_t i = 0; i < colliders.size(); ++i) {
+      const ColliderRec& c = colliders[i];
+      if (!c.alive || c.desc.body || c.desc.isTrigger || !c.inWorld || !c.standalone) continue;
+      staticSolids.push_back(i);
+      btVector3 mn, mx;
+      c.standalone->getCollisionShape()->getAabb(c.standalone->getWorldTransform(), mn, mx);
+      Bounds bb;
+      bb.SetMinMax(FromBt(mn), FromBt(mx));
+      staticBounds.push_back(bb);
+    }
+    staticsDirty = false;
+  }
+  for (uint32_t slot : crowdBodies) {
+    BodyRec& b = bodies[slot];
+    if (!b.rb->isActive()) continue;
+    const ColliderRec& c = colliders[b.singleCollider];
+    btTransform t = b.rb->getWorldTransform();  // the collider's shape frame
+    Resolver res;
+    res.cap.center = FromBt(t.getOrigin());
+    Vector3 axis;
+    axis[c.desc.direction < 0 || c.desc.direction > 2 ? 1 : c.desc.direction] = c.halfSegment;
+    res.cap.halfAxis = c.desc.shape == ColliderShape::Capsule ? FromBt(t.getBasis() * ToBt(axis)) : Vector3();
+    res.cap.radius = c.radius;
+    res.velocity = FromBt(b.rb->getLinearVelocity());
+    res.crowdSlot = static_cast<uint32_t>(b.singleCollider);
+    res.contacts = &crowdContacts;
+    Vector3 ext = Vector3(std::fabs(res.cap.halfAxis.x), std::fabs(res.cap.halfAxis.y), std::fabs(res.cap.halfAxis.z)) +
+                  Vector3(1, 1, 1) * (res.cap.radius + kContactOffset);
+    crowdCandidates.clear();
+    Bounds box(res.cap.center, ext * 2.0f);
+    if (staticSolids.size() <= kFewStatics) {
+      for (size_t i = 0; i < staticSolids.size(); ++i)
+        if (staticBounds[i].Intersects(box)) crowdCandidates.push_back(colliders[staticSolids[i]].standalone.get());
+    } else {
+      StaticGather gather;
+      gather.w = this;
+      gather.out = &crowdCandidates;
+      broadphase->aabbTest(ToBt(res.cap.center - ext), ToBt(res.cap.center + ext), gather);
+    }
+    if (crowdCandidates.empty()) continue;
+    std::sort(crowdCandidates.begin(), crowdCandidates.end(),
+              [](const btCollisionObject* x, const btCollisionObject* y) { return x->getUserIndex() < y->getUserIndex(); });
+    Vector3 startCenter = res.cap.center;
+    for (const btCollisionObject* obj : crowdCandidates) {
+      uint32_t s = static_cast<uint32_t>(obj->getUserIndex());
+      const ColliderRec& sc = colliders[s];
+      if (!LayersCollide(c.desc.layer, sc.desc.layer) || Ignored(res.crowdSlot, s)) continue;
+      res.staticSlot = s;
+      const PhysicMaterial& m0 = c.desc.material;
+      const PhysicMaterial& m1 = sc.desc.material;
+      res.friction = Combine(m0.frictionCombine, m1.frictionCombine, m0.dynamicFriction, m1.dynamicFriction);
+      res.bounce = Combine(m0.bounceCombine, m1.bounceCombine, m0.bounciness, m1.bounciness);
+      btTransform st = ShapeWorld(sc);
+      Vector3 sCenter = FromBt(st.getOrigin());
+      Quaternion sRot = FromBt(st.getRotation());
+      Vector3 onSeg, onOther;
+      switch (sc.desc.shape) {
+        case ColliderShape::Mesh: {
+          if (!sc.shape || sc.shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) break;
+          Vector3 lo = res.cap.center - ext, hi = res.cap.center + ext;
+          btVector3 lmin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), lmax = -lmin;
+          for (int i = 0; i < 8; ++i) {
+            btVector3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+            btVector3 l = st.invXform(corner);
+            lmin.setMin(l);
+            lmax.setMax(l);
+          }
+          TriangleGrid& g = MeshGrid(const_cast<ColliderRec&>(sc));
+          ++g.now;
+          int x0 = std::max(0, static_cast<int>(std::floor((lmin.x() - g.origin.x) / g.cell)));
+          int x1 = std::min(g.nx - 1, static_cast<int>(std::floor((lmax.x() - g.origin.x) / g.cell)));
+          int z0 = std::max(0, static_cast<int>(std::floor((lmin.z() - g.origin.z) / g.cell)));
+          int z1 = std::min(g.nz - 1, static_cast<int>(std::floor((lmax.z() - g.origin.z) / g.cell)));
+          for (int gz = z0; gz <= z1; ++gz) {
+            for (int gx = x0; gx <= x1; ++gx) {
+              int cellIndex = gz * g.nx + gx;
+              for (uint32_t k = g.start[cellIndex]; k < g.start[cellIndex + 1]; ++k) {
+                uint32_t tri = g.tris[k];
+                if (g.stamp[tri] == g.now) continue;
+                g.stamp[tri] = g.now;
+                const Vector3* v = &g.verts[tri * 3];
+                bool outside = false;
+                for (int axis = 0; axis < 3 && !outside; ++axis) {
+                  float tmin = std::min(v[0][axis], std::min(v[1][axis], v[2][axis]));
+                  float tmax = std::max(v[0][axis], std::max(v[1][axis], v[2][axis]));
+                  outside = tmax < lmin[axis] || tmin > lmax[axis];
+                }
+                if (outside) continue;
+                Vector3 a = FromBt(st * ToBt(v[0])), b2 = FromBt(st * ToBt(v[1])), c2 = FromBt(st * ToBt(v[2]));
+                Vector3 onTri;
+                float d2 = ClosestSegmentTriangle(res.cap.p0(), res.cap.p1(), a, b2, c2, onSeg, onTri);
+                Vector3 n = Vector3::Normalize(Vector3::Cross(b2 - a, c2 - a));
+                if (Vector3::Dot(res.cap.center - a, n) < 0.0f) n = -n;
+                res.Touch(onSeg, onTri, d2, n);
+              }
+            }
+          }
+          break;
+        }
+        case ColliderShape::Box: {
+          float d2 = ClosestSegmentBox(res.cap.p0(), res.cap.p1(), sCenter, sRot, sc.halfExtents, onSeg, onOther);
+          Vector3 fallback(0, 1, 0);
+          if (d2 <= 0.0f) {
+            // The axis is inside the box: leave through the nearest face.
+            Vector3 local = Quaternion::Inverse(sRot) * (onSeg - sCenter);
+            int best = 0;
+            float bestPen = FLT_MAX;
+            for (int i = 0; i < 3; ++i) {
+              float pen = sc.halfExtents[i] - std::fabs(local[i]);
+              if (pen < bestPen) bestPen = pen, best = i;
+            }
+            Vector3 face;
+            face[best] = local[best] >= 0.0f ? 1.0f : -1.0f;
+            fallback = sRot * face;
+            Vector3 surfaceLocal = local;
+            surfaceLocal[best] = face[best] * sc.halfExtents[best];
+            onOther = sCenter + sRot * surfaceLocal;
+            res.Touch(onSeg, onOther, 0.0f, fallback);  // pushes out by the radius...
+            if (bestPen > 0.0f) res.cap.center += fallback * bestPen;  // ...and by the depth of the axis
+            break;
+          }
+          res.Touch(onSeg, onOther, d2, fallback);
+          break;
+        }
+        case ColliderShape::Sphere: {
+          onSeg = ClosestPointOnSegment(sCenter, res.cap.p0(), res.cap.p1());
+          Vector3 d = onSeg - sCenter;
+          float len = d.magnitude();
+          Vector3 n = len > 1e-6f ? d / len : Vector3(0, 1, 0);
+          Vector3 surface = sCenter + n * sc.radius;
+          float gap = len - sc.radius;
+          res.Touch(onSeg, surface, gap > 0 ? gap * gap : 0.0f, n);
+          if (gap < 0) res.cap.center += n * (-gap);
+          break;
+        }
+        case ColliderShape::Capsule: {
+          Vector3 ax;
+          ax[sc.desc.direction < 0 || sc.desc.direction > 2 ? 1 : sc.desc.direction] = sc.halfSegment;
+          Vector3 a = sRot * ax;
+          Vector3 onStatic;
+          ClosestSegmentSegment(res.cap.p0(), res.cap.p1(), sCenter - a, sCenter + a, onSeg, onStatic);
+          Vector3 d = onSeg - onStatic;
+          float len = d.magnitude();
+          Vector3 n = len > 1e-6f ? d / len : Vector3(0, 1, 0);
+          float gap = len - sc.radius;
+          res.Touch(onSeg, onStatic + n * sc.radius, gap > 0 ? gap * gap : 0.0f, n);
+          if (gap < 0) res.cap.center += n * (-gap);
+          break;
+        }
+      }
+    }
+    Vector3 moved = res.cap.center - startCenter;
+    if (moved.sqrMagnitude() > 0.0f || !(res.velocity == FromBt(b.rb->getLinearVelocity()))) {
+      btTransform nt = t;
+      nt.setOrigin(ToBt(startCenter + Vector3::Scale(moved, FromBt(b.rb->getLinearFactor()))));
+      b.rb->setWorldTransform(nt);
+      b.rb->setInterpolationWorldTransform(nt);
+      b.rb->setLinearVelocity(ToBt(res.velocity) * b.rb->getLinearFactor());
+    }
+  }
+}
+
+}  // namespace engine

@@ -26,7 +26,7 @@ struct LoopState {
   bool dirty[EnumCount<LoopPhase>()] = {};
   Engine::HookId nextHook = 1;
   std::vector<std::function<void()>> startup[2];
-  std::vector<std::function<void()>> resetListeners;
+  std::vector<std::pair<Engine::HookId, std::function<void()>>> resetListeners;
   bool autoSimulation = true;
   bool paused = false;
   bool focused = true;
@@ -122,13 +122,14 @@ void Time::SetMaximumDeltaTime(double seconds) {
 }
 
 int32_t Time::TickCount() {
-  const double ms = std::floor(realtimeSinceStartupAsDouble() * 1000.0);
+  // The slack keeps a virtual clock that sums to 0.9999999999 s reading 1000 ms.
+  const double ms = std::floor(realtimeSinceStartupAsDouble() * 1000.0 + 1e-6);
   const uint32_t t = static_cast<uint32_t>(static_cast<int64_t>(ms)) + static_cast<uint32_t>(Core().clock.tickCountBase);
   return static_cast<int32_t>(t);
 }
 
 void Time::SetTickCount(int32_t ms) {
-  const double now = std::floor(realtimeSinceStartupAsDouble() * 1000.0);
+  const double now = std::floor(realtimeSinceStartupAsDouble() * 1000.0 + 1e-6);
   Core().clock.tickCountBase =
       static_cast<int32_t>(static_cast<uint32_t>(ms) - static_cast<uint32_t>(static_cast<int64_t>(now)));
 }
@@ -153,10 +154,24 @@ void Engine::Reset() {
   Core().clock.realStart = Monotonic();
   Log::SetFrameSource(&FrameForLog);
   auto listeners = s.resetListeners;
-  for (auto& fn : listeners) RunGuarded(fn, "Reset listener");
+  for (auto& [id, fn] : listeners) RunGuarded(fn, "Reset listener");
 }
 
-void Engine::OnReset(std::function<void()> listener) { L().resetListeners.push_back(std::move(listener)); }
+Engine::HookId Engine::OnReset(std::function<void()> listener) {
+  LoopState& s = L();
+  s.resetListeners.emplace_back(s.nextHook, std::move(listener));
+  return s.nextHook++;
+}
+
+bool Engine::RemoveResetListener(HookId id) {
+  auto& v = L().resetListeners;
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it->first == id) {
+      v.erase(it);
+      return true;
+    }
+  return false;
+}
 int64_t Engine::resetCount() { return L().resets; }
 
 void Engine::RunFrame(double dt) {

@@ -86,7 +86,8 @@ class Engine {
   // Reset listeners (OnReset) are kept and then called.
   static void Reset();
   // Called after every Reset, for modules that keep their own state or re-install hooks.
-  static void OnReset(std::function<void()> listener);
+  static HookId OnReset(std::function<void()> listener);
+  static bool RemoveResetListener(HookId id);
   static int64_t resetCount();
 
   static void RunFrame(double dt);

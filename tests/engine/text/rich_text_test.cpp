@@ -16,18 +16,22 @@ std::string Describe(const RichText& rt) {
   for (const RichTextSpan& s : rt.spans) {
     if (!out.empty()) out += '|';
     if (s.kind == RichTextSpan::Kind::Sprite) {
-      out += "{" + s.text + (s.spriteTint ? " tint" : "") + (s.spriteColor ? " #" + ToHtmlStringRGBA(*s.spriteColor) : "") + "}";
+      out += '{';
+      out += s.text;
+      if (s.spriteTint) out += " tint";
+      if (s.spriteColor) out += Format(" #{0}", ToHtmlStringRGBA(*s.spriteColor));
+      out += '}';
     } else {
       out += s.text;
     }
     std::string flags;
     if (s.style.bold) flags += "b";
     if (s.style.italic) flags += "i";
-    if (s.style.color) flags += "#" + ToHtmlStringRGBA(*s.style.color);
+    if (s.style.color) flags += Format("#{0}", ToHtmlStringRGBA(*s.style.color));
     if (s.style.size != 1.0f || !s.style.sizeIsRelative)
       flags += Format("s{0}{1}", s.style.size, s.style.sizeIsRelative ? "x" : "pt");
-    if (!s.style.link.empty()) flags += "@" + s.style.link;
-    if (!flags.empty()) out += "[" + flags + "]";
+    if (!s.style.link.empty()) flags += Format("@{0}", s.style.link);
+    if (!flags.empty()) out += Format("[{0}]", flags);
   }
   return out;
 }

@@ -85,7 +85,14 @@ std::string StagePreamble(const Shader& s, bool vertex, bool instanced, const st
         "layout(location = 4) in vec4 qr_Color;\n";
     if (instanced) out += "layout(location = 8) in mat4 qr_InstanceModel;\n#define QR_MODEL qr_InstanceModel\n";
     else out += "uniform mat4 qr_Model;\n#define QR_MODEL qr_Model\n";
-    out += "vec3 QR_NormalToWorld(vec3 n) { return normalize(transpose(inverse(mat3(QR_MODEL))) * n); }\n";
+    // For a translate-rotate-scale model the inverse transpose is M * S^-2: dividing by the squared
+    // column lengths is exact there and far cheaper per vertex than a 3x3 inverse.
+    out +=
+        "vec3 QR_NormalToWorld(vec3 n) {\n"
+        "  mat3 m = mat3(QR_MODEL);\n"
+        "  vec3 s2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));\n"
+        "  return normalize(m * (n / s2));\n"
+        "}\n";
   }
   std::string setup;
   int slot = 0;

@@ -64,7 +64,9 @@ engine::Status ReadModelFrom(engine::FileSystem& fs, const std::string& path, bo
   auto text = fs.ReadText(path);
   if (!text) return engine::Status(text.error());
   std::string json;
-  if (encrypted) {
+  // An empty stored file decrypts to an empty text (zero blocks), which reads as no document.
+  const bool blank = text.value().find_first_not_of(" \t\r\n") == std::string::npos;
+  if (encrypted && !blank) {
     auto plain = SimpleEncryptor::Decrypt(text.value());
     if (!plain) return engine::Status(plain.error());
     json = std::move(plain.value());

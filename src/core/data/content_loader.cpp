@@ -150,9 +150,9 @@ class Record {
     }
     if (v.type() != Value::Type::Array) Fail(f, Format("expected a list of EMap names, found {0}", TypeName(v.type())));
     EMap set = EMap::None;
-    for (const auto& item : v.Items()) {
+    for (std::size_t i = 0; i < v.Size(); ++i) {
       EMap one = EMap::None;
-      Convert(f, item, one);
+      Convert(Format("{0}[{1}]", f, i), v.At(i), one);
       set |= one;
     }
     out = set;

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "core/data/character_data.h"
+#include "core/data/cosmetic_data.h"
+#include "core/data/data_services.h"
+#include "core/data/enemy_data.h"
+#include "core/data/map_data.h"
+#include "core/data/progression_data.h"
+#include "core/data/tome_data.h"
+#include "core/data/weapon_data.h"
+
+namespace {
+
+class Assets : public ::testing::Test {
+ protected:
+  void SetUp() override { DataServices::Reset(); }
+  void TearDown() override { DataServices::Reset(); }
+};
+
+TEST_F(Assets, WeaponBaseStatsInTheirOrder) {
+  WeaponData w;
+  w.eWeapon = EWeapon::Bow;
+  w.damage = 13;
+  w.knockback = 0.5f;
+  w.projectiles = 2;
+  w.projectileBounces = 1;
+  w.attackDuration = 1.5f;
+  w.projectileSpeed = 2;
+  w.critChance = 0.06f;
+  ASSERT_TRUE(w.Init().ok());
+  EXPECT_EQ(w.damageSourceName, "Bow");
+  const std::vector<std::pair<EStat, float>> expected = {
+      {EStat::AttackSpeed, 1},          {EStat::DamageMultiplier, 13},  {EStat::KnockbackMultiplier, 0.5f},
+      {EStat::Projectiles, 2},          {EStat::ProjectileBounces, 1},  {EStat::DurationMultiplier, 1.5f},
+      {EStat::ProjectileSpeedMultiplier, 2}, {EStat::SizeMultiplier, 1}, {EStat::CritChance, 0.06f},
+      {EStat::CritDamage, 0},
+  };
+  EXPECT_EQ(w.baseStats, expected);
+  EXPECT_EQ(w.GetBaseStat(EStat::SizeMultiplier), 1.0f);
+  EXPECT_THROW(w.GetBaseStat(EStat::Evasion), std::out_of_range);
+  // Init again (a content weapon re-registered under a new id) rebuilds, it does not append.
+  w.eWeapon = static_cast<EWeapon>(0x40000001);
+  ASSERT_TRUE(w.Init().ok());
+  EXPECT_EQ(w.baseStats.size(), 10u);
+  EXPECT_EQ(w.damageSourceName, "1073741825");
+}
+
+TEST_F(Assets, TotalDistance) {
+  EXPECT_EQ(WeaponData::CalculateTotalDistance(10, 3), 10 + 7 + 4 + 1);
+  EXPECT_EQ(WeaponData::CalculateTotalDistance(150, 50), 150 + 99 + 49);  // later steps capped at 99
+  EXPECT_EQ(WeaponData::CalculateTotalDistance(0, 1), 0);
+  EXPECT_EQ(WeaponData::CalculateTotalDistance(10, 0), 0);  // would never end
+  EXPECT_EQ(WeaponData::CalculateTotalDistance(10, -2), 0);
+}
+
+TEST_F(Assets, Prices) {
+  struct Row {
+    ESkinType type;
+    int price;
+  };
+  for (const Row row : {Row{ESkinType::Default, 0}, Row{ESkinType::Kills, 10}, Row{ESkinType::Speedrun, 21},
+                        Row{ESkinType::FinalBoss, 32}, Row{ESkinType::Gold, 42}}) {
+    SkinData skin;
+    skin.skinType = row.type;
+    skin.price = 999;  // the authored price is not used
+    EXPECT_EQ(skin.GetPrice(), row.price) << static_cast<int>(row.type);
+  }
+  HatData hat;
+  for (const auto& [base, price] : {std::pair{10, 18}, {2, 4}, {6, 10}, {0, 0}}) {
+    hat.price = base;
+    EXPECT_EQ(hat.GetPrice(), price) << base;
+  }
+  ShopItemData shop;
+  shop.price = 10;
+  shop.exponentialMultiplier = 1.5f;
+  shop.linearIncrease = 3;
+  EXPECT_EQ(shop.GetLevelPrice(0), 10);
+  EXPECT_EQ(shop.GetLevelPrice(1), 15 + 3);
+  EXPECT_EQ(shop.GetLevelPrice(2), 22 + 6);  // 22.5 rounds to even
+  DataServices::getShopItemLevel = [](EShopItem) { return 2; };
+  EXPECT_EQ(shop.GetPrice(), 28);
+}
+
+TEST_F(Assets, InternalNames) {
+  HatData hat;
+  hat.name = "Tophat";
+  EXPECT_EQ(hat.GetInternalName(), "Tophat_hat");
+  SkinData skin;
+  skin.name = "Gilded";
+  skin.character = ECharacter::Cl4nk;
+  EXPECT_EQ(skin.GetInternalName(), "GildedCl4nk");
+  CharacterData c;
+  c.eCharacter = ECharacter::Roberto;
+  EXPECT_EQ(c.GetInternalName(), "Roberto");
+  ShopItemData shop;
+  shop.eShopItem = EShopItem::Banish;
+  EXPECT_EQ(shop.GetInternalName(), "Banish");
+}
+
+TEST_F(Assets, BlackedOutInCharacterSelection) {
+  auto achievement = std::make_shared<MyAchievement>();
+  achievement->internalName = "a_unlockMe";
+  bool unlocked = false;
+  float quests = 0;
+  DataServices::isAchievementUnlocked = [&](const MyAchievement& a) { return unlocked && &a == achievement.get(); };
+  DataServices::getLifetimeStat = [&](std::string_view name) { return name == "questsCompleted" ? quests : -1.0f; };
+
+  struct Row {
+    bool hasRequirement;
+    bool unlocked;
+    float quests;
+    int required;
+    bool blackedOut;
+  };
+  const Row rows[] = {
+      {true, true, 0, 5, false},    // unlocked: never blacked out
+      {true, false, 4, 5, true},    // locked, too few quests
+      {true, false, 5, 5, false},   // locked but enough quests to show it
+      {false, false, 0, 0, false},  // nothing to unlock, nothing required
+      {false, false, 2, 3, true},   // no achievement still waits for the quests
+  };
+  for (const auto& row : rows) {
+    CharacterData c;
+    c.achievementRequirement = row.hasRequirement ? achievement : nullptr;
+    c.numQuestsRequiredForVisibilityInCharacterSelection = row.required;
+    unlocked = row.unlocked;
+    quests = row.quests;
+    EXPECT_EQ(c.IsBlackedOutInCharacterSelectionScreen(), row.blackedOut)
+        << row.hasRequirement << row.unlocked << row.quests << "/" << row.required;
+  }
+}
+
+TEST_F(Assets, TomeOffers) {
+  TomeData tome;
+  tome.eTome = ETome::Damage;
+  tome.statModifier = MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Addition, 0.1f);
+  const auto first = tome.GetUpgradeOffer(ERarity::New);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0], tome.statModifier);  // the asset's own object
+  first[0]->modification = 0.25f;
+  EXPECT_EQ(tome.statModifier->modification, 0.25f);
+  tome.statModifier->modification = 0.1f;
+
+  const auto legendary = tome.GetUpgradeOffer(ERarity::Legendary);
+  ASSERT_EQ(legendary.size(), 1u);
+  EXPECT_NE(legendary[0], tome.statModifier);
+  EXPECT_EQ(legendary[0]->stat, EStat::DamageMultiplier);
+  EXPECT_EQ(legendary[0]->modifyType, EStatModifyType::Addition);
+  EXPECT_FLOAT_EQ(legendary[0]->modification, 0.2f);
+  EXPECT_FLOAT_EQ(tome.GetUpgradeOffer(ERarity::Common)[0]->modification, 0.1f);
+
+  tome.statModifier->modification = 0.15f;
+  EXPECT_FLOAT_EQ(tome.GetUpgradeOffer(ERarity::Uncommon)[0]->modification, 0.18f);
+
+  TomeData balance;
+  balance.eTome = ETome::Balance;
+  EXPECT_TRUE(balance.GetUpgradeOffer(ERarity::New).empty());
+  EXPECT_TRUE(balance.GetUpgradeOffer(ERarity::Epic).empty());
+}
+
+TEST_F(Assets, RarityScaledValueRoundsHalfToEven) {
+  EXPECT_FLOAT_EQ(RarityScaledValue(0.1f, ERarity::Legendary, 2), 0.2f);
+  EXPECT_FLOAT_EQ(RarityScaledValue(0.15f, ERarity::Uncommon, 2), 0.18f);
+  EXPECT_FLOAT_EQ(RarityScaledValue(15, ERarity::Legendary, 3), 30);
+  EXPECT_FLOAT_EQ(RarityScaledValue(2.5f, ERarity::Common, 0), 2);
+  EXPECT_FLOAT_EQ(RarityScaledValue(0.12f, static_cast<ERarity>(42), 2), 0.12f);
+}
+
+TEST_F(Assets, CharacterInitBuildsRatiosAndPreparesThePassive) {
+  CharacterData c;
+  c.StatCategoryRatios = std::vector<StatCategoryRatio>{
+      {EStatCategory::Offensive, 1.5f}, {EStatCategory::Utility, 0.5f}, {EStatCategory::Offensive, 2}};
+  auto passive = std::make_shared<PassiveData>();
+  c.passive = passive;
+  int made = 0;
+  DataServices::createPassive = [&](const PassiveData&) {
+    ++made;
+    return std::shared_ptr<PassiveAbility>();
+  };
+  ASSERT_TRUE(c.Init().ok());
+  EXPECT_EQ(c.categoryRatios.size(), 2u);
+  EXPECT_EQ(c.categoryRatios.at(EStatCategory::Offensive), 2);  // a later entry wins
+  EXPECT_EQ(made, 1);
+}
+
+TEST_F(Assets, StartingWeaponAsUnlockableRequirement) {
+  auto weapon = std::make_shared<WeaponData>();
+  CharacterData c;
+  c.weapon = weapon;
+  EXPECT_EQ(c.GetUnlockableRequirement(), nullptr);
+  weapon->AchievementRequirement = std::make_shared<MyAchievement>();
+  EXPECT_EQ(c.GetUnlockableRequirement(), weapon.get());
+}
+
+TEST_F(Assets, Orderings) {
+  SkinData a, b, c;
+  a.character = ECharacter::Fox;
+  a.skinType = ESkinType::Gold;
+  b.character = ECharacter::Fox;
+  b.skinType = ESkinType::Kills;
+  c.character = ECharacter::Cl4nk;
+  c.skinType = ESkinType::Default;
+  EXPECT_EQ(a.CompareTo(&a), 0);
+  EXPECT_GT(a.CompareTo(static_cast<const SkinData*>(nullptr)), 0);
+  EXPECT_GT(a.CompareTo(&b), 0);  // same character: by skin type
+  EXPECT_LT(a.CompareTo(&c), 0);  // else by character
+
+  HatData x, y;
+  x.name = "Beret";
+  y.name = "Antlers";
+  EXPECT_GT(x.CompareTo(&y), 0);  // equal priority and price: by name
+  x.sortingPriority = -1;
+  EXPECT_LT(x.CompareTo(&y), 0);
+
+  ShopItemData s1, s2;
+  s1.sortingOrder = 10;
+  s2.sortingOrder = 90;
+  EXPECT_GT(s1.CompareTo(&s2), 0);  // higher order first
+
+  CharacterData cheap, dear;
+  dear.price = 10;
+  EXPECT_LT(cheap.CompareTo(&dear), 0);
+}
+
+TEST_F(Assets, EnemyDerivedValues) {
+  EnemyData e;
+  e.enemyName = EEnemy::Ghoul;
+  e.xp = 3;
+  e.damage = 7;
+  EXPECT_EQ(e.GetEliteXp(), 30);
+  DataServices::getEliteEnemyXpMultiplier = [] { return 2.5f; };
+  e.xp = 1;
+  EXPECT_EQ(e.GetEliteXp(), 2);  // 2.5 rounds to even
+  e.xp = 3;
+  EXPECT_EQ(e.GetEliteXp(), 8);  // 7.5 rounds to even
+  EXPECT_EQ(e.GetDamage(), 7.0f);
+  EXPECT_EQ(e.GetGold(), 1);
+  EXPECT_EQ(e.GetKnockback(), 3.0f);
+  EXPECT_EQ(e.GetName(), "Ghoul");
+  e.forceName = "";
+  EXPECT_EQ(e.GetName(), "Ghoul");
+  e.forceName = "Bob";
+  EXPECT_EQ(e.GetName(), "Bob");
+}
+
+TEST_F(Assets, NamesGoThroughLocalization) {
+  DataServices::localize = [](std::string_view table, std::string_view key, std::string_view) {
+    return std::string(table) + ":" + std::string(key);
+  };
+  SkinData skin;
+  skin.character = ECharacter::Fox;
+  EXPECT_EQ(skin.GetName(), "[MISSING LOCALIZATION]");
+  skin.localizedName = {"Skins", "GILDED"};
+  EXPECT_EQ(skin.GetName(), "Skins:GILDED Characters:Fox");
+
+  WeaponData w;
+  w.localizedName = {"Weapons", "SWORD_{level}"};
+  w.serializedLocalizationKeysName = {{"level", {"Numbers", "TWO"}}};
+  EXPECT_EQ(w.GetName(), "Weapons:SWORD_Numbers:TWO");
+  EXPECT_EQ(w.GetUnlockableTypeDisplayString(), "Unlockables:WEAPON");
+
+  TomeData tome;
+  tome.statModifier = MakeStatModifier(EStat::Armor, EStatModifyType::Flat, 0.04f);
+  EXPECT_EQ(tome.GetDescription(), "+Stats:Armor_NAME - Stats:Armor_DESC");
+  MapData map;
+  EXPECT_EQ(map.GetName(), "");  // unset name
+}
+
+TEST_F(Assets, StageMaterialsAndTimeline) {
+  StageData s;
+  s.m_fillTop = "top";
+  s.m_fillTopEdge = "topEdge";
+  s.m_fillMiddle = "middle";
+  s.m_fillMiddleEdge = "middleEdge";
+  EXPECT_EQ(s.GetSideMaterial(EFillType::Top, false), "top");
+  EXPECT_EQ(s.GetSideMaterial(EFillType::Both, true), "topEdge");
+  EXPECT_EQ(s.GetSideMaterial(EFillType::Bottom, false), "middle");
+  EXPECT_EQ(s.GetSideMaterial(EFillType::Nothing, true), "middleEdge");
+
+  TimelineEvent e;
+  e.timeMinutes = 1.5f;
+  EXPECT_EQ(e.GetTimeSeconds(), 90);
+  StageTimeline t;
+  t.stageTime = 480;
+  EXPECT_EQ(t.GetStageTime(false), 480);
+  EXPECT_EQ(t.GetStageTime(true), 600);
+  t.events = {{ETimelineEvent::ESwarm, {}, 3, 0}, {ETimelineEvent::EMiniBoss, {}, 1, 0}};
+  t.Sort();
+  EXPECT_EQ(t.events[0].eTimelineEvent, ETimelineEvent::EMiniBoss);
+}
+
+TEST_F(Assets, AchievementRewards) {
+  MyAchievement a;
+  for (const auto& [difficulty, silver] :
+       {std::pair{EAchievementDifficulty::Easy, 1}, {EAchievementDifficulty::Medium, 2},
+        {EAchievementDifficulty::Hard, 4}, {EAchievementDifficulty::Cooked, 8},
+        {static_cast<EAchievementDifficulty>(9), 1}}) {
+    a.difficulty = difficulty;
+    EXPECT_EQ(a.GetSilverReward(), silver);
+  }
+}
+
+}  // namespace

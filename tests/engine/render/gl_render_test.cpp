@@ -123,7 +123,9 @@ TEST_F(GlRenderTest, BoxOnFloorUnderSkyScreenshot) {
   in.read(head.data(), 8);
   EXPECT_EQ(head, std::string("\x89PNG\r\n\x1a\n", 8));
   const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT");
-  if (keep && *keep) ASSERT_TRUE(RenderSystem::SaveScreenshot(keep));
+  if (keep && *keep) {
+    ASSERT_TRUE(RenderSystem::SaveScreenshot(keep));
+  }
 }
 
 TEST_F(GlRenderTest, MaterialChangesFogAndPropertyBlocksReachThePixels) {
@@ -204,8 +206,9 @@ TEST_F(GlRenderTest, InstancedCapsulesKeepOneDrawCallWithPerInstanceColours) {
       if (p.g > 2 * p.r && p.g > 2 * p.b && p.g > 100) ++greenish;
       if (p.b > 2 * p.r && p.b > 2 * p.g && p.b > 100 && !(p.r > 60 && p.g > 100)) ++bluish;
     }
-  if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT"); keep && *keep)
+  if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT"); keep && *keep) {
     ASSERT_TRUE(RenderSystem::SaveScreenshot(std::string(keep) + ".instanced.png"));
+  }
   EXPECT_GT(greenish, 50) << "near capsules take their block colour";
   EXPECT_GT(bluish, 5) << "far capsules keep the material colour";
 }

@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/containers.h"
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/result.h"

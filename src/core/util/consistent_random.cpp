@@ -21,7 +21,7 @@ int32_t TickCount() {
 
 ConsistentRandom::ConsistentRandom() : ConsistentRandom(TickCount()) {}
 
-ConsistentRandom::ConsistentRandom(int32_t seed) {
+ConsistentRandom::ConsistentRandom(int32_t seed) : engine::SystemRandom(seed) {
   const int32_t s = seed == INT32_MIN ? MBIG : (seed < 0 ? -seed : seed);
   int32_t a = Sub(MSEED, s);
   SeedArray[55] = a;
@@ -84,7 +84,7 @@ void ConsistentRandom::NextBytes(std::span<uint8_t> buffer) {
   for (auto& byte : buffer) byte = static_cast<uint8_t>(InternalSample() & 0xFF);
 }
 
-void ConsistentRandom::NextBytes(uint8_t* buffer, std::size_t length) {
+void ConsistentRandom::NextBytes(uint8_t* buffer, int length) {
   if (buffer == nullptr) throw std::invalid_argument("buffer");
-  NextBytes(std::span<uint8_t>(buffer, length));
+  if (length > 0) NextBytes(std::span<uint8_t>(buffer, static_cast<std::size_t>(length)));
 }

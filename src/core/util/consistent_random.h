@@ -7,7 +7,11 @@
 #include <span>
 #include <stdexcept>
 
-class ConsistentRandom {
+#include "engine/random/random.h"
+
+// A SystemRandom, so it goes wherever the general generator is taken; it replaces every drawing
+// operation, and its argument checks throw where the engine's only log.
+class ConsistentRandom : public engine::SystemRandom {
  public:
   static constexpr int32_t MBIG = 2147483647;
   static constexpr int32_t MSEED = 161803398;
@@ -16,22 +20,20 @@ class ConsistentRandom {
   // Seeded from the system tick count.
   ConsistentRandom();
   explicit ConsistentRandom(int32_t seed);
-  virtual ~ConsistentRandom() = default;
 
   // [0, 1). Every double-based draw below goes through this, so a subtype can replace it.
-  virtual double Sample();
+  double Sample() override;
   // [0, MBIG).
-  virtual int32_t Next();
+  int32_t Next() override;
   // [minValue, maxValue), or minValue when they are equal (the state still advances).
   // Throws std::out_of_range ("minValue") when maxValue < minValue.
-  virtual int32_t Next(int32_t minValue, int32_t maxValue);
+  int32_t Next(int32_t minValue, int32_t maxValue) override;
   // [0, maxValue); throws std::out_of_range ("maxValue") for a negative maxValue.
-  virtual int32_t Next(int32_t maxValue);
-  virtual double NextDouble() { return Sample(); }
-  // Each byte is the low 8 bits of one step.
-  virtual void NextBytes(std::span<uint8_t> buffer);
-  // The nullable-array form: a null buffer throws std::invalid_argument ("buffer").
-  void NextBytes(uint8_t* buffer, std::size_t length);
+  int32_t Next(int32_t maxValue) override;
+  double NextDouble() override { return Sample(); }
+  // Each byte is the low 8 bits of one step. A null buffer throws std::invalid_argument ("buffer").
+  void NextBytes(uint8_t* buffer, int length) override;
+  void NextBytes(std::span<uint8_t> buffer);
 
  private:
   int32_t InternalSample();

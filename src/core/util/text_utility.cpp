@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/data/data_services.h"
 #include "engine/math/math.h"
 #include "engine/text/text.h"
 
@@ -52,4 +53,9 @@ std::string EnumUtility::EnumToReadable(std::string_view s) {
     out += c;
   }
   return out;
+}
+
+std::string EnumUtility::EnumToReadable(EStat stat) {
+  const std::string name = engine::Format("{0}", stat);
+  return DataServices::Localize("Stats", name + "_NAME", EnumToReadable(name));
 }

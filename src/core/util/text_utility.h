@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/enums/enemy.h"
+#include "core/enums/stat.h"
 
 class MyStringUtil {
  public:
@@ -17,6 +18,9 @@ class EnumUtility {
   // "MaxHealth" -> "Max Health", "HPRegen" -> "HP Regen": a space before every capital that follows
   // a lower-case letter, and before every capital (not the first character) followed by one.
   static std::string EnumToReadable(std::string_view s);
+  // The stat's localized name ("Stats", "<Stat>_NAME"); its readable enum name until localization
+  // is installed.
+  static std::string EnumToReadable(EStat stat);
 
   static bool HasFlagsAny(EEnemyFlag value, EEnemyFlag flags) { return (value & flags) != EEnemyFlag::None; }
   // An empty flag set is contained in every value.

@@ -94,6 +94,13 @@ TEST(ConsistentRandom, ArgumentErrors) {
   EXPECT_EQ(r.Next(0), 0);
 }
 
+TEST(ConsistentRandom, StandsInForTheEngineGenerator) {
+  ConsistentRandom seeded(0);
+  engine::SystemRandom& general = seeded;
+  EXPECT_EQ(general.Next(), 1559595546);
+  EXPECT_EQ(general.Next(), 1755192844);
+}
+
 // A subtype that replaces Sample changes every double-based draw.
 class FixedSample : public ConsistentRandom {
  public:

@@ -1,5 +1,7 @@
 #include "core/util/text_utility.h"
 
+#include "core/data/data_services.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +39,16 @@ TEST(EnumToReadable, Table) {
       {"", ""},
   };
   for (const auto& r : rows) EXPECT_EQ(EnumUtility::EnumToReadable(r.name), r.text) << r.name;
+}
+
+TEST(EnumToReadable, StatNamesComeFromLocalization) {
+  DataServices::Reset();
+  EXPECT_EQ(EnumUtility::EnumToReadable(EStat::PickupRange), "Pickup Range");
+  DataServices::localize = [](std::string_view table, std::string_view key, std::string_view) {
+    return std::string(table) + "/" + std::string(key);
+  };
+  EXPECT_EQ(EnumUtility::EnumToReadable(EStat::PickupRange), "Stats/PickupRange_NAME");
+  DataServices::Reset();
 }
 
 TEST(EnumFlags, AnyAndAll) {

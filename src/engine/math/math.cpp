@@ -812,6 +812,172 @@ std::string ToHtmlStringRGBA(Color c) {
   return out;
 }
 
+// ---- Splines -----------------------------------------------------------------------------------
+
+namespace {
+Vector3 BezierPoint(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float u) {
+  float v = 1.0f - u;
+  return p0 * (v * v * v) + p1 * (3.0f * v * v * u) + p2 * (3.0f * v * u * u) + p3 * (u * u * u);
+}
+Vector3 BezierDerivative(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float u) {
+  float v = 1.0f - u;
+  return (p1 - p0) * (3.0f * v * v) + (p2 - p1) * (6.0f * v * u) + (p3 - p2) * (3.0f * u * u);
+}
+}  // namespace
+
+Spline Spline::ThroughPoints(const std::vector<Vector3>& points, bool closed) {
+  std::vector<BezierKnot> knots(points.size());
+  int n = static_cast<int>(points.size());
+  for (int i = 0; i < n; ++i) {
+    Vector3 prev, next;
+    if (closed) {
+      prev = points[static_cast<size_t>((i - 1 + n) % n)];
+      next = points[static_cast<size_t>((i + 1) % n)];
+    } else {
+      prev = points[static_cast<size_t>(i > 0 ? i - 1 : i)];
+      next = points[static_cast<size_t>(i + 1 < n ? i + 1 : i)];
+    }
+    // Catmull-Rom as Bezier: control points a sixth of the neighbour chord away (a third at the
+    // open ends, where the chord spans one step only).
+    float f = (!closed && (i == 0 || i == n - 1)) ? 1.0f / 3.0f : 1.0f / 6.0f;
+    Vector3 tangent = (next - prev) * f;
+    BezierKnot& k = knots[static_cast<size_t>(i)];
+    k.position = points[static_cast<size_t>(i)];
+    k.tangentOut = tangent;
+    k.tangentIn = -tangent;
+    k.rotation = Quaternion::LookRotation(tangent, Vector3::up);
+  }
+  return Spline(std::move(knots), closed);
+}
+
+int Spline::CurveCount() const {
+  int n = static_cast<int>(knots_.size());
+  if (n < 2) return 0;
+  return closed_ ? n : n - 1;
+}
+
+void Spline::ControlPoints(int curve, Vector3& p0, Vector3& p1, Vector3& p2, Vector3& p3) const {
+  const BezierKnot& a = knots_[static_cast<size_t>(curve)];
+  const BezierKnot& b = knots_[static_cast<size_t>((curve + 1) % static_cast<int>(knots_.size()))];
+  p0 = a.position;
+  p1 = a.position + a.tangentOut;
+  p2 = b.position + b.tangentIn;
+  p3 = b.position;
+}
+
+void Spline::SetKnots(std::vector<BezierKnot> knots, bool closed) {
+  knots_ = std::move(knots);
+  closed_ = closed;
+  int curves = CurveCount();
+  cumulative_.assign(static_cast<size_t>(curves * (kSamples + 1)), 0.0f);
+  curveStart_.assign(static_cast<size_t>(curves), 0.0f);
+  length_ = 0;
+  for (int c = 0; c < curves; ++c) {
+    Vector3 p0, p1, p2, p3;
+    ControlPoints(c, p0, p1, p2, p3);
+    curveStart_[static_cast<size_t>(c)] = length_;
+    float* cum = &cumulative_[static_cast<size_t>(c * (kSamples + 1))];
+    Vector3 prev = p0;
+    float run = 0;
+    for (int k = 1; k <= kSamples; ++k) {
+      // Each chord is split in four for the running length; 128 chords per curve keep a quarter
+      // circle within 0.01% of its true length.
+      for (int q = 1; q <= 4; ++q) {
+        float u = (static_cast<float>(k - 1) + static_cast<float>(q) / 4.0f) / kSamples;
+        Vector3 p = BezierPoint(p0, p1, p2, p3, u);
+        run += Vector3::Distance(prev, p);
+        prev = p;
+      }
+      cum[k] = run;
+    }
+    length_ += run;
+  }
+}
+
+void Spline::Locate(float t, int& curve, float& u) const {
+  int curves = CurveCount();
+  t = Mathf::Clamp01(t);
+  if (std::isnan(t)) t = 0.0f;
+  if (length_ <= 0.0f) {
+    // Degenerate (all knots on one point): spread t evenly over the curves.
+    float x = t * static_cast<float>(curves);
+    curve = Mathf::Min(Mathf::FloorToInt(x), curves - 1);
+    u = x - static_cast<float>(curve);
+    return;
+  }
+  float d = t * length_;
+  curve = curves - 1;
+  for (int c = 0; c + 1 < curves; ++c)
+    if (d < curveStart_[static_cast<size_t>(c + 1)]) {
+      curve = c;
+      break;
+    }
+  float local = d - curveStart_[static_cast<size_t>(curve)];
+  const float* cum = &cumulative_[static_cast<size_t>(curve * (kSamples + 1))];
+  int k = 0;
+  while (k < kSamples - 1 && cum[k + 1] < local) ++k;
+  float seg = cum[k + 1] - cum[k];
+  float frac = seg > 0.0f ? Mathf::Clamp01((local - cum[k]) / seg) : 0.0f;
+  u = (static_cast<float>(k) + frac) / kSamples;
+}
+
+Vector3 Spline::EvaluatePosition(float t) const {
+  Vector3 p, tan, up;
+  Evaluate(t, p, tan, up);
+  return p;
+}
+
+Vector3 Spline::EvaluateTangent(float t) const {
+  Vector3 p, tan, up;
+  Evaluate(t, p, tan, up);
+  return tan;
+}
+
+Vector3 Spline::EvaluateUpVector(float t) const {
+  Vector3 p, tan, up;
+  Evaluate(t, p, tan, up);
+  return up;
+}
+
+void Spline::Evaluate(float t, Vector3& position, Vector3& tangent, Vector3& up) const {
+  if (knots_.empty()) {
+    position = tangent = Vector3::zero;
+    up = Vector3::up;
+    return;
+  }
+  if (CurveCount() == 0) {
+    position = knots_[0].position;
+    tangent = Vector3::zero;
+    up = knots_[0].rotation * Vector3::up;
+    return;
+  }
+  int curve;
+  float u;
+  Locate(t, curve, u);
+  Vector3 p0, p1, p2, p3;
+  ControlPoints(curve, p0, p1, p2, p3);
+  position = BezierPoint(p0, p1, p2, p3, u);
+  tangent = BezierDerivative(p0, p1, p2, p3, u);
+  const BezierKnot& a = knots_[static_cast<size_t>(curve)];
+  const BezierKnot& b = knots_[static_cast<size_t>((curve + 1) % static_cast<int>(knots_.size()))];
+  Vector3 rawUp = Quaternion::Slerp(a.rotation, b.rotation, u) * Vector3::up;
+  Vector3 dir = tangent.normalized();
+  Vector3 perp = (rawUp - dir * Vector3::Dot(rawUp, dir)).normalized();
+  up = perp == Vector3::zero ? rawUp.normalized() : perp;
+}
+
+Spline Spline::Transformed(const Matrix4x4& m) const {
+  std::vector<BezierKnot> out = knots_;
+  Quaternion r = m.rotation();
+  for (BezierKnot& k : out) {
+    k.position = m.MultiplyPoint3x4(k.position);
+    k.tangentIn = m.MultiplyVector(k.tangentIn);
+    k.tangentOut = m.MultiplyVector(k.tangentOut);
+    k.rotation = r * k.rotation;
+  }
+  return Spline(std::move(out), closed_);
+}
+
 // ---- Display text -------------------------------------------------------------------------------
 
 std::string ToDisplayString(const Vector2& v) { return Format("({0:F2}, {1:F2})", v.x, v.y); }

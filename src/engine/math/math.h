@@ -7,7 +7,7 @@
 // machine that runs the game.
 //
 // Index: [Float->int] [Mathf] [Vector2] [Vector3] [Vector4] [Integer vectors] [Quaternion]
-//        [Matrix4x4] [Ray and Plane] [Bounds] [Rect] [Colours] [Noise and easing] [Display text]
+//        [Matrix4x4] [Ray and Plane] [Bounds] [Rect] [Colours] [Splines] [Display text]
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -788,6 +789,56 @@ std::optional<Color> ParseHtmlColor(std::string_view text);
 // "RRGGBB" / "RRGGBBAA", upper case, no '#'.
 std::string ToHtmlStringRGB(Color c);
 std::string ToHtmlStringRGBA(Color c);
+
+// ---- [Splines] ------------------------------------------------------------------------------
+// A chain of cubic Bezier curves through knots, evaluated by arc length: t = 0.5 is halfway along
+// the spline's length however the knots are spaced, so something moving at a constant rate of t
+// moves at a constant speed.
+struct BezierKnot {
+  Vector3 position;
+  Vector3 tangentIn;   // offset of the incoming control point from position
+  Vector3 tangentOut;  // offset of the outgoing control point from position
+  Quaternion rotation = Quaternion::identity;  // its up (rotation * +Y) gives the spline's up here
+
+  BezierKnot() = default;
+  BezierKnot(Vector3 p, Vector3 in = {}, Vector3 out = {}, Quaternion r = Quaternion::identity)
+      : position(p), tangentIn(in), tangentOut(out), rotation(r) {}
+};
+
+class Spline {
+ public:
+  Spline() = default;
+  explicit Spline(std::vector<BezierKnot> knots, bool closed = false) { SetKnots(std::move(knots), closed); }
+  // Smooth (Catmull-Rom) tangents through the points, each knot's up facing +Y as far as it can.
+  static Spline ThroughPoints(const std::vector<Vector3>& points, bool closed = false);
+
+  void SetKnots(std::vector<BezierKnot> knots, bool closed = false);
+  const std::vector<BezierKnot>& knots() const { return knots_; }
+  bool closed() const { return closed_; }
+  int CurveCount() const;
+
+  // t in [0, 1] (clamped) by arc length.
+  Vector3 EvaluatePosition(float t) const;
+  // The curve's derivative at t (not normalised; its length depends on the knots' tangents).
+  Vector3 EvaluateTangent(float t) const;
+  // Unit, perpendicular to the tangent, turning smoothly between the knots' ups.
+  Vector3 EvaluateUpVector(float t) const;
+  void Evaluate(float t, Vector3& position, Vector3& tangent, Vector3& up) const;
+  float GetLength() const { return length_; }
+  // The same spline with every knot moved through a transform (world space from local space).
+  Spline Transformed(const Matrix4x4& localToWorld) const;
+
+ private:
+  static constexpr int kSamples = 32;  // arc-length samples per curve
+  void Locate(float t, int& curve, float& u) const;
+  void ControlPoints(int curve, Vector3& p0, Vector3& p1, Vector3& p2, Vector3& p3) const;
+
+  std::vector<BezierKnot> knots_;
+  bool closed_ = false;
+  std::vector<float> cumulative_;  // per curve kSamples + 1 running lengths within the curve
+  std::vector<float> curveStart_;  // distance at which each curve starts
+  float length_ = 0;
+};
 
 // ---- [Display text] -------------------------------------------------------------------------
 // What engine::Format prints for these types: "(1.00, 0.00, -2.50)", "RGBA(0.200, 0.400, 0.600, 1.000)".

@@ -381,3 +381,60 @@ TEST(ColorTest, HsvAndHtml) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SplineTest, EvaluatesByArcLength) {
+  // A straight line whose control points bunch up near the start: by curve parameter the speed is
+  // uneven, by arc length t = 0.25 must be a quarter of the way.
+  BezierKnot a{{0, 0, 0}, {}, {0.1f, 0, 0}};
+  BezierKnot b{{10, 0, 0}, {-9.0f, 0, 0}, {}};
+  Spline line({a, b});
+  EXPECT_NEAR(line.GetLength(), 10.0f, 1e-3f);
+  for (float t : {0.0f, 0.25f, 0.5f, 0.9f, 1.0f}) ExpectNear(line.EvaluatePosition(t), Vector3(10 * t, 0, 0), 2e-2f);
+  ExpectNear(line.EvaluatePosition(-1.0f), Vector3::zero);  // clamped
+  ExpectNear(line.EvaluatePosition(2.0f), Vector3(10, 0, 0));
+  EXPECT_GT(line.EvaluateTangent(0.5f).x, 0.0f);
+  ExpectNear(line.EvaluateUpVector(0.5f), Vector3::up);
+
+  // A quarter circle of radius 5 from Bezier handles: length close to 2.5 pi.
+  const float k = 0.5522847f * 5.0f;
+  Spline arc({BezierKnot{{5, 0, 0}, {}, {0, 0, k}}, BezierKnot{{0, 0, 5}, {k, 0, 0}, {}}});
+  EXPECT_NEAR(arc.GetLength(), 2.5f * Mathf::PI, 0.01f);
+  for (float t : {0.1f, 0.5f, 0.8f}) {
+    EXPECT_NEAR(arc.EvaluatePosition(t).magnitude(), 5.0f, 0.01f);
+    Vector3 up = arc.EvaluateUpVector(t);
+    EXPECT_NEAR(Vector3::Dot(up, arc.EvaluateTangent(t).normalized()), 0.0f, 1e-4f);
+    EXPECT_NEAR(up.magnitude(), 1.0f, 1e-4f);
+  }
+  // Equal arc-length steps: the angle advances evenly.
+  float angle = Mathf::Atan2(arc.EvaluatePosition(0.5f).z, arc.EvaluatePosition(0.5f).x) * Mathf::Rad2Deg;
+  EXPECT_NEAR(angle, 45.0f, 0.2f);
+}
+
+TEST(SplineTest, ThroughPointsTransformsAndEdgeCases) {
+  Spline s = Spline::ThroughPoints({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}}, true);
+  EXPECT_EQ(s.CurveCount(), 4);
+  ExpectNear(s.EvaluatePosition(0.0f), Vector3::zero);
+  ExpectNear(s.EvaluatePosition(1.0f), Vector3::zero);  // closed: back at the start
+  EXPECT_GT(s.GetLength(), 14.0f);
+  ExpectNear(s.EvaluatePosition(0.25f), Vector3(4, 0, 0), 0.3f);
+
+  Matrix4x4 m = Matrix4x4::TRS(Vector3(1, 2, 3), Quaternion::Euler(0, 90, 0), Vector3(2, 2, 2));
+  Spline w = s.Transformed(m);
+  EXPECT_NEAR(w.GetLength(), 2.0f * s.GetLength(), 1e-2f);
+  for (float t : {0.1f, 0.6f}) {
+    ExpectNear(w.EvaluatePosition(t), m.MultiplyPoint3x4(s.EvaluatePosition(t)), 1e-3f);
+    ExpectNear(w.EvaluateUpVector(t), Vector3::up, 1e-3f);
+  }
+
+  Spline empty;
+  EXPECT_EQ(empty.GetLength(), 0.0f);
+  ExpectNear(empty.EvaluatePosition(0.5f), Vector3::zero);
+  Spline one({BezierKnot{{1, 2, 3}}});
+  ExpectNear(one.EvaluatePosition(0.7f), Vector3(1, 2, 3));
+  Spline dot({BezierKnot{{1, 1, 1}}, BezierKnot{{1, 1, 1}}});
+  ExpectNear(dot.EvaluatePosition(std::nanf("")), Vector3(1, 1, 1));
+}
+
+}  // namespace

@@ -517,6 +517,20 @@ int Utf16Length(std::string_view utf8) {
   return units;
 }
 
+std::string_view TruncateUtf16(std::string_view utf8, int maxUnits) {
+  int units = 0;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    uint32_t cp;
+    int len = DecodeOne(utf8, i, cp);
+    int w = cp >= 0x10000 ? 2 : 1;
+    if (units + w > maxUnits) break;
+    units += w;
+    i += len ? static_cast<size_t>(len) : 1;
+  }
+  return utf8.substr(0, i);
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {

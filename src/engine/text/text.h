@@ -181,6 +181,9 @@ std::optional<float> ParseFloatLenient(std::string_view text);
 // units, as the original platform counted them: an emoji outside the BMP counts 2. An invalid byte
 // counts as one replacement character.
 int Utf16Length(std::string_view utf8);
+// The longest prefix of at most maxUnits UTF-16 units that ends on a character boundary (a
+// surrogate pair is never split), for enforcing those limits.
+std::string_view TruncateUtf16(std::string_view utf8, int maxUnits);
 // Whether the bytes are valid UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 // Outside text that must be exact: rejects invalid sequences and a byte-order mark, naming the byte

@@ -111,6 +111,11 @@ TEST(Utf8Test, LengthsInUtf16Units) {
       {"\xE2\x82", 2},               // truncated sequence: two bad bytes
   };
   for (const auto& r : rows) EXPECT_EQ(Utf16Length(r.text), r.units) << r.text;
+  EXPECT_EQ(TruncateUtf16("abcdef", 3), "abc");
+  EXPECT_EQ(TruncateUtf16("ab\xF0\x9F\x98\x80", 3), "ab");  // never half a surrogate pair
+  EXPECT_EQ(TruncateUtf16("ab\xF0\x9F\x98\x80", 4), "ab\xF0\x9F\x98\x80");
+  EXPECT_EQ(TruncateUtf16("\xC3\xA9\xC3\xA9", 1), "\xC3\xA9");
+  EXPECT_EQ(TruncateUtf16("abc", 0), "");
 }
 
 TEST(Utf8Test, StrictDecodingRejectsBadSequencesAndBom) {

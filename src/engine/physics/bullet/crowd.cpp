@@ -72,7 +72,11 @@ void PhysicsWorld::Impl::SeparateCrowds() {
     crowdNext[k] = crowdHeads[h];
     crowdHeads[h] = static_cast<int32_t>(k);
   }
-  const float stiffness = 0.8f;  // share of an overlap removed per step, split by mass
+  const float stiffness = 0.8f;  // share of an overlap removed per pass, split by mass
+  constexpr int kSeparationPasses = 4;
+  // A few relaxation passes: a crowd pressing on one point pushes through a single pass. Cells
+  // are not rebuilt between passes; bodies move far less than a cell per step.
+  for (int pass = 0; pass < kSeparationPasses; ++pass)
   for (size_t k = 0; k < n; ++k) {
     BodyRec& bk = bodies[crowdBodies[k]];
     const ColliderRec& ck = colliders[bk.singleCollider];

@@ -464,6 +464,13 @@ bool PhysicsWorld::Impl::Ignored(uint32_t a, uint32_t b) const {
 
 bool PhysicsWorld::Impl::ObjectsMayTouch(const btCollisionObject* a, const btCollisionObject* b) const {
   if (a->getUserIndex2() == kQueryObject || b->getUserIndex2() == kQueryObject) return false;
+  // The layer test first: it rejects most crowd neighbours before the records are looked at.
+  auto layerOf = [&](const btCollisionObject* o) {
+    if (o->getUserIndex2() == kColliderObject) return colliders[o->getUserIndex()].desc.layer;
+    const BodyRec& body = bodies[o->getUserIndex()];
+    return body.singleCollider >= 0 ? colliders[body.singleCollider].desc.layer : body.desc.layer;
+  };
+  if (!LayersCollide(layerOf(a), layerOf(b))) return false;
   ObjectInfo ia = Info(a), ib = Info(b);
   if (ia.body >= 0 && ia.body == ib.body) return false;
   if (ia.body < 0 && ib.body < 0) return false;

@@ -1,0 +1,393 @@
+// PhysicsWorld on its own: force timing, drag, constraints, contacts, triggers, filtering, ids.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/physics_scenes.h"
+
+namespace {
+
+using namespace engine;
+using namespace quillrun_test;
+
+constexpr float kDt = 0.02f;
+
+BodyId AddSphereBody(PhysicsWorld& w, Vector3 p, float radius = 0.5f, int layer = 0, ColliderId* col = nullptr,
+                     bool kinematic = false) {
+  BodyDesc b;
+  b.position = p;
+  b.layer = layer;
+  b.isKinematic = kinematic;
+  b.sleepThreshold = 0;
+  BodyId id = w.CreateBody(b);
+  ColliderDesc c;
+  c.shape = ColliderShape::Sphere;
+  c.position = p;
+  c.radius = radius;
+  c.layer = layer;
+  c.body = id;
+  ColliderId cid = w.CreateCollider(c);
+  if (col) *col = cid;
+  return id;
+}
+
+ColliderId AddStaticBox(PhysicsWorld& w, Vector3 center, Vector3 size, int layer = 0, bool trigger = false) {
+  ColliderDesc c;
+  c.shape = ColliderShape::Box;
+  c.position = center;
+  c.size = size;
+  c.layer = layer;
+  c.isTrigger = trigger;
+  return w.CreateCollider(c);
+}
+
+ColliderId AddStaticSphere(PhysicsWorld& w, Vector3 center, float radius, int layer = 0, bool trigger = false) {
+  ColliderDesc c;
+  c.shape = ColliderShape::Sphere;
+  c.position = center;
+  c.radius = radius;
+  c.layer = layer;
+  c.isTrigger = trigger;
+  return w.CreateCollider(c);
+}
+
+// Events of the last step that involve collider x, as "Kind:other" seen from x.
+std::vector<std::string> EventsFor(const PhysicsWorld& w, ColliderId x, const std::vector<ColliderId>& names,
+                                   const std::vector<std::string>& labels) {
+  std::vector<std::string> out;
+  auto label = [&](ColliderId id) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == id) return labels[i];
+    return std::string("?");
+  };
+  for (const ContactEvent& e : w.contactEvents()) {
+    if (e.a == x) out.push_back(std::string(EnumName(e.kind)) + ":" + label(e.b));
+    else if (e.b == x) out.push_back(std::string(EnumName(e.kind)) + ":" + label(e.a));
+  }
+  return out;
+}
+
+const ContactEvent* FindEvent(const PhysicsWorld& w, ColliderId x, ColliderId y) {
+  for (const ContactEvent& e : w.contactEvents())
+    if ((e.a == x && e.b == y) || (e.a == y && e.b == x)) return &e;
+  return nullptr;
+}
+
+// ---- Force timing ---------------------------------------------------------------------------
+
+struct ForceCase {
+  ForceMode mode;
+  float mass;
+  Vector3 input;
+  Vector3 expectedDelta;  // velocity change over one 0.02 s step
+};
+
+TEST(PhysicsWorldForces, ForcesApplyAtTheStepButVelocitySetsActAtOnce) {
+  const ForceCase cases[] = {
+      {ForceMode::Force, 2.0f, Vector3(100, 0, 0), Vector3(1.0f, 0, 0)},         // F dt / m
+      {ForceMode::Acceleration, 2.0f, Vector3(0, 0, 50), Vector3(0, 0, 1.0f)},   // a dt
+      {ForceMode::Impulse, 4.0f, Vector3(0, 8, 0), Vector3(0, 2.0f, 0)},         // J / m
+      {ForceMode::VelocityChange, 4.0f, Vector3(3, 0, 0), Vector3(3.0f, 0, 0)},  // as given
+  };
+  for (const ForceCase& fc : cases) {
+    SCOPED_TRACE(std::string(EnumName(fc.mode)));
+    PhysicsWorld w;
+    w.SetGravity(Vector3());
+    BodyId b = AddSphereBody(w, Vector3(0, 10, 0));
+    w.SetMass(b, fc.mass);
+    w.AddForce(b, fc.input, fc.mode);
+    w.SetVelocity(b, Vector3(0, 0, -5));
+    // Read later in the same step: the set is visible, the force is not.
+    EXPECT_EQ(w.GetVelocity(b), Vector3(0, 0, -5));
+    w.Simulate(kDt);
+    Vector3 v = w.GetVelocity(b);
+    Vector3 expected = Vector3(0, 0, -5) + fc.expectedDelta;
+    EXPECT_NEAR(v.x, expected.x, 1e-4f);
+    EXPECT_NEAR(v.y, expected.y, 1e-4f);
+    EXPECT_NEAR(v.z, expected.z, 1e-4f);
+    // Applied once: the next step adds nothing.
+    w.Simulate(kDt);
+    EXPECT_NEAR((w.GetVelocity(b) - v).magnitude(), 0.0f, 1e-4f);
+  }
+}
+
+TEST(PhysicsWorldForces, GravityDragAndPositionIntegrate) {
+  PhysicsWorld w;
+  BodyId falling = AddSphereBody(w, Vector3(0, 50, 0));
+  w.Simulate(kDt);
+  EXPECT_NEAR(w.GetVelocity(falling).y, -9.81f * kDt, 1e-5f);
+  EXPECT_NEAR(w.GetPosition(falling).y, 50.0f - 9.81f * kDt * kDt, 1e-4f);
+
+  w.SetGravity(Vector3());
+  BodyId dragged = AddSphereBody(w, Vector3(20, 50, 0));
+  w.SetDrag(dragged, 5.0f);
+  w.SetVelocity(dragged, Vector3(10, 0, 0));
+  w.Simulate(kDt);
+  EXPECT_NEAR(w.GetVelocity(dragged).x, 10.0f / (1.0f + 5.0f * kDt), 1e-4f);
+
+  BodyId floating = AddSphereBody(w, Vector3(-20, 50, 0));
+  w.SetUseGravity(floating, false);
+  w.SetGravity(Vector3(0, -9.81f, 0));
+  w.Simulate(kDt);
+  EXPECT_EQ(w.GetVelocity(floating), Vector3());
+}
+
+TEST(PhysicsWorldForces, ConstraintsFreezeAxes) {
+  PhysicsWorld w;
+  w.SetGravity(Vector3());
+  BodyId b = AddSphereBody(w, Vector3(0, 5, 0));
+  w.SetConstraints(b, RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotation);
+  w.AddForce(b, Vector3(100, 0, 100), ForceMode::Force);
+  w.AddTorque(b, Vector3(0, 50, 0), ForceMode::Impulse);
+  for (int i = 0; i < 10; ++i) w.Simulate(kDt);
+  Vector3 p = w.GetPosition(b);
+  EXPECT_FLOAT_EQ(p.x, 0.0f);
+  EXPECT_GT(p.z, 0.1f);  // the free axis moved
+  EXPECT_EQ(w.GetAngularVelocity(b), Vector3());
+  EXPECT_EQ(w.GetRotation(b), Quaternion::identity);
+
+  // Without the rotation freeze the same torque spins it.
+  BodyId spinner = AddSphereBody(w, Vector3(10, 5, 0));
+  w.AddTorque(spinner, Vector3(0, 0.05f, 0), ForceMode::Impulse);
+  w.Simulate(kDt);
+  EXPECT_GT(w.GetAngularVelocity(spinner).y, 0.1f);
+  EXPECT_EQ(RigidbodyConstraints::FreezeAll,
+            RigidbodyConstraints::FreezePosition | RigidbodyConstraints::FreezeRotation);
+  EXPECT_EQ(static_cast<int>(RigidbodyConstraints::FreezeAll), 126);
+}
+
+TEST(PhysicsWorldForces, KinematicMovePositionPushesDynamicBodies) {
+  PhysicsWorld w;
+  w.SetGravity(Vector3());
+  BodyId pusher = AddSphereBody(w, Vector3(0, 1, 0), 0.5f, 0, nullptr, true);
+  BodyId ball = AddSphereBody(w, Vector3(1.05f, 1, 0), 0.5f);
+  for (int i = 1; i <= 10; ++i) {
+    w.MovePosition(pusher, Vector3(0.05f * i, 1, 0));
+    w.Simulate(kDt);
+  }
+  EXPECT_NEAR(w.GetPosition(pusher).x, 0.5f, 1e-4f);
+  EXPECT_GT(w.GetPosition(ball).x, 1.2f);
+  EXPECT_GT(w.GetVelocity(ball).x, 0.5f);
+}
+
+// ---- Contacts -------------------------------------------------------------------------------
+
+TEST(PhysicsWorldContacts, BodyOnFloorSeesUpNormalAndFloorSeesDown) {
+  // Both creation orders, and both tiers (a crowd body's floor contact is not Bullet's).
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(variant);
+    bool floorFirst = (variant & 1) == 0;
+    bool crowd = (variant & 2) != 0;
+    PhysicsWorld w;
+    if (crowd) w.SetCrowdLayers(1 << kEnemyLayer);
+    TestFloor floor;
+    ColliderId bodyCol;
+    if (floorFirst) floor = BuildTestFloor(w);
+    AddCapsuleBody(w, Vector3(0, 0.02f, 0), 0.5f, 2.0f, crowd ? kEnemyLayer : 0, &bodyCol);
+    if (!floorFirst) floor = BuildTestFloor(w);
+    const ContactEvent* e = nullptr;
+    for (int i = 0; i < 20 && !e; ++i) {
+      w.Simulate(kDt);
+      e = FindEvent(w, bodyCol, floor.floor);
+    }
+    ASSERT_NE(e, nullptr);
+    ASSERT_GT(e->pointCount, 0u);
+    const ContactPoint& cp = w.contactPoints()[e->firstPoint];
+    // Normals in the event point from b toward a.
+    Vector3 towardBody = e->a == bodyCol ? cp.normal : -cp.normal;
+    EXPECT_GT(towardBody.y, 0.99f);
+    EXPECT_NEAR(cp.point.y, 0.0f, 0.05f);
+    // Relative velocity is the other's minus this one's: the floor sees the body coming down.
+    Vector3 relForFloor = e->a == floor.floor ? e->relativeVelocity : -e->relativeVelocity;
+    EXPECT_LT(relForFloor.y, 0.0f);
+  }
+}
+
+TEST(PhysicsWorldContacts, EnterStayExitAndSilentEndOnDisable) {
+  for (bool crowd : {false, true}) {
+    SCOPED_TRACE(crowd ? "crowd" : "bullet");
+    PhysicsWorld w;
+    if (crowd) w.SetCrowdLayers(1 << kEnemyLayer);
+    TestFloor floor = BuildTestFloor(w);
+    ColliderId col;
+    BodyId body = AddCapsuleBody(w, Vector3(0, 0.0f, 0), 0.5f, 2.0f, crowd ? kEnemyLayer : 0, &col);
+    std::vector<ColliderId> ids{floor.floor};
+    std::vector<std::string> names{"floor"};
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+      w.Simulate(kDt);
+      for (auto& s : EventsFor(w, col, ids, names)) seen.push_back(s);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"CollisionEnter:floor", "CollisionStay:floor", "CollisionStay:floor",
+                                             "CollisionStay:floor"}));
+    // Lift it well clear: one Exit, then nothing.
+    w.SetPosition(body, Vector3(0, 10, 0));
+    w.SetVelocity(body, Vector3());
+    w.Simulate(kDt);
+    EXPECT_EQ(EventsFor(w, col, ids, names), (std::vector<std::string>{"CollisionExit:floor"}));
+    w.Simulate(kDt);
+    EXPECT_TRUE(EventsFor(w, col, ids, names).empty());
+    // Back on the floor, then disabled mid-contact: the pair ends without an Exit.
+    w.SetPosition(body, Vector3(0, 1.0f, 0));
+    w.Simulate(kDt);
+    EXPECT_EQ(EventsFor(w, col, ids, names), (std::vector<std::string>{"CollisionEnter:floor"}));
+    w.SetColliderEnabled(col, false);
+    w.Simulate(kDt);
+    EXPECT_TRUE(EventsFor(w, col, ids, names).empty());
+    w.SetColliderEnabled(col, true);
+    w.Simulate(kDt);
+    EXPECT_EQ(EventsFor(w, col, ids, names), (std::vector<std::string>{"CollisionEnter:floor"}));
+  }
+}
+
+TEST(PhysicsWorldContacts, KinematicMovedByPositionGetsTriggerEventsButNoCollisions) {
+  PhysicsWorld w;
+  ColliderId zone = AddStaticBox(w, Vector3(5, 1, 0), Vector3(2, 2, 2), 0, true);
+  ColliderId wall = AddStaticBox(w, Vector3(5, 1, 4), Vector3(2, 2, 2));
+  ColliderId shot;
+  BodyId projectile = AddSphereBody(w, Vector3(0, 1, 0), 0.25f, 0, &shot, true);
+  std::vector<ColliderId> ids{zone, wall};
+  std::vector<std::string> names{"zone", "wall"};
+  std::vector<std::string> seen;
+  for (int i = 1; i <= 10; ++i) {
+    w.SetPosition(projectile, Vector3(i * 1.0f, 1, 0));
+    w.Simulate(kDt);
+    for (auto& s : EventsFor(w, shot, ids, names)) seen.push_back(s);
+  }
+  // x = 4..6 overlap the zone (its faces at 4 and 6, radius 0.25).
+  EXPECT_EQ(seen, (std::vector<std::string>{"TriggerEnter:zone", "TriggerStay:zone", "TriggerStay:zone",
+                                           "TriggerExit:zone"}));
+  // A kinematic body in a static solid: no collision events (needs a dynamic body).
+  w.SetPosition(projectile, Vector3(5, 1, 4));
+  w.Simulate(kDt);
+  w.Simulate(kDt);
+  EXPECT_TRUE(EventsFor(w, shot, ids, names).empty());
+}
+
+TEST(PhysicsWorldContacts, PairsReportInCreationOrder) {
+  PhysicsWorld w;
+  w.SetGravity(Vector3());
+  ColliderId ball;
+  AddSphereBody(w, Vector3(0, 1, 0), 0.5f, 0, &ball);
+  ColliderId t3 = AddStaticSphere(w, Vector3(0.3f, 1, 0), 0.5f, 0, true);
+  ColliderId t1 = AddStaticSphere(w, Vector3(-0.3f, 1, 0), 0.5f, 0, true);
+  ColliderId t2 = AddStaticSphere(w, Vector3(0, 1.3f, 0), 0.5f, 0, true);
+  w.Simulate(kDt);
+  std::vector<ColliderId> ids{t1, t2, t3};
+  std::vector<std::string> names{"t1", "t2", "t3"};
+  EXPECT_EQ(EventsFor(w, ball, ids, names),
+            (std::vector<std::string>{"TriggerEnter:t3", "TriggerEnter:t1", "TriggerEnter:t2"}));
+  // A pair that forms later comes after the older ones, even though its collider is older.
+  ColliderId late = AddStaticSphere(w, Vector3(0, 0.7f, 0), 0.5f, 0, true);
+  ids.push_back(late), names.push_back("late");
+  w.Simulate(kDt);
+  EXPECT_EQ(EventsFor(w, ball, ids, names), (std::vector<std::string>{"TriggerStay:t3", "TriggerStay:t1",
+                                                                      "TriggerStay:t2", "TriggerEnter:late"}));
+}
+
+// ---- Filtering ------------------------------------------------------------------------------
+
+TEST(PhysicsWorldFiltering, LayerMatrixAndIgnoreCollision) {
+  PhysicsWorld w;
+  TestFloor floor = BuildTestFloor(w);
+  EXPECT_FALSE(w.GetIgnoreLayerCollision(3, kGroundLayer));
+  w.IgnoreLayerCollision(3, kGroundLayer);
+  EXPECT_TRUE(w.GetIgnoreLayerCollision(kGroundLayer, 3));  // symmetric
+  BodyId ghost = AddSphereBody(w, Vector3(0, 1, 0), 0.5f, 3);
+  ColliderId pairedCol;
+  BodyId paired = AddSphereBody(w, Vector3(2, 1, 0), 0.5f, 0, &pairedCol);
+  w.IgnoreCollision(pairedCol, floor.floor);
+  EXPECT_TRUE(w.GetIgnoreCollision(floor.floor, pairedCol));
+  BodyId normal = AddSphereBody(w, Vector3(-2, 1, 0), 0.5f, 0);
+  for (int i = 0; i < 50; ++i) w.Simulate(kDt);
+  EXPECT_LT(w.GetPosition(ghost).y, -1.0f);
+  EXPECT_LT(w.GetPosition(paired).y, -1.0f);
+  EXPECT_NEAR(w.GetPosition(normal).y, 0.5f, 0.05f);
+
+  // Turning the layer pair back on at run time takes effect.
+  w.IgnoreLayerCollision(3, kGroundLayer, false);
+  w.SetPosition(ghost, Vector3(0, 1, 0));
+  w.SetVelocity(ghost, Vector3());
+  // Disabling a collider forgets its ignore pairs.
+  w.SetColliderEnabled(pairedCol, false);
+  EXPECT_FALSE(w.GetIgnoreCollision(floor.floor, pairedCol));
+  w.SetColliderEnabled(pairedCol, true);
+  w.SetPosition(paired, Vector3(2, 1, 0));
+  w.SetVelocity(paired, Vector3());
+  for (int i = 0; i < 50; ++i) w.Simulate(kDt);
+  EXPECT_NEAR(w.GetPosition(ghost).y, 0.5f, 0.05f);
+  EXPECT_NEAR(w.GetPosition(paired).y, 0.5f, 0.05f);
+}
+
+// ---- Crowds ---------------------------------------------------------------------------------
+
+TEST(PhysicsWorldCrowd, CrowdStandsOnTheFloorApartAndStaysVisibleToQueries) {
+  PhysicsWorld w;
+  CrowdArena arena = BuildCrowdArena(w, 60, 3);
+  arena.speed = 8.0f;  // 20 s at 8 m/s brings the farthest (100 m out) to the centre
+  for (int i = 0; i < 1000; ++i) {
+    arena.Steer(w);
+    w.Simulate(kDt);
+  }
+  // They gathered round the target without sinking into the floor or into each other.
+  float worst = 0.0f;
+  for (size_t i = 0; i < arena.enemies.size(); ++i) {
+    Vector3 p = w.GetPosition(arena.enemies[i]);
+    EXPECT_NEAR(p.y, 1.0f, 0.05f);
+    EXPECT_LT(Vector3(p.x, 0, p.z).magnitude(), 12.0f);
+    for (size_t j = i + 1; j < arena.enemies.size(); ++j) {
+      Vector3 q = w.GetPosition(arena.enemies[j]);
+      float d = Vector3(p.x - q.x, 0, p.z - q.z).magnitude();
+      worst = std::max(worst, 1.0f - d);
+    }
+  }
+  EXPECT_LT(worst, 0.35f);  // overlap of two radius-0.5 bodies, in metres
+  // A crowd body still blocks rays and shows in overlaps.
+  Vector3 p = w.GetPosition(arena.enemies[0]);
+  RaycastHit hit;
+  ASSERT_TRUE(w.Raycast(p + Vector3(0, 5, 0), Vector3(0, -1, 0), &hit, 10.0f, 1 << kEnemyLayer));
+  EXPECT_EQ(hit.bodyId, arena.enemies[0]);
+  EXPECT_NEAR(hit.point.y, 2.0f, 0.05f);
+  EXPECT_FALSE(w.OverlapSphere(p, 0.1f, 1 << kEnemyLayer).empty());
+}
+
+TEST(PhysicsWorldCrowd, CrowdBodiesClimbRampsAndStopAtWalls) {
+  PhysicsWorld w;
+  w.SetCrowdLayers(1 << kEnemyLayer);
+  BuildTestFloor(w);
+  BodyId upRamp = AddCapsuleBody(w, Vector3(4, 0, 0), 0.5f, 2.0f, kEnemyLayer);
+  BodyId atWall = AddCapsuleBody(w, Vector3(-3, 0, 0), 0.5f, 2.0f, kEnemyLayer);
+  for (int i = 0; i < 100; ++i) {
+    w.SetVelocity(upRamp, Vector3(3, w.GetVelocity(upRamp).y, 0));
+    w.SetVelocity(atWall, Vector3(-3, w.GetVelocity(atWall).y, 0));
+    w.Simulate(kDt);
+  }
+  Vector3 r = w.GetPosition(upRamp);
+  EXPECT_GT(r.x, 7.0f);
+  EXPECT_GT(r.y, 1.0f + (r.x - 5.0f) * 0.5f);  // above the 30 degree slope surface line
+  Vector3 wl = w.GetPosition(atWall);
+  EXPECT_NEAR(wl.x, -5.0f, 0.05f);  // the wall's face is at -5.5; radius 0.5
+}
+
+// ---- Ids ------------------------------------------------------------------------------------
+
+TEST(PhysicsWorldIds, DestroyedIdsTestInvalidAndSlotsAreReused) {
+  PhysicsWorld w;
+  ColliderId c;
+  BodyId b = AddSphereBody(w, Vector3(), 0.5f, 0, &c);
+  EXPECT_TRUE(w.IsValid(b));
+  w.DestroyBody(b);
+  EXPECT_FALSE(w.IsValid(b));
+  EXPECT_TRUE(w.IsValid(c));  // its collider stays, now static
+  EXPECT_FALSE(w.GetCollider(c).body);
+  w.DestroyCollider(c);
+  EXPECT_FALSE(w.IsValid(c));
+  ColliderId again = AddStaticSphere(w, Vector3(), 1);
+  EXPECT_EQ(again.slot, c.slot);
+  EXPECT_FALSE(again == c);
+  EXPECT_FALSE(w.IsValid(c));
+  EXPECT_EQ(w.GetVelocity(b), Vector3());  // stale ids read as nothing, never as the new record
+}
+
+}  // namespace

@@ -31,6 +31,7 @@ struct LoopState {
   bool paused = false;
   bool focused = true;
   bool quit = false;
+  bool inFrame = false;
   int64_t resets = 0;
 };
 
@@ -175,6 +176,18 @@ bool Engine::RemoveResetListener(HookId id) {
 int64_t Engine::resetCount() { return L().resets; }
 
 void Engine::RunFrame(double dt) {
+  LoopState& s = L();
+  if (s.inFrame) {
+    Log::Error("RunFrame called from inside a frame; ignored");
+    return;
+  }
+  s.inFrame = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{s.inFrame};
+  // The app may run frames without ever resetting; log lines still carry the frame number.
+  Log::SetFrameSource(&FrameForLog);
   auto& c = Core().clock;
   if (!(dt >= 0) || !std::isfinite(dt)) {
     Log::Warning("Frame length {0} treated as 0", dt);
@@ -199,7 +212,7 @@ void Engine::RunFrame(double dt) {
     c.inFixedStep = true;
     detail::FlushStarts();
     detail::Dispatch(detail::Phase::FixedUpdate);
-    if (L().autoSimulation) RunHooks(LoopPhase::Simulate);
+    if (s.autoSimulation) RunHooks(LoopPhase::Simulate);
     RunHooks(LoopPhase::Contacts);
     detail::RunFixedStepRoutines();
     detail::DestroyPoint();

@@ -292,3 +292,45 @@ TEST_F(LifecycleTest, ActivationInsideAwakeOfAParentDoesNotDoubleWakeChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, AHandleKeptAcrossAResetNeverResolvesToANewObject) {
+  engine::Handle<GameObject> stale = GameObject::Create("Old");
+  engine::Handle<Probe> staleProbe = stale->AddComponent<Probe>();
+  Engine::Reset();
+  EXPECT_FALSE(stale);
+  EXPECT_FALSE(staleProbe);
+  for (int i = 0; i < 8; ++i) GameObject::Create("New")->AddComponent<Probe>();  // reuses the freed slots
+  EXPECT_FALSE(stale);
+  EXPECT_FALSE(staleProbe);
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"Old.Awake", "Old.OnEnable", "Old.OnDisable", "Old.OnDestroy",
+                                                 "New.Awake", "New.OnEnable", "New.Awake", "New.OnEnable",
+                                                 "New.Awake", "New.OnEnable", "New.Awake", "New.OnEnable",
+                                                 "New.Awake", "New.OnEnable", "New.Awake", "New.OnEnable",
+                                                 "New.Awake", "New.OnEnable", "New.Awake", "New.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, EnablingInsideCallbacksKeepsStartBeforeTheFirstCall) {
+  // B starts disabled and is enabled by A's Update: B gets OnEnable at once, Start at the next
+  // flush (the next frame's first step), and no Update or LateUpdate before it.
+  auto* a = GameObject::Create("A")->AddComponent<Probe>();
+  auto* b = GameObject::Create("B")->AddComponent<Probe>();
+  b->SetEnabled(false);
+  Engine::RunFrame(kFrame);
+  g_journal.clear();
+  Handle<Probe> hb = b;
+  a->onUpdate = [hb](Probe& self) {
+    Handle<Probe> target = hb;
+    self.onUpdate = nullptr;
+    target->SetEnabled(true);
+  };
+  Engine::RunFrame(kFrame);
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"A.FixedUpdate", "A.Update", "B.OnEnable", "A.LateUpdate"}));
+  g_journal.clear();
+  Engine::RunFrame(kFrame);
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update",
+                                                 "A.LateUpdate", "B.LateUpdate"}));
+}
+
+}  // namespace

@@ -49,6 +49,8 @@ namespace engine {
 class Component;
 class GameObject;
 class Transform;
+class Collider;     // physics.h
+struct Collision;   // physics.h
 class Routine;
 struct RoutineHandle;
 struct Scene;
@@ -203,6 +205,15 @@ class Component : public Object {
   virtual void OnApplicationQuit() {}
   virtual void OnTransformParentChanged() {}
   virtual void OnTransformChildrenChanged() {}
+  // Contacts of a simulated physics step, delivered after it (engine/physics/physics.h) to the
+  // collider's object and, for a child collider, to its body's object. Disabled components get
+  // them too; inactive objects do not. The Collision view lives only for the call.
+  virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
+  virtual void OnCollisionStay(const Collision& collision) { (void)collision; }
+  virtual void OnCollisionExit(const Collision& collision) { (void)collision; }
+  virtual void OnTriggerEnter(Collider& other) { (void)other; }
+  virtual void OnTriggerStay(Collider& other) { (void)other; }
+  virtual void OnTriggerExit(Collider& other) { (void)other; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);

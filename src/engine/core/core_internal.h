@@ -125,6 +125,8 @@ struct CoreAccess {
   static uint32_t& RoutineCount(Component& c) { return c.routineCount_; }
   static uint32_t& InvokeCount(Component& c) { return c.invokeCount_; }
   static bool Dead(const Component& c) { return c.dead_; }
+  // Being destroyed or gone: nothing may be scheduled on it any more.
+  static bool Dying(const Component& c) { return c.dead_ || c.destroyDone_ || c.gameObject_->destroying_; }
   static bool Dead(const GameObject& g) { return g.dead_; }
   static AsyncOperation& Op(AsyncOperation& op) { return op; }
   static void SetProgress(AsyncOperation& op, float p) { op.progress_ = p; }

@@ -340,7 +340,12 @@ bool IsRoutineRunning(RoutineHandle routine) {
 RoutineHandle Component::StartRoutine(Routine routine) {
   auto h = routine.Release();
   if (!h) return {};
-  if (!IsAlive() || !gameObject().activeInHierarchy()) {
+  if (!IsAlive() || detail::CoreAccess::Dying(*this)) {
+    Log::Error("Routine of {0} on '{1}' not started: the component is being destroyed", type().name, name());
+    h.destroy();
+    return {};
+  }
+  if (!gameObject().activeInHierarchy()) {
     Log::Error("Routine of {0} on '{1}' not started: the object is inactive", type().name, name());
     h.destroy();
     return {};
@@ -386,7 +391,10 @@ void Component::InvokeRepeating(std::string_view method, float delay, float repe
                repeatRate);
     return;
   }
-  if (!IsAlive()) return;
+  if (!IsAlive() || detail::CoreAccess::Dying(*this)) {
+    Log::Warning("Invoke {0}.{1} on '{2}' ignored: the component is being destroyed", type().name, method, name());
+    return;
+  }
   detail::InstallHooks();
   double d = delay > 0 ? static_cast<double>(delay) : 0.0;
   if (std::isnan(delay)) d = 0;

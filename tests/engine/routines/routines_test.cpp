@@ -358,3 +358,32 @@ TEST_F(RoutinesTest, CancelInvokeInsideTheCallStopsARepeat) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LastWords : engine::Component {
+  static void Declare(engine::TypeBuilder& t) { t.Method("Echo", &LastWords::Echo); }
+  static inline int echoes = 0;
+  void Echo() { ++echoes; }
+  engine::Routine Linger() {
+    for (;;) co_await engine::NextFrame();
+  }
+  void OnDestroy() override {
+    Invoke("Echo", 0.0f);
+    StartRoutine(Linger());
+  }
+};
+
+TEST_F(RoutinesTest, NothingCanBeScheduledOnAComponentBeingDestroyed) {
+  auto* whole = engine::GameObject::Create("Whole")->AddComponent<LastWords>();
+  auto* part = engine::GameObject::Create("Part")->AddComponent<LastWords>();
+  testsupport::LogCapture log;
+  engine::Destroy(whole->gameObject());
+  engine::Destroy(part);
+  engine::Engine::RunFrames(3);
+  EXPECT_EQ(LastWords::echoes, 0);
+  EXPECT_TRUE(log.Contains("Invoke LastWords.Echo on 'Part' ignored"));
+  EXPECT_TRUE(log.Contains("Routine of LastWords on 'Whole' not started"));
+}
+
+}  // namespace

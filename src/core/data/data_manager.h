@@ -138,6 +138,10 @@ class DataManager {
   std::shared_ptr<HatData> GetHat(EHat id) const;
   // Characters, weapons, tomes and items, in that order, enabled or not.
   std::vector<std::shared_ptr<UnlockableBase>> GetAllPurchasable() const;
+  // Authoring folders of the editor build; nothing here.
+  std::string GetCharactersPath() const { return {}; }
+  std::string GetTomePath() const { return {}; }
+  std::string GetDataPath() const { return {}; }
   // "mod:" + externalId of a registered content item.
   bool TryGetExternalItemDamageSource(std::string_view source, std::shared_ptr<VantreloItemData>& out) const;
 

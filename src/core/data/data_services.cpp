@@ -19,5 +19,7 @@ void DataServices::Reset() {
   describeTomeUpgrade = nullptr;
   describeTomeModifier = nullptr;
   describeSpecialTome = nullptr;
+  findTemplate = nullptr;
+  findMaterial = nullptr;
   localize = nullptr;
 }

@@ -23,6 +23,10 @@ struct PassiveData;
 struct UpgradeData;
 class ItemBase;
 class PassiveAbility;
+namespace engine {
+class GameObject;
+class Material;
+}  // namespace engine
 
 struct DataServices {
   // Saved progression.
@@ -53,6 +57,11 @@ struct DataServices {
   static inline std::function<std::string(const StatModifier&, const TomeData&, std::string_view color)>
       describeTomeModifier;
   static inline std::function<std::string(const TomeData&, ERarity)> describeSpecialTome;
+
+  // Records name their meshes, materials and templates; the asset layer resolves the names.
+  // Not installed: nothing resolves.
+  static inline std::function<engine::GameObject*(std::string_view name)> findTemplate;
+  static inline std::function<engine::Material*(std::string_view name)> findMaterial;
 
   // Localized text of (table, key); `fallback` when the entry is missing. Not installed: the
   // fallback, else the key.

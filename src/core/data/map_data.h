@@ -12,6 +12,11 @@
 #include "engine/math/math.h"
 #include "engine/text/enum.h"
 
+namespace engine {
+class GameObject;
+class Light;
+}  // namespace engine
+
 #define QR_ETIMELINEEVENT(X) X(EAddEnemyCard, 0) X(EMiniBoss, 1) X(ESwarm, 2)
 QR_ENUM(ETimelineEvent, int32_t, QR_ETIMELINEEVENT)
 
@@ -65,6 +70,13 @@ struct StageData {
   std::string GetDescription() const;
   // Top and one-piece walls take the top material; the rest the middle one.
   const std::string& GetSideMaterial(EFillType fillType, bool useEdgeTextures) const;
+  // One of flatMaterials, uniformly with the engine's generator; empty when there are none.
+  const std::string& GetTopMaterial() const;
+  // Skybox, ambient light, fog (on only with a positive intensity) and the sun's colour and
+  // intensity for this stage.
+  void ApplyFogAndSky(engine::Light* sunLight) const;
+  // A copy of the particles template, or none when the stage has none.
+  engine::GameObject* SpawnParticles() const;
 };
 
 class MapData : public UnlockableBase {

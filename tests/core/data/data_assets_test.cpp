@@ -12,6 +12,7 @@
 #include "core/data/progression_data.h"
 #include "core/data/tome_data.h"
 #include "core/data/weapon_data.h"
+#include "engine/render/render.h"
 
 namespace {
 
@@ -291,6 +292,29 @@ TEST_F(Assets, StageMaterialsAndTimeline) {
   t.events = {{ETimelineEvent::ESwarm, {}, 3, 0}, {ETimelineEvent::EMiniBoss, {}, 1, 0}};
   t.Sort();
   EXPECT_EQ(t.events[0].eTimelineEvent, ETimelineEvent::EMiniBoss);
+}
+
+TEST_F(Assets, StageLook) {
+  StageData s;
+  EXPECT_EQ(s.GetTopMaterial(), "");
+  s.flatMaterials = {"grass", "moss"};
+  for (int i = 0; i < 20; ++i) {
+    const std::string& m = s.GetTopMaterial();
+    EXPECT_TRUE(m == "grass" || m == "moss") << m;
+  }
+  s.fogIntensity = 0.02f;
+  s.fogColor = engine::Color(0.1f, 0.2f, 0.3f, 1);
+  s.ambienceColor = engine::Color(0.4f, 0.4f, 0.5f, 1);
+  s.ApplyFogAndSky(nullptr);
+  EXPECT_TRUE(engine::RenderSettings::fog);
+  EXPECT_EQ(engine::RenderSettings::fogDensity, 0.02f);
+  EXPECT_EQ(engine::RenderSettings::fogColor, s.fogColor);
+  EXPECT_EQ(engine::RenderSettings::ambientLight, s.ambienceColor);
+  s.fogIntensity = 0;
+  s.ApplyFogAndSky(nullptr);
+  EXPECT_FALSE(engine::RenderSettings::fog);
+  EXPECT_EQ(s.SpawnParticles(), nullptr);  // no particles template
+  engine::RenderSettings::Reset();
 }
 
 TEST_F(Assets, AchievementRewards) {

@@ -13,6 +13,16 @@ namespace render {
 namespace {
 
 // ---- [State] -------------------------------------------------------------------------------------
+struct PendingItem {
+  DrawItem item;
+  std::size_t matrixIndex = 0;  // into the arena: fixed up to pointers once the arenas stop growing
+  std::size_t instanceIndex = 0;
+  bool hasInstanceValues = false;
+  bool loose = false;  // its property block keeps it out of instanced batches
+  uint32_t order = 0;  // gathering order: the last tie-break, so an unstable sort stays deterministic
+  int queue = 2000;
+};
+
 struct Immediate {
   Handle<Mesh> mesh;
   int submesh = 0;
@@ -37,6 +47,10 @@ struct Driver {
   std::vector<std::string> screenshots;
   std::string deviceName = "Null Device";
   bool drawnUnpresented = false;
+  // Scratch kept between frames so a steady frame allocates nothing.
+  std::vector<Camera*> cams;
+  std::vector<std::vector<PendingItem>> pending;
+  std::vector<PendingItem> merged;
 };
 
 Driver& D() {
@@ -96,14 +110,7 @@ void InstanceValues(const Shader& shader, const Material* material, const Materi
   for (; slot < kMaxInstancedProperties; ++slot) out[slot] = Vector4{};
 }
 
-struct PendingItem {
-  DrawItem item;
-  std::size_t matrixIndex = 0;  // into the arena: fixed up to pointers once the arenas stop growing
-  std::size_t instanceIndex = 0;
-  bool hasInstanceValues = false;
-  bool loose = false;  // its property block keeps it out of instanced batches
-  int queue = 2000;
-};
+
 
 const Shader& ShaderOf(const Material* m) {
   const Shader* s = m ? m->shader() : nullptr;
@@ -173,7 +180,9 @@ namespace {
 
 void Snapshot(const Material* m, const Shader& shader, const MaterialPropertyBlock* block, MaterialSnapshot& out) {
   out.source = m;
-  out.name = m ? m->name() : std::string("(none)");
+  // Assign in place (no temporary) so the record's strings keep their storage between frames.
+  if (m) out.name = m->name();
+  else out.name = "(none)";
   out.shader = shader.name();
   out.instancing = m && m->enableInstancing();
   out.renderQueue = m ? m->renderQueue() : shader.renderQueue();
@@ -304,10 +313,11 @@ void BuildFrame() {
   view.skyHorizon = RenderSettings::skyHorizonColor;
   view.skyGround = RenderSettings::skyGroundColor;
 
-  std::vector<Camera*> cams;
+  std::vector<Camera*>& cams = d.cams;
+  cams.clear();
   for (Camera* c : live.cameras)
     if (c->isActiveAndEnabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+  std::sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
     if (a->depth != b->depth) return a->depth < b->depth;
     return a->creationOrder() < b->creationOrder();
   });
@@ -315,7 +325,9 @@ void BuildFrame() {
   d.matrixArena.clear();
   d.instanceArena.clear();
   view.cameras.resize(cams.size());
-  std::vector<std::vector<PendingItem>> pendingPerCamera(cams.size());
+  std::vector<std::vector<PendingItem>>& pendingPerCamera = d.pending;
+  if (pendingPerCamera.size() < cams.size()) pendingPerCamera.resize(cams.size());
+  for (std::size_t ci = 0; ci < cams.size(); ++ci) pendingPerCamera[ci].clear();
 
   for (std::size_t ci = 0; ci < cams.size(); ++ci) {
     Camera& cam = *cams[ci];
@@ -356,6 +368,7 @@ void BuildFrame() {
       p.item.sortDistance = (wb.center - camPos).sqrMagnitude();
       p.queue = mat ? mat->renderQueue() : 2000;
       p.loose = !BlockOnlyInstanced(p.item.block, *p.item.shader);
+      p.order = static_cast<uint32_t>(pending.size());
       pending.push_back(p);
     };
 
@@ -369,10 +382,10 @@ void BuildFrame() {
       if (!frustum.Visible(wb)) continue;
       r->MarkVisible(d.frame);
       Matrix4x4 model = r->transform().localToWorldMatrix();
-      std::vector<Material*> mats = r->sharedMaterials();
-      int n = std::min(mesh->subMeshCount(), std::max<int>(1, static_cast<int>(mats.size())));
+      int materialCount = r->materialCount();
+      int n = std::min(mesh->subMeshCount(), std::max(1, materialCount));
       for (int s = 0; s < n; ++s) {
-        const Material* m = s < static_cast<int>(mats.size()) ? mats[static_cast<std::size_t>(s)] : nullptr;
+        const Material* m = s < materialCount ? r->sharedMaterialAt(s) : nullptr;
         push(mesh, s, m, &r->propertyBlock(), r, layer, model, wb);
       }
     }
@@ -406,6 +419,7 @@ void BuildFrame() {
         for (std::size_t k = 0; k < im.matrixCount; ++k)
           std::copy(one, one + kMaxInstancedProperties, d.instanceArena.begin() + static_cast<std::ptrdiff_t>(p.instanceIndex + k * kMaxInstancedProperties));
         p.queue = mat ? mat->renderQueue() : 2000;
+        p.order = static_cast<uint32_t>(pending.size());
         pending.push_back(p);
         continue;
       }
@@ -421,20 +435,23 @@ void BuildFrame() {
     // Opaque first, grouped by state so equal neighbours can share one instanced call; then the
     // transparent queue back to front.
     auto key = [](const PendingItem& p) {
-      return std::make_tuple(p.queue >= 2500, p.queue, p.item.shader, p.item.material, p.item.mesh, p.item.submesh, p.loose);
+      return std::make_tuple(p.queue >= 2500, p.queue, p.item.shader, p.item.material, p.item.mesh, p.item.submesh, p.loose,
+                             p.order);
     };
-    std::stable_sort(pending.begin(), pending.end(), [&](const PendingItem& a, const PendingItem& b) {
+    // std::sort, not stable_sort: the latter takes a temporary buffer every frame.
+    std::sort(pending.begin(), pending.end(), [&](const PendingItem& a, const PendingItem& b) {
       bool ta = a.queue >= 2500, tb = b.queue >= 2500;
       if (ta != tb) return !ta;
       if (ta) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        return a.item.sortDistance > b.item.sortDistance;
+        if (a.item.sortDistance != b.item.sortDistance) return a.item.sortDistance > b.item.sortDistance;
+        return a.order < b.order;
       }
       return key(a) < key(b);
     });
 
-    std::vector<PendingItem> merged;
-    merged.reserve(pending.size());
+    std::vector<PendingItem>& merged = d.merged;
+    merged.clear();
     for (std::size_t i = 0; i < pending.size();) {
       PendingItem& first = pending[i];
       const Material* m = first.item.material;
@@ -500,7 +517,8 @@ void Record() {
   r.fogEnd = v.fogEnd;
   r.ambient = v.ambient;
   r.skyFromMaterial = v.skyMaterial != nullptr;
-  r.skyMaterial = v.skyMaterial ? v.skyMaterial->name() : std::string();
+  if (v.skyMaterial) r.skyMaterial = v.skyMaterial->name();
+  else r.skyMaterial.clear();
   r.skyTop = v.skyTop;
   r.skyHorizon = v.skyHorizon;
   r.skyGround = v.skyGround;
@@ -509,10 +527,13 @@ void Record() {
   r.shadows = QualitySettings::shadows;
   r.targetFrameRate = QualitySettings::targetFrameRate;
 
-  r.lights.clear();
+  std::size_t nl = 0;
+  for (Light* l : Live().lights) nl += l->isActiveAndEnabled() ? 1 : 0;
+  r.lights.resize(nl);
+  nl = 0;
   for (Light* l : Live().lights) {
     if (!l->isActiveAndEnabled()) continue;
-    LightRecord lr;
+    LightRecord& lr = r.lights[nl++];
     lr.object = l->name();
     lr.type = l->type;
     lr.color = l->color;
@@ -522,7 +543,6 @@ void Record() {
     lr.direction = l->transform().forward();
     lr.isSun = v.hasSun && l->type == LightType::Directional && lr.direction == v.sun.direction &&
                l->color * l->intensity == v.sun.color;
-    r.lights.push_back(std::move(lr));
   }
 
   r.drawCalls = 0;
@@ -537,7 +557,8 @@ void Record() {
     cr.farClip = cv.farClip;
     cr.clearFlags = cv.clearFlags;
     cr.background = cv.background;
-    cr.target = cv.target ? cv.target->name() : std::string();
+    if (cv.target) cr.target = cv.target->name();
+    else cr.target.clear();
     cr.pixelWidth = cv.width;
     cr.pixelHeight = cv.height;
     cr.view = cv.view;
@@ -557,7 +578,8 @@ void Record() {
         Snapshot(it.material, *it.shader, it.block, br.material);
       } else {
         DrawRecord& dr = cr.draws[nd++];
-        dr.object = it.renderer ? it.renderer->name() : std::string();
+        if (it.renderer) dr.object = it.renderer->name();
+        else dr.object.clear();
         dr.mesh = it.mesh->name();
         dr.submesh = it.submesh;
         dr.layer = it.layer;

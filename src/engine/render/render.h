@@ -471,6 +471,8 @@ class Renderer : public Component {
   Material* sharedMaterial() const;
   void SetSharedMaterial(Material* m);
   std::vector<Material*> sharedMaterials() const;
+  int materialCount() const { return static_cast<int>(materials_.size()); }
+  Material* sharedMaterialAt(int i) const { return materials_[static_cast<std::size_t>(i)].get(); }
   void SetSharedMaterials(std::span<Material* const> materials);
   // The renderer's own copy of its first material, made once on first access and used for drawing
   // from then on; later accesses return the same copy. Never called, nothing is copied.

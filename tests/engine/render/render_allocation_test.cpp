@@ -1,0 +1,86 @@
+// A steady-state frame of the renderer (and of input sampling) allocates nothing. This executable
+// replaces the global allocator; it only counts while a test asks it to.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/loop/loop.h"
+#include "engine/render/render.h"
+
+namespace {
+bool g_counting = false;
+long g_allocations = 0;
+[[gnu::noinline]] void* Grab(std::size_t size) { return std::malloc(size ? size : 1); }
+[[gnu::noinline]] void Release(void* p) { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_counting) ++g_allocations;
+  if (void* p = Grab(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+  if (g_counting) ++g_allocations;
+  std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+
+namespace engine {
+namespace {
+
+TEST(RenderAllocation, SteadyNullFramesAndInputSamplesAllocateNothing) {
+  Engine::Reset();
+  RenderOptions o;
+  o.headless = true;
+  o.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
+  RenderSystem::Initialize(o);
+  Input::Reset();
+  Input::SetSource(std::make_unique<ScriptedInput>());
+
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->transform().SetPosition({0, 10, -30});
+  cam->AddComponent<Camera>();
+  GameObject::Create("Sun")->AddComponent<Light>();
+  RenderSettings::fog = true;
+  Material* crowd = Material::Create("Quillrun/Standard");
+  crowd->SetEnableInstancing(true);
+  Material* plain = Material::Create("Quillrun/Standard");
+  plain->EnableKeyword("_EMISSION");
+  MaterialPropertyBlock tint;
+  tint.SetColor("_Color", Color::red);
+  for (int i = 0; i < 60; ++i) {
+    GameObject* go = GameObject::Create("Enemy");
+    go->transform().SetPosition({static_cast<float>(i % 10) * 2, 0, static_cast<float>(i / 10) * 2});
+    go->AddComponent<MeshFilter>()->sharedMesh = Mesh::GetPrimitive(PrimitiveType::Capsule);
+    MeshRenderer* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(i < 50 ? crowd : plain);
+    if (i % 7 == 0) r->SetPropertyBlock(tint);
+  }
+  for (int i = 0; i < 5; ++i) {
+    Input::Sample(1.0f / 60.0f);
+    RenderSystem::RenderFrame();
+  }
+  g_allocations = 0;
+  g_counting = true;
+  for (int i = 0; i < 100; ++i) {
+    Input::Sample(1.0f / 60.0f);
+    RenderSystem::RenderFrame();
+  }
+  g_counting = false;
+  EXPECT_EQ(g_allocations, 0);
+  EXPECT_EQ(RenderSystem::lastFrame().cameras.at(0).batches.size(), 1u);
+  Input::Reset();
+  Engine::Reset();
+  RenderSystem::Shutdown();
+}
+
+}  // namespace
+}  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/core.h"
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
+#include "engine/input/sdl/sdl_input.h"
 #include "support/temp_folder.h"
 
 namespace engine {
@@ -246,6 +247,43 @@ TEST_F(GlRenderTest, LostContextFallsBackToHeadless) {
   int w2, h2;
   EXPECT_FALSE(RenderSystem::ReadScreenPixels(w2, h2));
   RenderSystem::A_DeviceLost.RemoveToken(token);
+}
+
+TEST_F(GlRenderTest, TextureFormatsUploadAndSample) {
+  BuildScene(Color::white);
+  Material* unlit = Material::Create(Shader::Find("Quillrun/Unlit"));
+  GameObject::Find("Box")->GetComponent<MeshRenderer>()->SetSharedMaterial(unlit);
+  struct Row {
+    TextureFormat format;
+    Color32 texel;
+    Pixel expected;
+  };
+  const Row rows[] = {{TextureFormat::RGBA32, Color32(200, 40, 90, 255), {200, 40, 90}},
+                      {TextureFormat::RGB24, Color32(30, 220, 140, 255), {30, 220, 140}},
+                      {TextureFormat::R8, Color32(160, 0, 0, 255), {160, 160, 160}}};  // R8 samples as grey
+  for (const Row& r : rows) {
+    auto tex = Texture2D::Create(2, 2, r.format);
+    ASSERT_TRUE(tex);
+    std::vector<Color32> texels(4, r.texel);
+    ASSERT_TRUE(tex.value()->SetPixels32(texels));
+    tex.value()->Apply(false, true);
+    unlit->SetMainTexture(tex.value());
+    Grab();
+    Pixel p = At(160, 140);
+    EXPECT_NEAR(p.r, r.expected.r, 2) << EnumName(r.format);
+    EXPECT_NEAR(p.g, r.expected.g, 2) << EnumName(r.format);
+    EXPECT_NEAR(p.b, r.expected.b, 2) << EnumName(r.format);
+    EXPECT_FALSE(tex.value()->isReadable()) << "the CPU copy went after the upload";
+  }
+}
+
+TEST_F(GlRenderTest, CloseRequestReachesTheApp) {
+  EXPECT_FALSE(RenderSystem::quitRequested());
+  ASSERT_TRUE(sdl_events::PushQuit());
+  RenderSystem::PumpWindowEvents();
+  EXPECT_TRUE(RenderSystem::quitRequested());
+  RenderSystem::ClearQuitRequest();
+  EXPECT_FALSE(RenderSystem::quitRequested());
 }
 
 TEST(GlFallback, NoDisplayGivesTheNullRendererWithAReason) {

@@ -416,6 +416,13 @@ bool PushFocus(bool focused) {
   return SDL_PushEvent(&e) == 1;
 }
 
+bool PushQuit() {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = SDL_QUIT;
+  return SDL_PushEvent(&e) == 1;
+}
+
 }  // namespace sdl_events
 
 }  // namespace engine

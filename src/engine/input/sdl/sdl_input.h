@@ -53,6 +53,7 @@ bool PushTouch(int64_t fingerId, TouchPhase phase, float x, float y);
 bool PushKey(KeyCode key, bool pressed);
 bool PushText(const std::string& utf8);
 bool PushFocus(bool focused);
+bool PushQuit();  // what the window's close button or the OS sends
 }  // namespace sdl_events
 
 }  // namespace engine

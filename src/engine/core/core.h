@@ -24,7 +24,8 @@
 //   engine::Destroy(go);                                          // deferred to the next destroy point
 //
 // Tests start each case with engine::Engine::Reset() (loop.h), which clears every object, scene,
-// clock and hook. Reads are lowerCamel methods (activeSelf(), enabled(), name()); writes are Set*
+// clock and hook; the fixture testsupport::EngineTest (tests/support/engine_fixture.h) does it
+// around every test, and testsupport::LogCapture collects log lines to assert on. Reads are lowerCamel methods (activeSelf(), enabled(), name()); writes are Set*
 // (SetActive, SetEnabled, SetName), because a write can run lifecycle calls.
 //
 // Index: [Types] [Component] [GameObject] [Transform] [Tags and layers] [Scenes] [Create, find, destroy]

@@ -125,14 +125,14 @@ void Time::SetMaximumDeltaTime(double seconds) {
 int32_t Time::TickCount() {
   // The slack keeps a virtual clock that sums to 0.9999999999 s reading 1000 ms.
   const double ms = std::floor(realtimeSinceStartupAsDouble() * 1000.0 + 1e-6);
-  const uint32_t t = static_cast<uint32_t>(static_cast<int64_t>(ms)) + static_cast<uint32_t>(Core().clock.tickCountBase);
+  const uint32_t t = static_cast<uint32_t>(ToInt64(ms)) + static_cast<uint32_t>(Core().clock.tickCountBase);
   return static_cast<int32_t>(t);
 }
 
 void Time::SetTickCount(int32_t ms) {
   const double now = std::floor(realtimeSinceStartupAsDouble() * 1000.0 + 1e-6);
   Core().clock.tickCountBase =
-      static_cast<int32_t>(static_cast<uint32_t>(ms) - static_cast<uint32_t>(static_cast<int64_t>(now)));
+      static_cast<int32_t>(static_cast<uint32_t>(ms) - static_cast<uint32_t>(ToInt64(now)));
 }
 
 // ---- [Engine] -------------------------------------------------------------------------------

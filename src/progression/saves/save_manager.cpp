@@ -5,6 +5,7 @@
 #include "core/boot/always_manager.h"
 #include "engine/io/io.h"
 #include "engine/log/log.h"
+#include "engine/loop/loop.h"
 #include "engine/text/text.h"
 #include "platform/android/android_profile_import.h"
 #include "progression/config_warning.h"
@@ -125,11 +126,20 @@ engine::Status ReadModelFile(engine::FileSystem& fs, const std::string& mainPath
 
 bool SaveManager::Init() {
   if (Instance && Instance != this) return false;
+  // The app's background and quit notifications reach the live manager only, once.
+  engine::Application::pauseChanged.Remove(this, &SaveManager::OnApplicationPause);
+  engine::Application::pauseChanged.Add(this, &SaveManager::OnApplicationPause);
+  engine::Application::quitting.Remove(this, &SaveManager::OnApplicationQuit);
+  engine::Application::quitting.Add(this, &SaveManager::OnApplicationQuit);
   Instance = this;
   return true;
 }
 
 SaveManager::~SaveManager() {
+  while (engine::Application::pauseChanged.Remove(this, &SaveManager::OnApplicationPause)) {
+  }
+  while (engine::Application::quitting.Remove(this, &SaveManager::OnApplicationQuit)) {
+  }
   if (Instance != this) return;
   if (initializedProgression) initializedProgression->Teardown();
   else if (progression) progression->Teardown();

@@ -102,6 +102,7 @@ class SaveManager {
   void LoadControllers() {}
 
   // ---- [App events] -----------------------------------------------------------------------------
+  // The live manager hears these from the engine's application notifications.
   // The app quits: settings, statistics, progression, in that order.
   void OnApplicationQuit();
   // The system sends the app to the background (paused true): the same three, on the live manager.

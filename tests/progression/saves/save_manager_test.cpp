@@ -491,6 +491,23 @@ TEST_F(SaveManagerTest, ResetAndNewConfigReplaceModelsWithoutWriting) {
   EXPECT_EQ(ReadFile(ConfigPath()), engine::json::WriteSave(manager->config->ToJson()));
 }
 
+TEST_F(SaveManagerTest, TheAppsBackgroundAndQuitNotificationsSave) {
+  ASSERT_TRUE(LoadFresh()) << reason;
+  manager->Init();  // registering again keeps one subscription
+  engine::Application::SetPaused(true);
+  EXPECT_TRUE(Exists(ConfigPath()));
+  EXPECT_TRUE(Exists(StatsPath()));
+  EXPECT_TRUE(Exists(ProgressionPath()));
+  EXPECT_FALSE(Exists(ProgressionPath() + ".bak"));
+  engine::Application::SetPaused(false);
+  EXPECT_FALSE(Exists(ProgressionPath() + ".bak"));  // coming back saves nothing
+  engine::Application::quitting.Raise();
+  EXPECT_TRUE(Exists(ProgressionPath() + ".bak"));
+  manager.reset();
+  EXPECT_EQ(engine::Application::pauseChanged.Count(), 0);
+  EXPECT_EQ(engine::Application::quitting.Count(), 0);
+}
+
 TEST_F(SaveManagerTest, OnlyOneManagerIsLive) {
   NewManager();
   SaveManager second;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/progression_data.h"
 #include "core/data/stat_modifier.h"
 #include "core/enums/map.h"
 
@@ -51,10 +52,12 @@ class ChallengeWinCondition {
   void ChallengeCompleted();
 };
 
-struct ChallengeData {
-  std::string name;          // asset name, for authoring errors
-  std::string internalName;  // the achievement name completed by winning
-  float targetValue = 0;     // under the "crypt" rule: the crypt time limit in seconds
+// Completing it is TryUnlock(internalName); under the "crypt" rule its targetValue is the crypt time
+// limit in seconds.
+struct ChallengeData : MyAchievement {
+  ChallengeData() { achievementType = EAchievementType::Challenges; }
+
+  std::string name;  // asset name, for authoring errors
   EMap map = EMap::None;
   int tier = 0;
   float silverMultiplier = 1;  // 1 means no change

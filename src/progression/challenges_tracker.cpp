@@ -30,10 +30,8 @@ void ChallengesTracker::CleanupChallengeModifiers() {
   }
 }
 
-const ChallengeData* ChallengesTracker::GetCurrentChallenge() { return currentChallenge_.get(); }
-
-void ChallengesTracker::SetCurrentChallenge(std::shared_ptr<const ChallengeData> challenge) {
-  currentChallenge_ = std::move(challenge);
+const ChallengeData* ChallengesTracker::GetCurrentChallenge() {
+  return MapController::runConfig ? MapController::runConfig->challenge.get() : nullptr;
 }
 
 void ChallengesTracker::Tick() {

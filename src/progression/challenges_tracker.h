@@ -33,9 +33,8 @@ class ChallengesTracker {
   static void Cleanup();
   static void CleanupChallengeModifiers();
 
-  // The run configuration's challenge. Map selection sets it before the run starts; none by default.
+  // The run configuration's challenge; none without a run configuration.
   static const ChallengeData* GetCurrentChallenge();
-  static void SetCurrentChallenge(std::shared_ptr<const ChallengeData> challenge);
 
   static void Tick();
   static bool HasChallengeModifier(const std::string& internalName);
@@ -44,7 +43,4 @@ class ChallengesTracker {
   static void CompleteChallenge();
 
   static void OnNewRunStarted();
-
- private:
-  static inline std::shared_ptr<const ChallengeData> currentChallenge_;
 };

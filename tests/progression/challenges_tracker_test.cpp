@@ -63,6 +63,11 @@ class ChallengesTrackerTest : public testing::Test {
     return c;
   }
 
+  void SetChallenge(std::shared_ptr<const ChallengeData> c) {
+    MapController::runConfig = std::make_shared<RunConfig>();
+    MapController::runConfig->challenge = std::move(c);
+  }
+
   std::vector<std::string> log;
   std::vector<std::shared_ptr<LoggingModifier>> authored;
 };
@@ -76,7 +81,7 @@ TEST_F(ChallengesTrackerTest, NoChallengeNoModifiers) {
 }
 
 TEST_F(ChallengesTrackerTest, ARunCopiesTheRulesAndPublishesTheirNames) {
-  ChallengesTracker::SetCurrentChallenge(Challenge({"no_items", "turbo"}));
+  SetChallenge(Challenge({"no_items", "turbo"}));
   MapController::A_NewRunStarted.Raise();
 
   EXPECT_TRUE(ChallengesTracker::HasChallengeModifier("no_items"));
@@ -92,9 +97,9 @@ TEST_F(ChallengesTrackerTest, ARunCopiesTheRulesAndPublishesTheirNames) {
 }
 
 TEST_F(ChallengesTrackerTest, NextRunCleansUpThePreviousCopies) {
-  ChallengesTracker::SetCurrentChallenge(Challenge({"blind"}));
+  SetChallenge(Challenge({"blind"}));
   MapController::A_NewRunStarted.Raise();
-  ChallengesTracker::SetCurrentChallenge(nullptr);
+  MapController::runConfig->challenge = nullptr;
   log.clear();
   MapController::A_NewRunStarted.Raise();
   EXPECT_EQ(log, (std::vector<std::string>{"blind:cleanup"}));
@@ -102,7 +107,7 @@ TEST_F(ChallengesTrackerTest, NextRunCleansUpThePreviousCopies) {
 }
 
 TEST_F(ChallengesTrackerTest, AChallengeWithoutWinConditionKeepsItsRules) {
-  ChallengesTracker::SetCurrentChallenge(Challenge({"no_xp"}, false));
+  SetChallenge(Challenge({"no_xp"}, false));
   EXPECT_THROW(ChallengesTracker::OnNewRunStarted(), std::logic_error);
   EXPECT_TRUE(ChallengesTracker::HasChallengeModifier("no_xp"));
   EXPECT_EQ(ChallengesTracker::winCondition, nullptr);
@@ -110,7 +115,7 @@ TEST_F(ChallengesTrackerTest, AChallengeWithoutWinConditionKeepsItsRules) {
 
 TEST_F(ChallengesTrackerTest, WinningAnnouncesTheChallengeEveryTime) {
   auto challenge = Challenge({"no_items"});
-  ChallengesTracker::SetCurrentChallenge(challenge);
+  SetChallenge(challenge);
   int completed = 0;
   ChallengesTracker::A_ChallengeCompleted.AddLambda([&](const ChallengeData* c) {
     EXPECT_EQ(c, challenge.get());
@@ -127,7 +132,7 @@ TEST_F(ChallengesTrackerTest, WinningAnnouncesTheChallengeEveryTime) {
 
 TEST_F(ChallengesTrackerTest, CleanupStopsFollowingRuns) {
   ChallengesTracker::Cleanup();
-  ChallengesTracker::SetCurrentChallenge(Challenge({"no_items"}));
+  SetChallenge(Challenge({"no_items"}));
   MapController::A_NewRunStarted.Raise();
   EXPECT_FALSE(ChallengesTracker::HasChallengeModifier("no_items"));
 }

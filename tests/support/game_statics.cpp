@@ -49,6 +49,7 @@ void ResetRunCoreStatics() {
 
   MapController::index = 0;
   MapController::isFinalBossStage = false;
+  MapController::runConfig.reset();
   MapController::A_NewRunStarted.Clear();
 
   GameManager::Instance.Reset();
@@ -116,7 +117,6 @@ void ResetStaticServices() {
   ChallengesTracker::CleanupChallengeModifiers();
   ChallengesTracker::modifierNames.clear();
   ChallengesTracker::victory = false;
-  ChallengesTracker::SetCurrentChallenge(nullptr);
   ChallengesTracker::A_ChallengeCompleted.Clear();
 
   MyAchievements::hasUnsavedChanges = false;

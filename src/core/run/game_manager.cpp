@@ -28,7 +28,7 @@ void GameManager::StartDungeon(float timeToComplete) {
   MyTime::cryptTimer = 0;
   if (ChallengesTracker::HasChallengeModifier(ChallengesTracker::MODIFIER_CRYPT)) {
     if (const ChallengeData* challenge = ChallengesTracker::GetCurrentChallenge())
-      dungeonTimeToComplete = challenge->targetValue;
+      dungeonTimeToComplete = static_cast<float>(challenge->targetValue);
   }
   A_DungeonStarted.Raise();
 }

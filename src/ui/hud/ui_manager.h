@@ -5,6 +5,8 @@
 #include "ui/hud/encounter_windows.h"
 
 class AlertUi;
+class ColorFilterUi;
+class ShrineLogs;
 
 class UiManager : public engine::Component {
  public:
@@ -12,6 +14,8 @@ class UiManager : public engine::Component {
 
   engine::Handle<EncounterWindows> encounterWindows;
   engine::Handle<AlertUi> alertUi;
+  engine::Handle<ShrineLogs> shrineLogs;
+  engine::Handle<ColorFilterUi> colorFilterUi;
 
   // Registers the HUD root once; a second one destroys its own object. Safe to call repeatedly.
   void TryInit();

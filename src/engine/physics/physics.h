@@ -12,12 +12,13 @@
 //    read later in the same step sees direct sets but not earlier forces;
 //  - contacts of a step are reported after the step, in the order the touching pairs first formed.
 //
-// Index: [Ids and enums] [Descriptions] [Hits and contacts] [PhysicsWorld]
+// Index: [Ids and enums] [Descriptions] [Hits and contacts] [PhysicsWorld] [Components] [Physics]
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "engine/core/core.h"
 #include "engine/math/math.h"
 #include "engine/text/enum.h"
 
@@ -123,9 +124,7 @@ struct ColliderDesc {
 
 // ---- [Hits and contacts] --------------------------------------------------------------------
 
-class Collider;
 class Rigidbody;
-class Transform;
 
 struct RaycastHit {
   Vector3 point;
@@ -326,6 +325,259 @@ class PhysicsWorld {
 
  private:
   std::unique_ptr<Impl> impl_;
+};
+
+// ---- [Components] ---------------------------------------------------------------------------
+// The scene-facing side. Bodies and colliders live in Physics::world(); a component creates its
+// record when it first becomes enabled and active, and removes it when destroyed. Transform writes
+// reach physics at the next simulate or Physics::SyncTransforms(); Rigidbody position/rotation
+// writes act at once; after each simulate the bodies' poses are written back to their transforms.
+
+// What OnCollisionEnter/Stay/Exit receive: the other side of the pair, seen from this one.
+struct Collision {
+  Collider* collider = nullptr;    // the other collider
+  Rigidbody* rigidbody = nullptr;  // the other collider's body; null when it is static
+  Vector3 relativeVelocity;        // the other's velocity minus this one's, as the step began
+  std::span<const ContactPoint> contacts;  // normals point from the other collider toward this one
+
+  Transform* transform() const;
+  GameObject* gameObject() const;
+  int contactCount() const { return static_cast<int>(contacts.size()); }
+  const ContactPoint& GetContact(int index) const { return contacts[static_cast<size_t>(index)]; }
+};
+
+namespace physics_detail {
+// Runtime state that a copy (Instantiate) must not take over: the copy makes its own record.
+template <class Id>
+struct Live {
+  Id id;
+  uint32_t epoch = 0;  // the world the id belongs to
+  // What the world last saw of the transform (world pose for bodies and static colliders, pose
+  // relative to the body for attached colliders), scale and layer.
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale{1, 1, 1};
+  int layer = -1;
+  Live() = default;
+  Live(const Live&) {}
+  Live& operator=(const Live&) { return *this; }
+};
+}  // namespace physics_detail
+
+class Rigidbody : public Component {
+ public:
+  float mass() const;
+  void SetMass(float mass);
+  float drag() const;
+  void SetDrag(float drag);
+  float angularDrag() const;
+  void SetAngularDrag(float drag);
+  bool useGravity() const;
+  void SetUseGravity(bool on);
+  bool isKinematic() const;
+  void SetIsKinematic(bool on);
+  RigidbodyConstraints constraints() const;
+  void SetConstraints(RigidbodyConstraints c);
+  float sleepThreshold() const;
+  void SetSleepThreshold(float threshold);
+
+  Vector3 velocity() const;
+  void SetVelocity(Vector3 v);
+  Vector3 angularVelocity() const;
+  void SetAngularVelocity(Vector3 w);
+  Vector3 position() const;
+  void SetPosition(Vector3 p);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion q);
+
+  void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
+  void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
+  void MovePosition(Vector3 p);
+  void MoveRotation(Quaternion q);
+  bool IsSleeping() const;
+  void WakeUp();
+  void Sleep();
+
+  BodyId id() const;  // null before the body exists (and after a physics reset)
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend struct PhysicsAccess;
+  BodyDesc config_;  // what the body starts with; kept in step with the live body's settings
+  physics_detail::Live<BodyId> live_;
+};
+
+class Collider : public Component {
+ public:
+  bool isTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool on);
+  const PhysicMaterial& material() const { return material_; }
+  void SetMaterial(const PhysicMaterial& m);
+  Bounds bounds() const;
+  // The nearest point of the collider to p; p itself when inside.
+  Vector3 ClosestPoint(Vector3 p) const;
+  Rigidbody* attachedRigidbody() const;
+  ColliderId id() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnTransformParentChanged() override;
+
+ protected:
+  virtual void FillShape(ColliderDesc& d) const = 0;
+  void ShapeChanged();  // sizes changed at run time
+
+ private:
+  friend struct PhysicsAccess;
+  bool isTrigger_ = false;
+  PhysicMaterial material_;
+  physics_detail::Live<ColliderId> live_;
+};
+
+class SphereCollider : public Collider {
+ public:
+  Vector3 center() const { return center_; }
+  void SetCenter(Vector3 c);
+  float radius() const { return radius_; }
+  void SetRadius(float r);
+
+ protected:
+  void FillShape(ColliderDesc& d) const override;
+
+ private:
+  Vector3 center_;
+  float radius_ = 0.5f;
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  Vector3 center() const { return center_; }
+  void SetCenter(Vector3 c);
+  float radius() const { return radius_; }
+  void SetRadius(float r);
+  float height() const { return height_; }
+  void SetHeight(float h);
+  int direction() const { return direction_; }  // 0 x, 1 y, 2 z
+  void SetDirection(int axis);
+
+ protected:
+  void FillShape(ColliderDesc& d) const override;
+
+ private:
+  Vector3 center_;
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  int direction_ = 1;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vector3 center() const { return center_; }
+  void SetCenter(Vector3 c);
+  Vector3 size() const { return size_; }
+  void SetSize(Vector3 s);
+
+ protected:
+  void FillShape(ColliderDesc& d) const override;
+
+ private:
+  Vector3 center_;
+  Vector3 size_{1, 1, 1};
+};
+
+// Static triangle mesh, one-sided for queries.
+class MeshCollider : public Collider {
+ public:
+  const std::shared_ptr<const TriangleMesh>& sharedMesh() const { return mesh_; }
+  void SetSharedMesh(std::shared_ptr<const TriangleMesh> mesh);
+
+ protected:
+  void FillShape(ColliderDesc& d) const override;
+
+ private:
+  std::shared_ptr<const TriangleMesh> mesh_;
+};
+
+// ---- [Physics] ------------------------------------------------------------------------------
+// Static access to the scene's world. Queries return component pointers that live for one call.
+
+class Physics {
+ public:
+  static PhysicsWorld& world();
+
+  static Vector3 gravity();
+  static void SetGravity(Vector3 g);
+  static bool queriesHitTriggers();
+  static void SetQueriesHitTriggers(bool on);
+
+  // Fixed: a simulate after FixedUpdate in every fixed step. Script: nothing moves and no contacts
+  // arrive until Simulate(dt) is called; fixed steps and queries go on. The game's pause uses it.
+  static SimulationMode simulationMode();
+  static void SetSimulationMode(SimulationMode mode);
+  static bool autoSimulation() { return simulationMode() == SimulationMode::Fixed; }
+  static void SetAutoSimulation(bool on) { SetSimulationMode(on ? SimulationMode::Fixed : SimulationMode::Script); }
+  // One step of dt with its contact callbacks.
+  static void Simulate(float dt);
+  // Pushes transform changes (pose, scale, layer) into the world now.
+  static void SyncTransforms();
+
+  static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int layer1, int layer2);
+  static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+  static bool GetIgnoreCollision(const Collider& a, const Collider& b);
+  // Layers whose bodies move as a crowd (see PhysicsWorld::SetCrowdLayers).
+  static void SetCrowdLayers(int layerMask);
+
+  using Q = QueryTriggerInteraction;
+  static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = FLT_MAX, int layerMask = kAllLayers,
+                      Q q = Q::UseGlobal);
+  static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = FLT_MAX,
+                      int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = FLT_MAX, int layerMask = kAllLayers,
+                      Q q = Q::UseGlobal);
+  static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = FLT_MAX,
+                                            int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static int RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results,
+                             float maxDistance = FLT_MAX, int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance = FLT_MAX,
+                         int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                               float maxDistance = FLT_MAX, int layerMask = kAllLayers,
+                                               Q q = Q::UseGlobal);
+  static int SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, std::span<RaycastHit> results,
+                                float maxDistance = FLT_MAX, int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static bool CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
+                          float maxDistance = FLT_MAX, int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static std::vector<RaycastHit> CapsuleCastAll(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                                float maxDistance = FLT_MAX, int layerMask = kAllLayers,
+                                                Q q = Q::UseGlobal);
+  static int CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                 std::span<RaycastHit> results, float maxDistance = FLT_MAX,
+                                 int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = kAllLayers,
+                                              Q q = Q::UseGlobal);
+  static int OverlapSphereNonAlloc(Vector3 center, float radius, std::span<Collider*> results,
+                                   int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents,
+                                           Quaternion orientation = Quaternion::identity,
+                                           int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static int OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<Collider*> results,
+                                Quaternion orientation = Quaternion::identity, int layerMask = kAllLayers,
+                                Q q = Q::UseGlobal);
+  static std::vector<Collider*> OverlapCapsule(Vector3 point0, Vector3 point1, float radius,
+                                               int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static int OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius, std::span<Collider*> results,
+                                    int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static bool CheckSphere(Vector3 center, float radius, int layerMask = kAllLayers, Q q = Q::UseGlobal);
+  static bool CheckCapsule(Vector3 start, Vector3 end, float radius, int layerMask = kAllLayers,
+                           Q q = Q::UseGlobal);
+  static bool CheckBox(Vector3 center, Vector3 halfExtents, Quaternion orientation = Quaternion::identity,
+                       int layerMask = kAllLayers, Q q = Q::UseGlobal);
 };
 
 }  // namespace engine

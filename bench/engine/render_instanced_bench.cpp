@@ -15,16 +15,17 @@ using namespace engine;
 
 constexpr int kCapsules = 2000;
 
-bool Setup() {
+bool Setup(bool headless = false) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Engine::Reset();
   RenderSettings::Reset();
   RenderOptions o;
+  o.headless = headless;
   o.width = 1280;
   o.height = 720;
   o.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
   QualitySettings::vSyncCount = 0;
-  if (RenderSystem::Initialize(o) != RenderBackend::GL) return false;
+  if (RenderSystem::Initialize(o) != (headless ? RenderBackend::Null : RenderBackend::GL)) return false;
   GameObject* cam = GameObject::Create("Main Camera");
   cam->SetTag("MainCamera");
   cam->transform().SetPosition({0, 25, -60});
@@ -44,8 +45,9 @@ bool Setup() {
 
 Vector3 CrowdPosition(int i) { return {static_cast<float>(i % 50) * 1.8f - 45, 1, static_cast<float>(i / 50) * 1.8f - 20}; }
 
+// state.range(0): 1 = GL, 0 = null backend (the CPU cost of gathering, culling, batching, recording).
 void BM_GlCapsuleRenderers(benchmark::State& state) {
-  if (!Setup()) {
+  if (!Setup(state.range(0) == 0)) {
     state.SkipWithError("no GL");
     return;
   }
@@ -64,7 +66,7 @@ void BM_GlCapsuleRenderers(benchmark::State& state) {
   Engine::Reset();
   RenderSystem::Shutdown();
 }
-BENCHMARK(BM_GlCapsuleRenderers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GlCapsuleRenderers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_GlCapsuleDrawMeshInstanced(benchmark::State& state) {
   if (!Setup()) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "engine/log/log.h"
 #include "engine/text/text.h"

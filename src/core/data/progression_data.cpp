@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/data/data_manager.h"
 #include "core/data/data_services.h"
 #include "engine/math/math.h"
 
@@ -24,6 +25,27 @@ int ShopItemData::GetLevelPrice(int level) const {
   if (level == 0) return price;
   const float scaled = std::pow(exponentialMultiplier, static_cast<float>(level)) * static_cast<float>(price);
   return engine::Mathf::RoundToInt(scaled) + level * linearIncrease;
+}
+
+int ShopItemData::GetMaxLevel() const {
+  const char* first = nullptr;
+  const char* second = nullptr;
+  if (eShopItem == EShopItem::Tomes) {
+    first = "a_tomeSlots";
+    second = "a_tomeSlots2";
+  } else if (eShopItem == EShopItem::Weapons) {
+    first = "a_weaponSlots";
+    second = "a_weaponSlots2";
+  } else {
+    return maxLevel;
+  }
+  const DataManager* data = DataManager::Instance;
+  int level = 0;
+  for (const char* name : {first, second}) {
+    const auto achievement = data ? data->GetAchievement(name) : nullptr;
+    if (achievement && achievement->IsUnlocked()) ++level;
+  }
+  return level;
 }
 
 int ShopItemData::CompareTo(const UnlockableBase* other) const {

@@ -64,6 +64,12 @@ class ShopItemData : public UnlockableBase {
   // price for level 0; else round-half-even(exponentialMultiplier^level x price) + level x linearIncrease.
   int GetLevelPrice(int level) const;
   int GetPrice() const override { return GetLevelPrice(GetLevel()); }
+  // What selling the last level pays back: the price paid for it.
+  int GetRefundPrice() const { return GetLevelPrice(GetLevel() - 1); }
+  bool CanRefund() const { return canRefund && GetLevel() > 0; }
+  // Weapon and tome slots grow with their two slot quests; every other item has maxLevel.
+  int GetMaxLevel() const;
+  bool IsMaxLevel() const { return GetLevel() >= GetMaxLevel(); }
   int CompareTo(const UnlockableBase* other) const override;
   std::string GetIcon() const override { return icon; }
   const MyAchievement* GetUnlockRequirement() const override { return unlockRequirement.get(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -182,6 +183,34 @@ TEST_F(Registry, LookupsThatAnswerNoneAndThoseThatFail) {
   EXPECT_THROW(r.GetSkins(ECharacter::Vlad), std::out_of_range);
   EXPECT_THROW(r.GetShopItemData(EShopItem::Gold), std::out_of_range);
   EXPECT_EQ(r.GetAchievement("a_open")->unlockable, r.unsortedCharacterData[0].get());
+}
+
+TEST_F(Registry, ShopSlotsGrowWithTheirQuests) {
+  auto slots = std::make_shared<MyAchievement>();
+  slots->internalName = "a_weaponSlots";
+  auto slots2 = std::make_shared<MyAchievement>();
+  slots2->internalName = "a_weaponSlots2";
+  r.unsortedAchievements.push_back(slots);
+  r.unsortedAchievements.push_back(slots2);
+  auto weapons = std::make_shared<ShopItemData>();
+  weapons->eShopItem = EShopItem::Weapons;
+  weapons->maxLevel = 9;  // not used for slots
+  r.unsortedShopItems.push_back(weapons);
+  LoadOk();
+  std::set<const MyAchievement*> unlocked;
+  DataServices::isAchievementUnlocked = [&](const MyAchievement& a) { return unlocked.contains(&a); };
+  EXPECT_EQ(weapons->GetMaxLevel(), 0);
+  unlocked.insert(slots2.get());
+  EXPECT_EQ(weapons->GetMaxLevel(), 1);
+  unlocked.insert(slots.get());
+  EXPECT_EQ(weapons->GetMaxLevel(), 2);
+  int level = 2;
+  DataServices::getShopItemLevel = [&](EShopItem) { return level; };
+  EXPECT_TRUE(weapons->IsMaxLevel());
+  EXPECT_TRUE(weapons->CanRefund());
+  level = 0;
+  EXPECT_FALSE(weapons->CanRefund());
+  EXPECT_EQ(r.GetShopItemData(EShopItem::Refresh)->GetMaxLevel(), 1);
 }
 
 TEST_F(Registry, SkinIndexOutsideTheListGivesTheFirstSkin) {

@@ -104,7 +104,10 @@ void PhysicsWorld::Impl::GatherRayCandidates(const btVector3& from, const btVect
                                              const btVector3& aabbMax) const {
   candidates.clear();
   RayGather gather(from, to, candidates);
-  broadphase->rayTest(from, to, gather, aabbMin, aabbMax);
+  // Bullet culls nodes whose entry equals the ray's end; a hair of slack keeps a hit that lies
+  // exactly at maxDistance (the exact tests below decide).
+  const btVector3 slack(0.01f, 0.01f, 0.01f);
+  broadphase->rayTest(from, to, gather, aabbMin - slack, aabbMax + slack);
   // The tree's order depends on insertion history; sort so results never do.
   std::sort(candidates.begin(), candidates.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
     if (a->getUserIndex2() != b->getUserIndex2()) return a->getUserIndex2() < b->getUserIndex2();

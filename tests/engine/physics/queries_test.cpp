@@ -56,12 +56,18 @@ struct QueryScene {
   }
   std::string Describe(const std::vector<RaycastHit>& hits) const {
     std::string out;
-    for (const RaycastHit& h : hits) out += (out.empty() ? "" : " ") + Name(h.colliderId) + "@" + Format("{0:0.##}", h.distance);
+    for (const RaycastHit& h : hits) {
+      if (!out.empty()) out.append(" ");
+      out.append(Name(h.colliderId)).append("@").append(Format("{0:0.##}", h.distance));
+    }
     return out;
   }
   std::string Describe(const std::vector<ColliderId>& ids) const {
     std::string out;
-    for (ColliderId id : ids) out += (out.empty() ? "" : " ") + Name(id);
+    for (ColliderId id : ids) {
+      if (!out.empty()) out.append(" ");
+      out.append(Name(id));
+    }
     return out;
   }
 };

@@ -1,7 +1,63 @@
-// quillrun: the game's entry point. Parses the command line, wires the backends and runs the loop.
-#include "engine/log/log.h"
+// quillrun: the game's entry point. Parses the command line, puts the platform options into effect,
+// wires the backends, boots the root object and runs the frame loop — headless on the virtual clock,
+// or in a window on the monotonic clock. Only this file knows which of the two it is.
+#include <cstdio>
+#include <string>
 
-int main(int, char**) {
-  engine::Log::Info("quillrun starting");
-  return 0;
+#include "app/game_boot.h"
+#include "engine/app/app.h"
+#include "engine/crypto/crypto.h"
+#include "engine/io/io.h"
+#include "engine/log/log.h"
+#include "engine/loop/loop.h"
+#include "engine/random/random.h"
+#include "progression/saves/simple_encryptor.h"
+
+#ifndef QUILLRUN_SOURCE_DIR
+#define QUILLRUN_SOURCE_DIR ""
+#endif
+
+namespace {
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "quillrun: %s\n", message.c_str());
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto parsed = engine::ParseCommandLine(argc, argv);
+  if (!parsed) return Fail(engine::kExitUsage, parsed.message());
+  engine::AppOptions& options = *parsed;
+  if (options.help) {
+    std::fputs(engine::UsageText().c_str(), stdout);
+    return engine::kExitOk;
+  }
+
+  // The save key is checked before anything is written, so a broken install fails cleanly.
+  auto keys = engine::LoadGameKeys(QUILLRUN_SOURCE_DIR);
+  if (!keys) return Fail(engine::kExitRuntimeFailure, keys.message());
+
+  if (engine::Status applied = engine::ApplyPlatformOptions(options); !applied)
+    return Fail(engine::kExitRuntimeFailure, applied.message());
+  const engine::AppFolders& folders = engine::CurrentAppFolders();
+  if (!engine::Log::OpenFile(folders.root + "/logs"))
+    engine::Log::Warning("Could not open the log file in {0}", folders.root + "/logs");
+  engine::Log::SetFrameSource([]() -> int64_t { return engine::Time::frameCount(); });
+  SimpleEncryptor::UseKeys(std::move(*keys));
+  engine::InstallPlatformLoopHooks();
+  if (options.seed) engine::Random::InitState(*options.seed);
+  else engine::Random::InitState(engine::Time::TickCount());
+
+  GameBootOptions boot;
+  boot.contentDir = engine::ResolveContentDir(options, QUILLRUN_SOURCE_DIR);
+  boot.headless = options.headless;
+  boot.width = options.width;
+  boot.height = options.height;
+  boot.fullscreen = options.fullscreen;
+  boot.screenshot = options.screenshot;
+  boot.frames = options.frames;
+  boot.dt = options.dt;
+  return RunGame(boot);
 }

@@ -24,6 +24,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/app/platform.h"
 #include "engine/core/core.h"
 #include "engine/text/enum.h"
 
@@ -120,6 +121,8 @@ class Engine {
 
 class Application {
  public:
+  // The game's phone paths run everywhere, so the platform always reads as Android.
+  static constexpr RuntimePlatform platform = kRuntimePlatform;
   // Broadcast to every component of every active object (OnApplicationPause/Focus/Quit), then
   // raised as the event. A repeated value is ignored.
   static void SetPaused(bool paused);   // the app went to (true) or came back from the background

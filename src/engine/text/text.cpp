@@ -13,6 +13,7 @@
 
 #include "engine/log/log.h"
 #include "engine/text/number_format.h"
+#include "engine/log/assert.h"
 
 namespace engine {
 
@@ -21,19 +22,17 @@ namespace engine {
 namespace {
 
 void DefaultFormatError(std::string_view format, std::string_view problem) {
-#if defined(QUILLRUN_ASSERTS) && QUILLRUN_ASSERTS
-  std::fprintf(stderr, "format error: %.*s in \"%.*s\"\n", static_cast<int>(problem.size()), problem.data(),
-               static_cast<int>(format.size()), format.data());
-  std::abort();
-#else
-  // Logged without arguments, so this never formats (and never recurses).
-  std::string line = "Malformed format (";
-  line += problem;
-  line += "): ";
-  line += format;
-  Log::Write(LogLevel::Error, line);
-#endif
+  // Reported without formatting, so this never recurses.
+  std::string message(problem);
+  message += " in \"";
+  message += format;
+  message += "\"";
+  AssertFailed("well-formed composite format", __FILE__, __LINE__, message);
 }
+
+}  // namespace
+
+namespace {
 
 FormatErrorHandler& Handler() {
   static FormatErrorHandler h = &DefaultFormatError;

@@ -140,7 +140,7 @@ std::string ToText(const T& value) {
 }
 
 // What happens on a malformed composite format. The default asserts (prints and aborts) in builds
-// with QUILLRUN_ASSERTS and logs an error otherwise; the item is then rendered verbatim. Tests of
+// (QR_ASSERT, fatal in test runs) and logs an error otherwise; the item is then rendered verbatim. Tests of
 // the fallback install their own handler. Returns the previous handler.
 using FormatErrorHandler = void (*)(std::string_view format, std::string_view problem);
 FormatErrorHandler SetFormatErrorHandler(FormatErrorHandler handler);

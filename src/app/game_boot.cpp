@@ -1,0 +1,117 @@
+#include "app/game_boot.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "core/boot/always_manager.h"
+#include "core/data/data_manager.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl/sdl_input.h"
+#include "engine/log/log.h"
+#include "engine/loop/loop.h"
+#include "engine/render/render.h"
+#include "progression/saves/save_manager.h"
+#include "progression/steam/steam_manager.h"
+
+namespace {
+
+constexpr const char* kBootScene = "Boot";
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
+
+// The scene the program loads at start-up: the persistent root object with its configured
+// references, and the input and UI event objects it switches on.
+void RegisterBootScene(const std::string& contentDir) {
+  engine::SceneManager::Register(kBootScene, [contentDir] {
+    engine::GameObject* input = engine::GameObject::Create("InputManager");
+    input->SetActive(false);
+    engine::GameObject* events = engine::GameObject::Create("EventSystem");
+    events->SetActive(false);
+    engine::GameObject* root = engine::GameObject::Create("AlwaysManager");
+    engine::DontDestroyOnLoad(root);
+    engine::DontDestroyOnLoad(input);
+    engine::DontDestroyOnLoad(events);
+    // Configure before Awake: the builder's objects wake only after it returns.
+    root->SetActive(false);
+    AlwaysManager* always = root->AddComponent<AlwaysManager>();
+    always->saveManager = std::make_shared<SaveManager>();
+    always->dataManager = std::make_shared<DataManager>();
+    always->contentDir = contentDir;
+    always->steamManager = std::make_shared<SteamManager>();
+    always->inputManagerObject = input;
+    always->eventSystem = events;
+    root->SetActive(true);
+  });
+}
+
+bool BootSucceeded() {
+  DataManager* data = DataManager::Instance;
+  return AlwaysManager::Instance && data && data->externalRegistrationReady;
+}
+
+}  // namespace
+
+int RunGame(const GameBootOptions& options) {
+  engine::RenderOptions render;
+  render.headless = options.headless;
+  render.width = options.width;
+  render.height = options.height;
+  render.fullScreen = options.fullscreen;
+  render.shaderFolder = options.contentDir + "/shaders";
+  const bool windowed = engine::RenderSystem::Initialize(render) != engine::RenderBackend::Null;
+  if (!options.headless && !windowed)
+    std::fprintf(stderr, "quillrun: no window could be opened; running headless.\n");
+  engine::RenderSystem::InstallLoopHooks();
+  engine::Input::InstallLoopHook();
+  if (windowed) {
+    auto source = engine::CreateSdlInputSource();
+    if (source) engine::Input::SetSource(std::move(*source));
+    else engine::Log::Warning("No device input: {0}", source.message());
+  }
+  auto axes = engine::LoadAxisDefinitions(options.contentDir + "/input/axes.json");
+  if (!axes) {
+    std::fprintf(stderr, "quillrun: %s\n", axes.message().c_str());
+    return 1;
+  }
+  engine::Input::SetAxes(std::move(*axes));
+  engine::Engine::SetVirtualRealTime(!windowed);
+
+  RegisterBootScene(options.contentDir);
+  if (engine::Status booted = engine::Engine::Boot(kBootScene); !booted) {
+    std::fprintf(stderr, "quillrun: %s\n", booted.message().c_str());
+    return 1;
+  }
+  if (!BootSucceeded()) {
+    std::fprintf(stderr, "quillrun: the game data failed to load; see the log for the file and record.\n");
+    return 1;
+  }
+
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  const bool wantShot = !options.screenshot.empty() && options.frames > 0;
+  int frame = 0;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  while (options.frames < 0 || frame < options.frames) {
+    if (g_interrupted || engine::Application::quitRequested() || engine::RenderSystem::quitRequested()) break;
+    if (wantShot && frame == options.frames - 1) engine::RenderSystem::CaptureScreenshot(options.screenshot);
+    double dt = options.dt;
+    if (windowed) {
+      Clock::time_point now = Clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    engine::Engine::RunFrame(dt);
+    ++frame;
+  }
+
+  engine::Log::Info("quillrun stopped after {0} frames", frame);
+  engine::Application::Quit();  // the save-on-quit listeners run here
+  engine::Engine::Reset();      // tears the root object down in its order
+  engine::RenderSystem::Shutdown();
+  return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Boots the game and runs its frame loop. main() parses the command line and puts the platform
+// options into effect; this wires the backends, registers the boot scene holding the root object,
+// starts the default run and drives frames until the run is asked to end.
+#include <string>
+
+struct GameBootOptions {
+  std::string contentDir;  // the game's content folder
+  bool headless = false;
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string screenshot;  // PNG of the last frame (needs frames > 0)
+  int frames = -1;         // -1: until quit
+  double dt = 1.0 / 60.0;  // headless frame length
+};
+
+// Returns the process exit code: 0 ok, 1 runtime failure (content or boot errors, logged).
+int RunGame(const GameBootOptions& options);

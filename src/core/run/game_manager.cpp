@@ -2,9 +2,25 @@
 
 #include "core/run/map_controller.h"
 #include "core/time/my_time.h"
+#include "engine/physics/physics.h"
 #include "enemies/bosses/final_fight_controller.h"
 #include "enemies/enemy_manager.h"
 #include "progression/challenges_tracker.h"
+
+namespace {
+
+// Inside a crypt enemies pass through ground and objects, so they can reach the player from
+// wherever they spawn.
+void SetEnemiesIgnoreWorld(bool ignore) {
+  int enemy = engine::LayerMask::NameToLayer("Enemy");
+  if (enemy < 0) return;
+  for (const char* other : {"Ground", "Object"}) {
+    int layer = engine::LayerMask::NameToLayer(other);
+    if (layer >= 0) engine::Physics::IgnoreLayerCollision(enemy, layer, ignore);
+  }
+}
+
+}  // namespace
 
 void GameManager::TryInit() {
   if (inited) return;
@@ -20,6 +36,11 @@ bool GameManager::IsFinalSwarm() const {
   return enemies && enemies->IsFinalSwarm();
 }
 
+void GameManager::OnTeleportAway() {
+  isGameOver = true;
+  A_GameOver.Raise();
+}
+
 void GameManager::StartDungeon(float timeToComplete) {
   isDungeonOvertime = false;
   isCrypt = true;
@@ -30,12 +51,19 @@ void GameManager::StartDungeon(float timeToComplete) {
     if (const ChallengeData* challenge = ChallengesTracker::GetCurrentChallenge())
       dungeonTimeToComplete = static_cast<float>(challenge->targetValue);
   }
+  SetEnemiesIgnoreWorld(true);
   A_DungeonStarted.Raise();
 }
 
 void GameManager::StopDungeon() {
   isCrypt = false;
   isDungeonOvertime = false;
+  // The crypt's enemies leave with it.
+  if (EnemyManager* enemies = EnemyManager::Instance.get()) {
+    for (auto& [id, handle] : enemies->enemies)
+      if (Enemy* enemy = handle.get(); enemy && !enemy->IsDead()) enemy->ReleaseToPoolNextFrame();
+  }
+  SetEnemiesIgnoreWorld(false);
   A_DungeonEnded.Raise();
 }
 
@@ -47,4 +75,9 @@ void GameManager::Start() {
     HasRaisedRunStarted = true;
     A_RunStarted.Raise();
   }
+}
+
+void GameManager::OnDestroy() {
+  if (Instance.get() != this) return;
+  SetEnemiesIgnoreWorld(false);
 }

@@ -19,6 +19,8 @@ class GameManager : public engine::Component {
   bool isDungeonOvertime = false;     // the crypt time ran out
   int cryptIndex = -1;                // crypts entered on this stage minus 1
   int bossCurses = 0;                 // boss curses taken on this stage
+  int whatIsGround = 0;               // layer mask of the stage's ground (configured)
+  int whatIsGroundAndObjects = 0;     // ground and world objects (configured)
 
   static inline engine::Handle<GameManager> Instance;
 
@@ -36,6 +38,9 @@ class GameManager : public engine::Component {
   // The summoner controller has started the final swarm; false without an enemy manager.
   bool IsFinalSwarm() const;
 
+  // Victory: the final portal finished the run.
+  void OnTeleportAway();
+
   void StartDungeon(float timeToComplete);
   void StartDungeonTimer() { isDungeonTimerStarted = true; }
   void StopDungeon();
@@ -43,4 +48,6 @@ class GameManager : public engine::Component {
   void Awake() override { TryInit(); }
   // Announces the stage, and on the run's first stage also the run, in that order.
   void Start() override;
+  // A crypt's rule (enemies pass through ground and objects) must not outlive the stage.
+  void OnDestroy() override;
 };

@@ -5,12 +5,15 @@
 #include "core/run/game_manager.h"
 #include "core/run/map_controller.h"
 #include "engine/loop/loop.h"
+#include "engine/physics/physics.h"
 
 namespace {
 
 // The physics engine simulates on its own every step while the game runs; while paused it only
 // steps when a script asks, so nothing moves but queries still answer.
-void SetPhysicsScripted(bool scripted) { engine::Engine::SetAutoSimulation(!scripted); }
+void SetPhysicsScripted(bool scripted) {
+  engine::Physics::SetSimulationMode(scripted ? engine::SimulationMode::Script : engine::SimulationMode::Fixed);
+}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "enemies/enemy_manager.h"
 #include "engine/core/core.h"
 #include "engine/loop/loop.h"
+#include "engine/physics/physics.h"
 #include "support/game_statics.h"
 
 namespace {
@@ -103,9 +104,9 @@ TEST_F(MyTimeTest, PauseAndUnpauseAnnounceEveryCallAndRecordTheUnpauseTick) {
 
 TEST_F(MyTimeTest, PauseSwitchesPhysicsToScriptedSimulation) {
   MyTime::Pause();
-  EXPECT_FALSE(engine::Engine::autoSimulation());
+  EXPECT_EQ(engine::Physics::simulationMode(), engine::SimulationMode::Script);
   MyTime::Unpause();
-  EXPECT_TRUE(engine::Engine::autoSimulation());
+  EXPECT_EQ(engine::Physics::simulationMode(), engine::SimulationMode::Fixed);
 }
 
 TEST_F(MyTimeTest, TimedScaleEndsAfterItsRealDurationWhateverTheScale) {

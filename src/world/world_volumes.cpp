@@ -1,0 +1,41 @@
+#include "world/world_volumes.h"
+
+#include "core/run/game_manager.h"
+#include "engine/physics/physics.h"
+
+namespace {
+
+bool IsPlayer(const engine::Collider& other) {
+  if (other.CompareTag(kPlayerTag)) return true;
+  engine::Rigidbody* body = other.attachedRigidbody();
+  return body && body->CompareTag(kPlayerTag);
+}
+
+}  // namespace
+
+void CryptDetectStart::OnTriggerEnter(engine::Collider& other) {
+  if (!IsPlayer(other)) return;
+  if (GameManager* gm = GameManager::Instance.get()) gm->StartDungeonTimer();
+}
+
+void Water::OnTriggerEnter(engine::Collider& other) {
+  if (IsPlayer(other)) A_PlayerEnterWater.Raise(this);
+}
+
+void Water::OnTriggerExit(engine::Collider& other) {
+  if (IsPlayer(other)) A_PlayerExitWater.Raise(this);
+}
+
+void Lava::OnTriggerEnter(engine::Collider& other) {
+  if (IsPlayer(other)) A_PlayerEnterWater.Raise();
+}
+
+void Lava::OnTriggerExit(engine::Collider& other) {
+  if (IsPlayer(other)) A_PlayerExitWater.Raise();
+}
+
+engine::Vector3 JumpPad::GetForce() const {
+  engine::Transform* axis = direction.get();
+  engine::Vector3 forward = axis ? axis->forward() : engine::Vector3::up;
+  return forward * force;
+}

@@ -5,6 +5,7 @@
 #include "core/boot/late_fixed_update.h"
 #include "core/data/data_manager.h"
 #include "core/data/item_data.h"
+#include "core/stats/stat_components.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "items/item_factory.h"
@@ -109,6 +110,14 @@ void ItemInventory::Tick() {
 void ItemInventory::OnLateFixedUpdate() {
   if (MyTime::paused) return;
   for (auto& [eItem, item] : items) item->LateFixedUpdate();
+}
+
+StatComponents& ItemInventory::PreAttack(DamageContainer& dc, StatComponents& itemModifierStatComponents) {
+  itemModifierStatComponents.Recycle();
+  for (EItem eItem : itemsWithPreAttackProcs) {
+    if (ItemBase* item = GetItem(eItem)) item->PreAttack(dc, itemModifierStatComponents);
+  }
+  return itemModifierStatComponents;
 }
 
 void ItemInventory::PostDamage(DamageContainer& dc) {

@@ -42,6 +42,9 @@ class ItemInventory {
   // Per physics step; nothing while the game clock is paused.
   void Tick();
   void OnLateFixedUpdate();
+  // The pre-attack dispatch: resets the shared components (base 0, additive 0, multiplicative 1,
+  // unmodified), lets every pre-attack item add to them and change the hit, and returns them.
+  StatComponents& PreAttack(DamageContainer& dc, StatComponents& itemModifierStatComponents);
   // The on-hit dispatch: 1 + OverpoweredLamp passes over the on-hit items, on the inventory's copy.
   void PostDamage(DamageContainer& dc);
   // Mod items may change an incoming hit on the player; built-in items ignore it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/boot/always_manager.h"
+#include "core/run/game_manager.h"
 #include "core/run/map_controller.h"
 #include "engine/loop/loop.h"
 #include "support/game_statics.h"
@@ -135,6 +136,34 @@ TEST_F(ChallengesTrackerTest, CleanupStopsFollowingRuns) {
   SetChallenge(Challenge({"no_items"}));
   MapController::A_NewRunStarted.Raise();
   EXPECT_FALSE(ChallengesTracker::HasChallengeModifier("no_items"));
+}
+
+}  // namespace
+
+#include "core/time/my_time.h"
+#include "progression/challenge_modifier_speedrun.h"
+
+namespace {
+
+TEST_F(ChallengesTrackerTest, SpeedrunAllowsWhatIsLeftOfItsLimitEachStage) {
+  auto challenge = Challenge({});
+  auto speedrun = std::make_shared<ChallengeModifierSpeedrun>();
+  speedrun->internalName = "speedrun";
+  speedrun->timeLimitMinutes = 10;
+  challenge->challengeModifiers.push_back(speedrun);
+  SetChallenge(challenge);
+  MapController::A_NewRunStarted.Raise();
+  auto* copy = dynamic_cast<ChallengeModifierSpeedrun*>(ChallengesTracker::challengeModifiers.at(0).get());
+  ASSERT_NE(copy, nullptr);
+
+  MyTime::runTimer = 250.5f;
+  GameManager::A_StageStarted.Raise();
+  EXPECT_EQ(copy->timeLeftOnStage, 350.0f) << "349.5 rounds half to even";
+  EXPECT_EQ(speedrun->timeLeftOnStage, 0.0f) << "the authored rule is untouched";
+
+  ChallengesTracker::CleanupChallengeModifiers();
+  MyTime::runTimer = 0;
+  EXPECT_EQ(GameManager::A_StageStarted.Count(), 0) << "a cleaned-up copy stops listening";
 }
 
 }  // namespace

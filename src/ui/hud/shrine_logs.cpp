@@ -1,6 +1,7 @@
 #include "ui/hud/shrine_logs.h"
 
 #include "core/util/my_color_utility.h"
+#include "core/stats/stat_utility.h"
 #include "core/util/text_utility.h"
 #include "engine/text/text.h"
 
@@ -8,10 +9,7 @@ std::string ShrineLogs::LineOf(const StatModifier& modifier) {
   bool positive = modifier.modifyType == EStatModifyType::Multiplication ? modifier.modification >= 1
                                                                          : modifier.modification >= 0;
   const std::string& color = positive ? MyColorUtility::positiveColorString : MyColorUtility::negativeColorString;
-  // The change as a signed number (x for a multiplier), then the stat's readable name.
-  const char* sign = modifier.modifyType == EStatModifyType::Multiplication ? "x" : (modifier.modification >= 0 ? "+" : "");
-  return engine::Format("<color={0}><b>{1}{2}</b></color> {3}", color, sign,
-                        MyStringUtil::ShowOnlyDecimals(modifier.modification),
+  return engine::Format("<color={0}>{1}</color> {2}", color, StatUtility::GetModificationString(modifier, true),
                         EnumUtility::EnumToReadable(engine::EnumName(modifier.stat)));
 }
 

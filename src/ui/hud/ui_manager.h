@@ -6,6 +6,7 @@
 
 class AlertUi;
 class ColorFilterUi;
+class ScoreUi;
 class ShrineLogs;
 
 class UiManager : public engine::Component {
@@ -15,6 +16,7 @@ class UiManager : public engine::Component {
   engine::Handle<EncounterWindows> encounterWindows;
   engine::Handle<AlertUi> alertUi;
   engine::Handle<ShrineLogs> shrineLogs;
+  engine::Handle<ScoreUi> scoreUi;
   engine::Handle<ColorFilterUi> colorFilterUi;
 
   // Registers the HUD root once; a second one destroys its own object. Safe to call repeatedly.

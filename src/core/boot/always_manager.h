@@ -9,6 +9,9 @@
 
 #include "engine/core/core.h"
 
+namespace engine {
+class Material;
+}
 class AlwaysUi;
 class SaveManager;
 class DataManager;
@@ -24,6 +27,7 @@ class AlwaysManager : public engine::Component {
   engine::Handle<engine::GameObject> inputManagerObject;  // switched on at boot
   engine::Handle<engine::GameObject> eventSystem;         // the UI event-system object, switched on at boot
   std::shared_ptr<AlwaysUi> alwaysUi;  // the persistent UI root; the save manager shows load failures there
+  engine::Handle<engine::Material> playerMaterialPreset;  // template of the player renderer's materials
 
   static inline engine::Handle<AlwaysManager> Instance;
 

@@ -46,79 +46,113 @@ void PhysicsWorld::Impl::GatherCrowd() {
 void PhysicsWorld::Impl::SeparateCrowds() {
   size_t n = crowdBodies.size();
   if (n < 2) return;
+  CrowdScratch& m = crowd;
+  m.Resize(n);
   float maxRadius = 0.0f;
-  for (uint32_t i : crowdBodies) maxRadius = std::max(maxRadius, colliders[bodies[i].singleCollider].radius);
+  for (size_t k = 0; k < n; ++k) {
+    const BodyRec& b = bodies[crowdBodies[k]];
+    const ColliderRec& c = colliders[b.singleCollider];
+    const btVector3& o = b.rb->getWorldTransform().getOrigin();
+    const btVector3& v = b.rb->getLinearVelocity();
+    const btVector3& f = b.rb->getLinearFactor();
+    m.x[k] = o.x(), m.y[k] = o.y(), m.z[k] = o.z();
+    m.vx[k] = v.x(), m.vz[k] = v.z();
+    m.fx[k] = f.x(), m.fz[k] = f.z();
+    m.r[k] = c.radius, m.hs[k] = c.halfSegment;
+    m.w[k] = 1.0f / std::max(b.desc.mass, 1e-7f);
+    m.layer[k] = c.desc.layer;
+    maxRadius = std::max(maxRadius, c.radius);
+  }
   if (maxRadius <= 0.0f) return;
-  float invCell = 1.0f / (2.0f * maxRadius);
-  size_t tableSize = 1;
-  while (tableSize < n * 2) tableSize <<= 1;
-  crowdHeads.assign(tableSize, -1);
-  crowdNext.resize(n);
-  crowdCells.resize(n);
-  auto cellKey = [](int32_t x, int32_t z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); };
-  auto hash = [&](int64_t key) {
-    uint64_t h = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> 32) & (tableSize - 1);
-  };
+  // Cells as wide as the widest body plus slack, so every pair that can touch during this step's
+  // passes sits in the same or a neighbouring cell.
+  const float slack = 0.5f;
+  float cell = 2.0f * maxRadius + slack;
+  float invCell = 1.0f / cell;
   auto toCell = [&](float v) {
     float f = std::floor(v * invCell);
     return f < -1.0e9f ? -1000000000 : (f > 1.0e9f ? 1000000000 : static_cast<int32_t>(f));
   };
-  for (size_t k = 0; k < n; ++k) {
-    const btVector3& o = bodies[crowdBodies[k]].rb->getWorldTransform().getOrigin();
-    int64_t key = cellKey(toCell(o.x()), toCell(o.z()));
-    crowdCells[k] = key;
-    size_t h = hash(key);
-    crowdNext[k] = crowdHeads[h];
-    crowdHeads[h] = static_cast<int32_t>(k);
+  auto cellKey = [](int32_t x, int32_t z) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+  };
+  m.order.resize(n);
+  for (size_t k = 0; k < n; ++k) m.order[k] = {cellKey(toCell(m.x[k]), toCell(m.z[k])), static_cast<uint32_t>(k)};
+  std::sort(m.order.begin(), m.order.end());
+  // Cell key -> first entry in the sorted order, by open addressing.
+  size_t tableSize = 1;
+  while (tableSize < n * 2) tableSize <<= 1;
+  m.table.assign(tableSize, UINT32_MAX);
+  auto slotOf = [&](uint64_t key) {
+    size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (tableSize - 1);
+    while (m.table[h] != UINT32_MAX && m.order[m.table[h]].first != key) h = (h + 1) & (tableSize - 1);
+    return h;
+  };
+  for (size_t i = 0; i < n; ++i)
+    if (i == 0 || m.order[i].first != m.order[i - 1].first) m.table[slotOf(m.order[i].first)] = static_cast<uint32_t>(i);
+  // Candidate pairs, once per step: each cell against itself and four of its neighbours, so every
+  // neighbouring pair of cells is visited once.
+  m.pairs.clear();
+  static const int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  for (size_t i = 0; i < n;) {
+    size_t end = i;
+    uint64_t key = m.order[i].first;
+    while (end < n && m.order[end].first == key) ++end;
+    int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key >> 32));
+    int32_t cz = static_cast<int32_t>(static_cast<uint32_t>(key & 0xffffffffu));
+    auto consider = [&](uint32_t a, uint32_t b) {
+      if (LayersCollide(m.layer[a], m.layer[b])) return;  // the solver separates those
+      float sumR = m.r[a] + m.r[b] + slack;
+      float dx = m.x[b] - m.x[a], dz = m.z[b] - m.z[a];
+      if (dx * dx + dz * dz >= sumR * sumR) return;
+      if (std::fabs(m.y[b] - m.y[a]) > m.hs[a] + m.hs[b] + sumR) return;
+      m.pairs.push_back({std::min(a, b), std::max(a, b)});
+    };
+    for (size_t p = i; p < end; ++p)
+      for (size_t q = p + 1; q < end; ++q) consider(m.order[p].second, m.order[q].second);
+    for (const auto& d : kForward) {
+      uint64_t nk = cellKey(cx + d[0], cz + d[1]);
+      size_t h = slotOf(nk);
+      if (m.table[h] == UINT32_MAX) continue;
+      for (size_t q = m.table[h]; q < n && m.order[q].first == nk; ++q)
+        for (size_t p = i; p < end; ++p) consider(m.order[p].second, m.order[q].second);
+    }
+    i = end;
   }
+  std::sort(m.pairs.begin(), m.pairs.end());
   const float stiffness = 0.8f;  // share of an overlap removed per pass, split by mass
   constexpr int kSeparationPasses = 4;
-  // A few relaxation passes: a crowd pressing on one point pushes through a single pass. Cells
-  // are not rebuilt between passes; bodies move far less than a cell per step.
-  for (int pass = 0; pass < kSeparationPasses; ++pass)
-  for (size_t k = 0; k < n; ++k) {
-    BodyRec& bk = bodies[crowdBodies[k]];
-    const ColliderRec& ck = colliders[bk.singleCollider];
-    if (LayersCollide(ck.desc.layer, ck.desc.layer)) continue;  // the solver already separates them
-    btTransform& tk = bk.rb->getWorldTransform();
-    int32_t cx = toCell(tk.getOrigin().x()), cz = toCell(tk.getOrigin().z());
-    for (int dx = -1; dx <= 1; ++dx) {
-      for (int dz = -1; dz <= 1; ++dz) {
-        int64_t key = cellKey(cx + dx, cz + dz);
-        for (int32_t j = crowdHeads[hash(key)]; j >= 0; j = crowdNext[j]) {
-          if (static_cast<size_t>(j) <= k || crowdCells[j] != key) continue;
-          BodyRec& bj = bodies[crowdBodies[j]];
-          const ColliderRec& cj = colliders[bj.singleCollider];
-          if (LayersCollide(ck.desc.layer, cj.desc.layer)) continue;
-          btTransform& tj = bj.rb->getWorldTransform();
-          btVector3 ok = tk.getOrigin(), oj = tj.getOrigin();
-          float sumR = ck.radius + cj.radius;
-          if (std::fabs(oj.y() - ok.y()) > ck.halfSegment + cj.halfSegment + sumR) continue;
-          float ddx = oj.x() - ok.x(), ddz = oj.z() - ok.z();
-          float d2 = ddx * ddx + ddz * ddz;
-          if (d2 >= sumR * sumR) continue;
-          float d = std::sqrt(d2);
-          float nx = 1.0f, nz = 0.0f;  // exactly stacked: split along x, the same way every run
-          if (d > 1e-6f) nx = ddx / d, nz = ddz / d;
-          // Split by mass, like a contact would: the lighter body gives way more.
-          float ik = 1.0f / std::max(bk.desc.mass, 1e-7f), ij = 1.0f / std::max(bj.desc.mass, 1e-7f);
-          float wk = ik / (ik + ij), wj = 1.0f - wk;
-          float push = (sumR - d) * stiffness;
-          btVector3 n(nx, 0, nz);
-          tk.setOrigin(ok - n * (push * wk) * bk.rb->getLinearFactor());
-          tj.setOrigin(oj + n * (push * wj) * bj.rb->getLinearFactor());
-          // Take out the approaching speed too; otherwise a crowd pressing on one point keeps
-          // compressing faster than the push-out can undo it.
-          btVector3 vk = bk.rb->getLinearVelocity(), vj = bj.rb->getLinearVelocity();
-          float approach = (vj - vk).dot(n);
-          if (approach < 0.0f) {
-            bk.rb->setLinearVelocity(vk + n * (approach * wk) * bk.rb->getLinearFactor());
-            bj.rb->setLinearVelocity(vj - n * (approach * wj) * bj.rb->getLinearFactor());
-          }
-        }
+  // A few relaxation passes: a crowd pressing on one point pushes through a single pass.
+  for (int pass = 0; pass < kSeparationPasses; ++pass) {
+    for (const auto& [a, b] : m.pairs) {
+      float sumR = m.r[a] + m.r[b];
+      float dx = m.x[b] - m.x[a], dz = m.z[b] - m.z[a];
+      float d2 = dx * dx + dz * dz;
+      if (d2 >= sumR * sumR) continue;
+      float d = std::sqrt(d2);
+      float nx = 1.0f, nz = 0.0f;  // exactly stacked: split along x, the same way every run
+      if (d > 1e-6f) nx = dx / d, nz = dz / d;
+      // Split by mass, like a contact would: the lighter body gives way more.
+      float wa = m.w[a] / (m.w[a] + m.w[b]), wb = 1.0f - wa;
+      float push = (sumR - d) * stiffness;
+      m.x[a] -= nx * push * wa * m.fx[a], m.z[a] -= nz * push * wa * m.fz[a];
+      m.x[b] += nx * push * wb * m.fx[b], m.z[b] += nz * push * wb * m.fz[b];
+      // Take out the approaching speed too; otherwise a crowd pressing on one point keeps
+      // compressing faster than the push-out can undo it.
+      float approach = (m.vx[b] - m.vx[a]) * nx + (m.vz[b] - m.vz[a]) * nz;
+      if (approach < 0.0f) {
+        m.vx[a] += nx * approach * wa * m.fx[a], m.vz[a] += nz * approach * wa * m.fz[a];
+        m.vx[b] -= nx * approach * wb * m.fx[b], m.vz[b] -= nz * approach * wb * m.fz[b];
       }
     }
+  }
+  for (size_t k = 0; k < n; ++k) {
+    BodyRec& b = bodies[crowdBodies[k]];
+    btTransform& t = b.rb->getWorldTransform();
+    const btVector3& o = t.getOrigin();
+    if (o.x() != m.x[k] || o.z() != m.z[k]) t.setOrigin(btVector3(m.x[k], o.y(), m.z[k]));
+    const btVector3& v = b.rb->getLinearVelocity();
+    if (v.x() != m.vx[k] || v.z() != m.vz[k]) b.rb->setLinearVelocity(btVector3(m.vx[k], v.y(), m.vz[k]));
   }
 }
 

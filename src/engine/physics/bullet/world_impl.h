@@ -128,6 +128,19 @@ struct CrowdContact {
   float separation = 0.0f;
 };
 
+// The crowd pass's per-step arrays (structure of arrays, indexed like crowdBodies).
+struct CrowdScratch {
+  std::vector<float> x, y, z, vx, vz, fx, fz, r, hs, w;
+  std::vector<int> layer;
+  std::vector<std::pair<uint64_t, uint32_t>> order;  // (cell key, body) sorted
+  std::vector<uint32_t> table;                       // cell key -> first index in order
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;  // candidate pairs for this step
+  void Resize(size_t n) {
+    for (auto* v : {&x, &y, &z, &vx, &vz, &fx, &fz, &r, &hs, &w}) v->resize(n);
+    layer.resize(n);
+  }
+};
+
 struct ObjectInfo {
   int body = -1;      // body slot
   int collider = -1;  // collider slot, -1 for a body with several colliders
@@ -189,8 +202,7 @@ struct PhysicsWorld::Impl {
 
   // Crowd scratch
   std::vector<uint32_t> crowdBodies;
-  std::vector<int32_t> crowdHeads, crowdNext;
-  std::vector<int64_t> crowdCells;
+  physics_detail::CrowdScratch crowd;
   std::vector<physics_detail::CrowdContact> crowdContacts;
   std::vector<const btCollisionObject*> crowdCandidates;
   std::vector<uint32_t> staticSolids;  // solid static colliders in the world, when few

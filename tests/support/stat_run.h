@@ -70,8 +70,9 @@ class RecordingHealth : public IStatusEffectTarget {
     if (!ignoreShield && shield > 0) return false;
     return overheal + hp - damage <= 0;
   }
-  void DamagePlayerExternal(float damage, float, const engine::Vector3&, bool ignoreShield, const std::string& source,
-                            DcFlags flags, EDamageEffect effect, engine::Handle<Enemy>) override {
+  void DamagePlayerExternal(float damage, float, const engine::Vector3&, bool ignoreShield,
+                            const std::string& source, DcFlags flags, EDamageEffect effect,
+                            engine::Handle<Enemy>) override {
     hits.push_back(Hit{damage, ignoreShield, source, flags, effect});
     hp -= damage;
   }

@@ -22,7 +22,7 @@ constexpr float kInvulnerabilitySeconds = 0.25f;
 constexpr float kSlowMoveSpeed = 0.5f;
 constexpr float kFreezeMoveSpeed = 0.075f;
 constexpr float kBleedDamage = 5;
-constexpr float kPoisonFraction = 0.01f;      // of max health per poison tick
+constexpr float kPoisonFraction = 0.01f;  // of max health per poison tick
 constexpr float kBossPoisonFraction = 0.03f;
 
 // The overload that the pickup announcement calls.
@@ -31,7 +31,10 @@ constexpr void (PlayerStatusEffects::*kOnPickup)(Pickup*) = &PlayerStatusEffects
 }  // namespace
 
 StatusEffect::StatusEffect(EStatusEffect type, float expiration, std::vector<StatModifier> statModifiers)
-    : eStatusEffect(type), modifiers(std::move(statModifiers)), expirationTime(expiration), addedTime(MyTime::time) {}
+    : eStatusEffect(type),
+      modifiers(std::move(statModifiers)),
+      expirationTime(expiration),
+      addedTime(MyTime::time) {}
 
 // ---- [Lifecycle] ------------------------------------------------------------------------------
 PlayerStatusEffects::PlayerStatusEffects() {
@@ -40,7 +43,9 @@ PlayerStatusEffects::PlayerStatusEffects() {
   subscribed_ = true;
 }
 
-PlayerStatusEffects::~PlayerStatusEffects() { OnDestroy(); }
+PlayerStatusEffects::~PlayerStatusEffects() {
+  OnDestroy();
+}
 
 void PlayerStatusEffects::OnDestroy() {
   if (!subscribed_) return;
@@ -58,8 +63,10 @@ void PlayerStatusEffects::AddNewEffect(const StatusEffect& statusEffect, float s
   const EStatusEffect kind = statusEffect.eStatusEffect;
   auto it = statusEffects.find(kind);
   const bool isNew = it == statusEffects.end();
-  if (isNew) statusEffects.emplace(kind, statusEffect);
-  else it->second.expirationTime = MyTime::time + statusLengthTime;
+  if (isNew)
+    statusEffects.emplace(kind, statusEffect);
+  else
+    it->second.expirationTime = MyTime::time + statusLengthTime;
   // A refresh announces the new object's stats; they are the same stats as the kept ones.
   for (const StatModifier& m : statusEffect.modifiers) A_StatusModifiedStat.Raise(m.stat);
   A_StatusEffectAdded.Raise(kind, isNew);
@@ -82,7 +89,9 @@ void PlayerStatusEffects::RemoveAllStatusEffects() {
   for (EStatusEffect kind : active) RemoveStatusEffect(kind);
 }
 
-bool PlayerStatusEffects::HasStatusEffect(EStatusEffect effect) const { return statusEffects.count(effect) != 0; }
+bool PlayerStatusEffects::HasStatusEffect(EStatusEffect effect) const {
+  return statusEffects.count(effect) != 0;
+}
 
 StatModifier PlayerStatusEffects::Modifier(EStat stat, EStatModifyType type, float value) {
   return StatModifier{stat, type, value};
@@ -99,14 +108,18 @@ void PlayerStatusEffects::FreezePlayer(float time) {
            {Modifier(EStat::MoveSpeedMultiplier, EStatModifyType::Multiplication, kFreezeMoveSpeed)});
 }
 
-void PlayerStatusEffects::BleedPlayer(float duration) { AddTimed(EStatusEffect::Bleed, duration, {}); }
+void PlayerStatusEffects::BleedPlayer(float duration) {
+  AddTimed(EStatusEffect::Bleed, duration, {});
+}
 
 void PlayerStatusEffects::PoisonPlayer(float duration) {
   if (target && target->IsPoisonWarded()) return;
   AddTimed(EStatusEffect::Poison, duration, {});
 }
 
-void PlayerStatusEffects::BossPoisonPlayer(float duration) { AddTimed(EStatusEffect::BossPoison, duration, {}); }
+void PlayerStatusEffects::BossPoisonPlayer(float duration) {
+  AddTimed(EStatusEffect::BossPoison, duration, {});
+}
 
 void PlayerStatusEffects::OnPickupTriggered(EPickup ePickup) {
   switch (ePickup) {
@@ -114,13 +127,17 @@ void PlayerStatusEffects::OnPickupTriggered(EPickup ePickup) {
     case EPickup::Shield:
     case EPickup::Rage:
     case EPickup::Haste:
-    case EPickup::Stonks: break;
-    default: return;  // experience, gold, health, nuke, magnet and silver are handled elsewhere
+    case EPickup::Stonks:
+      break;
+    default:
+      return;  // experience, gold, health, nuke, magnet and silver are handled elsewhere
   }
   // The strength is fixed when the powerup is taken; a later change of the boost does not reach it.
   const float p = PlayerStats::GetStat(EStat::PowerupBoostMultiplier);
   switch (ePickup) {
-    case EPickup::Time: AddTimed(EStatusEffect::TimeFreeze, kTimeFreezeSeconds * p, {}); break;
+    case EPickup::Time:
+      AddTimed(EStatusEffect::TimeFreeze, kTimeFreezeSeconds * p, {});
+      break;
     case EPickup::Shield:
       AddTimed(EStatusEffect::Shield, kShieldSeconds * p,
                {Modifier(EStat::DamageReductionMultiplier, EStatModifyType::Flat, 1)});
@@ -134,8 +151,11 @@ void PlayerStatusEffects::OnPickupTriggered(EPickup ePickup) {
       AddTimed(EStatusEffect::Haste, kHasteSeconds * p,
                {Modifier(EStat::MoveSpeedMultiplier, EStatModifyType::Multiplication, kHasteMoveSpeed * p)});
       break;
-    case EPickup::Stonks: AddTimed(EStatusEffect::Stonks, kStonksSeconds * p, {}); break;
-    default: break;
+    case EPickup::Stonks:
+      AddTimed(EStatusEffect::Stonks, kStonksSeconds * p, {});
+      break;
+    default:
+      break;
   }
 }
 
@@ -172,7 +192,8 @@ void PlayerStatusEffects::Tick() {
 
 void PlayerStatusEffects::ApplyPoison(float fraction) {
   nextPoisonTime = MyTime::time + poisonInterval;
-  const float damage = engine::Mathf::Round(engine::Mathf::Max(static_cast<float>(target->GetMaxHp()) * fraction, 1.0f));
+  const float damage =
+      engine::Mathf::Round(engine::Mathf::Max(static_cast<float>(target->GetMaxHp()) * fraction, 1.0f));
   if (target->WillDamageKill(damage, true)) return;
   target->DamagePlayerExternal(damage, 0, engine::Vector3(0, 0, 0), true, poisonEffectName,
                                DcFlags::IgnoreArmor | DcFlags::BypassAegis | DcFlags::BypassEvade,

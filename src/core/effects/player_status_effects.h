@@ -24,7 +24,7 @@ class PlayerStatusEffects {
  public:
   // ---- [State] --------------------------------------------------------------------------------
   std::map<EStatusEffect, StatusEffect> statusEffects;  // the active effects
-  float nextBleedTime = 0;   // game time of the next bleed damage
+  float nextBleedTime = 0;                              // game time of the next bleed damage
   float bleedInterval = 0.5f;
   float nextPoisonTime = 0;  // game time of the next poison damage
   float poisonInterval = 1;

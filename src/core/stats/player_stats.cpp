@@ -14,9 +14,13 @@ PlayerStatsNew& Require(const char* what, EStat stat) {
 
 }  // namespace
 
-float PlayerStats::GetStat(EStat stat) { return Require("Failed to get stat: ", stat).GetStat(stat); }
+float PlayerStats::GetStat(EStat stat) {
+  return Require("Failed to get stat: ", stat).GetStat(stat);
+}
 
-float PlayerStats::GetStatRaw(EStat stat) { return Require("Failed to get raw stat: ", stat).GetRawStat(stat); }
+float PlayerStats::GetStatRaw(EStat stat) {
+  return Require("Failed to get raw stat: ", stat).GetRawStat(stat);
+}
 
 StatComponents& PlayerStats::GetStatComponents(EStat stat) {
   return Require("Failed to get stat: ", stat).GetStatComponents(stat);

@@ -68,14 +68,21 @@ const StatTable<float> PlayerStatsNew::baseValues = MakeBaseValues();
 void StatAccumulator::Apply(const StatModifier& modifier, int amount) {
   const float total = GetModificationTotal(modifier, amount);
   switch (modifier.modifyType) {
-    case EStatModifyType::Flat: flat += total; break;
-    case EStatModifyType::Addition: additive += total; break;
-    case EStatModifyType::Multiplication: multiplicative *= total; break;
+    case EStatModifyType::Flat:
+      flat += total;
+      break;
+    case EStatModifyType::Addition:
+      additive += total;
+      break;
+    case EStatModifyType::Multiplication:
+      multiplicative *= total;
+      break;
   }
 }
 
 // ---- [Construction] ---------------------------------------------------------------------------
-PlayerStatsNew::PlayerStatsNew(const StatSources& statSources, bool /*ignoreShopItems*/) : sources(statSources) {
+PlayerStatsNew::PlayerStatsNew(const StatSources& statSources, bool /*ignoreShopItems*/)
+    : sources(statSources) {
   queuedUpdateStats_.reserve(kStatCount);
   statsToUpdateBuffer_.reserve(kStatCount);
   for (const auto& entry : engine::EnumEntries<EStat>()) {
@@ -93,7 +100,9 @@ PlayerStatsNew::PlayerStatsNew(const StatSources& statSources, bool /*ignoreShop
   subscribed_ = true;
 }
 
-PlayerStatsNew::~PlayerStatsNew() { OnDestroy(); }
+PlayerStatsNew::~PlayerStatsNew() {
+  OnDestroy();
+}
 
 void PlayerStatsNew::OnDestroy() {
   if (!subscribed_) return;
@@ -106,9 +115,13 @@ void PlayerStatsNew::OnDestroy() {
 }
 
 // ---- [Queue] ----------------------------------------------------------------------------------
-void PlayerStatsNew::Tick() { QueuePass(); }
+void PlayerStatsNew::Tick() {
+  QueuePass();
+}
 
-void PlayerStatsNew::ForceUpdateStats() { QueuePass(); }
+void PlayerStatsNew::ForceUpdateStats() {
+  QueuePass();
+}
 
 void PlayerStatsNew::QueueUpdateStat(EStat stat) {
   if (!IsStatId(stat)) {
@@ -120,7 +133,9 @@ void PlayerStatsNew::QueueUpdateStat(EStat stat) {
   queuedUpdateStats_.push_back(stat);
 }
 
-void PlayerStatsNew::QueueUpdateStatTome(ETome /*eTome*/, EStat stat) { QueueUpdateStat(stat); }
+void PlayerStatsNew::QueueUpdateStatTome(ETome /*eTome*/, EStat stat) {
+  QueueUpdateStat(stat);
+}
 
 void PlayerStatsNew::QueuePass() {
   if (queuedUpdateStats_.empty()) return;
@@ -145,13 +160,15 @@ float PlayerStatsNew::GetStat(EStat stat) const {
   CheckStatId(stat);
   const float value = stats[stat];
   switch (stat) {
-    case EStat::MaxHealth: return value < 1.0f ? 1.0f : value;
+    case EStat::MaxHealth:
+      return value < 1.0f ? 1.0f : value;
     case EStat::Projectiles:
     case EStat::ProjectileBounces:
       // Whole counts through the checked conversion, so an endless count reads as INT_MIN like
       // every other float->int in the game (callers clamp it).
       return static_cast<float>(engine::Mathf::FloorToInt(value));
-    default: return value;
+    default:
+      return value;
   }
 }
 
@@ -170,17 +187,22 @@ StatComponents& PlayerStatsNew::GetStatComponents(EStat stat) {
   return statValuesMap[stat];
 }
 
-float PlayerStatsNew::GetBaseValue(EStat stat) { return IsStatId(stat) ? baseValues[stat] : 0.0f; }
+float PlayerStatsNew::GetBaseValue(EStat stat) {
+  return IsStatId(stat) ? baseValues[stat] : 0.0f;
+}
 
 float PlayerStatsNew::CheckFinalValue(EStat stat, float value) {
   switch (stat) {
     // Both approach 99.9 % and never reach it.
-    case EStat::Evasion: return value / (value + 1.0f) * 0.999f;
-    case EStat::Armor: return value / (value + 0.75f) * 0.999f;
+    case EStat::Evasion:
+      return value / (value + 1.0f) * 0.999f;
+    case EStat::Armor:
+      return value / (value + 0.75f) * 0.999f;
     case EStat::MaxHealth:
       if (value < 1.0f) return 1.0f;
       return engine::Mathf::Min(value, 2147483648.0f);
-    default: return value;
+    default:
+      return value;
   }
 }
 

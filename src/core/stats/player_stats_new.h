@@ -26,9 +26,9 @@ class PlayerStatsNew {
   static const StatTable<float> baseValues;
 
   // ---- State ----------------------------------------------------------------------------------
-  StatSources sources;                    // the run inventory's parts; passive set after construction
-  StatTable<float> stats;                 // after the final adjustment (evasion, armour, max health)
-  StatTable<float> rawStats;              // before it
+  StatSources sources;                      // the run inventory's parts; passive set after construction
+  StatTable<float> stats;                   // after the final adjustment (evasion, armour, max health)
+  StatTable<float> rawStats;                // before it
   StatTable<StatComponents> statValuesMap;  // parts of each stat's last computation
 
   // After every recomputation of a stat.
@@ -73,9 +73,9 @@ class PlayerStatsNew {
   void UpdateStat(EStat stat);
   void ApplySources(EStat stat, StatAccumulator& acc) const;
 
-  std::vector<EStat> queuedUpdateStats_;     // in the order first queued
+  std::vector<EStat> queuedUpdateStats_;  // in the order first queued
   StatTable<bool> isQueued_;
-  std::vector<EStat> statsToUpdateBuffer_;   // reused by every pass, so a pass allocates nothing
+  std::vector<EStat> statsToUpdateBuffer_;  // reused by every pass, so a pass allocates nothing
   bool inPass_ = false;
   bool subscribed_ = false;
 };

@@ -10,7 +10,8 @@ StatInventory::StatInventory() {
   announcing_.reserve(kStatCount);
 }
 
-void StatInventory::ChangeStat(const StatModifierPtr& stat, bool permanent, float timeout, bool addToShrineLog) {
+void StatInventory::ChangeStat(const StatModifierPtr& stat, bool permanent, float timeout,
+                               bool addToShrineLog) {
   if (!stat) {
     engine::Log::Warning("StatInventory.ChangeStat: no modifier given");
     return;
@@ -34,7 +35,8 @@ void StatInventory::ChangeMovingStat(const std::string& name, const StatModifier
     return;
   }
   if (!IsStatId(statModifier->stat)) {
-    engine::Log::Warning("StatInventory.ChangeMovingStat: ignoring a change of unknown stat {0}", statModifier->stat);
+    engine::Log::Warning("StatInventory.ChangeMovingStat: ignoring a change of unknown stat {0}",
+                         statModifier->stat);
     return;
   }
   StatModifierPtr& slot = movingStats[name];

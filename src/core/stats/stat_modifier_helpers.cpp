@@ -2,7 +2,9 @@
 
 #include "engine/text/text.h"
 
-float GetModificationAtAmount(const StatModifier& modifier, int /*amount*/) { return modifier.modification; }
+float GetModificationAtAmount(const StatModifier& modifier, int /*amount*/) {
+  return modifier.modification;
+}
 
 float GetModificationTotal(const StatModifier& modifier, int amount) {
   float total = 0;

@@ -32,7 +32,9 @@ template <class T>
 struct StatTable {
   std::array<T, kStatCount> values{};
   T& operator[](EStat stat) { return values[static_cast<std::size_t>(engine::EnumUnderlying(stat))]; }
-  const T& operator[](EStat stat) const { return values[static_cast<std::size_t>(engine::EnumUnderlying(stat))]; }
+  const T& operator[](EStat stat) const {
+    return values[static_cast<std::size_t>(engine::EnumUnderlying(stat))];
+  }
 };
 
 // The running sums of one recomputation: flat F, additions A, multiplications M.

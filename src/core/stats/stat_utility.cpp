@@ -23,7 +23,9 @@ double RoundHalfEven(double value, int decimals) {
   return std::nearbyint(value * scale) / scale;
 }
 
-std::string StatName(EStat stat) { return Tooltip::GetTooltipString(stat, kStatNameColor); }
+std::string StatName(EStat stat) {
+  return Tooltip::GetTooltipString(stat, kStatNameColor);
+}
 
 }  // namespace
 
@@ -41,8 +43,10 @@ bool StatUtility::IsFlatShownAsPercent(EStat stat) {
     case EStat::CritDamage:
     case EStat::FallDamageReduction:
     case EStat::Luck:
-    case EStat::Difficulty: return true;
-    default: return false;
+    case EStat::Difficulty:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -80,21 +84,26 @@ std::string StatUtility::GetModificationString(EStatModifyType modifyType, EStat
 }
 
 std::string StatUtility::GetModificationString(const StatModifier& modifier, bool addOneToMultiplication) {
-  return GetModificationString(modifier.modifyType, modifier.stat, modifier.modification, addOneToMultiplication, true);
+  return GetModificationString(modifier.modifyType, modifier.stat, modifier.modification,
+                               addOneToMultiplication, true);
 }
 
 std::string StatUtility::GetWeaponModificationString(EStatModifyType modifyType, EStat stat, float value,
                                                      bool /*addOneToMultiplication*/) {
   switch (stat) {
     case EStat::DurationMultiplier:
-      return engine::Format("{0}s", MyStringUtil::ShowOnlyDecimals(static_cast<float>(RoundHalfEven(value, 2))));
+      return engine::Format("{0}s",
+                            MyStringUtil::ShowOnlyDecimals(static_cast<float>(RoundHalfEven(value, 2))));
     case EStat::ProjectileSpeedMultiplier:
-    case EStat::KnockbackMultiplier: return engine::Format("{0:N1}", value);
-    default: return GetModificationString(modifyType, stat, value, true, false);
+    case EStat::KnockbackMultiplier:
+      return engine::Format("{0:N1}", value);
+    default:
+      return GetModificationString(modifyType, stat, value, true, false);
   }
 }
 
-std::string StatUtility::GetUpgradeDescriptionWeapon(const StatModifierList& modifiers, const WeaponData& weaponData) {
+std::string StatUtility::GetUpgradeDescriptionWeapon(const StatModifierList& modifiers,
+                                                     const WeaponData& weaponData) {
   std::string out;
   for (const StatModifierPtr& m : modifiers) {
     if (!m) continue;
@@ -104,7 +113,8 @@ std::string StatUtility::GetUpgradeDescriptionWeapon(const StatModifierList& mod
   return out;
 }
 
-std::string StatUtility::GetUpgradeDescriptionWeaponModifier(const StatModifier& modifier, const WeaponData& weaponData,
+std::string StatUtility::GetUpgradeDescriptionWeaponModifier(const StatModifier& modifier,
+                                                             const WeaponData& weaponData,
                                                              const std::string& /*color*/) {
   const IWeaponStatPreview* weapon = findHeldWeapon ? findHeldWeapon(weaponData.eWeapon) : nullptr;
   if (!weapon) throw std::logic_error(engine::Format("Weapon {0} is not held", weaponData.eWeapon));
@@ -115,7 +125,8 @@ std::string StatUtility::GetUpgradeDescriptionWeaponModifier(const StatModifier&
                         GetWeaponModificationString(modifier.modifyType, modifier.stat, after, true));
 }
 
-std::string StatUtility::GetUpgradeDescriptionTome(const StatModifierList& modifiers, const TomeData& tomeData) {
+std::string StatUtility::GetUpgradeDescriptionTome(const StatModifierList& modifiers,
+                                                   const TomeData& tomeData) {
   std::string out;
   for (const StatModifierPtr& m : modifiers) {
     if (!m) continue;
@@ -125,7 +136,8 @@ std::string StatUtility::GetUpgradeDescriptionTome(const StatModifierList& modif
   return out;
 }
 
-std::string StatUtility::GetUpgradeDescriptionTomeModifier(const StatModifier& modifier, const TomeData* tomeData,
+std::string StatUtility::GetUpgradeDescriptionTomeModifier(const StatModifier& modifier,
+                                                           const TomeData* tomeData,
                                                            const std::string& /*color*/) {
   float before = 0;
   bool addOne = true;
@@ -140,13 +152,14 @@ std::string StatUtility::GetUpgradeDescriptionTomeModifier(const StatModifier& m
   }
   const float after = before + modifier.modification;
   return engine::Format("{0}: {1}{2}{3}</color>", StatName(modifier.stat),
-                        GetModificationString(modifier.modifyType, modifier.stat, before, addOne, false), kArrow,
+                        GetModificationString(modifier.modifyType, modifier.stat, before, addOne, false),
+                        kArrow,
                         GetModificationString(modifier.modifyType, modifier.stat, after, addOne, false));
 }
 
 std::string StatUtility::GetUpgradeDescriptionStat(const StatModifier& modifier, const std::string& color) {
-  const std::string upgrade =
-      engine::Format("{0} {1}", EncapsulateNumber(GetModificationString(modifier, true), color), StatName(modifier.stat));
+  const std::string upgrade = engine::Format(
+      "{0} {1}", EncapsulateNumber(GetModificationString(modifier, true), color), StatName(modifier.stat));
   return LocalizationUtility::GetLocalizedString("Game_Ui", "SHRINE_CHARGE_UPGRADE", {{"upgrade", upgrade}});
 }
 
@@ -158,7 +171,9 @@ std::string StatUtility::EncapsulateNumber(float number, const std::string& colo
   return engine::Format("<b><color={0}>{1}</color></b>", color, number);
 }
 
-std::string StatUtility::ModifyStatName(const std::string& statName, EWeapon /*eWeapon*/) { return statName; }
+std::string StatUtility::ModifyStatName(const std::string& statName, EWeapon /*eWeapon*/) {
+  return statName;
+}
 
 EStatCategory StatUtility::GetStatCategory(EStat eStat) {
   switch (eStat) {
@@ -170,7 +185,8 @@ EStatCategory StatUtility::GetStatCategory(EStat eStat) {
     case EStat::Evasion:
     case EStat::Evolve:
     case EStat::DamageReductionMultiplier:
-    case EStat::DamageCooldownMultiplier: return EStatCategory::Defensive;
+    case EStat::DamageCooldownMultiplier:
+      return EStatCategory::Defensive;
 
     case EStat::SizeMultiplier:
     case EStat::DurationMultiplier:
@@ -188,13 +204,15 @@ EStatCategory StatUtility::GetStatCategory(EStat eStat) {
     case EStat::KnockbackMultiplier:
     case EStat::BurnChance:
     case EStat::FreezeChance:
-    case EStat::ProjectileBounces: return EStatCategory::Offensive;
+    case EStat::ProjectileBounces:
+      return EStatCategory::Offensive;
 
     case EStat::MoveSpeedMultiplier:
     case EStat::JumpHeight:
     case EStat::FallDamageReduction:
     case EStat::Slam:
-    case EStat::ExtraJumps: return EStatCategory::Movement;
+    case EStat::ExtraJumps:
+      return EStatCategory::Movement;
 
     case EStat::PickupRange:
     case EStat::Luck:
@@ -208,9 +226,11 @@ EStatCategory StatUtility::GetStatCategory(EStat eStat) {
     case EStat::Difficulty:
     case EStat::EliteSpawnIncrease:
     case EStat::PowerupBoostMultiplier:
-    case EStat::PowerupChance: return EStatCategory::Utility;
+    case EStat::PowerupChance:
+      return EStatCategory::Utility;
 
-    default: return EStatCategory::Null;  // the enemy and bookkeeping stats, and ids outside the table
+    default:
+      return EStatCategory::Null;  // the enemy and bookkeeping stats, and ids outside the table
   }
 }
 
@@ -221,7 +241,8 @@ void StatUtility::InstallDataServices() {
   DataServices::describeTomeUpgrade = [](const StatModifierList& modifiers, const TomeData& tome) {
     return GetUpgradeDescriptionTome(modifiers, tome);
   };
-  DataServices::describeTomeModifier = [](const StatModifier& modifier, const TomeData& tome, std::string_view color) {
+  DataServices::describeTomeModifier = [](const StatModifier& modifier, const TomeData& tome,
+                                          std::string_view color) {
     return GetUpgradeDescriptionTomeModifier(modifier, &tome, std::string(color));
   };
 }

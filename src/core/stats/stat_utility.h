@@ -42,8 +42,10 @@ class StatUtility {
 
   // "<stat>: <now> <sprite name=arrow> <color=green><after></color>", one line per modifier. The
   // weapon must be held (std::logic_error otherwise).
-  static std::string GetUpgradeDescriptionWeapon(const StatModifierList& modifiers, const WeaponData& weaponData);
-  static std::string GetUpgradeDescriptionWeaponModifier(const StatModifier& modifier, const WeaponData& weaponData,
+  static std::string GetUpgradeDescriptionWeapon(const StatModifierList& modifiers,
+                                                 const WeaponData& weaponData);
+  static std::string GetUpgradeDescriptionWeaponModifier(const StatModifier& modifier,
+                                                         const WeaponData& weaponData,
                                                          const std::string& color);
   // The same for a tome: from the held tome's accumulated value, or from nothing for a tome not
   // held (or no tome given).

@@ -22,7 +22,8 @@ class PlayerStatusEffectsTest : public testing::Test {
   void SetUp() override {
     engine::Engine::Reset();
     testsupport::ResetStatStatics();
-    PlayerStatusEffects::A_StatusEffectAdded.AddLambda([this](EStatusEffect e, bool isNew) { added.emplace_back(e, isNew); });
+    PlayerStatusEffects::A_StatusEffectAdded.AddLambda(
+        [this](EStatusEffect e, bool isNew) { added.emplace_back(e, isNew); });
     PlayerStatusEffects::A_StatusEffectRemoved.AddLambda([this](EStatusEffect e) { removed.push_back(e); });
     PlayerStatusEffects::A_StatusModifiedStat.AddLambda([this](EStat s) { modified.push_back(s); });
   }
@@ -33,8 +34,8 @@ class PlayerStatusEffectsTest : public testing::Test {
 
   // A run whose PowerupBoostMultiplier reads `boost`.
   static void SetBoost(StatRun& run, float boost) {
-    run.statInventory.ChangeMovingStat("boost", MakeStatModifier(EStat::PowerupBoostMultiplier, EStatModifyType::Flat,
-                                                                 boost - 1));
+    run.statInventory.ChangeMovingStat(
+        "boost", MakeStatModifier(EStat::PowerupBoostMultiplier, EStatModifyType::Flat, boost - 1));
     run.statInventory.Tick();
     run.stats->Tick();
     ASSERT_FLOAT_EQ(run.Stat(EStat::PowerupBoostMultiplier), boost);
@@ -73,7 +74,8 @@ TEST_F(PlayerStatusEffectsTest, HasteRefreshKeepsTheFirstStrength) {
   EXPECT_FLOAT_EQ(refreshed.addedTime, 0);
   ASSERT_EQ(refreshed.modifiers.size(), 1u);
   EXPECT_FLOAT_EQ(refreshed.modifiers[0].modification, 1.75f);
-  EXPECT_EQ(added, (std::vector<std::pair<EStatusEffect, bool>>{{EStatusEffect::Haste, true}, {EStatusEffect::Haste, false}}));
+  EXPECT_EQ(added, (std::vector<std::pair<EStatusEffect, bool>>{{EStatusEffect::Haste, true},
+                                                                {EStatusEffect::Haste, false}}));
   EXPECT_EQ(modified, (std::vector<EStat>{EStat::MoveSpeedMultiplier, EStat::MoveSpeedMultiplier}));
   run.PhysicsStepAt(10.02f);
   EXPECT_FLOAT_EQ(run.Stat(EStat::MoveSpeedMultiplier), 1.75f);
@@ -153,8 +155,8 @@ TEST_F(PlayerStatusEffectsTest, CollectedPickupsReachTheEffectsUntilDestroyed) {
 
 TEST_F(PlayerStatusEffectsTest, OtherPickupsAreIgnoredEvenWithoutAPlayer) {
   PlayerStatusEffects effects;
-  for (EPickup p : {EPickup::Xp, EPickup::Gold, EPickup::Health, EPickup::Nuke, EPickup::Magnet, EPickup::Silver,
-                    static_cast<EPickup>(77)})
+  for (EPickup p : {EPickup::Xp, EPickup::Gold, EPickup::Health, EPickup::Nuke, EPickup::Magnet,
+                    EPickup::Silver, static_cast<EPickup>(77)})
     effects.OnPickupTriggered(p);
   EXPECT_TRUE(effects.statusEffects.empty());
   EXPECT_TRUE(added.empty());
@@ -173,8 +175,8 @@ TEST_F(PlayerStatusEffectsTest, HarmfulEffects) {
   run.statusEffects.BleedPlayer(2);
   run.statusEffects.PoisonPlayer(2);
   run.statusEffects.BossPoisonPlayer(2);
-  for (EStatusEffect e : {EStatusEffect::Slow, EStatusEffect::Freeze, EStatusEffect::Bleed, EStatusEffect::Poison,
-                          EStatusEffect::BossPoison})
+  for (EStatusEffect e : {EStatusEffect::Slow, EStatusEffect::Freeze, EStatusEffect::Bleed,
+                          EStatusEffect::Poison, EStatusEffect::BossPoison})
     EXPECT_TRUE(run.statusEffects.HasStatusEffect(e)) << engine::EnumName(e);
   EXPECT_FLOAT_EQ(run.statusEffects.statusEffects.at(EStatusEffect::Bleed).expirationTime, 2.04f);
   run.PhysicsStepAt(3.04f);
@@ -202,11 +204,10 @@ struct PoisonCase {
 
 TEST_F(PlayerStatusEffectsTest, PoisonDealsAShareOfMaxHealthEverySecond) {
   const std::vector<PoisonCase> cases = {
-      {EStatusEffect::Poison, 7, 1},      // 0.07 raised to 1
-      {EStatusEffect::Poison, 250, 2},    // 2.5 to even
-      {EStatusEffect::Poison, 350, 4},    // 3.5 to even
-      {EStatusEffect::Poison, 1000, 10},
-      {EStatusEffect::BossPoison, 100, 3},
+      {EStatusEffect::Poison, 7, 1},    // 0.07 raised to 1
+      {EStatusEffect::Poison, 250, 2},  // 2.5 to even
+      {EStatusEffect::Poison, 350, 4},  // 3.5 to even
+      {EStatusEffect::Poison, 1000, 10}, {EStatusEffect::BossPoison, 100, 3},
   };
   for (const PoisonCase& c : cases) {
     SCOPED_TRACE(testing::Message() << engine::EnumName(c.kind) << " at " << c.maxHp);
@@ -276,16 +277,17 @@ TEST_F(PlayerStatusEffectsTest, DamageOverTimeNeverKills) {
     bool hits;
   };
   const std::vector<Row> rows = {
-      {EStatusEffect::Bleed, 5, 0, 0, false},      // exactly lethal
-      {EStatusEffect::Bleed, 3, 2, 0, false},      // overheal counts
-      {EStatusEffect::Bleed, 2, 0, 50, false},     // the shield is ignored
+      {EStatusEffect::Bleed, 5, 0, 0, false},   // exactly lethal
+      {EStatusEffect::Bleed, 3, 2, 0, false},   // overheal counts
+      {EStatusEffect::Bleed, 2, 0, 50, false},  // the shield is ignored
       {EStatusEffect::Bleed, 5, 1, 0, true},
       {EStatusEffect::BossPoison, 3, 0, 0, false},  // 3 % of 100
       {EStatusEffect::BossPoison, 3.5f, 0, 0, true},
       {EStatusEffect::Poison, 1, 0, 0, false},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << engine::EnumName(r.kind) << " hp " << r.hp << " overheal " << r.overheal);
+    SCOPED_TRACE(testing::Message() << engine::EnumName(r.kind) << " hp " << r.hp << " overheal "
+                                    << r.overheal);
     PlayerStatusEffects effects;
     testsupport::RecordingHealth health;
     health.hp = r.hp;
@@ -354,10 +356,12 @@ TEST_F(PlayerStatusEffectsTest, RemovingAnnouncesEvenWhenNothingWasActive) {
   EXPECT_EQ(removed, std::vector<EStatusEffect>{EStatusEffect::Rage});
   EXPECT_TRUE(modified.empty());
 
-  effects.AddTimed(EStatusEffect::Rage, 5,
-                   {PlayerStatusEffects::Modifier(EStat::DamageMultiplier, EStatModifyType::Multiplication, 2),
-                    PlayerStatusEffects::Modifier(EStat::AttackSpeed, EStatModifyType::Multiplication, 3)});
-  effects.AddTimed(EStatusEffect::Shield, 5, {PlayerStatusEffects::Modifier(EStat::Armor, EStatModifyType::Flat, 1)});
+  effects.AddTimed(
+      EStatusEffect::Rage, 5,
+      {PlayerStatusEffects::Modifier(EStat::DamageMultiplier, EStatModifyType::Multiplication, 2),
+       PlayerStatusEffects::Modifier(EStat::AttackSpeed, EStatModifyType::Multiplication, 3)});
+  effects.AddTimed(EStatusEffect::Shield, 5,
+                   {PlayerStatusEffects::Modifier(EStat::Armor, EStatModifyType::Flat, 1)});
   effects.AddTimed(EStatusEffect::Stonks, 5, {});
   modified.clear();
   removed.clear();

@@ -37,12 +37,12 @@ class PlayerStatsNewTest : public testing::Test {
 
 // The base values of the 57 stats by id, written out independently of the implementation.
 constexpr std::array<float, 57> kExpectedBase = {
-    100, 10, 0, 0, 0, 0.01f, 0, 0, 1, 1,  // MaxHealth .. SizeMultiplier
+    100, 10, 0, 0, 0, 0.01f, 0, 0, 1,     1,  // MaxHealth .. SizeMultiplier
     1,   1,  1, 0, 0, 1,     0, 0, 0.01f, 1,  // DurationMultiplier .. CritDamage
-    1,   1,  1, 1, 1, 1,     7, 0, 0, 5,  // FireDamage .. PickupRange
-    0,   1,  1, 1, 1, 0,     0, 0, 0, 1,  // Luck .. EliteSpawnIncrease
-    1,   1,  0, 0, 0, 0,     0, 0, 1, 1,  // PowerupBoostMultiplier .. SilverIncreaseMultiplier
-    1,   1,  1, 1, 1, 1,     1,            // EnemyAmountMultiplier .. PoisonDamageMultiplier
+    1,   1,  1, 1, 1, 1,     7, 0, 0,     5,  // FireDamage .. PickupRange
+    0,   1,  1, 1, 1, 0,     0, 0, 0,     1,  // Luck .. EliteSpawnIncrease
+    1,   1,  0, 0, 0, 0,     0, 0, 1,     1,  // PowerupBoostMultiplier .. SilverIncreaseMultiplier
+    1,   1,  1, 1, 1, 1,     1,               // EnemyAmountMultiplier .. PoisonDamageMultiplier
 };
 
 TEST_F(PlayerStatsNewTest, FreshRunReadsTheBaseValuesAndAnnouncesEveryStatOnce) {
@@ -79,32 +79,71 @@ struct ValueCase {
   const char* what;
   EStat stat;
   std::vector<StatModifier> modifiers;
-  float getStat;     // through GetStat
-  float unclamped;   // stored value
+  float getStat;    // through GetStat
+  float unclamped;  // stored value
   float raw;
 };
 
 TEST_F(PlayerStatsNewTest, ValueRuleClampsAndSpecialMappings) {
   const float kNoMod = 1;
   const std::vector<ValueCase> cases = {
-      {"the worked example", EStat::DamageMultiplier,
+      {"the worked example",
+       EStat::DamageMultiplier,
        {{EStat::DamageMultiplier, EStatModifyType::Addition, 0.25f},
         {EStat::DamageMultiplier, EStatModifyType::Addition, 0.15f},
         {EStat::DamageMultiplier, EStatModifyType::Flat, 0.5f},
         {EStat::DamageMultiplier, EStatModifyType::Multiplication, 2}},
-       4.2f, 4.2f, 4.2f},
-      {"projectiles read whole", EStat::Projectiles, {{EStat::Projectiles, EStatModifyType::Flat, 2.9f}}, 2, 2.9f, 2.9f},
-      {"bounces read whole", EStat::ProjectileBounces, {{EStat::ProjectileBounces, EStatModifyType::Flat, 1.99f}}, 1,
-       1.99f, 1.99f},
-      {"armour raw 0.75", EStat::Armor, {{EStat::Armor, EStatModifyType::Flat, 0.75f}}, 0.4995f, 0.4995f, 0.75f},
-      {"evasion raw 1", EStat::Evasion, {{EStat::Evasion, EStatModifyType::Flat, 0.99f}}, 0.4995f, 0.4995f, 1.0f},
-      {"multiplied by 0", EStat::MaxHealth, {{EStat::MaxHealth, EStatModifyType::Multiplication, 0}}, 1, 1, 0},
-      {"max health past 2^31", EStat::MaxHealth, {{EStat::MaxHealth, EStatModifyType::Flat, 3e9f}}, 2147483648.0f,
-       2147483648.0f, 3e9f + 100},
-      {"an unknown modify type changes nothing", EStat::DamageMultiplier,
-       {{EStat::DamageMultiplier, static_cast<EStatModifyType>(7), 5}}, kNoMod, kNoMod, kNoMod},
-      {"a modifier of another stat changes nothing", EStat::DamageMultiplier,
-       {{EStat::AttackSpeed, EStatModifyType::Flat, 5}}, kNoMod, kNoMod, kNoMod},
+       4.2f,
+       4.2f,
+       4.2f},
+      {"projectiles read whole",
+       EStat::Projectiles,
+       {{EStat::Projectiles, EStatModifyType::Flat, 2.9f}},
+       2,
+       2.9f,
+       2.9f},
+      {"bounces read whole",
+       EStat::ProjectileBounces,
+       {{EStat::ProjectileBounces, EStatModifyType::Flat, 1.99f}},
+       1,
+       1.99f,
+       1.99f},
+      {"armour raw 0.75",
+       EStat::Armor,
+       {{EStat::Armor, EStatModifyType::Flat, 0.75f}},
+       0.4995f,
+       0.4995f,
+       0.75f},
+      {"evasion raw 1",
+       EStat::Evasion,
+       {{EStat::Evasion, EStatModifyType::Flat, 0.99f}},
+       0.4995f,
+       0.4995f,
+       1.0f},
+      {"multiplied by 0",
+       EStat::MaxHealth,
+       {{EStat::MaxHealth, EStatModifyType::Multiplication, 0}},
+       1,
+       1,
+       0},
+      {"max health past 2^31",
+       EStat::MaxHealth,
+       {{EStat::MaxHealth, EStatModifyType::Flat, 3e9f}},
+       2147483648.0f,
+       2147483648.0f,
+       3e9f + 100},
+      {"an unknown modify type changes nothing",
+       EStat::DamageMultiplier,
+       {{EStat::DamageMultiplier, static_cast<EStatModifyType>(7), 5}},
+       kNoMod,
+       kNoMod,
+       kNoMod},
+      {"a modifier of another stat changes nothing",
+       EStat::DamageMultiplier,
+       {{EStat::AttackSpeed, EStatModifyType::Flat, 5}},
+       kNoMod,
+       kNoMod,
+       kNoMod},
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,14 +169,16 @@ TEST_F(PlayerStatsNewTest, EverySourceIsWalkedAndThePartsAreKept) {
   StatRun run({MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Flat, 1)});  // character: F 1
   run.AttachPassive();
   run.tomes.Hold(ETome::Damage, {EStat::DamageMultiplier, EStatModifyType::Multiplication, 1.5f});  // M 1.5
-  run.HoldItem(EItem::Beer).SetStat({EStat::DamageMultiplier, EStatModifyType::Addition, 0.5f});   // A 0.5
+  run.HoldItem(EItem::Beer).SetStat({EStat::DamageMultiplier, EStatModifyType::Addition, 0.5f});    // A 0.5
   run.statusEffects.AddTimed(EStatusEffect::Rage, 100,
-                             {{EStat::DamageMultiplier, EStatModifyType::Multiplication, 2}});      // M 2
-  run.statInventory.ChangeStat(MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Flat, 1), true, 0, false);
-  run.statInventory.ChangeStat(MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Addition, 0.25f), false, 100,
+                             {{EStat::DamageMultiplier, EStatModifyType::Multiplication, 2}});  // M 2
+  run.statInventory.ChangeStat(MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Flat, 1), true, 0,
                                false);
-  run.statInventory.ChangeMovingStat("kills", MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Flat, 1));
-  run.passive.SetStat({EStat::DamageMultiplier, EStatModifyType::Addition, 0.25f});                  // A 0.25
+  run.statInventory.ChangeStat(MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Addition, 0.25f),
+                               false, 100, false);
+  run.statInventory.ChangeMovingStat("kills",
+                                     MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Flat, 1));
+  run.passive.SetStat({EStat::DamageMultiplier, EStatModifyType::Addition, 0.25f});  // A 0.25
 
   run.PhysicsStepAt(1);  // the stat inventory announces its three changes at the end of this step
   run.PhysicsStepAt(1.02f);
@@ -210,7 +251,8 @@ TEST_F(PlayerStatsNewTest, ItemChangesAreReadInTheirStepStatInventoryChangesOneS
     if (step != 1) return;
     // Both made during the item inventory's tick of step 1, before the stats' pass.
     self.SetStat({EStat::Luck, EStatModifyType::Flat, 1});
-    run.statInventory.ChangeStat(MakeStatModifier(EStat::PickupRange, EStatModifyType::Flat, 5), true, 0, false);
+    run.statInventory.ChangeStat(MakeStatModifier(EStat::PickupRange, EStatModifyType::Flat, 5), true, 0,
+                                 false);
   };
 
   step = 1;
@@ -255,9 +297,7 @@ TEST_F(PlayerStatsNewTest, AfterOnDestroyNoSourceIsHeard) {
 }
 
 TEST_F(PlayerStatsNewTest, DestroyedStatsStopListening) {
-  {
-    StatRun run;
-  }
+  { StatRun run; }
   EXPECT_EQ(ItemInventory::A_StatsChanged.Count(), 0);
   EXPECT_EQ(TomeStatSource::A_TomeUpgrade.Count(), 0);
 }

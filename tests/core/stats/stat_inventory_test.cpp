@@ -56,8 +56,8 @@ TEST_F(StatInventoryTest, ChangesAreAnnouncedOnlyInTheTickOnceEach) {
 TEST_F(StatInventoryTest, PermanentChangeOfStepNIsReadInStepNPlusOne) {
   StatRun run;
   run.PhysicsStepAt(0.02f);
-  run.statInventory.ChangeStat(MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Addition, 0.1f), true, 0,
-                               false);
+  run.statInventory.ChangeStat(MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Addition, 0.1f),
+                               true, 0, false);
   // The rest of step N: the stats already ran; the stat inventory announces at its tick.
   run.statusEffects.Tick();
   run.statInventory.Tick();

@@ -54,12 +54,12 @@ struct TextCase {
 
 TEST_F(StatUtilityTest, ModificationTexts) {
   const std::vector<TextCase> cases = {
-      {EStatModifyType::Flat, EStat::Luck, 0.1f, false, true, "10%"},          // a percent stat, no sign
+      {EStatModifyType::Flat, EStat::Luck, 0.1f, false, true, "10%"},  // a percent stat, no sign
       {EStatModifyType::Flat, EStat::MaxHealth, 25, false, true, "+25"},
       {EStatModifyType::Flat, EStat::MaxHealth, 25, false, false, "25"},
       {EStatModifyType::Flat, EStat::MaxHealth, -3, false, true, "-3"},
       {EStatModifyType::Flat, EStat::MaxHealth, 0, false, true, "+0"},
-      {EStatModifyType::Flat, EStat::MaxHealth, 0.999f, false, true, "+1"},    // 1.00 after two decimals
+      {EStatModifyType::Flat, EStat::MaxHealth, 0.999f, false, true, "+1"},  // 1.00 after two decimals
       {EStatModifyType::Flat, EStat::HealthRegen, 1234.5f, false, true, "+1,234.5"},
       {EStatModifyType::Flat, EStat::Armor, 0.015f, false, true, "1.5%"},
       {EStatModifyType::Flat, EStat::CritDamage, -0.2f, false, true, "-20%"},
@@ -70,13 +70,16 @@ TEST_F(StatUtilityTest, ModificationTexts) {
       {EStatModifyType::Multiplication, EStat::AttackSpeed, 0.5f, false, true, "0.5x"},
       {EStatModifyType::Multiplication, EStat::AttackSpeed, 1.08f, false, false, "1.08x"},
       {EStatModifyType::Multiplication, EStat::AttackSpeed, 2, false, true, "2x"},
-      {static_cast<EStatModifyType>(9), EStat::MaxHealth, 3, false, true, "3"},  // unknown type: the bare number
+      {static_cast<EStatModifyType>(9), EStat::MaxHealth, 3, false, true,
+       "3"},  // unknown type: the bare number
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(StatUtility::GetModificationString(c.type, c.stat, c.value, c.addOne, c.usePrefix), c.expected);
   }
-  EXPECT_EQ(StatUtility::GetModificationString(StatModifier{EStat::MaxHealth, EStatModifyType::Flat, 25}, false), "+25");
+  EXPECT_EQ(
+      StatUtility::GetModificationString(StatModifier{EStat::MaxHealth, EStatModifyType::Flat, 25}, false),
+      "+25");
 }
 
 TEST_F(StatUtilityTest, NumberTextsIgnoreTheProcessLocale) {
@@ -84,10 +87,12 @@ TEST_F(StatUtilityTest, NumberTextsIgnoreTheProcessLocale) {
   const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
     if (std::setlocale(LC_ALL, name)) break;
-  const std::string percent =
-      StatUtility::GetModificationString(EStatModifyType::Addition, EStat::DamageMultiplier, 0.125f, false, true);
-  const std::string grouped = StatUtility::GetModificationString(EStatModifyType::Flat, EStat::HealthRegen, 1234.5f, false, true);
-  const std::string speed = StatUtility::GetWeaponModificationString(EStatModifyType::Flat, EStat::ProjectileSpeedMultiplier, 1.5f, false);
+  const std::string percent = StatUtility::GetModificationString(
+      EStatModifyType::Addition, EStat::DamageMultiplier, 0.125f, false, true);
+  const std::string grouped =
+      StatUtility::GetModificationString(EStatModifyType::Flat, EStat::HealthRegen, 1234.5f, false, true);
+  const std::string speed = StatUtility::GetWeaponModificationString(
+      EStatModifyType::Flat, EStat::ProjectileSpeedMultiplier, 1.5f, false);
   std::setlocale(LC_ALL, oldLocale.c_str());
   EXPECT_EQ(percent, "12.5%");
   EXPECT_EQ(grouped, "+1,234.5");
@@ -103,13 +108,10 @@ struct RarityCase {
 
 TEST_F(StatUtilityTest, RarityValues) {
   const std::vector<RarityCase> cases = {
-      {0.1f, ERarity::Legendary, 2, 0.2f},
-      {0.15f, ERarity::Uncommon, 2, 0.18f},
-      {0.015f, ERarity::Rare, 3, 0.021f},
-      {0.1f, ERarity::Epic, 2, 0.16f},
+      {0.1f, ERarity::Legendary, 2, 0.2f}, {0.15f, ERarity::Uncommon, 2, 0.18f},
+      {0.015f, ERarity::Rare, 3, 0.021f},  {0.1f, ERarity::Epic, 2, 0.16f},
       {0.125f, ERarity::Common, 2, 0.12f},  // a tie goes to the even digit
-      {0.375f, ERarity::New, 2, 0.38f},
-      {0.5f, static_cast<ERarity>(42), 1, 0.5f},
+      {0.375f, ERarity::New, 2, 0.38f},    {0.5f, static_cast<ERarity>(42), 1, 0.5f},
   };
   for (const RarityCase& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -118,12 +120,22 @@ TEST_F(StatUtilityTest, RarityValues) {
 }
 
 TEST_F(StatUtilityTest, WeaponValueTexts) {
-  EXPECT_EQ(StatUtility::GetWeaponModificationString(EStatModifyType::Multiplication, EStat::DurationMultiplier, 1.5f, false), "1.5s");
-  EXPECT_EQ(StatUtility::GetWeaponModificationString(EStatModifyType::Multiplication, EStat::DurationMultiplier, 2.004f, false), "2s");
-  EXPECT_EQ(StatUtility::GetWeaponModificationString(EStatModifyType::Addition, EStat::KnockbackMultiplier, 2, false), "2.0");
+  EXPECT_EQ(StatUtility::GetWeaponModificationString(EStatModifyType::Multiplication,
+                                                     EStat::DurationMultiplier, 1.5f, false),
+            "1.5s");
+  EXPECT_EQ(StatUtility::GetWeaponModificationString(EStatModifyType::Multiplication,
+                                                     EStat::DurationMultiplier, 2.004f, false),
+            "2s");
+  EXPECT_EQ(StatUtility::GetWeaponModificationString(EStatModifyType::Addition, EStat::KnockbackMultiplier, 2,
+                                                     false),
+            "2.0");
   // Other stats: multiplications shown plus one whatever the flag, never a sign.
-  EXPECT_EQ(StatUtility::GetWeaponModificationString(EStatModifyType::Multiplication, EStat::AttackSpeed, 0.5f, false), "1.5x");
-  EXPECT_EQ(StatUtility::GetWeaponModificationString(EStatModifyType::Flat, EStat::DamageMultiplier, 12, false), "12");
+  EXPECT_EQ(StatUtility::GetWeaponModificationString(EStatModifyType::Multiplication, EStat::AttackSpeed,
+                                                     0.5f, false),
+            "1.5x");
+  EXPECT_EQ(
+      StatUtility::GetWeaponModificationString(EStatModifyType::Flat, EStat::DamageMultiplier, 12, false),
+      "12");
 }
 
 class HeldWeapon : public IWeaponStatPreview {
@@ -140,14 +152,17 @@ TEST_F(StatUtilityTest, WeaponOfferLinesNeedTheHeldWeapon) {
   EXPECT_THROW(StatUtility::GetUpgradeDescriptionWeapon(offer, bow), std::logic_error);
 
   HeldWeapon held;
-  StatUtility::findHeldWeapon = [&](EWeapon w) -> const IWeaponStatPreview* { return w == EWeapon::Bow ? &held : nullptr; };
+  StatUtility::findHeldWeapon = [&](EWeapon w) -> const IWeaponStatPreview* {
+    return w == EWeapon::Bow ? &held : nullptr;
+  };
   EXPECT_EQ(StatUtility::GetUpgradeDescriptionWeapon(offer, bow),
             Line(EStat::AttackSpeed, "1.2x", "1.3x") + "\n" + Line(EStat::KnockbackMultiplier, "0.2", "1.2"));
 
   // The data assets' offer texts go through here once installed.
   StatUtility::InstallDataServices();
   ASSERT_TRUE(DataServices::describeWeaponUpgrade);
-  EXPECT_EQ(DataServices::describeWeaponUpgrade(offer, bow), StatUtility::GetUpgradeDescriptionWeapon(offer, bow));
+  EXPECT_EQ(DataServices::describeWeaponUpgrade(offer, bow),
+            StatUtility::GetUpgradeDescriptionWeapon(offer, bow));
 }
 
 TEST_F(StatUtilityTest, TomeOfferLinesStartFromTheHeldTome) {
@@ -169,9 +184,10 @@ TEST_F(StatUtilityTest, TomeOfferLinesStartFromTheHeldTome) {
   // Another tome is still not held.
   TomeData damage;
   damage.eTome = ETome::Damage;
-  EXPECT_EQ(StatUtility::GetUpgradeDescriptionTome({MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Addition, 0.1f),
-                                                    MakeStatModifier(EStat::Luck, EStatModifyType::Flat, 0.05f)},
-                                                   damage),
+  EXPECT_EQ(StatUtility::GetUpgradeDescriptionTome(
+                {MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Addition, 0.1f),
+                 MakeStatModifier(EStat::Luck, EStatModifyType::Flat, 0.05f)},
+                damage),
             Line(EStat::DamageMultiplier, "0%", "10%") + "\n" + Line(EStat::Luck, "0%", "5%"));
 }
 
@@ -186,20 +202,31 @@ TEST_F(StatUtilityTest, ShrineOfferLineFillsTheLocalizedText) {
 
 TEST_F(StatUtilityTest, StatCategories) {
   const std::vector<std::pair<EStat, EStatCategory>> rows = {
-      {EStat::MaxHealth, EStatCategory::Defensive},      {EStat::DamageCooldownMultiplier, EStatCategory::Defensive},
-      {EStat::SizeMultiplier, EStatCategory::Offensive}, {EStat::Unused0, EStatCategory::Null},
-      {EStat::EffectDurationMultiplier, EStatCategory::Null}, {EStat::KnockbackMultiplier, EStatCategory::Offensive},
-      {EStat::MoveSpeedMultiplier, EStatCategory::Movement}, {EStat::Slam, EStatCategory::Movement},
-      {EStat::PickupRange, EStatCategory::Utility},      {EStat::PowerupChance, EStatCategory::Utility},
-      {EStat::BurnChance, EStatCategory::Offensive},     {EStat::WeaponBurstCooldown, EStatCategory::Null},
-      {EStat::ProjectileBounces, EStatCategory::Offensive}, {EStat::ExtraJumps, EStatCategory::Movement},
-      {EStat::Overheal, EStatCategory::Null},            {EStat::PoisonDamageMultiplier, EStatCategory::Null},
-      {static_cast<EStat>(57), EStatCategory::Null},     {static_cast<EStat>(-1), EStatCategory::Null},
+      {EStat::MaxHealth, EStatCategory::Defensive},
+      {EStat::DamageCooldownMultiplier, EStatCategory::Defensive},
+      {EStat::SizeMultiplier, EStatCategory::Offensive},
+      {EStat::Unused0, EStatCategory::Null},
+      {EStat::EffectDurationMultiplier, EStatCategory::Null},
+      {EStat::KnockbackMultiplier, EStatCategory::Offensive},
+      {EStat::MoveSpeedMultiplier, EStatCategory::Movement},
+      {EStat::Slam, EStatCategory::Movement},
+      {EStat::PickupRange, EStatCategory::Utility},
+      {EStat::PowerupChance, EStatCategory::Utility},
+      {EStat::BurnChance, EStatCategory::Offensive},
+      {EStat::WeaponBurstCooldown, EStatCategory::Null},
+      {EStat::ProjectileBounces, EStatCategory::Offensive},
+      {EStat::ExtraJumps, EStatCategory::Movement},
+      {EStat::Overheal, EStatCategory::Null},
+      {EStat::PoisonDamageMultiplier, EStatCategory::Null},
+      {static_cast<EStat>(57), EStatCategory::Null},
+      {static_cast<EStat>(-1), EStatCategory::Null},
   };
-  for (const auto& [stat, category] : rows) EXPECT_EQ(StatUtility::GetStatCategory(stat), category) << engine::EnumName(stat);
+  for (const auto& [stat, category] : rows)
+    EXPECT_EQ(StatUtility::GetStatCategory(stat), category) << engine::EnumName(stat);
 
   int counts[7] = {};
-  for (const auto& e : engine::EnumEntries<EStat>()) ++counts[static_cast<int>(StatUtility::GetStatCategory(e.value))];
+  for (const auto& e : engine::EnumEntries<EStat>())
+    ++counts[static_cast<int>(StatUtility::GetStatCategory(e.value))];
   EXPECT_EQ(counts[static_cast<int>(EStatCategory::Defensive)], 9);
   EXPECT_EQ(counts[static_cast<int>(EStatCategory::Offensive)], 17);
   EXPECT_EQ(counts[static_cast<int>(EStatCategory::Movement)], 5);
@@ -230,7 +257,7 @@ TEST_F(StatUtilityTest, ScalingCurves) {
   EXPECT_FLOAT_EQ(StatScaling::PowerScaling(0, 100, 0.8f, 2), 0);
   EXPECT_FLOAT_EQ(StatScaling::PowerScaling(50, 100, 0.8f, 2), 0.6f);  // 1 - 0.5^2
   EXPECT_FLOAT_EQ(StatScaling::PowerScaling(100, 100, 0.8f, 2), 0.8f);
-  EXPECT_FLOAT_EQ(StatScaling::PowerScaling(250, 100, 0.8f, 2), 0.8f);   // limited to the maximum input
+  EXPECT_FLOAT_EQ(StatScaling::PowerScaling(250, 100, 0.8f, 2), 0.8f);  // limited to the maximum input
   EXPECT_FLOAT_EQ(StatScaling::PowerScaling(-5, 100, 0.8f, 2), 0);
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/stats/player_stats.h"
 #include "enemies/debuff_factory.h"
+#include "items/item_inventory.h"
 #include "engine/loop/loop.h"
 
 void Enemy::AddDebuff(EDebuff eDebuff, const DamageContainer* dc, float duration, int stacks) {
@@ -35,6 +37,7 @@ void Enemy::RemoveDebuff(EDebuff debuff, bool fromDeath) {
 
 void Enemy::Damage(DamageContainer& dc) {
   if (!CanTakeDamage()) return;
+  if (IsElite() && PlayerStats::HasStats()) dc.damage *= PlayerStats::GetStat(EStat::EliteDamageMultiplier);
   // While echoed, hits are banked and released when the echo ends.
   if (HasDebuff(EDebuff::Echo)) {
     echoDamage += dc.damage;
@@ -60,9 +63,9 @@ void Enemy::DamageFromPlayerOther(DamageContainer& dc) {
 void Enemy::DamageExternal(DamageContainer& dc) { Damage(dc); }
 
 void Enemy::RunOnHitProcs(DamageContainer& dc) {
-  // On-hit procs depend only on the proc coefficient, so they also follow a refused hit. They run
-  // through the player's item inventory, which joins the stage with the player.
-  (void)dc;
+  // On-hit procs depend only on the proc coefficient, so they also follow a refused hit.
+  if (!(dc.procCoefficient > 0)) return;
+  if (ItemInventory* items = ItemInventory::PlayerItems()) items->PostDamage(dc);
 }
 
 void Enemy::EnemyDied(DamageContainer& dc) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "combat/damage_container.h"
+#include <functional>
+
 #include "core/enums/item.h"
 #include "core/enums/stat.h"
 #include "engine/core/event.h"
@@ -24,6 +26,11 @@ class ItemInventory {
   static inline engine::Event<EItem> A_ItemAdded;
   static inline engine::Event<EItem, bool> A_ItemRemoved;  // the item and whether to show an effect
   static inline engine::Event<EStat> A_StatsChanged;
+
+  // How the stage player's item inventory is found: installed by whoever owns the player's run
+  // inventory; null outside a stage. Not installed: there is no player.
+  static inline std::function<ItemInventory*()> findPlayerItemInventory;
+  static ItemInventory* PlayerItems() { return findPlayerItemInventory ? findPlayerItemInventory() : nullptr; }
 
   // Subscribes to the end-of-step announcement.
   ItemInventory();

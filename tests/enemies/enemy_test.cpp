@@ -175,3 +175,52 @@ TEST_F(EnemyTest, SpawnPositionsLandOnTheGround) {
 }
 
 }  // namespace
+
+#include "items/item_inventory.h"
+
+namespace {
+
+class CountingItem : public ItemBase {
+ public:
+  using ItemBase::ItemBase;
+  int procs = 0;
+  void Init() override {}
+  void Cleanup() override {}
+  void OnInitOrAmountChanged() override {}
+  void Tick() override {}
+  void PreAttack(DamageContainer&, StatComponents&) override {}
+  void ProcOnHitEffects(DamageContainer&) override { ++procs; }
+  bool HasOnHitEffectProc() override { return true; }
+  bool HasPreAttackProc() override { return false; }
+};
+
+TEST_F(EnemyTest, PlayerHitsRunTheOnHitItemsEvenWhenRefused) {
+  ItemInventory items;
+  auto owned = std::make_unique<CountingItem>(EItem::Zorver, &items);
+  CountingItem* item = owned.get();
+  owned->amount = 1;
+  items.items[EItem::Zorver] = std::move(owned);
+  items.itemsWithOnHitProcs.insert(EItem::Zorver);
+  items.itemsWithOnHitSorted.push_back(EItem::Zorver);
+  ItemInventory::findPlayerItemInventory = [&] { return &items; };
+
+  Enemy* enemy = MakeEnemy(100);
+  DamageContainer dc;
+  dc.damage = 10;
+  dc.enemy = enemy;
+  dc.procCoefficient = 1;
+  enemy->DamageFromPlayerWeapon(dc);
+  enemy->DamageFromPlayerOther(dc);
+  enemy->DamageExternal(dc);
+  EXPECT_EQ(item->procs, 2) << "external damage runs no procs";
+  enemy->isInvulnerable = true;
+  enemy->DamageFromPlayerWeapon(dc);
+  EXPECT_EQ(item->procs, 3);
+  dc.procCoefficient = 0;
+  enemy->DamageFromPlayerWeapon(dc);
+  EXPECT_EQ(item->procs, 3);
+  ItemInventory::findPlayerItemInventory = nullptr;
+  items.Cleanup();
+}
+
+}  // namespace

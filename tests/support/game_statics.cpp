@@ -138,7 +138,7 @@ void ResetStaticServices() {
   RunUnlockables::banishedItems.reset();
   RunUnlockables::banishedUpgradables.reset();
   RunUnlockables::numItemsPickedupThisRun.reset();
-  RunUnlockables::heldAmount = nullptr;
+  ItemInventory::findPlayerItemInventory = nullptr;
   RunUnlockables::A_Inited.Clear();
 
   WindowManager::activeWindows.clear();

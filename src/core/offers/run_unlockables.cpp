@@ -10,7 +10,11 @@
 
 namespace {
 
-int HeldAmount(EItem item) { return RunUnlockables::heldAmount ? RunUnlockables::heldAmount(item) : 0; }
+// Copies the player holds now; 0 without a player.
+int HeldAmount(EItem item) {
+  ItemInventory* items = ItemInventory::PlayerItems();
+  return items ? items->GetAmount(item) : 0;
+}
 
 std::shared_ptr<ItemData> ItemDataOf(EItem item) {
   DataManager* data = DataManager::Instance;

@@ -25,10 +25,6 @@ class RunUnlockables {
   // The pools were rebuilt at run start.
   static inline engine::Event<> A_Inited;
 
-  // How many copies of an item the player holds now; the run's inventory answers it once a player
-  // exists (0 until then).
-  static inline int (*heldAmount)(EItem item) = nullptr;
-
   static void Init();
   static void Cleanup();
 

@@ -15,7 +15,7 @@
 // ---- [Base values] ----------------------------------------------------------------------------
 namespace {
 
-StatTable<float> MakeBaseValues() {
+constexpr StatTable<float> MakeBaseValues() {
   StatTable<float> t;  // every stat not listed starts at 0
   t[EStat::MaxHealth] = 100;
   t[EStat::HealthRegen] = 10;
@@ -63,7 +63,8 @@ void CheckStatId(EStat stat) {
 
 }  // namespace
 
-const StatTable<float> PlayerStatsNew::baseValues = MakeBaseValues();
+// Constant-initialised, so other start-up code may read it in any order.
+constinit const StatTable<float> PlayerStatsNew::baseValues = MakeBaseValues();
 
 void StatAccumulator::Apply(const StatModifier& modifier, int amount) {
   const float total = GetModificationTotal(modifier, amount);

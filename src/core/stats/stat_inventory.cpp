@@ -88,7 +88,9 @@ void StatInventory::ApplyModifiers(EStat stat, StatAccumulator& acc) const {
 }
 
 void StatInventory::Mark(EStat stat) {
-  if (isMarked_[stat]) return;
+  // Stored modifiers are shared with their owners, so a stat may have been rewritten since it was
+  // checked on the way in.
+  if (!IsStatId(stat) || isMarked_[stat]) return;
   isMarked_[stat] = true;
   refreshStats_.push_back(stat);
 }

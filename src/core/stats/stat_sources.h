@@ -31,8 +31,10 @@ inline bool IsStatId(EStat stat) {
 template <class T>
 struct StatTable {
   std::array<T, kStatCount> values{};
-  T& operator[](EStat stat) { return values[static_cast<std::size_t>(engine::EnumUnderlying(stat))]; }
-  const T& operator[](EStat stat) const {
+  constexpr T& operator[](EStat stat) {
+    return values[static_cast<std::size_t>(engine::EnumUnderlying(stat))];
+  }
+  constexpr const T& operator[](EStat stat) const {
     return values[static_cast<std::size_t>(engine::EnumUnderlying(stat))];
   }
 };

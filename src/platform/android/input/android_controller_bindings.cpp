@@ -1,4 +1,4 @@
-#include "platform/android/android_controller_bindings.h"
+#include "platform/android/input/android_controller_bindings.h"
 
 #include "engine/prefs/prefs.h"
 

@@ -1,9 +1,9 @@
-#include "platform/android/android_native_input.h"
+#include "platform/android/input/android_native_input.h"
 
 #include <cmath>
 
 #include "engine/input/input.h"
-#include "platform/android/android_controller_bindings.h"
+#include "platform/android/input/android_controller_bindings.h"
 
 namespace {
 

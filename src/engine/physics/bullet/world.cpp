@@ -101,6 +101,9 @@ PhysicsWorld::Impl::Impl() {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<Dispatcher>(config.get(), this);
   broadphase = std::make_unique<btDbvtBroadphase>();
+  // Stretch moving bounds along the velocity: crowds then re-insert their leaves (and search for
+  // new pairs) every few steps instead of every step.
+  broadphase->setVelocityPrediction(2.0f);
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   // Gravity and drag are applied by us before each step, so their order against forces is ours.
@@ -183,8 +186,10 @@ void PhysicsWorld::Impl::SyncTriggers(BodyRec& b) {
 void PhysicsWorld::Impl::BuildShape(ColliderRec& c) {
   const ColliderDesc& d = c.desc;
   Vector3 s = d.scale;
-  c.meshBase.reset();
-  c.meshArrays.reset();
+  // Bullet may still reach the old shape until the owner is rebuilt: keep it until then.
+  if (c.shape) retired.push_back(std::move(c.shape));
+  if (c.meshBase) retired.push_back(std::move(c.meshBase));
+  if (c.meshArrays) retiredMeshes.push_back(std::move(c.meshArrays));
   c.grid.reset();
   staticsDirty = true;
   c.shapeLocal = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(d.center, s)));
@@ -381,6 +386,12 @@ void PhysicsWorld::Impl::RebuildBody(uint32_t slot) {
 
 // Brings one collider's Bullet state in line with its record.
 void PhysicsWorld::Impl::RefreshCollider(uint32_t slot) {
+  RefreshColliderNow(slot);
+  retired.clear();
+  retiredMeshes.clear();
+}
+
+void PhysicsWorld::Impl::RefreshColliderNow(uint32_t slot) {
   ColliderRec& c = colliders[slot];
   BodyRec* b = BodyOf(c);
   if (b) {
@@ -925,6 +936,8 @@ void PhysicsWorld::SetColliderPose(ColliderId id, Vector3 position, Quaternion r
     c->bodyLocal = w.BodyPose(*b).inverse() * Pose(position, rotation);
     if (rescale) w.BuildShape(*c);
     w.RebuildBody(c->desc.body.slot - 1);
+    w.retired.clear();
+    w.retiredMeshes.clear();
     return;
   }
   if (rescale) {

@@ -238,6 +238,9 @@ struct PhysicsWorld::Impl {
   void DropPair(uint32_t pairIndex);
   void ForgetIgnores(uint32_t colliderSlot);
   void RefreshCollider(uint32_t slot);
+  void RefreshColliderNow(uint32_t slot);
+  std::vector<std::unique_ptr<btCollisionShape>> retired;  // replaced shapes, freed after the rebuild
+  std::vector<std::unique_ptr<btTriangleIndexVertexArray>> retiredMeshes;
 
   // -- filtering --
   physics_detail::ObjectInfo Info(const btCollisionObject* obj) const;

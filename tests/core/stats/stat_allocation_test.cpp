@@ -2,45 +2,11 @@
 // global allocator; it only counts while a test asks it to.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "support/allocation_counter.h"
 #include "support/stat_run.h"
 
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-[[gnu::noinline]] void* Grab(std::size_t size) {
-  return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void Release(void* p) {
-  std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = Grab(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-  if (g_counting) ++g_allocations;
-  std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  Release(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-  Release(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  Release(p);
-}
+using testsupport::g_allocations;
+using testsupport::g_counting;
 
 namespace {
 

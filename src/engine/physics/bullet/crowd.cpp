@@ -121,7 +121,7 @@ void PhysicsWorld::Impl::SeparateCrowds() {
   }
   std::sort(m.pairs.begin(), m.pairs.end());
   const float stiffness = 0.8f;  // share of an overlap removed per pass, split by mass
-  constexpr int kSeparationPasses = 4;
+  constexpr int kSeparationPasses = 8;
   // A few relaxation passes: a crowd pressing on one point pushes through a single pass.
   for (int pass = 0; pass < kSeparationPasses; ++pass) {
     for (const auto& [a, b] : m.pairs) {

@@ -280,8 +280,7 @@ void PhysicsWorld::Impl::UpdateMass(BodyRec& b) {
 void PhysicsWorld::Impl::UpdateBodyFlags(BodyRec& b) {
   int flags = b.rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (b.desc.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-  if (b.singleCollider < 0 && !b.ownShape) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  if (b.ownShape && b.ownShape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (b.rb->getCollisionShape() == &emptyShape) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   b.rb->setCollisionFlags(flags);
   RigidbodyConstraints c = b.desc.constraints;
   auto on = [&](RigidbodyConstraints f) { return (c & f) == f ? 0.0f : 1.0f; };
@@ -336,9 +335,9 @@ void PhysicsWorld::Impl::RebuildBody(uint32_t slot) {
     b.comOffset = c.bodyLocal * c.shapeLocal;
     b.rb->setCollisionShape(c.shape.get());
   } else if (solid == 0) {
-    b.ownShape = std::make_unique<btEmptyShape>();
+    // Shared, so pooled objects switching their colliders off and on allocate nothing.
     b.comOffset = btTransform::getIdentity();
-    b.rb->setCollisionShape(b.ownShape.get());
+    b.rb->setCollisionShape(&emptyShape);
   } else {
     auto compound = std::make_unique<btCompoundShape>(true, solid);
     for (uint32_t cs : b.colliders) {
@@ -576,8 +575,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   b.alive = true;
   b.desc = desc;
   b.desc.layer &= 31;
-  b.ownShape = std::make_unique<btEmptyShape>();
-  btRigidBody::btRigidBodyConstructionInfo info(desc.isKinematic ? 0.0f : desc.mass, nullptr, b.ownShape.get());
+  btRigidBody::btRigidBodyConstructionInfo info(desc.isKinematic ? 0.0f : desc.mass, nullptr, &w.emptyShape);
   b.rb = std::make_unique<btRigidBody>(info);
   b.rb->setUserIndex(static_cast<int>(slot));
   b.rb->setUserIndex2(kBodyObject);
@@ -848,6 +846,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
   c.desc.layer &= 31;
   c.desc.rotation = Quaternion::Normalize(desc.rotation);
   c.serial = w.nextSerial++;
+  c.pairs.reserve(4);  // a floor and a trigger or two, without growing during steps
   if (desc.body && !w.Body(desc.body)) c.desc.body = BodyId();
   w.BuildShape(c);
   if (BodyRec* b = w.BodyOf(c)) {

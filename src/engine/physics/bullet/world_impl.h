@@ -170,6 +170,7 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   std::unique_ptr<physics_detail::OverlapFilter> filter;
+  btEmptyShape emptyShape;  // bodies without a solid collider
 
   Vector3 gravity{0.0f, -9.81f, 0.0f};
   int64_t steps = 0;

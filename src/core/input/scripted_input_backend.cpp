@@ -55,16 +55,7 @@ void ScriptedInputBackend::ClearBinding(std::string_view action) {
 
 void ScriptedInputBackend::Sample() {
   ++samples_;
-  // What was held before this sample decides down/up; a press and release in one frame show both.
-  std::map<std::string, bool, std::less<>> wasHeld;
-  for (auto& [key, b] : buttons_) {
-    wasHeld[key] = b.held;
-    b.down = b.up = false;
-  }
-  auto held = [&](const std::string& key) {
-    auto it = wasHeld.find(key);
-    return it != wasHeld.end() && it->second;
-  };
+  for (auto& [key, b] : buttons_) b.down = b.up = false;
   for (const Pending& p : pending_) {
     switch (p.change) {
       case Change::Press: {
@@ -97,9 +88,6 @@ void ScriptedInputBackend::Sample() {
     }
   }
   pending_.clear();
-  // A button released and pressed again in one frame is simply held: neither edge shows.
-  for (auto& [key, b] : buttons_)
-    if (b.held && held(key)) b.down = b.up = false;
 }
 
 bool ScriptedInputBackend::GetButtonDown(std::string_view action) {

@@ -4,7 +4,8 @@
 // destroying it puts the device backend back.
 //
 // Sampling follows the device rules: a press shows `down` for one frame, a release `up` for one
-// frame, a Tap both in one frame with `held` clear. Samples run in the loop's input phase (the hook
+// frame, a Tap both in one frame with `held` clear, a release and press again in one frame all
+// three. Samples run in the loop's input phase (the hook
 // survives engine resets) or by calling Sample() directly. Names compare ignoring case, and
 // "Jump Bhop" answers exactly like "Jump".
 #include <map>

@@ -7,6 +7,7 @@
 
 using engine::Status;
 using engine::json::Value;
+using saves::FieldOf;
 using saves::ObjectReader;
 using saves::ToValue;
 
@@ -92,20 +93,15 @@ std::vector<SettingHeader> CFOtherSettings::GetHeaders() const { return {{0, "SA
 
 // ---- ConfigSettingsExtra ------------------------------------------------------------------------
 
-Value ConfigSettingsExtra::ToJson() const {
-  Value obj = Value::Object();
-  obj.Set("hideCompletedQuests", ToValue(hideCompletedQuests));
-  obj.Set("hasAcceptedPhotoSensitivity", ToValue(hasAcceptedPhotoSensitivity));
-  obj.Set("lastSteamLanguage", ToValue(lastSteamLanguage));
-  return obj;
-}
+constexpr std::tuple kConfigSettingsExtraFields{
+    FieldOf{"hideCompletedQuests", &ConfigSettingsExtra::hideCompletedQuests},
+    FieldOf{"hasAcceptedPhotoSensitivity", &ConfigSettingsExtra::hasAcceptedPhotoSensitivity},
+    FieldOf{"lastSteamLanguage", &ConfigSettingsExtra::lastSteamLanguage}};
+
+Value ConfigSettingsExtra::ToJson() const { return saves::WriteFields(*this, kConfigSettingsExtraFields); }
 
 Status ConfigSettingsExtra::ReadJson(const Value& object, std::string_view path) {
-  ObjectReader r(object, path);
-  r.Field("hideCompletedQuests", hideCompletedQuests)
-      .Field("hasAcceptedPhotoSensitivity", hasAcceptedPhotoSensitivity)
-      .Field("lastSteamLanguage", lastSteamLanguage);
-  return r.status();
+  return saves::ReadFields(*this, object, path, kConfigSettingsExtraFields);
 }
 
 // ---- Preferences --------------------------------------------------------------------------------
@@ -126,32 +122,21 @@ EHat Preferences::GetCharacterHat(ECharacter character) {
 
 void Preferences::SetCharacterHat(ECharacter character, EHat hat) { characterHats.Set(character, hat); }
 
-Value Preferences::ToJson() const {
-  Value obj = Value::Object();
-  obj.Set("characterSkins", ToValue(characterSkins));
-  obj.Set("characterHats", ToValue(characterHats));
-  obj.Set("selectedCharacter", ToValue(selectedCharacter));
-  obj.Set("hasShownUnlocks", ToValue(hasShownUnlocks));
-  obj.Set("hasShownQuests", ToValue(hasShownQuests));
-  obj.Set("hasShownShop", ToValue(hasShownShop));
-  obj.Set("hasShownLeaderboards", ToValue(hasShownLeaderboards));
-  obj.Set("hasShownQuickQuests", ToValue(hasShownQuickQuests));
-  obj.Set("hasShownWarningForChestSkip", ToValue(hasShownWarningForChestSkip));
-  return obj;
-}
+constexpr std::tuple kPreferencesFields{
+    FieldOf{"characterSkins", &Preferences::characterSkins},
+    FieldOf{"characterHats", &Preferences::characterHats},
+    FieldOf{"selectedCharacter", &Preferences::selectedCharacter},
+    FieldOf{"hasShownUnlocks", &Preferences::hasShownUnlocks},
+    FieldOf{"hasShownQuests", &Preferences::hasShownQuests},
+    FieldOf{"hasShownShop", &Preferences::hasShownShop},
+    FieldOf{"hasShownLeaderboards", &Preferences::hasShownLeaderboards},
+    FieldOf{"hasShownQuickQuests", &Preferences::hasShownQuickQuests},
+    FieldOf{"hasShownWarningForChestSkip", &Preferences::hasShownWarningForChestSkip}};
+
+Value Preferences::ToJson() const { return saves::WriteFields(*this, kPreferencesFields); }
 
 Status Preferences::ReadJson(const Value& object, std::string_view path) {
-  ObjectReader r(object, path);
-  r.Field("characterSkins", characterSkins)
-      .Field("characterHats", characterHats)
-      .Field("selectedCharacter", selectedCharacter)
-      .Field("hasShownUnlocks", hasShownUnlocks)
-      .Field("hasShownQuests", hasShownQuests)
-      .Field("hasShownShop", hasShownShop)
-      .Field("hasShownLeaderboards", hasShownLeaderboards)
-      .Field("hasShownQuickQuests", hasShownQuickQuests)
-      .Field("hasShownWarningForChestSkip", hasShownWarningForChestSkip);
-  return r.status();
+  return saves::ReadFields(*this, object, path, kPreferencesFields);
 }
 
 // ---- ConfigSaveFile -----------------------------------------------------------------------------
@@ -171,32 +156,20 @@ void ConfigSaveFile::ApplyFixUps() {
   if (std::isnan(fov) || fov >= 180.0f || fov <= 0.0f) cfVideoSettings.fov = CFVideoSettings{}.fov;
 }
 
-Value ConfigSaveFile::ToJson() const {
-  Value obj = Value::Object();
-  obj.Set("settingsVersion", ToValue(settingsVersion));
-  obj.Set("hasSelectedLanguage", ToValue(hasSelectedLanguage));
-  obj.Set("cfGameSettings", cfGameSettings.ToJson());
-  obj.Set("cfVideoSettings", cfVideoSettings.ToJson());
-  obj.Set("cfAudioSettings", cfAudioSettings.ToJson());
-  obj.Set("cfControlSettings", cfControlSettings.ToJson());
-  obj.Set("cfVisualsSettings", cfVisualsSettings.ToJson());
-  obj.Set("cfOtherSettings", cfOtherSettings.ToJson());
-  obj.Set("otherSettings", otherSettings.ToJson());
-  obj.Set("preferences", preferences.ToJson());
-  return obj;
-}
+constexpr std::tuple kConfigSaveFileFields{
+    FieldOf{"settingsVersion", &ConfigSaveFile::settingsVersion},
+    FieldOf{"hasSelectedLanguage", &ConfigSaveFile::hasSelectedLanguage},
+    FieldOf{"cfGameSettings", &ConfigSaveFile::cfGameSettings},
+    FieldOf{"cfVideoSettings", &ConfigSaveFile::cfVideoSettings},
+    FieldOf{"cfAudioSettings", &ConfigSaveFile::cfAudioSettings},
+    FieldOf{"cfControlSettings", &ConfigSaveFile::cfControlSettings},
+    FieldOf{"cfVisualsSettings", &ConfigSaveFile::cfVisualsSettings},
+    FieldOf{"cfOtherSettings", &ConfigSaveFile::cfOtherSettings},
+    FieldOf{"otherSettings", &ConfigSaveFile::otherSettings},
+    FieldOf{"preferences", &ConfigSaveFile::preferences}};
+
+Value ConfigSaveFile::ToJson() const { return saves::WriteFields(*this, kConfigSaveFileFields); }
 
 Status ConfigSaveFile::ReadJson(const Value& object, std::string_view path) {
-  ObjectReader r(object, path);
-  r.Field("settingsVersion", settingsVersion)
-      .Field("hasSelectedLanguage", hasSelectedLanguage)
-      .Field("cfGameSettings", cfGameSettings)
-      .Field("cfVideoSettings", cfVideoSettings)
-      .Field("cfAudioSettings", cfAudioSettings)
-      .Field("cfControlSettings", cfControlSettings)
-      .Field("cfVisualsSettings", cfVisualsSettings)
-      .Field("cfOtherSettings", cfOtherSettings)
-      .Field("otherSettings", otherSettings)
-      .Field("preferences", preferences);
-  return r.status();
+  return saves::ReadFields(*this, object, path, kConfigSaveFileFields);
 }

@@ -15,12 +15,13 @@
 // models would otherwise carry a hole that crashes the first reader); a null where a number, a
 // flag or a non-nullable text belongs is a type error.
 //
-// Index: [Paths and errors] [Scalars] [Keys] [Containers] [Object reader]
+// Index: [Paths and errors] [Scalars] [Keys] [Containers] [Object reader] [Field tables]
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -218,6 +219,38 @@ class ObjectReader {
   std::string path_;
   Status status_;
 };
+
+// ---- [Field tables] -----------------------------------------------------------------------------
+
+// A model's saved fields listed once, in key order, for both directions, so the keys it writes and
+// the keys it reads cannot drift apart:
+//   constexpr std::tuple kFields{FieldOf{"gold", &Save::gold}, FieldOf{"silver", &Save::silver}};
+//   Value Save::ToJson() const { return saves::WriteFields(*this, kFields); }
+//   Status Save::ReadJson(const Value& o, std::string_view p) {
+//     return saves::ReadFields(*this, o, p, kFields);
+//   }
+template <class C, class T>
+struct FieldOf {
+  std::string_view key;
+  T C::*member;
+};
+template <class C, class T>
+FieldOf(std::string_view, T C::*) -> FieldOf<C, T>;
+
+template <class C, class... T>
+Value WriteFields(const C& model, const std::tuple<FieldOf<C, T>...>& fields) {
+  Value obj = Value::Object();
+  std::apply([&](const auto&... f) { (obj.Set(std::string(f.key), ToValue(model.*f.member)), ...); }, fields);
+  return obj;
+}
+
+template <class C, class... T>
+Status ReadFields(C& model, const Value& object, std::string_view path,
+                  const std::tuple<FieldOf<C, T>...>& fields) {
+  ObjectReader r(object, path);
+  std::apply([&](const auto&... f) { (r.Field(f.key, model.*f.member), ...); }, fields);
+  return r.status();
+}
 
 // Top-level documents: parses the text and reads it onto `model`. Empty text (nothing but white
 // space) and a JSON null are reported through `isNull` rather than as parse errors, so callers can

@@ -21,8 +21,7 @@
 
 using engine::Status;
 using engine::json::Value;
-using saves::ObjectReader;
-using saves::ToValue;
+using saves::FieldOf;
 
 namespace {
 
@@ -45,17 +44,14 @@ void CharacterProgression::OnRunFinished(int32_t runXp) {
 
 int CharacterProgression::GetRank() const { return XpUtility::XpToLevel(xp) + 1; }
 
-Value CharacterProgression::ToJson() const {
-  Value obj = Value::Object();
-  obj.Set("xp", ToValue(xp));
-  obj.Set("numRuns", ToValue(numRuns));
-  return obj;
-}
+constexpr std::tuple kCharacterProgressionFields{
+    FieldOf{"xp", &CharacterProgression::xp},
+    FieldOf{"numRuns", &CharacterProgression::numRuns}};
+
+Value CharacterProgression::ToJson() const { return saves::WriteFields(*this, kCharacterProgressionFields); }
 
 Status CharacterProgression::ReadJson(const Value& object, std::string_view path) {
-  ObjectReader r(object, path);
-  r.Field("xp", xp).Field("numRuns", numRuns);
-  return r.status();
+  return saves::ReadFields(*this, object, path, kCharacterProgressionFields);
 }
 
 // ---- [MapProgress] ------------------------------------------------------------------------------
@@ -116,32 +112,21 @@ std::string MapProgress::GetTierFastestTimeString(int32_t tier) const {
          engine::Format("{0:D2}:{1:00}<size=75%>.{2}</size>", minutes, seconds, tenths);
 }
 
-Value MapProgress::ToJson() const {
-  Value obj = Value::Object();
-  obj.Set("tierNotifications", ToValue(tierNotifications));
-  obj.Set("tierChallengeNotifications", ToValue(tierChallengeNotifications));
-  obj.Set("newMapNotification", ToValue(newMapNotification));
-  obj.Set("lastSelectTier", ToValue(lastSelectTier));
-  obj.Set("completedTiers", ToValue(completedTiers));
-  obj.Set("tierCompletionsWithCharacters", ToValue(tierCompletionsWithCharacters));
-  obj.Set("numRunsByTier", ToValue(numRunsByTier));
-  obj.Set("tierHighscores", ToValue(tierHighscores));
-  obj.Set("tierFastestTimes", ToValue(tierFastestTimes));
-  return obj;
-}
+constexpr std::tuple kMapProgressFields{
+    FieldOf{"tierNotifications", &MapProgress::tierNotifications},
+    FieldOf{"tierChallengeNotifications", &MapProgress::tierChallengeNotifications},
+    FieldOf{"newMapNotification", &MapProgress::newMapNotification},
+    FieldOf{"lastSelectTier", &MapProgress::lastSelectTier},
+    FieldOf{"completedTiers", &MapProgress::completedTiers},
+    FieldOf{"tierCompletionsWithCharacters", &MapProgress::tierCompletionsWithCharacters},
+    FieldOf{"numRunsByTier", &MapProgress::numRunsByTier},
+    FieldOf{"tierHighscores", &MapProgress::tierHighscores},
+    FieldOf{"tierFastestTimes", &MapProgress::tierFastestTimes}};
+
+Value MapProgress::ToJson() const { return saves::WriteFields(*this, kMapProgressFields); }
 
 Status MapProgress::ReadJson(const Value& object, std::string_view path) {
-  ObjectReader r(object, path);
-  r.Field("tierNotifications", tierNotifications)
-      .Field("tierChallengeNotifications", tierChallengeNotifications)
-      .Field("newMapNotification", newMapNotification)
-      .Field("lastSelectTier", lastSelectTier)
-      .Field("completedTiers", completedTiers)
-      .Field("tierCompletionsWithCharacters", tierCompletionsWithCharacters)
-      .Field("numRunsByTier", numRunsByTier)
-      .Field("tierHighscores", tierHighscores)
-      .Field("tierFastestTimes", tierFastestTimes);
-  return r.status();
+  return saves::ReadFields(*this, object, path, kMapProgressFields);
 }
 
 // ---- [MenuMeta] ---------------------------------------------------------------------------------
@@ -174,24 +159,17 @@ bool MenuMeta::HasLeaderboards() const {
   return RunsAtLeast(numRunsForLeaderboards);
 }
 
-Value MenuMeta::ToJson() const {
-  Value obj = Value::Object();
-  obj.Set("lastSelectedMap", ToValue(lastSelectedMap));
-  obj.Set("mapsProgress", ToValue(mapsProgress));
-  obj.Set("hasVisitedUnlocks", ToValue(hasVisitedUnlocks));
-  obj.Set("hasVisitedQuests", ToValue(hasVisitedQuests));
-  obj.Set("hasVisitedShop", ToValue(hasVisitedShop));
-  return obj;
-}
+constexpr std::tuple kMenuMetaFields{
+    FieldOf{"lastSelectedMap", &MenuMeta::lastSelectedMap},
+    FieldOf{"mapsProgress", &MenuMeta::mapsProgress},
+    FieldOf{"hasVisitedUnlocks", &MenuMeta::hasVisitedUnlocks},
+    FieldOf{"hasVisitedQuests", &MenuMeta::hasVisitedQuests},
+    FieldOf{"hasVisitedShop", &MenuMeta::hasVisitedShop}};
+
+Value MenuMeta::ToJson() const { return saves::WriteFields(*this, kMenuMetaFields); }
 
 Status MenuMeta::ReadJson(const Value& object, std::string_view path) {
-  ObjectReader r(object, path);
-  r.Field("lastSelectedMap", lastSelectedMap)
-      .Field("mapsProgress", mapsProgress)
-      .Field("hasVisitedUnlocks", hasVisitedUnlocks)
-      .Field("hasVisitedQuests", hasVisitedQuests)
-      .Field("hasVisitedShop", hasVisitedShop);
-  return r.status();
+  return saves::ReadFields(*this, object, path, kMenuMetaFields);
 }
 
 // ---- [ProgressionSaveFile] ----------------------------------------------------------------------
@@ -301,38 +279,23 @@ CharacterProgression& ProgressionSaveFile::GetCharacterProgression(ECharacter ch
   return characterProgression[character];
 }
 
-Value ProgressionSaveFile::ToJson() const {
-  Value obj = Value::Object();
-  obj.Set("gold", ToValue(gold));
-  obj.Set("silver", ToValue(silver));
-  obj.Set("shopItems", ToValue(shopItems));
-  obj.Set("characterProgression", ToValue(characterProgression));
-  obj.Set("achievements", ToValue(achievements));
-  obj.Set("claimedAchievements", ToValue(claimedAchievements));
-  obj.Set("purchases", ToValue(purchases));
-  obj.Set("inactivated", ToValue(inactivated));
-  obj.Set("hasNewQuestDone", ToValue(hasNewQuestDone));
-  obj.Set("menuMeta", menuMeta.ToJson());
-  obj.Set("newUnlockables", ToValue(newUnlockables));
-  obj.Set("newShopItems", ToValue(newShopItems));
-  obj.Set("newMaps", ToValue(newMaps));
-  return obj;
-}
+constexpr std::tuple kProgressionSaveFileFields{
+    FieldOf{"gold", &ProgressionSaveFile::gold},
+    FieldOf{"silver", &ProgressionSaveFile::silver},
+    FieldOf{"shopItems", &ProgressionSaveFile::shopItems},
+    FieldOf{"characterProgression", &ProgressionSaveFile::characterProgression},
+    FieldOf{"achievements", &ProgressionSaveFile::achievements},
+    FieldOf{"claimedAchievements", &ProgressionSaveFile::claimedAchievements},
+    FieldOf{"purchases", &ProgressionSaveFile::purchases},
+    FieldOf{"inactivated", &ProgressionSaveFile::inactivated},
+    FieldOf{"hasNewQuestDone", &ProgressionSaveFile::hasNewQuestDone},
+    FieldOf{"menuMeta", &ProgressionSaveFile::menuMeta},
+    FieldOf{"newUnlockables", &ProgressionSaveFile::newUnlockables},
+    FieldOf{"newShopItems", &ProgressionSaveFile::newShopItems},
+    FieldOf{"newMaps", &ProgressionSaveFile::newMaps}};
+
+Value ProgressionSaveFile::ToJson() const { return saves::WriteFields(*this, kProgressionSaveFileFields); }
 
 Status ProgressionSaveFile::ReadJson(const Value& object, std::string_view path) {
-  ObjectReader r(object, path);
-  r.Field("gold", gold)
-      .Field("silver", silver)
-      .Field("shopItems", shopItems)
-      .Field("characterProgression", characterProgression)
-      .Field("achievements", achievements)
-      .Field("claimedAchievements", claimedAchievements)
-      .Field("purchases", purchases)
-      .Field("inactivated", inactivated)
-      .Field("hasNewQuestDone", hasNewQuestDone)
-      .Field("menuMeta", menuMeta)
-      .Field("newUnlockables", newUnlockables)
-      .Field("newShopItems", newShopItems)
-      .Field("newMaps", newMaps);
-  return r.status();
+  return saves::ReadFields(*this, object, path, kProgressionSaveFileFields);
 }

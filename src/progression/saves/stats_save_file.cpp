@@ -4,33 +4,31 @@
 
 using engine::Status;
 using engine::json::Value;
-using saves::ObjectReader;
-using saves::ToValue;
+using saves::FieldOf;
 
-Value MyStat::ToJson() const {
-  Value obj = Value::Object();
-  obj.Set("name", ToValue(name));
-  obj.Set("value", ToValue(value));
-  return obj;
-}
+namespace {
+
+constexpr std::tuple kMyStatFields{FieldOf{"name", &MyStat::name}, FieldOf{"value", &MyStat::value}};
+
+constexpr std::tuple kEnemyLogFields{FieldOf{"kills", &EnemyLog::kills},
+                                     FieldOf{"currentChallengeTier", &EnemyLog::currentChallengeTier}};
+
+constexpr std::tuple kStatsSaveFileFields{FieldOf{"stats", &StatsSaveFile::stats},
+                                          FieldOf{"enemyLogs", &StatsSaveFile::enemyLogs},
+                                          FieldOf{"times", &StatsSaveFile::times}};
+
+}  // namespace
+
+Value MyStat::ToJson() const { return saves::WriteFields(*this, kMyStatFields); }
 
 Status MyStat::ReadJson(const Value& object, std::string_view path) {
-  ObjectReader r(object, path);
-  r.Field("name", name).Field("value", value);
-  return r.status();
+  return saves::ReadFields(*this, object, path, kMyStatFields);
 }
 
-Value EnemyLog::ToJson() const {
-  Value obj = Value::Object();
-  obj.Set("kills", ToValue(kills));
-  obj.Set("currentChallengeTier", ToValue(currentChallengeTier));
-  return obj;
-}
+Value EnemyLog::ToJson() const { return saves::WriteFields(*this, kEnemyLogFields); }
 
 Status EnemyLog::ReadJson(const Value& object, std::string_view path) {
-  ObjectReader r(object, path);
-  r.Field("kills", kills).Field("currentChallengeTier", currentChallengeTier);
-  return r.status();
+  return saves::ReadFields(*this, object, path, kEnemyLogFields);
 }
 
 void StatsSaveFile::Init() {
@@ -41,16 +39,8 @@ void StatsSaveFile::Init() {
   for (const auto& entry : engine::EnumEntries<ESpeedrunTime>()) times.TryAdd(entry.value, 0.0f);
 }
 
-Value StatsSaveFile::ToJson() const {
-  Value obj = Value::Object();
-  obj.Set("stats", ToValue(stats));
-  obj.Set("enemyLogs", ToValue(enemyLogs));
-  obj.Set("times", ToValue(times));
-  return obj;
-}
+Value StatsSaveFile::ToJson() const { return saves::WriteFields(*this, kStatsSaveFileFields); }
 
 Status StatsSaveFile::ReadJson(const Value& object, std::string_view path) {
-  ObjectReader r(object, path);
-  r.Field("stats", stats).Field("enemyLogs", enemyLogs).Field("times", times);
-  return r.status();
+  return saves::ReadFields(*this, object, path, kStatsSaveFileFields);
 }

@@ -27,3 +27,12 @@ engine::Vector3 PlayerCamera::GetCameraPosition() const {
   engine::Vector3 head = GetPlayerHeadPosition();
   return head + (engine::Vector3::up - transform().forward() * currentZ);
 }
+
+void PlayerCamera::DeathCamera() {
+  if (engine::GameObject* camera = deathCamera.get()) camera->SetActive(true);
+  cameraState = ECameraState::Death;
+}
+
+void PlayerCamera::HideDeathCamera() {
+  if (engine::GameObject* camera = deathCamera.get()) camera->SetActive(false);
+}

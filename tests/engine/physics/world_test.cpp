@@ -1,6 +1,7 @@
 // PhysicsWorld on its own: force timing, drag, constraints, contacts, triggers, filtering, ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,29 @@ TEST(PhysicsWorldContacts, EnterStayExitAndSilentEndOnDisable) {
     w.SetColliderEnabled(col, true);
     w.Simulate(kDt);
     EXPECT_EQ(EventsFor(w, col, ids, names), (std::vector<std::string>{"CollisionEnter:floor"}));
+  }
+}
+
+TEST(PhysicsWorldContacts, FallingAsleepOnTheFloorIsNotLeavingIt) {
+  for (bool crowd : {false, true}) {
+    SCOPED_TRACE(crowd ? "crowd" : "bullet");
+    PhysicsWorld w;
+    if (crowd) w.SetCrowdLayers(1 << kEnemyLayer);
+    TestFloor floor = BuildTestFloor(w);
+    ColliderId col;
+    BodyId body = AddCapsuleBody(w, Vector3(0, 0, 0), 0.5f, 2.0f, crowd ? kEnemyLayer : 0, &col);
+    w.SetSleepThreshold(body, 0.005f);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 300; ++i) {
+      if (crowd && i == 50) w.Sleep(body);
+      w.Simulate(kDt);
+      for (auto& e : EventsFor(w, col, {floor.floor}, {"floor"})) seen.push_back(e);
+    }
+    EXPECT_TRUE(w.IsSleeping(body));
+    ASSERT_EQ(seen.size(), 300u);
+    EXPECT_EQ(seen.front(), "CollisionEnter:floor");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "CollisionStay:floor"), 299);
+    EXPECT_NEAR(w.GetPosition(body).y, 1.0f, 0.02f);
   }
 }
 

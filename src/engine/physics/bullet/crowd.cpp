@@ -150,7 +150,10 @@ void PhysicsWorld::Impl::SeparateCrowds() {
     BodyRec& b = bodies[crowdBodies[k]];
     btTransform& t = b.rb->getWorldTransform();
     const btVector3& o = t.getOrigin();
-    if (o.x() != m.x[k] || o.z() != m.z[k]) t.setOrigin(btVector3(m.x[k], o.y(), m.z[k]));
+    if (o.x() != m.x[k] || o.z() != m.z[k]) {
+      t.setOrigin(btVector3(m.x[k], o.y(), m.z[k]));
+      b.rb->activate(true);  // a push wakes a sleeping body, as a contact would
+    }
     const btVector3& v = b.rb->getLinearVelocity();
     if (v.x() != m.vx[k] || v.z() != m.vz[k]) b.rb->setLinearVelocity(btVector3(m.vx[k], v.y(), m.vz[k]));
   }
@@ -288,7 +291,9 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
   }
   for (uint32_t slot : crowdBodies) {
     BodyRec& b = bodies[slot];
-    if (!b.rb->isActive()) continue;
+    // A sleeping body is not moved, but its touches are still reported: falling asleep on the
+    // floor must not read as leaving it.
+    bool sleeping = !b.rb->isActive();
     const ColliderRec& c = colliders[b.singleCollider];
     btTransform t = b.rb->getWorldTransform();  // the collider's shape frame
     Resolver res;
@@ -426,6 +431,7 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
       }
     }
     Vector3 moved = res.cap.center - startCenter;
+    if (sleeping) continue;
     if (moved.sqrMagnitude() > 0.0f || !(res.velocity == FromBt(b.rb->getLinearVelocity()))) {
       btTransform nt = t;
       nt.setOrigin(ToBt(startCenter + Vector3::Scale(moved, FromBt(b.rb->getLinearFactor()))));

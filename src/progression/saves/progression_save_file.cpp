@@ -174,39 +174,6 @@ Status MenuMeta::ReadJson(const Value& object, std::string_view path) {
 
 // ---- [ProgressionSaveFile] ----------------------------------------------------------------------
 
-ProgressionSaveFile::ProgressionSaveFile(const ProgressionSaveFile& o)
-    : gold(o.gold),
-      silver(o.silver),
-      shopItems(o.shopItems),
-      characterProgression(o.characterProgression),
-      achievements(o.achievements),
-      claimedAchievements(o.claimedAchievements),
-      purchases(o.purchases),
-      inactivated(o.inactivated),
-      hasNewQuestDone(o.hasNewQuestDone),
-      menuMeta(o.menuMeta),
-      newUnlockables(o.newUnlockables),
-      newShopItems(o.newShopItems),
-      newMaps(o.newMaps) {}
-
-ProgressionSaveFile& ProgressionSaveFile::operator=(const ProgressionSaveFile& o) {
-  if (this == &o) return *this;
-  gold = o.gold;
-  silver = o.silver;
-  shopItems = o.shopItems;
-  characterProgression = o.characterProgression;
-  achievements = o.achievements;
-  claimedAchievements = o.claimedAchievements;
-  purchases = o.purchases;
-  inactivated = o.inactivated;
-  hasNewQuestDone = o.hasNewQuestDone;
-  menuMeta = o.menuMeta;
-  newUnlockables = o.newUnlockables;
-  newShopItems = o.newShopItems;
-  newMaps = o.newMaps;
-  return *this;
-}
-
 // A model dropped while still subscribed would leave the game-over event calling freed memory.
 ProgressionSaveFile::~ProgressionSaveFile() { Teardown(); }
 
@@ -215,13 +182,13 @@ void ProgressionSaveFile::Init() {
   if (gold < 0) gold = 0;
   GameManager::A_GameOver.Remove(this, &ProgressionSaveFile::OnGameOver);
   GameManager::A_GameOver.Add(this, &ProgressionSaveFile::OnGameOver);
-  subscribed_ = true;
+  subscribed_.on = true;
 }
 
 void ProgressionSaveFile::Teardown() {
-  if (!subscribed_) return;
+  if (!subscribed_.on) return;
   GameManager::A_GameOver.Remove(this, &ProgressionSaveFile::OnGameOver);
-  subscribed_ = false;
+  subscribed_.on = false;
 }
 
 void ProgressionSaveFile::OnGameOver() {

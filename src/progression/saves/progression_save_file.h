@@ -139,15 +139,15 @@ class ProgressionSaveFile {
 
   ProgressionSaveFile() = default;
   // A copy is a plain value: it is not subscribed, whatever the original was.
-  ProgressionSaveFile(const ProgressionSaveFile& o);
-  ProgressionSaveFile& operator=(const ProgressionSaveFile& o);
+  ProgressionSaveFile(const ProgressionSaveFile& o) = default;
+  ProgressionSaveFile& operator=(const ProgressionSaveFile& o) = default;
   ~ProgressionSaveFile();
 
   // Adds every missing shop item at level 0, raises a negative gold to 0 and subscribes to game
   // over. Running it twice keeps one subscription.
   void Init();
   void Teardown();
-  bool IsSubscribed() const { return subscribed_; }
+  bool IsSubscribed() const { return subscribed_.on; }
 
   // At game over: the player's character is credited with the run's experience.
   void OnGameOver();
@@ -176,5 +176,14 @@ class ProgressionSaveFile {
   engine::Status ReadJson(const engine::json::Value& object, std::string_view path);
 
  private:
-  bool subscribed_ = false;
+  // Never copied: a copy starts unsubscribed, and assigning onto a model keeps the model's own
+  // subscription, so the memberwise copy of the saved fields is all a copy needs.
+  class SubscriptionFlag {
+   public:
+    SubscriptionFlag() = default;
+    SubscriptionFlag(const SubscriptionFlag&) {}
+    SubscriptionFlag& operator=(const SubscriptionFlag&) { return *this; }
+    bool on = false;
+  };
+  SubscriptionFlag subscribed_;
 };

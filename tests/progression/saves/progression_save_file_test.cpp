@@ -248,6 +248,23 @@ TEST_F(SavesTest, OnlyTheInitializedModelListensToGameOver) {
   GameManager::A_GameOver.Raise();
 }
 
+TEST_F(SavesTest, CopiesCarryTheSavedFieldsButNotTheSubscription) {
+  ProgressionSaveFile original =
+      Read(R"({"silver": 12, "achievements": ["a_first"], "menuMeta": {"hasVisitedShop": true}})");
+  original.Init();
+  const ProgressionSaveFile copy = original;
+  EXPECT_EQ(Write(copy), Write(original));
+  EXPECT_FALSE(copy.IsSubscribed());
+  // Assigning onto a listening model replaces its fields and keeps it listening.
+  const ProgressionSaveFile other = Read(R"({"silver": 7})");
+  original = other;
+  EXPECT_EQ(Write(original), Write(other));
+  EXPECT_TRUE(original.IsSubscribed());
+  EXPECT_FALSE(other.IsSubscribed());
+  original.Teardown();
+  EXPECT_EQ(GameManager::A_GameOver.Count(), 0);
+}
+
 TEST_F(SavesTest, CompletingAndClaimingAchievements) {
   NewManager();
   manager->stats = std::make_unique<StatsSaveFile>();

@@ -231,7 +231,7 @@ TriangleGrid& MeshGrid(ColliderRec& c) {
     mn = Vector3::Min(mn, v), mx = Vector3::Max(mx, v);
   }
   float area = std::max((mx.x - mn.x) * (mx.z - mn.z), 1e-6f);
-  g.cell = std::clamp(std::sqrt(area / static_cast<float>(std::max<size_t>(triCount, 1))) * 1.5f, 0.25f, 16.0f);
+  g.cell = std::clamp(std::sqrt(area / static_cast<float>(std::max<size_t>(triCount, 1))) * 1.0f, 0.25f, 16.0f);
   auto cells = [&](float extent) { return std::clamp(static_cast<int>(std::ceil(extent / g.cell)), 1, 1024); };
   g.nx = cells(mx.x - mn.x), g.nz = cells(mx.z - mn.z);
   g.cell = std::max({g.cell, (mx.x - mn.x) / g.nx, (mx.z - mn.z) / g.nz});
@@ -245,7 +245,7 @@ TriangleGrid& MeshGrid(ColliderRec& c) {
     if (pass == 1) {
       g.start.assign(counts.size(), 0);
       for (size_t i = 1; i < counts.size(); ++i) g.start[i] = g.start[i - 1] + counts[i - 1];
-      g.tris.resize(g.start.back());
+      g.entries.resize(g.start.back());
       std::fill(counts.begin(), counts.end(), 0);
     }
     for (uint32_t t = 0; t < triCount; ++t) {
@@ -256,7 +256,13 @@ TriangleGrid& MeshGrid(ColliderRec& c) {
       for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
           size_t cell = static_cast<size_t>(z) * g.nx + x;
-          if (pass == 1) g.tris[g.start[cell] + counts[cell]] = t;
+          if (pass == 1) {
+            TriangleGrid::Entry& en = g.entries[g.start[cell] + counts[cell]];
+            en.tri = t;
+            en.minx = std::min({v[0].x, v[1].x, v[2].x}), en.maxx = std::max({v[0].x, v[1].x, v[2].x});
+            en.miny = std::min({v[0].y, v[1].y, v[2].y}), en.maxy = std::max({v[0].y, v[1].y, v[2].y});
+            en.minz = std::min({v[0].z, v[1].z, v[2].z}), en.maxz = std::max({v[0].z, v[1].z, v[2].z});
+          }
           ++counts[cell];
         }
     }
@@ -356,17 +362,15 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
             for (int gx = x0; gx <= x1; ++gx) {
               int cellIndex = gz * g.nx + gx;
               for (uint32_t k = g.start[cellIndex]; k < g.start[cellIndex + 1]; ++k) {
-                uint32_t tri = g.tris[k];
+                // The entry's own bounds reject most triangles without touching their vertices.
+                const TriangleGrid::Entry& en = g.entries[k];
+                if (en.maxx < lmin.x() || en.minx > lmax.x() || en.maxz < lmin.z() || en.minz > lmax.z() ||
+                    en.maxy < lmin.y() || en.miny > lmax.y())
+                  continue;
+                uint32_t tri = en.tri;
                 if (g.stamp[tri] == g.now) continue;
                 g.stamp[tri] = g.now;
                 const Vector3* v = &g.verts[tri * 3];
-                bool outside = false;
-                for (int axis = 0; axis < 3 && !outside; ++axis) {
-                  float tmin = std::min(v[0][axis], std::min(v[1][axis], v[2][axis]));
-                  float tmax = std::max(v[0][axis], std::max(v[1][axis], v[2][axis]));
-                  outside = tmax < lmin[axis] || tmin > lmax[axis];
-                }
-                if (outside) continue;
                 Vector3 a = FromBt(st * ToBt(v[0])), b2 = FromBt(st * ToBt(v[1])), c2 = FromBt(st * ToBt(v[2]));
                 Vector3 onTri;
                 float d2 = ClosestSegmentTriangle(res.cap.p0(), res.cap.p1(), a, b2, c2, onSeg, onTri);

@@ -76,8 +76,12 @@ struct TriangleGrid {
   float cell = 1.0f;
   int nx = 1, nz = 1;
   std::vector<Vector3> verts;    // scaled local vertices, three per triangle
-  std::vector<uint32_t> start;   // nx * nz + 1 offsets into tris
-  std::vector<uint32_t> tris;
+  struct Entry {
+    uint32_t tri;
+    float minx, maxx, miny, maxy, minz, maxz;  // the triangle's local bounds
+  };
+  std::vector<uint32_t> start;   // nx * nz + 1 offsets into entries
+  std::vector<Entry> entries;
   std::vector<uint32_t> stamp;   // per triangle, to test each once per query
   uint32_t now = 0;
 };

@@ -1,6 +1,68 @@
 #include "player/camera/player_camera.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/run/game_manager.h"
+#include "core/run/map_controller.h"
+#include "core/data/map_data.h"
+#include "core/time/my_time.h"
+#include "engine/log/log.h"
+#include "engine/loop/loop.h"
+#include "platform/android/android_gameplay_bootstrap.h"
+#include "player/my_player.h"
+#include "player/player_input.h"
 #include "player/player_movement.h"
+#include "progression/saves/save_manager.h"
+#include "ui/menus/current_settings.h"
+
+using engine::Mathf;
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+const ConfigSaveFile* Settings() {
+  SaveManager* saves = SaveManager::Instance;
+  return saves && saves->config ? saves->config.get() : nullptr;
+}
+
+PlayerInput* FindPlayerInput() {
+  if (MyPlayer* player = MyPlayer::Instance.get())
+    if (PlayerInput* input = player->GetComponentInChildren<PlayerInput>(true)) return input;
+  return engine::FindObjectOfType<PlayerInput>();
+}
+
+// Setting values arrive as the setting's own type; a number of another type still counts.
+bool NumberOf(const std::any& value, float& out) {
+  if (const float* f = std::any_cast<float>(&value)) out = *f;
+  else if (const double* d = std::any_cast<double>(&value)) out = static_cast<float>(*d);
+  else if (const int32_t* i = std::any_cast<int32_t>(&value)) out = static_cast<float>(*i);
+  else return false;
+  return true;
+}
+
+bool BlocksView(const engine::RaycastHit& hit) {
+  engine::Collider* c = hit.collider();
+  if (!c || c->isTrigger()) return false;
+  for (const char* tag : {"CameraFade", "CameraIgnore", "Ignore", "Interactable"})
+    if (c->CompareTag(tag)) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- [Registration and settings] ----------------------------------------------------------------
+
+void PlayerCamera::Awake() {
+  if (!camera) camera = GetComponent<engine::Camera>();
+  if (Settings()) TryInit();
+}
+
+engine::Camera* PlayerCamera::mainCamera() const {
+  if (engine::Camera* c = camera.get()) return c;
+  return GetComponent<engine::Camera>();
+}
 
 void PlayerCamera::TryInit() {
   if (inited) return;
@@ -10,29 +72,193 @@ void PlayerCamera::TryInit() {
     return;
   }
   defaultZ = currentZ = offset3rdPerson.z;
+  PlayerMovement::A_Landed.Add(this, &PlayerCamera::OnPlayerLanded);
+  CurrentSettings::A_SettingUpdated.Add(this, &PlayerCamera::OnSettingUpdated);
+  subscribed_ = true;
+  if (const ConfigSaveFile* settings = Settings()) SetFov(engine::ToInt(settings->cfVideoSettings.fov));
+  UpdateZoom();
 }
 
-void PlayerCamera::PlayerCam(engine::Vector3 playerRotation) {
-  transform().SetRotation(engine::Quaternion::Euler(playerRotation));
+void PlayerCamera::OnDestroy() {
+  if (!subscribed_) return;
+  subscribed_ = false;
+  PlayerMovement::A_Landed.Remove(this, &PlayerCamera::OnPlayerLanded);
+  CurrentSettings::A_SettingUpdated.Remove(this, &PlayerCamera::OnSettingUpdated);
+}
+
+void PlayerCamera::Start() { AdjustCameraFar(); }
+
+void PlayerCamera::AdjustCameraFar() {
+  engine::Camera* cam = mainCamera();
+  const StageData* stage = MapController::currentStage.get();
+  if (cam && stage) cam->farClipPlane = stage->farClipPlane;
+}
+
+void PlayerCamera::UpdateZoom() {
+  const ConfigSaveFile* settings = Settings();
+  if (!settings) return;
+  currentZ = offset3rdPerson.z = defaultZ + settings->cfVideoSettings.camera_distance;
+}
+
+void PlayerCamera::OnSettingUpdated(const std::string& name, const std::any& oldValue, const std::any& newValue) {
+  (void)oldValue;
+  float value = 0;
+  if (name == "fov" && NumberOf(newValue, value)) SetFov(engine::ToInt(value));
+  else if (name == "camera_distance") UpdateZoom();
+}
+
+void PlayerCamera::SetFov(int fov) {
+  if (engine::Camera* cam = mainCamera()) cam->fieldOfView = static_cast<float>(fov);
+  if (engine::Camera* death = deathCamera.get()) death->fieldOfView = static_cast<float>(fov);
+}
+
+// ---- [Modes] ------------------------------------------------------------------------------------
+
+void PlayerCamera::Update() {
+  UpdateBob();
+  if (AndroidGameplayBootstrap::IsRunning()) return;
+  if (cameraState == ECameraState::Death) DeathCam();
+  else if (cameraState == ECameraState::Portal) PortalCamera();
+}
+
+void PlayerCamera::UpdateBob() {
+  float dt = engine::Time::deltaTime();
+  desiredBob = Mathf::Lerp(desiredBob, 0.0f, Mathf::Clamp01(dt * 7));
+  currentBob = Mathf::Lerp(currentBob, desiredBob, Mathf::Clamp01(dt * 12));
+}
+
+void PlayerCamera::OnPlayerLanded(float fallSpeed) {
+  if (fallSpeed >= kLandingBobFallSpeed) desiredBob = kLandingBob;
+}
+
+void PlayerCamera::PlayerCam(Vector3 playerRotation) {
+  transform().SetRotation(Quaternion::Euler(playerRotation));
   transform().SetPosition(GetCameraPosition());
 }
 
-engine::Vector3 PlayerCamera::GetPlayerHeadPosition() const {
-  PlayerMovement* movement = PlayerMovement::Instance.get();
-  if (!movement) return transform().position();
-  return movement->GetRbHeadPosition() + engine::Vector3::down * 0.5f + engine::Vector3::up * offset3rdPerson.y;
+void PlayerCamera::CameraInput(Vector3 rotation) {
+  if (cameraState == ECameraState::Player3rd) PlayerCam(rotation);
 }
 
-engine::Vector3 PlayerCamera::GetCameraPosition() const {
-  engine::Vector3 head = GetPlayerHeadPosition();
-  return head + (engine::Vector3::up - transform().forward() * currentZ);
+void PlayerCamera::MovePositionOnly() { transform().SetPosition(GetCameraPosition()); }
+
+void PlayerCamera::StartPortalCamera(engine::Transform* portalTransform) {
+  isPortalCameraFocusingPlayer = false;
+  portal = portalTransform;
+  if (!portalTransform) return;
+  Vector3 forward = portalTransform->forward();
+  transform().SetPosition(portalTransform->position() + forward * 0.25f);
+  transform().LookAt(portalTransform->position());
+  if (PlayerInput* input = FindPlayerInput()) input->SetSpawnDirection(Vector3(-forward.x, 0, -forward.z), 0);
+}
+
+void PlayerCamera::PortalCamera() {
+  float dt = engine::Time::deltaTime();
+  engine::Transform* shown = portal.get();
+  if (shown && !isPortalCameraFocusingPlayer) {
+    transform().SetPosition(Vector3::Lerp(transform().position(), GetPortalOffsetPosition(), Mathf::Clamp01(dt * 0.9f)));
+    transform().LookAt(shown->position());
+    return;
+  }
+  transform().SetPosition(Vector3::Lerp(transform().position(), GetCameraPosition(), Mathf::Clamp01(dt * 5)));
+  if (PlayerInput* input = FindPlayerInput())
+    transform().SetRotation(Quaternion::Lerp(transform().rotation(), Quaternion::Euler(input->cameraRotation), dt * 3));
+}
+
+engine::Vector3 PlayerCamera::GetPortalOffsetPosition() const {
+  engine::Transform* shown = portal.get();
+  if (!shown) return transform().position();
+  return shown->position() + shown->forward() * (offset3rdPerson.z + 3) + Vector3::up * offset3rdPerson.y;
 }
 
 void PlayerCamera::DeathCamera() {
-  if (engine::GameObject* camera = deathCamera.get()) camera->SetActive(true);
+  engine::Camera* death = deathCamera.get();
+  if (death) {
+    auto texture = engine::RenderTexture::Create(engine::Screen::width(), engine::Screen::height(), 24);
+    if (texture) {
+      (*texture)->SetName("DeathRenderTexture");
+      deathRenderTexture = *texture;
+      death->targetTexture = *texture;
+    } else {
+      engine::Log::Warning("PlayerCamera.DeathCamera: no render texture for the death shot: {0}", texture.message());
+    }
+    death->gameObject().SetActive(true);
+  }
   cameraState = ECameraState::Death;
 }
 
 void PlayerCamera::HideDeathCamera() {
-  if (engine::GameObject* camera = deathCamera.get()) camera->SetActive(false);
+  if (engine::Camera* death = deathCamera.get()) death->gameObject().SetActive(false);
+}
+
+void PlayerCamera::DeathCam() {
+  MyPlayer* player = MyPlayer::Instance.get();
+  if (!player) return;
+  // The player's model turns with the fall; the root carries it.
+  engine::Transform& model = player->transform();
+  float dt = engine::Time::deltaTime();
+  Vector3 target = model.position() + model.up() * 0.55f;
+  Vector3 position = transform().position();
+  if (position != target)
+    transform().SetRotation(Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(target - position, model.up()), dt));
+  transform().SetPosition(Vector3::Lerp(position, target + Vector3::up * 4.5f, Mathf::Clamp01(dt * 0.5f)));
+}
+
+// ---- [Follow placement] -------------------------------------------------------------------------
+
+engine::Vector3 PlayerCamera::GetPlayerHeadPosition() const {
+  MyPlayer* player = MyPlayer::Instance.get();
+  if (useCenter) return player ? player->transform().position() : transform().position();
+  engine::Transform* head = nullptr;
+  if (PlayerMovement* movement = PlayerMovement::Instance.get()) head = movement->head.get();
+  Vector3 marker = head ? head->position() : player ? player->transform().position() + Vector3::up * (player->height * 0.5f)
+                                                    : transform().position();
+  return marker + Vector3::down * 0.5f + Vector3::up * offset3rdPerson.y;
+}
+
+float PlayerCamera::Get3rdPersonOffset() const {
+  float zoom = Mathf::Clamp(MyTime::finalSwarmTimer / kFinalSwarmZoomSeconds, 0.0f, kMaxFinalSwarmZoom);
+  if (MapController::isFinalBossStage) {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->IsFinalBossDead()) zoom *= 0.5f;
+  }
+  engine::Camera* cam = mainCamera();
+  float fov = cam ? cam->fieldOfView : 90.0f;
+  // Narrower views move the camera back and wider ones bring it closer, so the player keeps
+  // about the same size on screen.
+  float fovTerm = fov < 90 ? (fov - 90) / -5.0f : fov > 90 ? (fov - 90) / -10.0f : 0.0f;
+  return fovTerm + offset3rdPerson.z + zoom * maxExtraZoomoutDistance;
+}
+
+engine::Vector3 PlayerCamera::GetCameraPosition() {
+  Vector3 head = GetPlayerHeadPosition();
+  float desired = Get3rdPersonOffset();
+  Vector3 forward = transform().forward();
+  int mask = 0;
+  if (GameManager* gm = GameManager::Instance.get()) mask = gm->whatIsCameraCollision;
+
+  engine::Ray ray(head - forward * cameraRadius, -forward);
+  float length = desired - cameraRadius;
+  float chosen = desired;
+  if (mask != 0 && length > 0) {
+    for (const engine::RaycastHit& hit :
+         engine::Physics::SphereCastAll(ray.origin, cameraRadius, ray.direction, length, mask, engine::QueryTriggerInteraction::Collide))
+      if (BlocksView(hit)) chosen = std::min(chosen, hit.distance);
+    CheckFadeObjects(ray, length, kFadeRadius);
+  }
+  currentZ = Mathf::Lerp(currentZ, chosen, Mathf::Clamp01(engine::Time::deltaTime() * kPullInRate));
+  return head + (Vector3::up - forward * currentZ) + GetBobOffset();
+}
+
+void PlayerCamera::CheckFadeObjects(const engine::Ray& ray, float length, float radius) {
+  GameManager* gm = GameManager::Instance.get();
+  if (!gm) return;
+  // Start past the player so the sphere does not fade what stands right at it.
+  Vector3 origin = ray.origin + ray.direction * (radius + 0.25f);
+  for (const engine::RaycastHit& hit : engine::Physics::SphereCastAll(origin, radius, ray.direction, length + radius,
+                                                                       gm->whatIsCameraCollision,
+                                                                       engine::QueryTriggerInteraction::Collide)) {
+    engine::Collider* c = hit.collider();
+    if (c && c->CompareTag("CameraFade")) A_CameraFadeObjectEnter.Raise(&c->gameObject());
+  }
 }

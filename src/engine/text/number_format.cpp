@@ -434,6 +434,17 @@ constexpr std::string_view kPerMille = "\xE2\x80\xB0";
 
 bool PerMilleAt(std::string_view f, size_t i) { return f.substr(i, 3) == kPerMille; }
 
+// Steps `src` past the quoted text or the escaped character that `ch` (a quote or a backslash, just
+// read) opens.
+void SkipLiteral(std::string_view format, char ch, size_t& src) {
+  if (ch == '\\') {
+    if (src < format.size()) src++;
+    return;
+  }
+  while (src < format.size() && format[src++] != ch) {
+  }
+}
+
 // Start of section 0, 1 (negative) or 2 (zero); an empty or missing section falls back to 0.
 size_t FindSection(std::string_view format, int section) {
   if (section == 0) return 0;
@@ -444,12 +455,7 @@ size_t FindSection(std::string_view format, int section) {
     switch (ch) {
       case '\'':
       case '"':
-        while (src < format.size() && format[src++] != ch) {
-        }
-        break;
-      case '\\':
-        if (src < format.size()) src++;
-        break;
+      case '\\': SkipLiteral(format, ch, src); break;
       case ';':
         if (--section != 0) break;
         if (src < format.size() && format[src] != ';') return src;
@@ -511,12 +517,7 @@ void NumberToStringFormat(std::string& out, Digits& d, std::string_view format, 
         case '%': scaleAdjust += 2; break;
         case '\'':
         case '"':
-          while (src < format.size() && format[src++] != ch) {
-          }
-          break;
-        case '\\':
-          if (src < format.size()) src++;
-          break;
+        case '\\': SkipLiteral(format, ch, src); break;
         case 'E':
         case 'e':
           if ((src < format.size() && format[src] == '0') ||

@@ -282,6 +282,27 @@ struct Lifecycle {
     if (it != go.components_.end()) go.components_.erase(it);
   }
 
+  // Calls `method` on every live component of `go` that declares it, disabled ones included; true
+  // when one does. With an argument a method that takes one hears it and one without a parameter
+  // still hears the message; without, a method that takes one hears an empty text.
+  static bool Deliver(GameObject& go, std::string_view method, const std::string_view* argument,
+                      const char* callback) {
+    bool any = false;
+    for (std::size_t i = 1; i < go.components_.size(); ++i) {
+      Component& c = *go.components_[i];
+      if (c.dead_) continue;
+      const MethodEntry* m = c.type_->FindMethod(method);
+      if (!m) continue;
+      any = true;
+      Guarded(c, callback, [&] {
+        if (argument && m->callArg) m->callArg(c, *argument);
+        else if (m->call) m->call(c);
+        else m->callArg(c, std::string_view());
+      });
+    }
+    return any;
+  }
+
   static GameObject* CloneTree(const GameObject& original, Transform* parent, bool worldPositionStays,
                                const Vector3* position, const Quaternion* rotation, const Object* want,
                                Object** wantCopy);
@@ -405,35 +426,13 @@ Scene GameObject::scene() const {
 }
 
 bool GameObject::SendMessage(std::string_view method) {
-  bool any = false;
-  for (std::size_t i = 1; i < components_.size(); ++i) {
-    Component& c = *components_[i];
-    if (c.dead_) continue;
-    const MethodEntry* m = c.type_->FindMethod(method);
-    if (!m) continue;
-    any = true;
-    detail::Guarded(c, "SendMessage", [&] {
-      if (m->call) m->call(c);
-      else m->callArg(c, std::string_view());
-    });
-  }
+  const bool any = Lifecycle::Deliver(*this, method, nullptr, "SendMessage");
   if (!any) Log::Error("SendMessage {0} has no receiver on '{1}'", method, name_);
   return any;
 }
 
 bool GameObject::SendMessage(std::string_view method, std::string_view argument) {
-  bool any = false;
-  for (std::size_t i = 1; i < components_.size(); ++i) {
-    Component& c = *components_[i];
-    if (c.dead_) continue;
-    const MethodEntry* m = c.type_->FindMethod(method);
-    if (!m) continue;
-    any = true;
-    detail::Guarded(c, "SendMessage", [&] {
-      if (m->callArg) m->callArg(c, argument);
-      else m->call(c);  // a method without a parameter still hears the message
-    });
-  }
+  const bool any = Lifecycle::Deliver(*this, method, &argument, "SendMessage");
   if (!any) Log::Error("SendMessage {0} has no receiver on '{1}'", method, name_);
   return any;
 }
@@ -444,17 +443,7 @@ bool GameObject::BroadcastMessage(std::string_view method) {
   bool any = false;
   for (GameObject* go : all) {
     if (go->dead_) continue;
-    for (std::size_t i = 1; i < go->components_.size(); ++i) {
-      Component& c = *go->components_[i];
-      if (c.dead_) continue;
-      const MethodEntry* m = c.type_->FindMethod(method);
-      if (!m) continue;
-      any = true;
-      detail::Guarded(c, "BroadcastMessage", [&] {
-        if (m->call) m->call(c);
-        else m->callArg(c, std::string_view());
-      });
-    }
+    if (Lifecycle::Deliver(*go, method, nullptr, "BroadcastMessage")) any = true;
   }
   if (!any) Log::Error("BroadcastMessage {0} has no receiver under '{1}'", method, name_);
   return any;

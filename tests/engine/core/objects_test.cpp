@@ -232,6 +232,25 @@ TEST_F(ObjectsTest, SendMessageReachesEveryDeclaringComponent) {
   EXPECT_TRUE(log.Contains("SendMessage Nope has no receiver on 'G'"));
 }
 
+TEST_F(ObjectsTest, MessagesCrossParametersAndBroadcastsReachDescendants) {
+  auto* root = GameObject::Create("Root");
+  auto* child = GameObject::Create("Child", &root->transform());
+  auto* top = root->AddComponent<Receiver>();
+  auto* below = child->AddComponent<Receiver>();
+  // A message without an argument gives a method that takes one an empty text; one with an argument
+  // still reaches a method without a parameter.
+  EXPECT_TRUE(root->SendMessage("Say"));
+  EXPECT_TRUE(root->SendMessage("Hit", "ignored"));
+  EXPECT_EQ(top->got, (std::vector<std::string>{"", "hit"}));
+  EXPECT_TRUE(below->got.empty());
+  EXPECT_TRUE(root->BroadcastMessage("Hit"));
+  EXPECT_EQ(top->got.back(), "hit");
+  EXPECT_EQ(below->got, (std::vector<std::string>{"hit"}));
+  testsupport::LogCapture log;
+  EXPECT_FALSE(child->BroadcastMessage("Nope"));
+  EXPECT_TRUE(log.Contains("BroadcastMessage Nope has no receiver under 'Child'"));
+}
+
 struct Manager : Component {
   static inline Handle<Manager> Instance;
   void Awake() override {

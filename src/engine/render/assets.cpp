@@ -85,18 +85,24 @@ auto* FindValue(Values& values, std::string_view name) {
   return static_cast<decltype(&values.front().second)>(nullptr);
 }
 
+// The value stored under `name`, appended when there is none, retyped to `type`.
+MaterialValue& SlotIn(std::vector<std::pair<std::string, MaterialValue>>& values, std::string_view name,
+                      ShaderPropertyType type) {
+  MaterialValue* v = FindValue(values, name);
+  if (!v) {
+    values.emplace_back(std::string(name), MaterialValue{});
+    v = &values.back().second;
+  }
+  v->type = type;
+  return *v;
+}
+
 }  // namespace
 
 const MaterialValue* MaterialPropertyBlock::Find(std::string_view name) const { return FindValue(values_, name); }
 
 MaterialValue& MaterialPropertyBlock::Slot(std::string_view name, ShaderPropertyType type) {
-  MaterialValue* v = FindValue(values_, name);
-  if (!v) {
-    values_.emplace_back(std::string(name), MaterialValue{});
-    v = &values_.back().second;
-  }
-  v->type = type;
-  return *v;
+  return SlotIn(values_, name, type);
 }
 
 void MaterialPropertyBlock::SetFloat(std::string_view name, float value) { Slot(name, ShaderPropertyType::Float).vector = {value, 0, 0, 0}; }
@@ -162,13 +168,7 @@ const MaterialValue* Material::FindSet(std::string_view name) const { return Fin
 
 MaterialValue& Material::Slot(std::string_view name, ShaderPropertyType type) {
   Touch();
-  MaterialValue* v = FindValue(values_, name);
-  if (!v) {
-    values_.emplace_back(std::string(name), MaterialValue{});
-    v = &values_.back().second;
-  }
-  v->type = type;
-  return *v;
+  return SlotIn(values_, name, type);
 }
 
 MaterialValue Material::ValueAt(int propertyIndex) const {

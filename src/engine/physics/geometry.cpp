@@ -188,28 +188,6 @@ float ClosestSegmentTriangle(Vector3 p, Vector3 q, Vector3 a, Vector3 b, Vector3
   // A segment crossing the triangle touches it at the crossing point.
   Vector3 n = Vector3::Cross(b - a, c - a);
   float dp = Vector3::Dot(p - a, n), dq = Vector3::Dot(q - a, n);
-  // Both ends on one side and the nearer end right above the face: that end and its foot are the
-  // closest pair (the common case of a body standing on a floor).
-  if ((dp > 0.0f && dq > 0.0f) || (dp < 0.0f && dq < 0.0f)) {
-    Vector3 e = std::fabs(dp) <= std::fabs(dq) ? p : q;
-    float de = std::fabs(dp) <= std::fabs(dq) ? dp : dq;
-    float n2 = n.sqrMagnitude();
-    if (n2 > 1e-20f) {
-      Vector3 foot = e - n * (de / n2);
-      Vector3 v0 = b - a, v1 = c - a, v2 = foot - a;
-      float d00 = Vector3::Dot(v0, v0), d01 = Vector3::Dot(v0, v1), d11 = Vector3::Dot(v1, v1);
-      float d20 = Vector3::Dot(v2, v0), d21 = Vector3::Dot(v2, v1);
-      float denom = d00 * d11 - d01 * d01;
-      if (denom > 1e-20f) {
-        float v = (d11 * d20 - d01 * d21) / denom, w = (d00 * d21 - d01 * d20) / denom;
-        if (v >= 0.0f && w >= 0.0f && v + w <= 1.0f) {
-          onSeg = e;
-          onTri = foot;
-          return (e - foot).sqrMagnitude();
-        }
-      }
-    }
-  }
   if ((dp <= 0.0f && dq >= 0.0f) || (dp >= 0.0f && dq <= 0.0f)) {
     float denom = dp - dq;
     if (std::fabs(denom) > 1e-20f) {
@@ -218,6 +196,40 @@ float ClosestSegmentTriangle(Vector3 p, Vector3 q, Vector3 a, Vector3 b, Vector3
       if ((onFace - x).sqrMagnitude() <= 1e-12f) {
         onSeg = onTri = x;
         return 0.0f;
+      }
+    }
+  }
+  // Both ends on one side: the closest pair is an end above the face (the plane distance is
+  // linear along the segment), or it lies on an edge. That spares the general point tests.
+  if ((dp > 0.0f && dq > 0.0f) || (dp < 0.0f && dq < 0.0f)) {
+    float n2 = n.sqrMagnitude();
+    if (n2 > 1e-20f) {
+      Vector3 v0 = b - a, v1 = c - a;
+      float d00 = Vector3::Dot(v0, v0), d01 = Vector3::Dot(v0, v1), d11 = Vector3::Dot(v1, v1);
+      float denom = d00 * d11 - d01 * d01;
+      if (denom > 1e-20f) {
+        float best = FLT_MAX;
+        auto endAbove = [&](Vector3 e, float de) {
+          Vector3 foot = e - n * (de / n2);
+          Vector3 v2 = foot - a;
+          float d20 = Vector3::Dot(v2, v0), d21 = Vector3::Dot(v2, v1);
+          float v = (d11 * d20 - d01 * d21) / denom, w = (d00 * d21 - d01 * d20) / denom;
+          if (v < 0.0f || w < 0.0f || v + w > 1.0f) return false;
+          float d = (e - foot).sqrMagnitude();
+          if (d < best) best = d, onSeg = e, onTri = foot;
+          return true;
+        };
+        // The nearer end above the face is the answer outright: nothing is closer to the plane.
+        bool pNearer = std::fabs(dp) <= std::fabs(dq);
+        if (endAbove(pNearer ? p : q, pNearer ? dp : dq)) return best;
+        endAbove(pNearer ? q : p, pNearer ? dq : dp);
+        Vector3 s1, s2;
+        auto edge = [&](Vector3 e0, Vector3 e1) {
+          float d = ClosestSegmentSegment(p, q, e0, e1, s1, s2);
+          if (d < best) best = d, onSeg = s1, onTri = s2;
+        };
+        edge(a, b), edge(b, c), edge(c, a);
+        return best;
       }
     }
   }

@@ -316,8 +316,13 @@ class PhysicsWorld {
   std::span<const ContactPoint> contactPoints() const;
 
   // -- Crowds --
-  // Bodies on these layers that the matrix keeps from colliding with each other are instead
-  // pushed apart on a uniform grid each step (cheaper than solver contacts for hundreds of bodies).
+  // Dynamic bodies with one capsule or sphere collider on these layers form the crowd tier (the
+  // game puts its enemy layer here and turns Enemy x Enemy off in the matrix):
+  //  - crowd bodies that the matrix keeps apart are pushed out of each other on a uniform grid
+  //    each step instead of through solver contacts;
+  //  - their contacts with static colliders are found and resolved by the crowd pass, not by
+  //    Bullet's per-triangle tests, and reported as ordinary collision contacts.
+  // Everything else is unchanged: forces, velocities, queries, triggers, contacts with other bodies.
   void SetCrowdLayers(int layerMask);
   int crowdLayers() const;
 

@@ -131,36 +131,13 @@ void ApplyResolution(int width, int height, bool fullScreen) { EnsureBackend().S
 }  // namespace render
 
 // ---- [Immediate draws] ---------------------------------------------------------------------------
-void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer, Camera* camera, int submesh,
-                        const MaterialPropertyBlock* properties) {
-  if (!mesh) return;
-  auto& d = render::D();
-  render::Immediate im;
-  im.mesh = mesh;
-  im.submesh = submesh;
-  im.material = material;
-  im.camera = camera;
-  im.layer = layer;
-  im.matrixStart = d.immediateMatrices.size();
-  im.matrixCount = 1;
-  d.immediateMatrices.push_back(matrix);
-  if (properties && !properties->isEmpty()) {
-    im.blockIndex = static_cast<int>(d.immediateBlocks.size());
-    d.immediateBlocks.push_back(*properties);
-  }
-  d.immediate.push_back(std::move(im));
-}
+namespace {
 
-void Graphics::DrawMeshInstanced(Mesh* mesh, int submesh, Material* material, std::span<const Matrix4x4> matrices,
-                                 const MaterialPropertyBlock* properties, int layer) {
-  if (!mesh || matrices.empty()) return;
+// Queues the draw `im` with copies of its matrices and of its property block (when that holds any
+// value).
+void QueueImmediate(render::Immediate im, std::span<const Matrix4x4> matrices,
+                    const MaterialPropertyBlock* properties) {
   auto& d = render::D();
-  render::Immediate im;
-  im.mesh = mesh;
-  im.submesh = submesh;
-  im.material = material;
-  im.layer = layer;
-  im.instanced = true;
   im.matrixStart = d.immediateMatrices.size();
   im.matrixCount = matrices.size();
   d.immediateMatrices.insert(d.immediateMatrices.end(), matrices.begin(), matrices.end());
@@ -169,6 +146,32 @@ void Graphics::DrawMeshInstanced(Mesh* mesh, int submesh, Material* material, st
     d.immediateBlocks.push_back(*properties);
   }
   d.immediate.push_back(std::move(im));
+}
+
+}  // namespace
+
+void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer, Camera* camera, int submesh,
+                        const MaterialPropertyBlock* properties) {
+  if (!mesh) return;
+  render::Immediate im;
+  im.mesh = mesh;
+  im.submesh = submesh;
+  im.material = material;
+  im.camera = camera;
+  im.layer = layer;
+  QueueImmediate(std::move(im), std::span(&matrix, 1), properties);
+}
+
+void Graphics::DrawMeshInstanced(Mesh* mesh, int submesh, Material* material, std::span<const Matrix4x4> matrices,
+                                 const MaterialPropertyBlock* properties, int layer) {
+  if (!mesh || matrices.empty()) return;
+  render::Immediate im;
+  im.mesh = mesh;
+  im.submesh = submesh;
+  im.material = material;
+  im.layer = layer;
+  im.instanced = true;
+  QueueImmediate(std::move(im), matrices, properties);
 }
 
 Status Graphics::DrawMeshInstancedIndirect(Mesh*, int, Material*, Bounds) {

@@ -287,6 +287,31 @@ TEST_F(RenderTest, InstancingBatchesCopiesIntoOneCall) {
   EXPECT_FALSE(Graphics::DrawMeshInstancedIndirect(Mesh::GetPrimitive(PrimitiveType::Cube), 0, mat, Bounds()));
 }
 
+TEST_F(RenderTest, ImmediateDrawGoesToItsCameraWithItsPropertyBlock) {
+  MakeCamera("Main", {0, 0, -10});
+  Camera* other = MakeCamera("Other", {0, 0, -10}, 1);
+  Material* mat = Material::Create(shader);
+  MaterialPropertyBlock red;
+  red.SetColor("_Color", Color::red);
+  const Matrix4x4 at = Matrix4x4::Translate({1, 2, 3});
+  Graphics::DrawMesh(Mesh::GetPrimitive(PrimitiveType::Cube), at, mat, 0, other, 0, &red);
+  Graphics::DrawMesh(Mesh::GetPrimitive(PrimitiveType::Cube), at, mat, 0, nullptr, 0, nullptr);
+  RenderSystem::RenderFrame();
+  const auto& cameras = RenderSystem::lastFrame().cameras;
+  ASSERT_EQ(cameras.size(), 2u);
+  ASSERT_EQ(cameras[0].object, "Main");
+  ASSERT_EQ(cameras[0].draws.size(), 1u) << "only the draw for every camera";
+  EXPECT_EQ(cameras[0].draws[0].material.GetColor("_Color"), Color(1, 0.5f, 0.25f, 1));
+  ASSERT_EQ(cameras[1].draws.size(), 2u);
+  int tinted = 0;
+  for (const DrawRecord& d : cameras[1].draws) {
+    EXPECT_EQ(d.model, at);
+    EXPECT_EQ(d.object, "");
+    if (d.material.GetColor("_Color") == Color::red) ++tinted;
+  }
+  EXPECT_EQ(tinted, 1);
+}
+
 TEST_F(RenderTest, CameraRaysAndProjectionAgree) {
   Camera* cam = MakeCamera("Cam", {0, 2, -10});
   cam->transform().SetRotation(Quaternion::Euler(10, 20, 0));

@@ -45,6 +45,7 @@ void PhysicsWorld::Impl::GatherCrowd() {
 
 void PhysicsWorld::Impl::SeparateCrowds() {
   size_t n = crowdBodies.size();
+  crowd.order.clear();
   if (n < 2) return;
   CrowdScratch& m = crowd;
   m.Resize(n);
@@ -73,8 +74,11 @@ void PhysicsWorld::Impl::SeparateCrowds() {
     float f = std::floor(v * invCell);
     return f < -1.0e9f ? -1000000000 : (f > 1.0e9f ? 1000000000 : static_cast<int32_t>(f));
   };
+  // Rows of z, then x: sorted bodies then walk the ground in the same order as the mesh grids
+  // lay out their cells, which keeps the static pass in cache.
   auto cellKey = [](int32_t x, int32_t z) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+    return (static_cast<uint64_t>(static_cast<uint32_t>(z) ^ 0x80000000u) << 32) |
+           (static_cast<uint32_t>(x) ^ 0x80000000u);
   };
   m.order.resize(n);
   for (size_t k = 0; k < n; ++k) m.order[k] = {cellKey(toCell(m.x[k]), toCell(m.z[k])), static_cast<uint32_t>(k)};
@@ -98,8 +102,8 @@ void PhysicsWorld::Impl::SeparateCrowds() {
     size_t end = i;
     uint64_t key = m.order[i].first;
     while (end < n && m.order[end].first == key) ++end;
-    int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key >> 32));
-    int32_t cz = static_cast<int32_t>(static_cast<uint32_t>(key & 0xffffffffu));
+    int32_t cz = static_cast<int32_t>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
+    int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key & 0xffffffffu) ^ 0x80000000u);
     auto consider = [&](uint32_t a, uint32_t b) {
       if (LayersCollide(m.layer[a], m.layer[b])) return;  // the solver separates those
       float sumR = m.r[a] + m.r[b] + slack;
@@ -295,7 +299,10 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
     }
     staticsDirty = false;
   }
-  for (uint32_t slot : crowdBodies) {
+  // In the separation pass's ground order when it made one this step (see SeparateCrowds).
+  bool ordered = crowd.order.size() == crowdBodies.size() && crowdBodies.size() >= 2;
+  for (size_t k = 0; k < crowdBodies.size(); ++k) {
+    uint32_t slot = crowdBodies[ordered ? crowd.order[k].second : k];
     BodyRec& b = bodies[slot];
     // A sleeping body is not moved, but its touches are still reported: falling asleep on the
     // floor must not read as leaving it.

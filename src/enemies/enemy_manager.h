@@ -35,6 +35,11 @@ class EnemyManager : public engine::Component {
   // Every boss of the stage is gone.
   void OnStageBossesDead();
 
+  // A boss of that kind at `pos` with the flags, from its enemy data; none when the kind has no
+  // data. Each boss curse of the stage raises a boss's health by 16 %, except the invincible
+  // ghost's.
+  Enemy* SpawnBoss(EEnemy eEnemy, int summonerId, EEnemyFlag enemyFlag, engine::Vector3 pos, float extraSizeMultiplier);
+
  private:
   // Keyed by the collider's slot and generation, so a destroyed collider never matches a new one.
   using ColliderKey = std::pair<uint32_t, uint32_t>;
@@ -46,4 +51,5 @@ class EnemyManager : public engine::Component {
     return {collider.slot(), collider.generation()};
   }
   std::map<ColliderKey, engine::Handle<Enemy>> colliderToEnemy_;
+  int nextEnemyId_ = 1;
 };

@@ -50,6 +50,10 @@ void ResetRunCoreStatics() {
   MapController::index = 0;
   MapController::isFinalBossStage = false;
   MapController::runConfig.reset();
+  MapController::reseting = false;
+  MapController::currentMap.reset();
+  MapController::currentStage.reset();
+  MapController::inventory.reset();
   MapController::A_NewRunStarted.Clear();
 
   GameManager::Instance.Reset();

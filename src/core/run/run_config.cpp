@@ -2,6 +2,7 @@
 
 #include "core/data/map_data.h"
 #include "core/util/text_utility.h"
+#include "engine/log/assert.h"
 #include "progression/challenge_data.h"
 
 namespace {
@@ -30,7 +31,10 @@ float RunConfig::GetEnemyDamage(float value) const { return value * TierFactor(*
 int RunConfig::GetIndexToMultiplier() const { return OnGraveyard(*this) ? 2 : mapTierIndex; }
 
 float RunConfig::GetSilverMultiplier() const {
-  float m = tierSilverMultipliers.at(mapTierIndex);
+  auto tier = tierSilverMultipliers.find(mapTierIndex);
+  // Tiers are 0 to 2; any other is the caller's error, read as no tier bonus.
+  QR_ASSERT(tier != tierSilverMultipliers.end(), "no silver multiplier for tier {0}", mapTierIndex);
+  float m = tier != tierSilverMultipliers.end() ? tier->second : 1.0f;
   if (challenge) m += challenge->silverMultiplier - 1.0f;
   return m;
 }

@@ -6,6 +6,7 @@
 
 class AlertUi;
 class ColorFilterUi;
+class DeathScreen;
 class ScoreUi;
 class ShrineLogs;
 
@@ -18,6 +19,7 @@ class UiManager : public engine::Component {
   engine::Handle<ShrineLogs> shrineLogs;
   engine::Handle<ScoreUi> scoreUi;
   engine::Handle<ColorFilterUi> colorFilterUi;
+  engine::Handle<DeathScreen> deathScreen;
 
   // Registers the HUD root once; a second one destroys its own object. Safe to call repeatedly.
   void TryInit();

@@ -1,0 +1,59 @@
+#include "core/inventory/run_services.h"
+
+#include "core/data/data_services.h"
+#include "core/inventory/inventory_utility.h"
+#include "core/inventory/player_inventory.h"
+#include "core/inventory/tome_inventory.h"
+#include "core/inventory/tome_utility.h"
+#include "core/inventory/weapon_inventory.h"
+#include "core/run/game_manager.h"
+#include "core/stats/player_stats.h"
+#include "core/stats/stat_utility.h"
+#include "items/item_inventory.h"
+#include "player/my_player.h"
+#include "player/player_xp.h"
+#include "progression/saves/progression_save_file.h"
+
+namespace {
+
+PlayerInventory* StageInventory() {
+  GameManager* gm = GameManager::Instance.get();
+  return gm ? gm->GetPlayerInventory() : nullptr;
+}
+
+}  // namespace
+
+void InstallRunServices() {
+  PlayerStats::findPlayerStats = []() -> PlayerStatsNew* {
+    PlayerInventory* inventory = StageInventory();
+    return inventory ? inventory->playerStats.get() : nullptr;
+  };
+  ItemInventory::findPlayerItemInventory = []() -> ItemInventory* {
+    PlayerInventory* inventory = StageInventory();
+    return inventory ? inventory->itemInventory.get() : nullptr;
+  };
+  StatUtility::findHeldWeapon = [](EWeapon weapon) -> const IWeaponStatPreview* {
+    PlayerInventory* inventory = StageInventory();
+    return inventory ? inventory->weaponInventory->GetWeapon(weapon) : nullptr;
+  };
+  ProgressionSaveFile::runExperienceSource = [](ECharacter& character, int32_t& runXp) {
+    MyPlayer* player = MyPlayer::Instance.get();
+    if (!player || !player->inventory) return false;
+    character = player->character;
+    runXp = player->inventory->playerXp->xp;
+    return true;
+  };
+  DataServices::getWeaponLevel = [](EWeapon weapon) {
+    PlayerInventory* inventory = StageInventory();
+    return inventory ? inventory->weaponInventory->GetWeaponLevel(weapon) : 0;
+  };
+  DataServices::getTomeLevel = [](ETome tome) {
+    PlayerInventory* inventory = StageInventory();
+    return inventory ? inventory->tomeInventory->GetTomeLevel(tome) : 0;
+  };
+  DataServices::getWeaponMaxLevel = [] { return InventoryUtility::GetWeaponMaxLevel(); };
+  DataServices::getTomeMaxLevel = [] { return InventoryUtility::GetTomeMaxLevel(); };
+  DataServices::describeSpecialTome = [](const TomeData& tome, ERarity rarity) {
+    return TomeUtility::GetUpgradeDescription(tome, rarity);
+  };
+}

@@ -1,0 +1,24 @@
+#include "core/run/default_run.h"
+
+#include <memory>
+
+#include "core/data/data_manager.h"
+#include "core/run/map_controller.h"
+#include "engine/log/log.h"
+#include "ui/menus/character_menu.h"
+#include "world/headless_stage.h"
+
+bool StartDefaultRun() {
+  DataManager* data = DataManager::Instance;
+  if (!data || data->characterData.size() == 0 || data->maps.empty()) {
+    engine::Log::Error("No default run: the data registry has no character or no map");
+    return false;
+  }
+  CharacterMenu::selectedCharacter = data->characterData.begin()->first;
+  RegisterHeadlessStageScenes();
+  auto config = std::make_shared<RunConfig>();
+  config->mapData = data->maps.front();
+  config->mapTierIndex = 0;
+  MapController::StartNewMap(config);
+  return true;
+}

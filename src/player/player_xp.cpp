@@ -1,0 +1,37 @@
+#include "player/player_xp.h"
+
+#include <cmath>
+
+#include "core/stats/player_stats.h"
+#include "engine/math/math.h"
+#include "player/xp_utility.h"
+
+namespace {
+
+float XpMultiplier(const PlayerStatsNew* stats) {
+  if (stats) return stats->GetStat(EStat::XpIncreaseMultiplier);
+  if (PlayerStats::HasStats()) return PlayerStats::GetStat(EStat::XpIncreaseMultiplier);
+  return PlayerStatsNew::GetBaseValue(EStat::XpIncreaseMultiplier);
+}
+
+}  // namespace
+
+void PlayerXp::AddXp(int amount) {
+  float m = engine::Mathf::Clamp(XpMultiplier(playerStats), 0.0f, maxXpMultiplier);
+  float v = m * static_cast<float>(amount);
+  float whole = std::floor(v);
+  leftOverXp += v - whole;
+  float carried = std::floor(leftOverXp);
+  if (carried >= 1) {
+    whole += carried;
+    leftOverXp -= carried;
+  }
+  int added = engine::ToInt(whole);
+  xp += added;
+  A_XpAdded.Raise(this, added);
+  int newLevel = XpUtility::XpToLevel(xp);
+  if (newLevel > level) {
+    level = newLevel;
+    A_LevelUp.Raise(level);
+  }
+}

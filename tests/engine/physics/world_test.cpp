@@ -394,6 +394,43 @@ TEST(PhysicsWorldCrowd, CrowdBodiesClimbRampsAndStopAtWalls) {
   EXPECT_NEAR(wl.x, -5.0f, 0.05f);  // the wall's face is at -5.5; radius 0.5
 }
 
+// ---- Determinism ----------------------------------------------------------------------------
+
+uint64_t RunAndHash() {
+  PhysicsWorld w;
+  CrowdArena arena = BuildCrowdArena(w, 80, 21);
+  BuildTestFloor(w);  // ramps and a wall inside the arena
+  std::vector<BodyId> balls;
+  for (int i = 0; i < 20; ++i) balls.push_back(AddSphereBody(w, Vector3(i * 1.1f - 11, 3 + i * 0.3f, 2), 0.4f));
+  AddStaticBox(w, Vector3(0, 1, 0), Vector3(8, 2, 8), 0, true);
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  for (int step = 0; step < 300; ++step) {
+    arena.Steer(w);
+    w.Simulate(kDt);
+    for (const ContactEvent& e : w.contactEvents()) mix(&e, sizeof(e));
+    for (const ContactPoint& cp : w.contactPoints()) mix(&cp, sizeof(cp));
+  }
+  for (BodyId b : arena.enemies) {
+    Vector3 p = w.GetPosition(b), v = w.GetVelocity(b);
+    mix(&p, sizeof(p)), mix(&v, sizeof(v));
+  }
+  for (BodyId b : balls) {
+    Vector3 p = w.GetPosition(b);
+    Quaternion q = w.GetRotation(b);
+    mix(&p, sizeof(p)), mix(&q, sizeof(q));
+  }
+  return h;
+}
+
+TEST(PhysicsWorldDeterminism, TheSameScriptGivesTheSameStateBitForBit) {
+  uint64_t first = RunAndHash();
+  EXPECT_EQ(RunAndHash(), first);
+}
+
 // ---- Ids ------------------------------------------------------------------------------------
 
 TEST(PhysicsWorldIds, DestroyedIdsTestInvalidAndSlotsAreReused) {

@@ -42,11 +42,14 @@ bool NumberOf(const std::any& value, float& out) {
   return true;
 }
 
+// A tag missing from the tag table is on no object; asking for it would only log.
+bool HasTag(const engine::Collider& c, std::string_view tag) { return engine::Tags::Exists(tag) && c.CompareTag(tag); }
+
 bool BlocksView(const engine::RaycastHit& hit) {
   engine::Collider* c = hit.collider();
   if (!c || c->isTrigger()) return false;
   for (const char* tag : {"CameraFade", "CameraIgnore", "Ignore", "Interactable"})
-    if (c->CompareTag(tag)) return false;
+    if (HasTag(*c, tag)) return false;
   return true;
 }
 
@@ -259,6 +262,6 @@ void PlayerCamera::CheckFadeObjects(const engine::Ray& ray, float length, float 
                                                                        gm->whatIsCameraCollision,
                                                                        engine::QueryTriggerInteraction::Collide)) {
     engine::Collider* c = hit.collider();
-    if (c && c->CompareTag("CameraFade")) A_CameraFadeObjectEnter.Raise(&c->gameObject());
+    if (c && HasTag(*c, "CameraFade")) A_CameraFadeObjectEnter.Raise(&c->gameObject());
   }
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The playable run of a plain window start, until the menus exist: the default run (the first
+// character on the first map) on the test floor, dressed so a person can see and play it: a lit,
+// checkered floor with a ring of pillars, the player's capsule with its movement and input, and
+// the player camera with its death camera, following from the first frame. Keyboard and mouse or
+// a controller move, jump and look through MyInputManager, the same path the phone build takes.
+//
+//   // after Engine::Boot has booted the root object (saves and data loaded):
+//   if (!WindowRun::Start()) return 1;  // logged
+#include "engine/core/core.h"
+#include "engine/render/render.h"
+
+class PlayerCamera;
+
+class WindowRun {
+ public:
+  // The look of the test floor; tests read these to know what a correct frame shows.
+  static constexpr engine::Color kSkyTop{0.32f, 0.55f, 0.92f, 1};
+  static constexpr engine::Color kSkyHorizon{0.62f, 0.78f, 0.95f, 1};
+  static constexpr engine::Color kFloorLight{0.42f, 0.62f, 0.36f, 1};
+  static constexpr engine::Color kFloorDark{0.30f, 0.48f, 0.26f, 1};
+  static constexpr engine::Color kPlayerColor{0.95f, 0.45f, 0.12f, 1};
+  static constexpr float kFloorTile = 4;  // metres per checker square
+
+  // Installs the per-frame input sampler, dresses every stage scene as it loads, and starts the
+  // default run. False (and logged) when the data registry has no character or map to play.
+  static bool Start();
+
+  // The dressing of one loaded stage scene: look, floor surface, pillars, player rig and model,
+  // camera rig. Parts that are already there are left alone.
+  static void DressStage();
+
+ private:
+  static void DressLook();
+  static void DressFloor();
+  static void DressPlayer(PlayerCamera* camera);
+  static void DressCamera(PlayerCamera& camera);
+  static void OnPlayerStarted();
+};

@@ -1,0 +1,254 @@
+// The plain window run as the program plays it: the root object boots from the game's content and
+// a fresh data folder, the default run starts on the test floor, and input from the device layer
+// moves the player and turns the camera. Headless on the null renderer, and once on offscreen GL
+// for a screenshot checked on pixels only a correct picture has.
+#include "player/camera/window_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/boot/always_manager.h"
+#include "core/data/data_manager.h"
+#include "core/run/game_manager.h"
+#include "engine/crypto/crypto.h"
+#include "engine/input/input.h"
+#include "engine/io/io.h"
+#include "engine/loop/loop.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render.h"
+#include "platform/android/input/android_controller_bindings.h"
+#include "platform/android/input/android_native_input.h"
+#include "player/camera/player_camera.h"
+#include "player/my_player.h"
+#include "player/player_input.h"
+#include "progression/saves/my_stats.h"
+#include "progression/saves/save_manager.h"
+#include "progression/saves/simple_encryptor.h"
+#include "progression/steam/steam_manager.h"
+#include "support/game_statics.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using engine::KeyCode;
+using engine::Vector3;
+
+void ResetSaveAndDataStatics() {
+  SaveManager::Instance = nullptr;
+  SaveManager::loaded = false;
+  SaveManager::accountId = 69;
+  SaveManager::A_SavesLoaded.Clear();
+  SaveManager::A_StatsSaved.Clear();
+  SaveManager::A_ProgressionSaved.Clear();
+  MyStats::Cleanup();
+  MyStats::A_StatUpdated.Clear();
+  SteamManager::initialized = false;
+  SteamManager::accountId = 0;
+  DataManager::Instance = nullptr;
+  DataManager::A_DataLoaded.Clear();
+}
+
+class WindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    testsupport::ResetRunCoreStatics();
+    testsupport::ResetStaticServices();
+    ResetSaveAndDataStatics();
+    auto keys = engine::LoadKeyFile(std::string(QUILLRUN_SOURCE_DIR) + "/content/keys/save.key");
+    ASSERT_TRUE(keys.ok()) << keys.message();
+    SimpleEncryptor::UseKeys(std::move(keys.value()));
+    engine::AppFolders folders;
+    folders.root = temp.path();
+    folders.files = temp.path() + "/files";
+    folders.cache = temp.path() + "/cache";
+    folders.cacheTmp = temp.path() + "/cache/tmp";
+    std::filesystem::create_directories(folders.files);
+    engine::SetAppFolders(folders);
+    engine::PlayerPrefs::Reset();
+    AndroidControllerBindings::Unload();
+    AndroidNativeInput::ResetState();
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    engine::RenderSystem::Shutdown();
+    engine::Input::Reset();
+    testsupport::ResetStaticServices();
+    testsupport::ResetRunCoreStatics();
+    ResetSaveAndDataStatics();
+    engine::PlayerPrefs::Reset();
+    AndroidControllerBindings::Unload();
+    engine::SetAppFolders({});
+  }
+
+  // The program's start: renderer, device input with the game's axis table, the boot scene with
+  // the root object, then the window run.
+  void Boot(bool headless, int width, int height) {
+    engine::RenderOptions render;
+    render.headless = headless;
+    render.width = width;
+    render.height = height;
+    render.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
+    engine::RenderSystem::Initialize(render);
+    engine::RenderSystem::InstallLoopHooks();
+    engine::Input::Reset();
+    engine::Input::InstallLoopHook();
+    auto axes = engine::LoadAxisDefinitions(std::string(QUILLRUN_SOURCE_DIR) + "/content/input/axes.json");
+    ASSERT_TRUE(axes) << axes.message();
+    engine::Input::SetAxes(std::move(*axes));
+    auto source = std::make_unique<engine::ScriptedInput>();
+    device = source.get();
+    engine::Input::SetSource(std::move(source));
+
+    engine::SceneManager::Register("Boot", [] {
+      engine::GameObject* input = engine::GameObject::Create("InputManager");
+      input->SetActive(false);
+      engine::GameObject* events = engine::GameObject::Create("EventSystem");
+      events->SetActive(false);
+      engine::GameObject* root = engine::GameObject::Create("AlwaysManager");
+      engine::DontDestroyOnLoad(root);
+      engine::DontDestroyOnLoad(input);
+      engine::DontDestroyOnLoad(events);
+      root->SetActive(false);
+      AlwaysManager* always = root->AddComponent<AlwaysManager>();
+      always->saveManager = std::make_shared<SaveManager>();
+      always->dataManager = std::make_shared<DataManager>();
+      always->contentDir = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+      always->steamManager = std::make_shared<SteamManager>();
+      always->inputManagerObject = input;
+      always->eventSystem = events;
+      root->SetActive(true);
+    });
+    ASSERT_TRUE(engine::Engine::Boot("Boot").ok());
+    ASSERT_NE(DataManager::Instance, nullptr);
+    ASSERT_TRUE(WindowRun::Start());
+    // The stage loads and the player spawns within a few frames.
+    for (int i = 0; i < 30 && !(MyPlayer::Instance && PlayerCamera::Instance); ++i) engine::Engine::RunFrame(1.0 / 60);
+    ASSERT_TRUE(MyPlayer::Instance);
+    ASSERT_TRUE(PlayerCamera::Instance);
+    player = MyPlayer::Instance.get();
+    camera = PlayerCamera::Instance.get();
+  }
+
+  void Frames(int n) { engine::Engine::RunFrames(n); }
+
+  testsupport::TempFolder temp;
+  engine::ScriptedInput* device = nullptr;
+  MyPlayer* player = nullptr;
+  PlayerCamera* camera = nullptr;
+};
+
+TEST_F(WindowRunTest, KeyboardAndMouseMoveTheCharacterJumpAndLookAround) {
+  Boot(true, 640, 360);
+  Frames(60);  // settle on the floor
+  EXPECT_EQ(camera->GetCameraState(), ECameraState::Player3rd);
+  auto* input = player->GetComponent<PlayerInput>();
+  ASSERT_NE(input, nullptr);
+  const Vector3 start = player->transform().position();
+  const float startYaw = input->cameraRotation.y;
+  EXPECT_NEAR(start.y, player->height * 0.5f, 0.15f) << "standing on the floor";
+
+  // Forward is the camera's yaw: W runs along it.
+  Vector3 facing = engine::Quaternion::Euler(0, startYaw, 0) * Vector3::forward;
+  device->Press(KeyCode::W);
+  Frames(60);
+  device->Release(KeyCode::W);
+  Frames(30);
+  Vector3 moved = player->transform().position() - start;
+  moved.y = 0;
+  EXPECT_GT(moved.magnitude(), 3.0f);
+  EXPECT_GT(Vector3::Dot(moved.normalized(), facing), 0.95f);
+
+  // Space jumps: the player leaves the floor and comes back.
+  float groundY = player->transform().position().y;
+  device->Tap(KeyCode::Space);
+  float highest = groundY;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    highest = std::max(highest, player->transform().position().y);
+  }
+  EXPECT_GT(highest, groundY + 1.0f);
+  Frames(120);
+  EXPECT_NEAR(player->transform().position().y, groundY, 0.15f);
+
+  // The mouse turns the camera; pitching far down and up stays within -40..75 degrees.
+  engine::Vector2 mouse(320, 180);
+  auto moveMouse = [&](float dx, float dy, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      mouse += engine::Vector2(dx, dy);
+      device->MoveMouse(mouse);
+      Frames(1);
+    }
+  };
+  moveMouse(40, 0, 10);
+  Frames(30);
+  EXPECT_GT(std::fabs(input->cameraRotation.y - startYaw), 10.0f);
+  for (float dy : {-400.0f, 400.0f}) {
+    moveMouse(0, dy, 20);
+    Frames(60);
+    float pitch = input->cameraRotation.x;
+    EXPECT_GE(pitch, -40.0f - 1e-3f) << dy;
+    EXPECT_LE(pitch, 75.0f + 1e-3f) << dy;
+    EXPECT_NEAR(std::fabs(pitch), dy < 0 ? 75.0f : 40.0f, 1.0f) << dy;
+    // The camera looks along the input's rotation, from behind the head.
+    Vector3 expected = engine::Quaternion::Euler(input->cameraRotation) * Vector3::forward;
+    EXPECT_GT(Vector3::Dot(camera->transform().forward(), expected), 0.999f) << dy;
+  }
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+TEST_F(WindowRunTest, OffscreenScreenshotShowsThePlayerOnTheFloorUnderTheSky) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Boot(false, 640, 360);
+  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) GTEST_SKIP() << "no offscreen GL here";
+  Frames(90);
+  std::string png = temp / "window_run.png";
+  engine::RenderSystem::CaptureScreenshot(png);
+  Frames(1);
+  int w = 0, h = 0;
+  auto pixels = engine::RenderSystem::ReadScreenPixels(w, h);
+  ASSERT_TRUE(pixels) << pixels.message();
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 360);
+  ASSERT_TRUE(std::filesystem::exists(png));
+  if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT")) std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+  auto at = [&](int x, int yFromTop) {
+    const uint8_t* p = &(*pixels)[(static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+    return Rgb{p[0], p[1], p[2]};
+  };
+  auto show = [](Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); };
+
+  // Above the horizon: the sky's blue, between its horizon and top colours.
+  for (int x : {40, 320, 600}) {
+    Rgb sky = at(x, 10);
+    EXPECT_GT(sky.b, 200) << show(sky);
+    EXPECT_GT(sky.b, sky.g) << show(sky);
+    EXPECT_GT(sky.g, sky.r) << show(sky);
+  }
+  // Below the horizon, left and right of the player: the green floor.
+  for (int x : {40, 600}) {
+    Rgb floor = at(x, 340);
+    EXPECT_GT(floor.g, floor.r) << show(floor);
+    EXPECT_GT(floor.g, floor.b + 20) << show(floor);
+  }
+  // The player's orange capsule just below the centre, where the follow camera puts it.
+  int orange = 0;
+  for (int y = 180; y < 300; ++y) {
+    for (int x = 300; x < 340; ++x) {
+      Rgb c = at(x, y);
+      if (c.r > 150 && c.r > c.g + 40 && c.g > c.b + 20) ++orange;
+    }
+  }
+  EXPECT_GT(orange, 200) << "capsule pixels near the centre";
+  Rgb corner = at(320, 10);
+  EXPECT_LT(corner.r, 200) << "no capsule colour in the sky: " << show(corner);
+}
+
+}  // namespace

@@ -68,14 +68,15 @@ int StageLayer(const char* name) {
 
 bool WindowRun::Start() {
   AndroidNativeTriggerSampler::Install();
-  static bool subscribed = false;
-  if (!subscribed) {
-    subscribed = true;
-    engine::SceneManager::sceneLoaded.AddLambda([](engine::Scene scene, engine::LoadSceneMode) {
-      if (IsStageScene(scene)) DressStage();
-    });
-    MyPlayer::A_PlayerInventoryInitialized.AddLambda([](PlayerInventory*) { OnPlayerStarted(); });
-  }
+  // Remove, then add: one subscription each, however often a run is started.
+  static engine::Event<engine::Scene, engine::LoadSceneMode>::Token sceneToken = 0;
+  static engine::Event<PlayerInventory*>::Token playerToken = 0;
+  engine::SceneManager::sceneLoaded.RemoveToken(sceneToken);
+  MyPlayer::A_PlayerInventoryInitialized.RemoveToken(playerToken);
+  sceneToken = engine::SceneManager::sceneLoaded.AddLambda([](engine::Scene scene, engine::LoadSceneMode) {
+    if (IsStageScene(scene)) DressStage();
+  });
+  playerToken = MyPlayer::A_PlayerInventoryInitialized.AddLambda([](PlayerInventory*) { OnPlayerStarted(); });
   return StartDefaultRun();
 }
 

@@ -16,6 +16,7 @@
 #include "core/run/game_manager.h"
 #include "engine/crypto/crypto.h"
 #include "engine/input/input.h"
+#include "engine/input/sdl/sdl_input.h"
 #include "engine/io/io.h"
 #include "engine/loop/loop.h"
 #include "engine/prefs/prefs.h"
@@ -87,7 +88,7 @@ class WindowRunTest : public ::testing::Test {
 
   // The program's start: renderer, device input with the game's axis table, the boot scene with
   // the root object, then the window run.
-  void Boot(bool headless, int width, int height) {
+  void Boot(bool headless, int width, int height, bool sdlDevices = false) {
     engine::RenderOptions render;
     render.headless = headless;
     render.width = width;
@@ -100,9 +101,15 @@ class WindowRunTest : public ::testing::Test {
     auto axes = engine::LoadAxisDefinitions(std::string(QUILLRUN_SOURCE_DIR) + "/content/input/axes.json");
     ASSERT_TRUE(axes) << axes.message();
     engine::Input::SetAxes(std::move(*axes));
-    auto source = std::make_unique<engine::ScriptedInput>();
-    device = source.get();
-    engine::Input::SetSource(std::move(source));
+    if (sdlDevices) {
+      auto sdl = engine::CreateSdlInputSource();
+      ASSERT_TRUE(sdl) << sdl.message();
+      engine::Input::SetSource(std::move(*sdl));
+    } else {
+      auto source = std::make_unique<engine::ScriptedInput>();
+      device = source.get();
+      engine::Input::SetSource(std::move(source));
+    }
 
     engine::SceneManager::Register("Boot", [] {
       engine::GameObject* input = engine::GameObject::Create("InputManager");
@@ -200,6 +207,79 @@ TEST_F(WindowRunTest, KeyboardAndMouseMoveTheCharacterJumpAndLookAround) {
   }
 }
 
+TEST_F(WindowRunTest, TheFrameShowsTheDressedStageThroughThePlayerCamera) {
+  Boot(true, 640, 360);
+  Frames(10);
+  const engine::FrameRecord& frame = engine::RenderSystem::lastFrame();
+  const engine::CameraRecord* view = frame.FindCamera("PlayerCamera");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->target, "");  // the screen
+  EXPECT_EQ(view->fieldOfView, 85.0f);  // the default `fov` setting
+  EXPECT_EQ(frame.FindCamera("DeathCamera"), nullptr);  // inactive until the player dies
+  // The materials the dressing set, as the renderer drew them.
+  const engine::DrawRecord* body = frame.FindDraw("Model");
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->mesh, engine::Mesh::GetPrimitive(engine::PrimitiveType::Capsule)->name());
+  EXPECT_EQ(body->material.GetColor("_Color"), WindowRun::kPlayerColor);
+  const engine::DrawRecord* floor = frame.FindDraw("FloorSurface");
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(floor->material.GetColor("_Color"), WindowRun::kFloorLight);
+  ASSERT_NE(floor->material.GetTexture("_MainTex"), nullptr);
+  EXPECT_EQ(floor->material.GetTexture("_MainTex")->name(), "TestFloorChecker");
+  float tiling = 0;
+  for (const auto& [name, value] : floor->material.values)
+    if (name == "_MainTex") tiling = value.scaleOffset.x;
+  EXPECT_EQ(tiling, 25.0f);  // a 4 m checker over 200 m
+  EXPECT_FALSE(frame.fog);
+  EXPECT_EQ(frame.skyTop, WindowRun::kSkyTop);
+  ASSERT_FALSE(frame.lights.empty());
+  EXPECT_TRUE(frame.lights[0].isSun);
+  EXPECT_NE(frame.FindDraw("Pillar"), nullptr);
+}
+
+TEST_F(WindowRunTest, AVirtualControllerRunsAndJumpsThroughTheRealPadPath) {
+  Boot(true, 640, 360, /*sdlDevices=*/true);
+  auto pad = engine::SdlVirtualController::Attach("Quillrun Virtual Pad");
+  ASSERT_TRUE(pad) << pad.message();
+  for (int i = 0; i < 10 && engine::Input::controllers().empty(); ++i) Frames(1);
+  ASSERT_FALSE(engine::Input::controllers().empty());
+  Frames(60);
+  auto* input = player->GetComponent<PlayerInput>();
+  ASSERT_NE(input, nullptr);
+  const Vector3 start = player->transform().position();
+  Vector3 facing = engine::Quaternion::Euler(0, input->cameraRotation.y, 0) * Vector3::forward;
+  Vector3 right = engine::Quaternion::Euler(0, input->cameraRotation.y, 0) * Vector3::right;
+
+  // Left stick up and to the right: the player runs diagonally away from the camera.
+  (*pad)->SetAxis(engine::PadAxis::LeftX, 0.70710678f);
+  (*pad)->SetAxis(engine::PadAxis::LeftY, 0.70710678f);
+  Frames(60);
+  (*pad)->SetAxis(engine::PadAxis::LeftX, 0);
+  (*pad)->SetAxis(engine::PadAxis::LeftY, 0);
+  Frames(30);
+  Vector3 moved = player->transform().position() - start;
+  moved.y = 0;
+  EXPECT_GT(moved.magnitude(), 3.0f);
+  EXPECT_NEAR(Vector3::Dot(moved.normalized(), facing), 0.7071f, 0.1f);
+  EXPECT_NEAR(Vector3::Dot(moved.normalized(), right), 0.7071f, 0.1f);
+
+  // A jumps.
+  float groundY = player->transform().position().y;
+  (*pad)->SetButton(engine::PadButton::A, true);
+  float highest = groundY;
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    highest = std::max(highest, player->transform().position().y);
+  }
+  (*pad)->SetButton(engine::PadButton::A, false);
+  EXPECT_GT(highest, groundY + 1.0f);
+  // The right stick turns the camera.
+  float yaw = input->cameraRotation.y;
+  (*pad)->SetAxis(engine::PadAxis::RightX, 1.0f);
+  Frames(30);
+  EXPECT_GT(input->cameraRotation.y, yaw + 5.0f);
+}
+
 struct Rgb {
   int r, g, b;
 };
@@ -249,6 +329,13 @@ TEST_F(WindowRunTest, OffscreenScreenshotShowsThePlayerOnTheFloorUnderTheSky) {
   EXPECT_GT(orange, 200) << "capsule pixels near the centre";
   Rgb corner = at(320, 10);
   EXPECT_LT(corner.r, 200) << "no capsule colour in the sky: " << show(corner);
+
+  // A lost GL context leaves the run going on the null renderer, with a message.
+  engine::RenderSystem::SimulateDeviceLoss();
+  Frames(30);
+  EXPECT_EQ(engine::RenderSystem::backend(), engine::RenderBackend::Null);
+  EXPECT_TRUE(MyPlayer::Instance);
+  EXPECT_EQ(PlayerCamera::Instance->GetCameraState(), ECameraState::Player3rd);
 }
 
 }  // namespace

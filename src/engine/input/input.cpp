@@ -49,6 +49,9 @@ struct StringHash {
 class InputState final : public InputSink {
  public:
   std::unique_ptr<InputSource> source;
+  CursorLockMode cursorLock = CursorLockMode::None;
+  bool cursorVisible = true;
+  bool cursorDirty = false;  // the source has not seen the current cursor state
   std::array<KeySlot, kKeyCodeCount> keys{};
   std::vector<Pad> pads;                 // connected, sorted by joystick number
   std::vector<std::string> joystickNames;  // by joystick number - 1; "" when unplugged
@@ -569,6 +572,22 @@ void Input::SetSource(std::unique_ptr<InputSource> source) {
     while (!s.pads.empty()) s.ControllerRemoved(s.pads.back().device);
   }
   s.source = std::move(source);
+  s.cursorDirty = true;
+}
+
+CursorLockMode Cursor::lockState() { return State().cursorLock; }
+void Cursor::SetLockState(CursorLockMode mode) {
+  InputState& s = State();
+  if (s.cursorLock == mode) return;
+  s.cursorLock = mode;
+  s.cursorDirty = true;
+}
+bool Cursor::visible() { return State().cursorVisible; }
+void Cursor::SetVisible(bool visible) {
+  InputState& s = State();
+  if (s.cursorVisible == visible) return;
+  s.cursorVisible = visible;
+  s.cursorDirty = true;
 }
 
 InputSource* Input::source() { return State().source.get(); }
@@ -579,6 +598,10 @@ void Input::Sample(float unscaledDeltaTime) {
   if (s.releaseAllPending) {
     s.releaseAllPending = false;
     s.ReleaseEverything();
+  }
+  if (s.source && s.cursorDirty) {
+    s.cursorDirty = false;
+    s.source->ApplyCursor(s.cursorLock, s.cursorVisible);
   }
   if (s.source) s.source->Poll(s);
   s.EndFrame();
@@ -598,6 +621,9 @@ void Input::ReleaseAll() { State().releaseAllPending = true; }
 void Input::Reset() {
   InputState& s = State();
   s.source.reset();
+  s.cursorLock = CursorLockMode::None;
+  s.cursorVisible = true;
+  s.cursorDirty = false;
   s.keys = {};
   s.pads.clear();
   s.joystickNames.clear();

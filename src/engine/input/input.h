@@ -2,7 +2,7 @@
 // Raw device input: keys, mouse, game controllers, touches and text, sampled once per frame, plus
 // the named axes read from content data.
 //
-// Index: [Key codes] [Raw events and sources] [Axes] [Touches] [Input] [Scripted source]
+// Index: [Key codes] [Raw events and sources] [Axes] [Touches] [Cursor] [Input] [Scripted source]
 //
 // Sampling rules the game relies on:
 //  - a press and a release inside one frame set both down and up and leave held clear;
@@ -127,6 +127,8 @@ class InputSink {
   virtual void Background(bool inBackground) = 0;
 };
 
+enum class CursorLockMode : int32_t;
+
 class InputSource {
  public:
   virtual ~InputSource() = default;
@@ -134,6 +136,12 @@ class InputSource {
   virtual void Poll(InputSink& sink) = 0;
   // Rumble on the controller with this device id; false when it cannot rumble.
   virtual bool Rumble(int device, float lowFrequency, float highFrequency, float seconds) = 0;
+  // The pointer's lock and visibility, handed over before a poll whenever they changed (and to
+  // a new source). Sources without a pointer ignore it.
+  virtual void ApplyCursor(CursorLockMode mode, bool visible) {
+    (void)mode;
+    (void)visible;
+  }
 };
 
 // ---- [Axes] --------------------------------------------------------------------------------------
@@ -171,6 +179,20 @@ struct Touch {
   Vector2 rawPosition;    // where the finger first touched
   TouchPhase phase = TouchPhase::Began;
   int tapCount = 1;
+};
+
+// ---- [Cursor] ------------------------------------------------------------------------------------
+// Locked: the pointer is hidden and held in place, and only its motion is reported, so mouse look
+// ("Mouse X"/"Mouse Y") never runs into the window's edge. Confined: kept inside the window.
+#define QR_CURSOR_LOCK_MODE(X) X(None, 0) X(Locked, 1) X(Confined, 2)
+QR_ENUM(CursorLockMode, int32_t, QR_CURSOR_LOCK_MODE)
+
+class Cursor {
+ public:
+  static CursorLockMode lockState();
+  static void SetLockState(CursorLockMode mode);  // takes effect at the next sample
+  static bool visible();
+  static void SetVisible(bool visible);
 };
 
 // ---- [Input] -------------------------------------------------------------------------------------
@@ -278,12 +300,20 @@ class ScriptedInput : public InputSource {
   ScriptedInput& Background(bool inBackground);
 
   const std::vector<RumbleRequest>& rumbles() const { return rumbles_; }
+  void ApplyCursor(CursorLockMode mode, bool visible) override;
+  // What the last ApplyCursor handed over, and how often it was called.
+  CursorLockMode appliedCursorLock() const { return cursorLock_; }
+  bool appliedCursorVisible() const { return cursorVisible_; }
+  int cursorApplications() const { return cursorApplications_; }
 
  private:
   std::vector<std::function<void(InputSink&)>> pending_;
   std::vector<RumbleRequest> rumbles_;
   std::vector<std::pair<int, bool>> rumbleCapable_;
   Vector2 mouse_;
+  CursorLockMode cursorLock_{};
+  bool cursorVisible_ = true;
+  int cursorApplications_ = 0;
 };
 
 }  // namespace engine

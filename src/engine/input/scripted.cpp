@@ -21,6 +21,12 @@ bool ScriptedInput::Rumble(int device, float lowFrequency, float highFrequency, 
   return false;
 }
 
+void ScriptedInput::ApplyCursor(CursorLockMode mode, bool visible) {
+  cursorLock_ = mode;
+  cursorVisible_ = visible;
+  ++cursorApplications_;
+}
+
 ScriptedInput& ScriptedInput::Press(KeyCode key) {
   pending_.push_back([key](InputSink& s) { s.Key(key, true); });
   return *this;

@@ -137,6 +137,14 @@ class SdlInputSource final : public InputSource {
     while (SDL_PollEvent(&e)) Handle(e, sink);
   }
 
+  void ApplyCursor(CursorLockMode mode, bool visible) override {
+    // Relative mode hides the pointer and keeps reporting motion past the window's edge. Without
+    // a window (or a mouse) SDL refuses it, and the pointer simply stays free.
+    SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+    if (SDL_Window* window = SDL_GetKeyboardFocus()) SDL_SetWindowMouseGrab(window, mode == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+    SDL_ShowCursor(visible && mode != CursorLockMode::Locked ? SDL_ENABLE : SDL_DISABLE);
+  }
+
   bool Rumble(int device, float lowFrequency, float highFrequency, float seconds) override {
     for (auto& p : pads_) {
       if (p.id != device) continue;

@@ -598,7 +598,6 @@ void Physics::SyncTransforms() {
     Transform& t = c->transform();
     const ColliderDesc& d = w.GetCollider(id);
     Rigidbody* rb = BodyOf(d.body);
-    if (!rb && go.isStatic()) continue;  // static scenery does not move
     Vector3 scale = t.lossyScale();
     bool changed = !(scale == live.scale);
     if (rb) {

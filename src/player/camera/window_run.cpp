@@ -6,6 +6,7 @@
 #include "core/run/default_run.h"
 #include "core/run/game_manager.h"
 #include "core/run/loading_screen.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/math/math.h"
 #include "engine/physics/physics.h"
@@ -68,6 +69,11 @@ int StageLayer(const char* name) {
 
 bool WindowRun::Start() {
   AndroidNativeTriggerSampler::Install();
+  if (!engine::FindObjectOfType<WindowRunCursor>()) {
+    GameObject* cursor = GameObject::Create("Window run cursor");
+    engine::DontDestroyOnLoad(cursor);
+    cursor->AddComponent<WindowRunCursor>();
+  }
   // Remove, then add: one subscription each, however often a run is started.
   static engine::Event<engine::Scene, engine::LoadSceneMode>::Token sceneToken = 0;
   static engine::Event<PlayerInventory*>::Token playerToken = 0;
@@ -216,3 +222,17 @@ void WindowRun::DressPlayer(PlayerCamera* camera) {
   if (camera) movement->playerCam = &camera->transform();
   root.AddComponent<PlayerInput>();
 }
+
+void WindowRunCursor::Update() {
+  PlayerCamera* camera = PlayerCamera::Instance.get();
+  bool inControl = camera && camera->GetCameraState() == ECameraState::Player3rd && engine::Input::focused();
+  if (!inControl) {
+    engine::Cursor::SetLockState(engine::CursorLockMode::None);
+    return;
+  }
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) released = true;
+  else if (engine::Input::GetMouseButtonDown(0)) released = false;
+  engine::Cursor::SetLockState(released ? engine::CursorLockMode::None : engine::CursorLockMode::Locked);
+}
+
+void WindowRunCursor::OnDisable() { engine::Cursor::SetLockState(engine::CursorLockMode::None); }

@@ -12,6 +12,15 @@
 
 class PlayerCamera;
 
+// Holds the pointer for mouse look while the player is in control: locked from the start, freed
+// by Escape or when the window loses focus, locked again by a click in the window.
+class WindowRunCursor : public engine::Component {
+ public:
+  bool released = false;  // the player freed the pointer with Escape
+  void Update() override;
+  void OnDisable() override;
+};
+
 class WindowRun {
  public:
   // The look of the test floor; tests read these to know what a correct frame shows.
@@ -22,8 +31,9 @@ class WindowRun {
   static constexpr engine::Color kPlayerColor{0.95f, 0.45f, 0.12f, 1};
   static constexpr float kFloorTile = 4;  // metres per checker square
 
-  // Installs the per-frame input sampler, dresses every stage scene as it loads, and starts the
-  // default run. False (and logged) when the data registry has no character or map to play.
+  // Installs the per-frame input sampler and the pointer lock, dresses every stage scene as it
+  // loads, and starts the default run. False (and logged) when the data registry has no
+  // character or map to play.
   static bool Start();
 
   // The dressing of one loaded stage scene: look, floor surface, pillars, player rig and model,

@@ -182,6 +182,22 @@ TEST_F(WindowRunTest, KeyboardAndMouseMoveTheCharacterJumpAndLookAround) {
   Frames(120);
   EXPECT_NEAR(player->transform().position().y, groundY, 0.15f);
 
+  // The pointer is held for mouse look; Escape frees it, a click takes it again.
+  EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
+  device->Tap(KeyCode::Escape);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::None);
+  device->MouseButton(0, true).MouseButton(0, false);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
+  device->Focus(false);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::None);
+  device->Focus(true);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
+
   // The mouse turns the camera; pitching far down and up stays within -40..75 degrees.
   engine::Vector2 mouse(320, 180);
   auto moveMouse = [&](float dx, float dy, int frames) {

@@ -254,6 +254,34 @@ TEST_F(PhysicsComponents, TransformWritesWaitForSyncButBodyWritesActAtOnce) {
   EXPECT_EQ(ball->transform().position(), Vector3(-20, 0, 0));
 }
 
+TEST_F(PhysicsComponents, LayerAndChildOffsetChangesReachPhysicsAtSync) {
+  Physics::SetSimulationMode(SimulationMode::Script);
+  Physics::SetGravity(Vector3());
+  GameObject* body = GameObject::Create("Body");
+  body->AddComponent<Rigidbody>();
+  GameObject* arm = GameObject::Create("Arm", &body->transform());
+  arm->transform().SetLocalPosition(Vector3(2, 0, 0));
+  arm->AddComponent<SphereCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(2, 10, 0), Vector3(0, -1, 0), hit));
+  // The child moves on its body: the world sees it from the next sync on.
+  arm->transform().SetLocalPosition(Vector3(-2, 0, 0));
+  EXPECT_TRUE(Physics::Raycast(Vector3(2, 10, 0), Vector3(0, -1, 0), hit));
+  Physics::SyncTransforms();
+  EXPECT_FALSE(Physics::Raycast(Vector3(2, 10, 0), Vector3(0, -1, 0), hit));
+  EXPECT_TRUE(Physics::Raycast(Vector3(-2, 10, 0), Vector3(0, -1, 0), hit));
+  // A layer change filters queries once synced.
+  arm->SetLayer(5);
+  Physics::SyncTransforms();
+  EXPECT_FALSE(Physics::Raycast(Vector3(-2, 10, 0), Vector3(0, -1, 0), hit, FLT_MAX, ~(1 << 5)));
+  EXPECT_TRUE(Physics::Raycast(Vector3(-2, 10, 0), Vector3(0, -1, 0), hit, FLT_MAX, 1 << 5));
+  // The body carries its child along when it moves.
+  body->GetComponent<Rigidbody>()->SetVelocity(Vector3(0, 0, 5));
+  for (int i = 0; i < 10; ++i) Physics::Simulate(0.02f);
+  EXPECT_NEAR(arm->transform().position().z, 1.0f, 1e-3f);
+  EXPECT_TRUE(Physics::Raycast(Vector3(-2, 10, 1), Vector3(0, -1, 0), hit));
+}
+
 TEST_F(PhysicsComponents, CapsuleResizesAtRunTime) {
   GameObject* go = GameObject::Create("Player");
   auto* cap = go->AddComponent<CapsuleCollider>();

@@ -8,6 +8,7 @@
 #include "core/run/loading_screen.h"
 #include "diagnostics/run_setup_probes.h"
 #include "engine/log/log.h"
+#include "engine/loop/loop.h"
 #include "fx/transition_ui.h"
 #include "mods/vantrelo_map_lua_hooks.h"
 #include "player/my_player.h"
@@ -113,8 +114,21 @@ void MapController::LoadScene(const std::string& sceneName) {
 }
 
 std::shared_ptr<PlayerInventory> MapController::GetPlayerInventory(const std::shared_ptr<CharacterData>& characterData) {
-  if (!inventory) inventory = std::make_shared<PlayerInventory>(characterData, false);
+  if (!inventory) {
+    DropRunOnEngineReset();
+    inventory = std::make_shared<PlayerInventory>(characterData, false);
+  }
   return inventory;
+}
+
+void MapController::DropRunOnEngineReset() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  engine::Engine::OnReset([] {
+    TryCleanupInventory();
+    inventory.reset();
+  });
 }
 
 void MapController::TryCleanupInventory() {

@@ -71,4 +71,7 @@ class MapController {
  private:
   static void LoadScene(const std::string& sceneName);
   static void KeepStageInventory();
+  // An engine reset (and the program's teardown) ends the run: the inventory is cleaned up and
+  // dropped while the events it is subscribed to still exist.
+  static void DropRunOnEngineReset();
 };

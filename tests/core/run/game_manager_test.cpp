@@ -321,9 +321,10 @@ TEST_F(StageTest, TryInitActsOnceAndCatchesUpWithAPlayerThatAlreadyStarted) {
   auto* early = engine::GameObject::Create("Player")->AddComponent<MyPlayer>();
   early->StartPlayer(ECharacter::Fox, engine::Vector3::forward);
   GameManager* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+  const int deathListeners = PlayerHealth::A_Died.Count();
   manager->TryInit();
   manager->CreateInstances();
-  EXPECT_EQ(PlayerHealth::A_Died.Count(), 1);
+  EXPECT_EQ(PlayerHealth::A_Died.Count(), deathListeners) << "the second registration adds nothing";
   EXPECT_EQ(early->inventory->statInventory->permanentChanges[EStat::EnemyScalingMultiplier].size(), 1u);
   EXPECT_EQ(manager->GetPlayerInventory(), early->inventory.get());
 }

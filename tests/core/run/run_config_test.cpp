@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "core/data/map_data.h"
+#include "engine/log/assert.h"
 #include "progression/challenge_data.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -41,6 +43,17 @@ TEST(RunConfigTest, SilverMultiplierAddsTheChallengesShare) {
   c.challenge = challenge;
   EXPECT_FLOAT_EQ(c.GetSilverMultiplier(), 1.6f);
   EXPECT_EQ(c.GetFormattedSilverMultiplier(), "1.6");
+}
+
+TEST(RunConfigTest, ASilverMultiplierForATierOutsideTheTableIsACallerError) {
+  RunConfig c;
+  c.mapTierIndex = 3;
+  engine::SetAssertsFatal(false);
+  testsupport::LogCapture log;
+  const float multiplier = c.GetSilverMultiplier();
+  engine::SetAssertsFatal(true);
+  EXPECT_TRUE(log.Contains("Assertion failed"));
+  EXPECT_FLOAT_EQ(multiplier, 1.0f) << "read as no tier bonus";
 }
 
 }  // namespace

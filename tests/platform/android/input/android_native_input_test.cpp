@@ -9,6 +9,7 @@
 #include "android_input_fixture.h"
 #include "core/input/my_input_manager.h"
 #include "engine/core/core.h"
+#include "engine/text/text.h"
 #include "platform/android/input/android_ui_input_override.h"
 
 namespace {
@@ -45,7 +46,7 @@ class NativeInputTest : public testsupport::AndroidInputTest {
                                {"RMB", Source::RightMouse},
                                {"LT", Source::LeftTrigger},
                                {"RT", Source::RightTrigger}};
-    for (int b = 0; b <= 11; ++b) all.push_back({"b" + std::to_string(b), Source::Button, b});
+    for (int b = 0; b <= 11; ++b) all.push_back({engine::Format("b{0}", b), Source::Button, b});
     return all;
   }
   // The names of the sources that make `action` read held, each pressed alone.
@@ -253,6 +254,25 @@ TEST_F(NativeInputTest, SampledOnceBeforeEveryOtherReaderSoAFrameAgreesWithItsel
     EXPECT_EQ(s.down, s.bhopDown);
     EXPECT_EQ(s.held, s.bhopHeld);
   }
+}
+
+TEST_F(NativeInputTest, TheSamplerIsMadeBeforeTheFirstSceneAndSurvivesSceneLoads) {
+  engine::Engine::Reset();
+  AndroidNativeTriggerSampler::RegisterStartupHook();
+  bool seenAtLoad = false;
+  engine::SceneManager::Register("First", [&] { seenAtLoad = engine::GameObject::Find(AndroidNativeTriggerSampler::kObjectName) != nullptr; });
+  engine::SceneManager::Register("Second", [] {});
+  ASSERT_TRUE(engine::Engine::Boot("First").ok());
+  EXPECT_TRUE(seenAtLoad);
+  ASSERT_TRUE(engine::SceneManager::LoadScene("Second").ok());
+  Frame();
+  EXPECT_EQ(engine::FindObjectsOfType<AndroidNativeTriggerSampler>().size(), 1u);
+  EXPECT_EQ(engine::GetExecutionOrder<AndroidNativeTriggerSampler>(), -32000);
+  // Registered again for the next boot after a reset.
+  engine::Engine::Reset();
+  engine::SceneManager::Register("First", [] {});
+  ASSERT_TRUE(engine::Engine::Boot("First").ok());
+  EXPECT_EQ(engine::FindObjectsOfType<AndroidNativeTriggerSampler>().size(), 1u);
 }
 
 TEST_F(NativeInputTest, TapsShorterThanAFrameShowOneDownAndUpNeverHeld) {

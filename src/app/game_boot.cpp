@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/boot/always_manager.h"
+#include "core/input/my_input_manager.h"
 #include "core/data/data_manager.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -13,6 +14,7 @@
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
+#include "player/camera/window_run.h"
 #include "progression/saves/save_manager.h"
 #include "progression/steam/steam_manager.h"
 
@@ -29,6 +31,7 @@ void RegisterBootScene(const std::string& contentDir) {
   engine::SceneManager::Register(kBootScene, [contentDir] {
     engine::GameObject* input = engine::GameObject::Create("InputManager");
     input->SetActive(false);
+    input->AddComponent<MyInputManager>();
     engine::GameObject* events = engine::GameObject::Create("EventSystem");
     events->SetActive(false);
     engine::GameObject* root = engine::GameObject::Create("AlwaysManager");
@@ -87,6 +90,11 @@ int RunGame(const GameBootOptions& options) {
   }
   if (!BootSucceeded()) {
     std::fprintf(stderr, "quillrun: the game data failed to load; see the log for the file and record.\n");
+    return 1;
+  }
+  // Until the menus exist, every run starts the default run: the first character on the first map.
+  if (!WindowRun::Start()) {
+    std::fprintf(stderr, "quillrun: the default run could not start; see the log.\n");
     return 1;
   }
 

@@ -2,6 +2,7 @@
 
 #include "combat/enemy_targeting.h"
 #include "core/data/data_manager.h"
+#include "core/stats/stat_utility.h"
 #include "core/time/my_time.h"
 #include "enemies/debuff_factory.h"
 #include "engine/log/log.h"
@@ -12,6 +13,7 @@
 #include "progression/challenges_tracker.h"
 #include "progression/my_achievements.h"
 #include "progression/progression.h"
+#include "progression/saves/save_data_services.h"
 #include "progression/saves/save_manager.h"
 #include "progression/steam/steam_manager.h"
 #include "ui/framework/window_manager.h"
@@ -25,6 +27,10 @@ void AlwaysManager::Awake() {
   Instance = this;
   registered_ = true;
   engine::DontDestroyOnLoad(gameObject());
+  // What the data assets read from other subsystems (offer texts, saved shop levels and ranks).
+  // The hooks look their sources up when asked, so installing them first changes no boot step.
+  StatUtility::InstallDataServices();
+  InstallSaveDataServices();
 
   if (saveManager) saveManager->Init();
   // Subscribers of the data announcement (the content-package loader) run inside this call, so

@@ -27,7 +27,7 @@ namespace {
 
 bool InvertedControls() { return ChallengesTracker::HasChallengeModifier("inverted_controls"); }
 
-PlayerMovement* PlayerMovementOf(MyPlayer* player) { return player ? PlayerMovement::Instance.get() : nullptr; }
+PlayerMovement* PlayerMovementOf(MyPlayer* player) { return player ? player->Movement() : nullptr; }
 
 }  // namespace
 

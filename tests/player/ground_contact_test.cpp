@@ -91,7 +91,9 @@ TEST_F(GroundContactTest, SlopeClassesHaveStrictBounds) {
   };
   for (const Row& r : rows) {
     Vector3 n = NormalAt(r.degrees);
-    if (r.degrees == 45 || r.degrees == 89) ASSERT_EQ(Vector3::Angle(n, Vector3::up), r.degrees);
+    if (r.degrees == 45 || r.degrees == 89) {
+      ASSERT_EQ(Vector3::Angle(n, Vector3::up), r.degrees);
+    }
     EXPECT_EQ(m.IsFloor(n), r.floor) << r.degrees;
     EXPECT_EQ(m.IsSurf(n), r.surf) << r.degrees;
     EXPECT_EQ(PlayerMovement::IsWall(n), r.wall) << r.degrees;
@@ -242,7 +244,9 @@ TEST_F(GroundContactTest, TheTestFloorsRampsAreFloorOrSurfByTheirAngle) {
     }
     EXPECT_EQ(grounded, r.floor) << r.angle;
     EXPECT_EQ(surfing, !r.floor) << r.angle;
-    if (r.floor) EXPECT_TRUE(stage->player.movement->onRamp) << r.angle;
+    if (r.floor) {
+      EXPECT_TRUE(stage->player.movement->onRamp) << r.angle;
+    }
   }
 }
 

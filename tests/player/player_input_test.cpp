@@ -275,9 +275,9 @@ TEST_F(PlayerInputTest, MissingPiecesMeanNoWork) {
     Vector3 before = stage->player.rb->position();
     for (int i = 0; i < 5; ++i) Step();
     EXPECT_FLOAT_EQ(pi.moveVertical, 1) << missing;  // not sampled again
-    if (missing == 0 || missing == 2)
-      EXPECT_LT(Vector3::Distance(stage->player.rb->position(), before), 0.01f)
-          << missing << " " << stage->player.rb->position().y << " " << before.y;
+    if (missing == 0 || missing == 2) {
+      EXPECT_LT(Vector3::Distance(stage->player.rb->position(), before), 0.01f) << missing;
+    }
     EXPECT_EQ(log.Errors(), 0) << missing;
   }
 }

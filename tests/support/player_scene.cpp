@@ -10,6 +10,7 @@
 #include "core/time/my_time.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
+#include "player/player_health.h"
 #include "player/player_input.h"
 #include "player/player_movement.h"
 #include "support/game_statics.h"
@@ -21,9 +22,6 @@ namespace testsupport {
 using engine::GameObject;
 using engine::Quaternion;
 using engine::Vector3;
-
-void ClockDriver::Update() { MyTime::Update(); }
-void ClockDriver::FixedUpdate() { MyTime::FixedUpdate(); }
 
 void MovementDriver::FixedUpdate() {
   PlayerMovement* m = movement.get();
@@ -49,20 +47,21 @@ void ResetPlayerStatics() {
   MyPlayer::Instance.Reset();
   MyPlayer::A_PlayerInventoryInitialized.Clear();
   MyPlayer::A_PrePlayerSpawn.Clear();
+  MyPlayer::A_Collided.Clear();
+  MyPlayer::A_CollidedEnemy.Clear();
+  PlayerHealth::A_CooldownOver.Clear();
   PlayerCamera::Instance.Reset();
   MapInfo::SetBounds(Vector3::zero, Vector3::zero);
 }
 
 detail::StaticsReset::StaticsReset() {
-  ResetRunCoreStatics();
-  ResetStaticServices();
-  ResetStatStatics();
+  ResetRunStatics();
   ResetPlayerStatics();
 }
 
 detail::StaticsReset::~StaticsReset() {
   ResetPlayerStatics();
-  ResetRunCoreStatics();
+  ResetRunStatics();
 }
 
 PlayerStage::PlayerStage() {
@@ -153,14 +152,18 @@ PlayerRig& PlayerStage::AddPlayer(Vector3 feetAt, PlayerOptions options) {
   rig.movement->playerCam = camera ? &camera->transform() : nullptr;
 
   rig.player = rig.root->AddComponent<MyPlayer>();
+  rig.player->playerMovement = rig.movement;
+  rig.player->feet = rig.feet;
+  rig.player->head = rig.head;
   rig.input = rig.root->AddComponent<PlayerInput>();
+  rig.player->playerInput = rig.input;
   if (options.driver) {
     rig.input->SetEnabled(false);
     rig.driver = rig.root->AddComponent<MovementDriver>();
     rig.driver->movement = rig.movement;
   }
 
-  rig.movement->ResetState(options.character, Vector3::forward);
+  if (options.resetMovement) rig.movement->ResetState(options.character, Vector3::forward);
   return rig;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "player/player_movement.h"
+#include "support/run_fixture.h"
 #include "support/stat_run.h"
 
 class GameManager;
@@ -29,15 +30,6 @@ inline constexpr int kGroundLayer = 6;
 inline constexpr int kEnemyLayer = 8;
 inline constexpr int kPlayerLayer = 9;
 inline constexpr int kObjectLayer = 10;
-
-// Drives the game clock from the engine's frames and steps, first of every object, as the root
-// object does in the game.
-class ClockDriver : public engine::Component {
- public:
-  static void Declare(engine::TypeBuilder& t) { t.ExecutionOrder(-30000); }
-  void Update() override;
-  void FixedUpdate() override;
-};
 
 // Counts physics steps; runs first, so during a step (and its contacts) `steps` is that step's number.
 class StepCounter : public engine::Component {
@@ -117,6 +109,7 @@ class PlayerStage {
     float height = 2.0f;
     ECharacter character = ECharacter::Fox;
     bool driver = true;   // a MovementDriver instead of the player input
+    bool resetMovement = true;  // false: the first size refresh (the spawn) initialises it
   };
   // The player object with its feet at `feet`; movement initialised through ResetState.
   PlayerRig& AddPlayer(engine::Vector3 feet, PlayerOptions options);

@@ -40,6 +40,10 @@ class PlayerInput : public engine::Component {
   static constexpr float minPitch = -40;
   static constexpr float maxPitch = 75;
 
+  // The movement step runs before the player root ticks the run's inventory in the same physics
+  // step, whatever order the components sit on the player object.
+  static void Declare(engine::TypeBuilder& t) { t.ExecutionOrder(-100); }
+
   void Awake() override;
   void OnDestroy() override;
   void Start() override;

@@ -17,6 +17,8 @@
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
 #include "player/player_movement.h"
+#include "core/inventory/player_inventory.h"
+#include "core/stats/player_stats_new.h"
 #include "progression/challenges_tracker.h"
 #include "progression/saves/save_manager.h"
 #include "support/engine_fixture.h"
@@ -280,6 +282,19 @@ TEST_F(PlayerInputTest, MissingPiecesMeanNoWork) {
     }
     EXPECT_EQ(log.Errors(), 0) << missing;
   }
+}
+
+// The movement step comes first in a physics step, then the player root's inventory tick.
+TEST_F(PlayerInputTest, TheMovementStepRunsBeforeTheInventoryTick) {
+  Player();
+  stage->SetAimableWeapon(false);  // gives the player root an inventory
+  std::vector<std::string> order;
+  PlayerMovement::A_MovementState.AddLambda([&](PlayerMovement*) { order.push_back("movement"); });
+  PlayerStatsNew::A_StatUpdate.AddLambda([&](EStat) { order.push_back("inventory"); });
+  Movement().lastMovementState = EMovementState::Airborne;  // the next step reports a change
+  stage->player.player->inventory->playerStats->QueueUpdateStat(EStat::MaxHealth);
+  Step();
+  EXPECT_EQ(order, (std::vector<std::string>{"movement", "inventory"}));
 }
 
 }  // namespace

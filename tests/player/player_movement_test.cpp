@@ -15,9 +15,17 @@
 #include "engine/physics/physics.h"
 #include "support/engine_fixture.h"
 #include "support/player_scene.h"
+#include "support/run_fixture.h"
+#include "player/my_player.h"
+#include "player/player_health.h"
+#include "player/player_input.h"
+#include "progression/saves/my_stats.h"
+#include "core/inventory/player_inventory.h"
+#include "world/world_volumes.h"
 
 namespace {
 
+using engine::Vector2;
 using engine::Vector3;
 using testsupport::PlayerStage;
 
@@ -329,6 +337,104 @@ TEST_F(PlayerMovementTest, ASetVelocityIsSeenAtOnceAndAnImpulseAfterTheStep) {
   // After the step: 1.5 J + 0.5 J (the last floor normal points up), less a step of gravity.
   EXPECT_NEAR(Body().velocity().y, 2 * 7 - (9.81f + 11) * 0.02f, 0.05f);
   EXPECT_EQ(m.aerialJumps, 0);
+}
+
+TEST_F(PlayerMovementTest, MovementStatesFollowGroundInputAndCrouch) {
+  PlayerMovement& m = StandingPlayer();
+  std::vector<EMovementState> reported;
+  PlayerMovement::A_MovementState.AddLambda([&](PlayerMovement* pm) { reported.push_back(pm->lastMovementState); });
+  EXPECT_EQ(m.GetMovementState(), EMovementState::Idle);
+  Hold(0, 1);
+  stage->RunSteps(2);
+  EXPECT_EQ(m.GetMovementState(), EMovementState::Walking);
+  m.crouchState = PlayerMovement::CrouchState::Crouching;
+  EXPECT_EQ(m.GetMovementState(), EMovementState::Crouching);
+  m.grounded = false;
+  EXPECT_EQ(static_cast<int>(m.GetMovementState()), 20);
+  m.crouchState = PlayerMovement::CrouchState::Sliding;
+  EXPECT_EQ(static_cast<int>(m.GetMovementState()), 24);
+  m.crouchState = PlayerMovement::CrouchState::None;
+  EXPECT_EQ(m.GetMovementState(), EMovementState::Airborne);
+  // Reported once per change, from the step.
+  EXPECT_EQ(reported, (std::vector<EMovementState>{EMovementState::Walking}));
+}
+
+// Water floats the player: rising while jump is held, sinking slowly otherwise, no extra gravity.
+TEST_F(PlayerMovementTest, WaterFloatsThePlayerAndCushionsTheFall) {
+  PlayerMovement& m = StandingPlayer();
+  Body().SetPosition(Vector3(0, 10, 0));
+  stage->RunSteps(10);
+  Body().SetVelocity(Vector3(0, -8, 0));
+  Water::A_PlayerEnterWater.Raise(nullptr);
+  EXPECT_TRUE(m.IsUnderwater());
+  EXPECT_FLOAT_EQ(Body().velocity().y, -6);  // a falling entry is slowed to 0.75
+  Body().SetVelocity(Vector3::zero);
+  float dv = StepDelta().y;
+  EXPECT_NEAR(dv, 9.81f * (0.85f - 1) * 0.02f, 1e-3f);  // sinks slowly
+  stage->player.driver->input.holdingJump = true;
+  dv = StepDelta().y;
+  EXPECT_NEAR(dv, 9.81f * (1.9125f - 1) * 0.02f, 1e-3f);  // rises
+  Water::A_PlayerExitWater.Raise(nullptr);
+  EXPECT_FALSE(m.IsUnderwater());
+  Lava::A_PlayerEnterWater.Raise();
+  EXPECT_TRUE(m.IsUnderwater());
+  Body().SetVelocity(Vector3(0, -10, 0));
+  Lava::A_PlayerEnterWater.Raise();
+  EXPECT_FLOAT_EQ(Body().velocity().y, -9);  // lava slows a fall to 0.9
+  Lava::A_PlayerExitWater.Raise();
+  EXPECT_FALSE(m.IsUnderwater());
+}
+
+// No input, no speed, no direction: every path that normalises gives zero, never NaN.
+TEST_F(PlayerMovementTest, ZeroVectorsGiveZeroResults) {
+  PlayerMovement& m = StandingPlayer();
+  EXPECT_EQ(m.GetWishDir(), Vector3::zero);
+  EXPECT_FLOAT_EQ(m.RelativeToLook(Vector3::zero), 0);
+  EXPECT_FLOAT_EQ(m.RelativeToLook(Vector3::right), 0);  // no input
+  m.PushPlayer(Vector3::zero);
+  EXPECT_EQ(Body().velocity(), Vector3::zero);
+  // A slide from standing with no input shoves in no direction.
+  m.crouchState = PlayerMovement::CrouchState::Crouching;
+  m.justLanded = false;
+  m.StartSlide();
+  stage->RunSteps(1);
+  Vector3 v = Body().velocity();
+  EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z));
+  EXPECT_LT(Vector2(v.x, v.z).magnitude(), 1e-4f);
+  auto* input = stage->player.input;
+  input->SetSpawnDirection(Vector3::zero, 0);
+  EXPECT_FLOAT_EQ(input->cameraRotation.y, 0);
+  EXPECT_EQ(input->GetWishDir(), Vector3::zero);
+}
+
+// A fast fall stopped within a step right by a wall counts as a wall hug, unless fall damage was
+// just taken.
+TEST_F(PlayerMovementTest, AFallStoppedAtAWallCountsAWallHug) {
+  testsupport::TestSaves saves;
+  PlayerMovement& m = StandingPlayer();
+  stage->SetAimableWeapon(false);  // gives the player root an inventory with its health
+  PlayerHealth& health = *stage->player.player->inventory->playerHealth;
+  struct Row {
+    float lastFall, fall, sinceWall, sinceFallDamage;
+    bool counts;
+  };
+  const Row rows[] = {
+      {-30, -2, 0.05f, 1, true},   {-30, -2, 0.2f, 1, false},  // too long since the wall
+      {-20, -2, 0.05f, 1, false},  {-30, -6, 0.05f, 1, false},  // not fast, not stopped
+      {-30, -2, 0.05f, 0.1f, false},                            // fall damage was just taken
+  };
+  float counted = 0;
+  for (const Row& r : rows) {
+    MyTime::time = 50;
+    m.lastFallSpeed = r.lastFall;
+    m.fallSpeed = r.fall;
+    m.lastTouchedWallTime = 50 - r.sinceWall;
+    health.fallDamageTakenAtTime = 50 - r.sinceFallDamage;
+    m.CheckFallDamageBug();
+    if (r.counts) counted += 1;
+    EXPECT_FLOAT_EQ(MyStats::GetStat("wallhugs"), counted) << r.lastFall << " " << r.fall << " " << r.sinceWall;
+    EXPECT_FLOAT_EQ(m.lastFallSpeed, r.fall);
+  }
 }
 
 }  // namespace

@@ -297,4 +297,46 @@ TEST_F(PlayerInputTest, TheMovementStepRunsBeforeTheInventoryTick) {
   EXPECT_EQ(order, (std::vector<std::string>{"movement", "inventory"}));
 }
 
+// The device backend answers the bunny-hop action like the jump action; this one keeps them apart,
+// so the bunny-hop's own rule shows: it never spends an air jump.
+class SeparateJumpsBackend final : public InputActionBackend {
+ public:
+  bool bhopDown = false;
+  bool GetButtonDown(std::string_view action) override { return bhopDown && action == MyInputManager::JumpBhop; }
+  bool GetButton(std::string_view) override { return false; }
+  bool GetButtonUp(std::string_view) override { return false; }
+  float GetAxis(std::string_view) override { return 0; }
+  bool TryGetBinding(std::string_view, int& button) override {
+    button = -1;
+    return false;
+  }
+  void RefreshChestHorizontalNavigation(bool, bool) override {}
+};
+
+TEST_F(PlayerInputTest, TheBunnyHopJumpsFromTheGroundButNeverSpendsAnAirJump) {
+  SeparateJumpsBackend backend;
+  MyInputManager::SetBackend(&backend);
+  struct Restore {
+    ~Restore() { MyInputManager::SetBackend(nullptr); }
+  } restore;
+  PlayerInput& pi = Player(Vector3(0, 20, 0));
+  stage->RunSteps(10);  // airborne past the grounded grace
+  Movement().aerialJumps = 1;
+  backend.bhopDown = true;
+  Step();
+  backend.bhopDown = false;
+  EXPECT_FALSE(pi.jumping);
+  for (int i = 0; i < 120 && !Movement().grounded; ++i) Step();
+  ASSERT_TRUE(Movement().grounded);
+  stage->RunSteps(15);
+  int jumps = 0;
+  PlayerMovement::A_Jumped.AddLambda([&](PlayerMovement*) { ++jumps; });
+  backend.bhopDown = true;
+  Step();
+  backend.bhopDown = false;
+  EXPECT_TRUE(pi.jumping);
+  Step();
+  EXPECT_EQ(jumps, 1);
+}
+
 }  // namespace

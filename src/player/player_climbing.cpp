@@ -18,7 +18,7 @@ using engine::Vector3;
 
 bool PlayerMovement::CanWallClimb(Vector3 normal, const engine::Collision& collision) {
   engine::GameObject* other = collision.gameObject();
-  if (MyTime::time < canWallClimbAtTime || (other && other->CompareTag("Ignore"))) return false;
+  if (MyTime::time < canWallClimbAtTime || (other && HasTag(*other, "Ignore"))) return false;
   wallNormal = normal;
   MyPlayer* player = MyPlayer::Instance.get();
   if (!player || !player->inventory || !player->inventory->HasPassive(EPassive::WallClimb)) return false;

@@ -67,7 +67,7 @@ bool PlayerMovement::CanStopCrouching() {
   for (int i = 0; i < count; ++i) {
     engine::Transform* hit = standUpHits_[static_cast<size_t>(i)].transform();
     if (!hit) continue;
-    if (hit->root().CompareTag("Water") || hit->CompareTag("MainCamera")) continue;
+    if (HasTag(hit->root().gameObject(), "Water") || HasTag(hit->gameObject(), "MainCamera")) continue;
     return false;
   }
   return true;

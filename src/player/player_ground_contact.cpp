@@ -173,7 +173,7 @@ void PlayerMovement::VerifyPosition() {
     // a few steps, and the positions of those steps hang in the air past a ledge; returning there
     // would drop the player again, and again.
     engine::GameObject* ground = groundedObject.get();
-    if (ground && !ground->CompareTag(kIgnoreTag) && HasFooting()) lastGroundedPosition = body->position();
+    if (ground && !HasTag(*ground, kIgnoreTag) && HasFooting()) lastGroundedPosition = body->position();
     return;
   }
   if (body->position().y < MapInfo::mapBoundsLower.y - 10.0f) {

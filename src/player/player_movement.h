@@ -20,6 +20,7 @@
 // player_climbing.cpp).
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "core/enums/character.h"
 #include "diagnostics/friction_modifier.h"
@@ -31,6 +32,12 @@
 class Water;
 class Rail;
 class JumpPad;
+
+// A stage's content defines its tags; a tag it does not define is on no object, and asking for it
+// would only log an error every step.
+inline bool HasTag(const engine::GameObject& go, std::string_view tag) {
+  return engine::Tags::Exists(tag) && go.CompareTag(tag);
+}
 
 // ---- [Types] --------------------------------------------------------------------------------
 

@@ -371,4 +371,27 @@ TEST_F(GroundContactTest, WalkingOffTheEdgeReturnsOntoGround) {
   EXPECT_NEAR(stage->player.rb->position().y, 1.0f, 0.05f);
 }
 
+// A stage whose content defines none of the tags the player asks about ("Ignore", "Water"): the
+// checks that ask for them answer "not tagged" without an error.
+TEST_F(GroundContactTest, TagsTheStageDoesNotDefineAreOnNoObject) {
+  engine::Engine::Reset();
+  stage = std::make_unique<PlayerStage>(false);
+  testsupport::LogCapture log;
+  stage->BuildFloor();
+  // A low ceiling over the player's head: standing up asks whether it is water.
+  stage->AddBox("Ceiling", Vector3(-14, 2.8f, 0), Vector3(2, 1, 2), testsupport::kGroundLayer);
+  stage->AddStageObjects();
+  stage->AddPlayer(Vector3(-14.3f, 0, 0));
+  PlayerMovement& m = *stage->player.movement;
+  stage->player.driver->input.moveHorizontal = -1;  // against the wall: the climb check asks for "Ignore"
+  stage->player.driver->input.crouching = true;
+  stage->RunSteps(30);
+  stage->player.driver->input.crouching = false;
+  stage->RunSteps(5);
+  EXPECT_EQ(m.crouchState, PlayerMovement::CrouchState::Crouching);  // the ceiling keeps it crouched
+  EXPECT_TRUE(m.grounded);
+  EXPECT_LT(Vector3::Distance(m.lastGroundedPosition, stage->player.rb->position()), 0.05f);
+  EXPECT_EQ(log.Errors(), 0);
+}
+
 }  // namespace

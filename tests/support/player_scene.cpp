@@ -64,13 +64,15 @@ detail::StaticsReset::~StaticsReset() {
   ResetRunStatics();
 }
 
-PlayerStage::PlayerStage() {
+PlayerStage::PlayerStage(bool stageTags) {
   engine::LayerMask::SetLayerName(kGroundLayer, "Ground");
   engine::LayerMask::SetLayerName(kEnemyLayer, "Enemy");
   engine::LayerMask::SetLayerName(kPlayerLayer, "Player");
   engine::LayerMask::SetLayerName(kObjectLayer, "Object");
-  engine::Tags::Add("Ignore");
-  engine::Tags::Add("Water");
+  if (stageTags) {
+    engine::Tags::Add("Ignore");
+    engine::Tags::Add("Water");
+  }
   engine::Physics::SetSimulationMode(engine::SimulationMode::Fixed);
   engine::Physics::SetGravity(Vector3(0, -9.81f, 0));
   MapInfo::SetBounds(Vector3(-30, 0, -30), Vector3(30, 20, 30));

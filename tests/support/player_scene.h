@@ -87,8 +87,9 @@ class PlayerStage {
   detail::StaticsReset reset_;  // first: runs before `stats` subscribes
 
  public:
-  // Layers, tags, physics in its normal mode, the game statics back to start-up.
-  PlayerStage();
+  // Layers, tags (unless `stageTags` is false: a stage whose content defines none of the tags the
+  // player asks for), physics in its normal mode, the game statics back to start-up.
+  explicit PlayerStage(bool stageTags = true);
   ~PlayerStage();
   PlayerStage(const PlayerStage&) = delete;
   PlayerStage& operator=(const PlayerStage&) = delete;

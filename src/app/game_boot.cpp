@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/boot/always_manager.h"
-#include "core/input/my_input_manager.h"
+#include "core/boot/boot_scene.h"
 #include "core/data/data_manager.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -15,41 +15,11 @@
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
 #include "player/camera/window_run.h"
-#include "progression/saves/save_manager.h"
-#include "progression/steam/steam_manager.h"
 
 namespace {
 
-constexpr const char* kBootScene = "Boot";
-
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
-
-// The scene the program loads at start-up: the persistent root object with its configured
-// references, and the input and UI event objects it switches on.
-void RegisterBootScene(const std::string& contentDir) {
-  engine::SceneManager::Register(kBootScene, [contentDir] {
-    engine::GameObject* input = engine::GameObject::Create("InputManager");
-    input->SetActive(false);
-    input->AddComponent<MyInputManager>();
-    engine::GameObject* events = engine::GameObject::Create("EventSystem");
-    events->SetActive(false);
-    engine::GameObject* root = engine::GameObject::Create("AlwaysManager");
-    engine::DontDestroyOnLoad(root);
-    engine::DontDestroyOnLoad(input);
-    engine::DontDestroyOnLoad(events);
-    // Configure before Awake: the builder's objects wake only after it returns.
-    root->SetActive(false);
-    AlwaysManager* always = root->AddComponent<AlwaysManager>();
-    always->saveManager = std::make_shared<SaveManager>();
-    always->dataManager = std::make_shared<DataManager>();
-    always->contentDir = contentDir;
-    always->steamManager = std::make_shared<SteamManager>();
-    always->inputManagerObject = input;
-    always->eventSystem = events;
-    root->SetActive(true);
-  });
-}
 
 bool BootSucceeded() {
   DataManager* data = DataManager::Instance;

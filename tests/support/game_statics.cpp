@@ -5,6 +5,10 @@
 #include "core/time/my_time.h"
 #include "combat/enemy_targeting.h"
 #include "core/boot/always_manager.h"
+#include "core/data/data_manager.h"
+#include "progression/saves/my_stats.h"
+#include "progression/saves/save_manager.h"
+#include "progression/steam/steam_manager.h"
 #include "core/boot/late_fixed_update.h"
 #include "core/offers/run_unlockables.h"
 #include "enemies/debuff_factory.h"
@@ -146,6 +150,25 @@ void ResetStaticServices() {
   RunUnlockables::A_Inited.Clear();
 
   WindowManager::activeWindows.clear();
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+void ResetSaveAndDataStatics() {
+  SaveManager::Instance = nullptr;
+  SaveManager::loaded = false;
+  SaveManager::accountId = 69;
+  SaveManager::A_SavesLoaded.Clear();
+  SaveManager::A_StatsSaved.Clear();
+  SaveManager::A_ProgressionSaved.Clear();
+  MyStats::Cleanup();
+  MyStats::A_StatUpdated.Clear();
+  SteamManager::initialized = false;
+  SteamManager::accountId = 0;
+  DataManager::Instance = nullptr;
+  DataManager::A_DataLoaded.Clear();
 }
 
 }  // namespace testsupport

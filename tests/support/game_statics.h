@@ -17,3 +17,11 @@ namespace testsupport {
 void ResetStaticServices();
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// The save manager, lifetime statistics, platform-service manager and data registry: their
+// instances, load flags and announcements, so a test can boot the root object again.
+void ResetSaveAndDataStatics();
+
+}  // namespace testsupport

@@ -48,28 +48,13 @@ class StepCounter : public engine::Component {
   void Update() override { frameTime += engine::Time::deltaTime(); }
 };
 
-void ResetSaveAndDataStatics() {
-  SaveManager::Instance = nullptr;
-  SaveManager::loaded = false;
-  SaveManager::accountId = 69;
-  SaveManager::A_SavesLoaded.Clear();
-  SaveManager::A_StatsSaved.Clear();
-  SaveManager::A_ProgressionSaved.Clear();
-  MyStats::Cleanup();
-  MyStats::A_StatUpdated.Clear();
-  SteamManager::initialized = false;
-  SteamManager::accountId = 0;
-  DataManager::Instance = nullptr;
-  DataManager::A_DataLoaded.Clear();
-}
-
 class AlwaysManagerTest : public testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Reset();
     testsupport::ResetRunCoreStatics();
     testsupport::ResetStaticServices();
-    ResetSaveAndDataStatics();
+    testsupport::ResetSaveAndDataStatics();
     auto keys = engine::LoadKeyFile(std::string(QUILLRUN_SOURCE_DIR) + "/content/keys/save.key");
     ASSERT_TRUE(keys.ok());
     SimpleEncryptor::UseKeys(std::move(keys.value()));
@@ -86,7 +71,7 @@ class AlwaysManagerTest : public testing::Test {
     engine::Engine::Reset();  // destroys the root objects, which tears the services down
     testsupport::ResetStaticServices();
     testsupport::ResetRunCoreStatics();
-    ResetSaveAndDataStatics();
+    testsupport::ResetSaveAndDataStatics();
     engine::SetAppFolders({});
   }
 

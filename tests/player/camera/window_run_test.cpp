@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/boot/always_manager.h"
+#include "core/boot/boot_scene.h"
 #include "core/data/data_manager.h"
 #include "core/run/game_manager.h"
 #include "engine/crypto/crypto.h"
@@ -38,28 +39,13 @@ namespace {
 using engine::KeyCode;
 using engine::Vector3;
 
-void ResetSaveAndDataStatics() {
-  SaveManager::Instance = nullptr;
-  SaveManager::loaded = false;
-  SaveManager::accountId = 69;
-  SaveManager::A_SavesLoaded.Clear();
-  SaveManager::A_StatsSaved.Clear();
-  SaveManager::A_ProgressionSaved.Clear();
-  MyStats::Cleanup();
-  MyStats::A_StatUpdated.Clear();
-  SteamManager::initialized = false;
-  SteamManager::accountId = 0;
-  DataManager::Instance = nullptr;
-  DataManager::A_DataLoaded.Clear();
-}
-
 class WindowRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Reset();
     testsupport::ResetRunCoreStatics();
     testsupport::ResetStaticServices();
-    ResetSaveAndDataStatics();
+    testsupport::ResetSaveAndDataStatics();
     auto keys = engine::LoadKeyFile(std::string(QUILLRUN_SOURCE_DIR) + "/content/keys/save.key");
     ASSERT_TRUE(keys.ok()) << keys.message();
     SimpleEncryptor::UseKeys(std::move(keys.value()));
@@ -80,7 +66,7 @@ class WindowRunTest : public ::testing::Test {
     engine::Input::Reset();
     testsupport::ResetStaticServices();
     testsupport::ResetRunCoreStatics();
-    ResetSaveAndDataStatics();
+    testsupport::ResetSaveAndDataStatics();
     engine::PlayerPrefs::Reset();
     AndroidControllerBindings::Unload();
     engine::SetAppFolders({});
@@ -111,26 +97,8 @@ class WindowRunTest : public ::testing::Test {
       engine::Input::SetSource(std::move(source));
     }
 
-    engine::SceneManager::Register("Boot", [] {
-      engine::GameObject* input = engine::GameObject::Create("InputManager");
-      input->SetActive(false);
-      engine::GameObject* events = engine::GameObject::Create("EventSystem");
-      events->SetActive(false);
-      engine::GameObject* root = engine::GameObject::Create("AlwaysManager");
-      engine::DontDestroyOnLoad(root);
-      engine::DontDestroyOnLoad(input);
-      engine::DontDestroyOnLoad(events);
-      root->SetActive(false);
-      AlwaysManager* always = root->AddComponent<AlwaysManager>();
-      always->saveManager = std::make_shared<SaveManager>();
-      always->dataManager = std::make_shared<DataManager>();
-      always->contentDir = std::string(QUILLRUN_SOURCE_DIR) + "/content";
-      always->steamManager = std::make_shared<SteamManager>();
-      always->inputManagerObject = input;
-      always->eventSystem = events;
-      root->SetActive(true);
-    });
-    ASSERT_TRUE(engine::Engine::Boot("Boot").ok());
+    RegisterBootScene(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+    ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
     ASSERT_NE(DataManager::Instance, nullptr);
     ASSERT_TRUE(WindowRun::Start());
     // The stage loads and the player spawns within a few frames.

@@ -20,8 +20,10 @@ void Report(benchmark::State& state, int n) {
                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The pools of the stage manager: every take activates its object, every return deactivates it.
-void BM_StagePoolTakeReturn(benchmark::State& state) {
+// Takes and returns n objects of one stage pool per iteration: every take activates its object,
+// every return deactivates it. With `inFrames`, each iteration also runs a real frame, as a stage
+// sees the traffic (that frame's dispatch over the active objects included).
+void RunStagePoolTraffic(benchmark::State& state, bool inFrames) {
   engine::Engine::Reset();
   const int n = static_cast<int>(state.range(0));
   engine::GameObject* prefab = engine::GameObject::CreateTemplate("Pooled");
@@ -36,37 +38,18 @@ void BM_StagePoolTakeReturn(benchmark::State& state) {
     out.clear();
     for (int i = 0; i < n; ++i) out.push_back(pool->Get());
     for (auto& go : out) pool->Release(go);
-    benchmark::DoNotOptimize(out.data());
+    if (inFrames) engine::Engine::RunFrame(1.0 / 60.0);
+    else benchmark::DoNotOptimize(out.data());
   }
   Report(state, n);
   pool.reset();
   engine::Engine::Reset();
 }
+
+void BM_StagePoolTakeReturn(benchmark::State& state) { RunStagePoolTraffic(state, false); }
 BENCHMARK(BM_StagePoolTakeReturn)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The same traffic inside real frames, as a stage sees it (a frame's dispatch over the active
-// objects included).
-void BM_StagePoolTakeReturnPerFrame(benchmark::State& state) {
-  engine::Engine::Reset();
-  const int n = static_cast<int>(state.range(0));
-  engine::GameObject* prefab = engine::GameObject::CreateTemplate("Pooled");
-  prefab->AddComponent<Payload>();
-  PoolManager::PoolPtr pool = PoolManager::CreateObjectPool(prefab, n);
-  std::vector<engine::Handle<engine::GameObject>> out;
-  out.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) out.push_back(pool->Get());
-  for (auto& go : out) pool->Release(go);
-  engine::Engine::RunFrames(2);
-  for (auto _ : state) {
-    out.clear();
-    for (int i = 0; i < n; ++i) out.push_back(pool->Get());
-    for (auto& go : out) pool->Release(go);
-    engine::Engine::RunFrame(1.0 / 60.0);
-  }
-  Report(state, n);
-  pool.reset();
-  engine::Engine::Reset();
-}
+void BM_StagePoolTakeReturnPerFrame(benchmark::State& state) { RunStagePoolTraffic(state, true); }
 BENCHMARK(BM_StagePoolTakeReturnPerFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The generic pool alone, with no scene work in its actions.

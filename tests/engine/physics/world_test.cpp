@@ -394,6 +394,53 @@ TEST(PhysicsWorldCrowd, CrowdBodiesClimbRampsAndStopAtWalls) {
   EXPECT_NEAR(wl.x, -5.0f, 0.05f);  // the wall's face is at -5.5; radius 0.5
 }
 
+TEST(PhysicsWorldCrowd, CrowdBodiesTouchMeshEdgesAndCornersTheyReach) {
+  // A flat mesh ledge, x in [-2, 0] and z in [-2, 2] at y = 0. Each sphere sits outside the ledge
+  // but over its edge or corner, where only the 3D distance (not the height or the sideways gap
+  // alone) says whether it reaches.
+  struct Case {
+    Vector3 center;
+    bool touches;
+  };
+  const Case cases[] = {
+      {Vector3(0.30f, 0.35f, 0.0f), true},   // over the long edge, 0.46 from it
+      {Vector3(0.45f, 0.10f, 0.0f), true},   // beside the edge, nearly level with it
+      {Vector3(0.10f, 0.45f, 1.0f), true},   // almost above the edge
+      {Vector3(0.25f, 0.30f, 2.20f), true},  // off the corner, 0.44 from it
+      {Vector3(-1.0f, 0.45f, 2.20f), true},  // over the short edge, 0.49 from it
+      {Vector3(0.40f, 0.40f, 0.0f), false},  // 0.57 from the edge
+      {Vector3(0.35f, 0.35f, 2.35f), false}, // 0.61 from the corner
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.center.x << " " << c.center.y << " " << c.center.z);
+    PhysicsWorld w;
+    w.SetCrowdLayers(1 << kEnemyLayer);
+    ColliderDesc d;
+    d.shape = ColliderShape::Mesh;
+    d.layer = kGroundLayer;
+    d.mesh = MakeRamp(-2.0f, 0.0f, 0.0f, 4.0f);
+    ColliderId ledge = w.CreateCollider(d);
+    ColliderId col;
+    BodyId body = AddSphereBody(w, c.center, 0.5f, kEnemyLayer, &col);
+    w.SetUseGravity(body, false);
+    w.Simulate(kDt);
+    const ContactEvent* e = FindEvent(w, col, ledge);
+    ASSERT_EQ(e != nullptr, c.touches);
+    Vector3 p = w.GetPosition(body);
+    Vector3 nearest(std::clamp(p.x, -2.0f, 0.0f), 0.0f, std::clamp(p.z, -2.0f, 2.0f));
+    if (!c.touches) {
+      EXPECT_EQ(p, c.center);
+      continue;
+    }
+    // Pushed clear of the ledge, and the contact faces away from it.
+    EXPECT_GT((p - nearest).magnitude(), 0.5f - 1e-3f);
+    ASSERT_GT(e->pointCount, 0u);
+    const ContactPoint& cp = w.contactPoints()[e->firstPoint];
+    Vector3 towardBody = e->a == col ? cp.normal : -cp.normal;
+    EXPECT_GT(Vector3::Dot(towardBody, Vector3::Normalize(c.center - nearest)), 0.9f);
+  }
+}
+
 // ---- Determinism ----------------------------------------------------------------------------
 
 uint64_t RunAndHash() {

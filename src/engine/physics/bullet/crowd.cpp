@@ -221,6 +221,31 @@ struct Resolver {
   }
 };
 
+// True when the segment p-q is certainly farther than reach from triangle abc (unit normal n).
+// Every point of the segment is at least h from the face's plane (the nearer end's distance, when
+// both ends are on one side) and at least u beyond the plane through an edge square to the face,
+// so it is at least sqrt(h^2 + u^2) from the triangle. A body standing on a mesh overlaps the
+// bounds of several neighbouring triangles that it does not reach; this spares them the exact
+// test. A false answer decides nothing.
+bool OutOfReach(Vector3 p, Vector3 q, Vector3 a, Vector3 b, Vector3 c, Vector3 n, float reach) {
+  float dp = Vector3::Dot(p - a, n), dq = Vector3::Dot(q - a, n);
+  float h = (dp > 0.0f) == (dq > 0.0f) ? std::min(std::fabs(dp), std::fabs(dq)) : 0.0f;
+  float room = reach * reach - h * h;
+  if (room < 0.0f) return true;
+  const Vector3 corners[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    Vector3 e0 = corners[i], e1 = corners[(i + 1) % 3], opposite = corners[(i + 2) % 3];
+    Vector3 out = Vector3::Cross(e1 - e0, n);  // in the face, square to the edge
+    float len = out.magnitude();
+    if (!(len > 1e-12f)) continue;
+    out /= len;
+    if (Vector3::Dot(opposite - e0, out) > 0.0f) out = -out;
+    float u = std::min(Vector3::Dot(p - e0, out), Vector3::Dot(q - e0, out));
+    if (u > 0.0f && u * u > room) return true;
+  }
+  return false;
+}
+
 TriangleGrid& MeshGrid(ColliderRec& c) {
   if (c.grid) return *c.grid;
   c.grid = std::make_unique<TriangleGrid>();
@@ -351,16 +376,19 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
       switch (sc.desc.shape) {
         case ColliderShape::Mesh: {
           if (!sc.shape || sc.shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) break;
-          Vector3 lo = res.cap.center - ext, hi = res.cap.center + ext;
-          btVector3 lmin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), lmax = -lmin;
-          for (int i = 0; i < 8; ++i) {
-            btVector3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-            btVector3 l = st.invXform(corner);
-            lmin.setMin(l);
-            lmax.setMax(l);
-          }
+          // The body's bounds in the mesh frame: the box round the rotated world box.
+          btVector3 lc = st.invXform(ToBt(res.cap.center));
+          btVector3 le = st.getBasis().transpose().absolute() * ToBt(ext);
+          btVector3 lmin = lc - le, lmax = lc + le;
           TriangleGrid& g = MeshGrid(const_cast<ColliderRec&>(sc));
           ++g.now;
+          const float reach = res.cap.radius + kContactOffset;
+          Vector3 lp0, lp1;
+          auto toLocal = [&] {
+            lp0 = FromBt(st.invXform(ToBt(res.cap.p0())));
+            lp1 = FromBt(st.invXform(ToBt(res.cap.p1())));
+          };
+          toLocal();
           int x0 = std::max(0, static_cast<int>(std::floor((lmin.x() - g.origin.x) / g.cell)));
           int x1 = std::min(g.nx - 1, static_cast<int>(std::floor((lmax.x() - g.origin.x) / g.cell)));
           int z0 = std::max(0, static_cast<int>(std::floor((lmin.z() - g.origin.z) / g.cell)));
@@ -377,13 +405,17 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
                 uint32_t tri = en.tri;
                 if (g.stamp[tri] == g.now) continue;
                 g.stamp[tri] = g.now;
+                // In the mesh's own (rigid) frame: the grid's vertices are used as they are, and
+                // only a touch is taken back to world space.
                 const Vector3* v = &g.verts[tri * 3];
-                Vector3 a = FromBt(st * ToBt(v[0])), b2 = FromBt(st * ToBt(v[1])), c2 = FromBt(st * ToBt(v[2]));
-                Vector3 onTri;
-                float d2 = ClosestSegmentTriangle(res.cap.p0(), res.cap.p1(), a, b2, c2, onSeg, onTri);
-                Vector3 n = Vector3::Normalize(Vector3::Cross(b2 - a, c2 - a));
-                if (Vector3::Dot(res.cap.center - a, n) < 0.0f) n = -n;
-                res.Touch(onSeg, onTri, d2, n);
+                Vector3 n = Vector3::Normalize(Vector3::Cross(v[1] - v[0], v[2] - v[0]));
+                if (OutOfReach(lp0, lp1, v[0], v[1], v[2], n, reach + 1e-4f)) continue;
+                Vector3 onSegL, onTriL;
+                float d2 = ClosestSegmentTriangle(lp0, lp1, v[0], v[1], v[2], onSegL, onTriL);
+                if (d2 > reach * reach) continue;
+                if (Vector3::Dot((lp0 + lp1) * 0.5f - v[0], n) < 0.0f) n = -n;
+                res.Touch(FromBt(st * ToBt(onSegL)), FromBt(st * ToBt(onTriL)), d2, FromBt(st.getBasis() * ToBt(n)));
+                toLocal();
               }
             }
           }

@@ -288,6 +288,11 @@ void PhysicsWorld::Impl::UpdateBodyFlags(BodyRec& b) {
                                   on(RigidbodyConstraints::FreezePositionZ)));
   b.rb->setAngularFactor(btVector3(on(RigidbodyConstraints::FreezeRotationX), on(RigidbodyConstraints::FreezeRotationY),
                                    on(RigidbodyConstraints::FreezeRotationZ)));
+  // A body that cannot turn gains nothing from the gyroscopic term, and it is a good share of the
+  // solver's per-body setup in a crowd.
+  int rbFlags = b.rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  if (!b.rb->getAngularFactor().fuzzyZero()) rbFlags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  b.rb->setFlags(rbFlags);
   float e = std::max(0.0f, b.desc.sleepThreshold);
   float v = std::sqrt(2.0f * e);
   b.rb->setSleepingThresholds(v, v);

@@ -1,30 +1,8 @@
 // Steady-state physics steps and non-allocating queries make no heap allocations of ours.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "support/allocation_counter.h"
 #include "support/physics_scenes.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counts every operator new of this test executable while counting is on. The deletes free what
-// this malloc-based new returned; GCC cannot see that pairing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -68,11 +46,11 @@ TEST(PhysicsAllocations, SteadyStateStepsAndQueriesDoNotAllocate) {
     ++step;
   };
   for (int i = 0; i < 600; ++i) frame();  // settle, grow every buffer to its working size
-  g_allocations = 0;
-  g_counting = true;
+  testsupport::g_allocations = 0;
+  testsupport::g_counting = true;
   for (int i = 0; i < 100; ++i) frame();
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  testsupport::g_counting = false;
+  EXPECT_EQ(testsupport::g_allocations, 0);
   EXPECT_GT(w.contactEvents().size(), 100u);  // the steps did work: floor contacts at least
 }
 

@@ -749,19 +749,24 @@ struct Content {
   std::vector<std::string> music;
 };
 
-template <class T, class ReadFn, class KeyFn>
-void ReadFile(const std::filesystem::path& dir, const std::string& file, Content& content,
-              std::vector<std::shared_ptr<T>>& out, ReadFn read, KeyFn key) {
-  const std::string path = (dir / file).string();
-  auto text = engine::FileSystem::Current().ReadAll(path);
+// One content file: read, parsed strictly, and a list at the top.
+Value ReadList(const std::filesystem::path& dir, const std::string& file, std::string_view what) {
+  auto text = engine::FileSystem::Current().ReadAll((dir / file).string());
   if (!text) throw ContentError{Format("{0}: cannot read the file: {1}", file, text.message())};
   auto doc = engine::json::Parse(*text, file);
   if (!doc) throw ContentError{doc.message()};
   if (doc->type() != Value::Type::Array)
-    throw ContentError{Format("{0}: expected a list of records, found {1}", file, TypeName(doc->type()))};
+    throw ContentError{Format("{0}: expected a list of {1}, found {2}", file, what, TypeName(doc->type()))};
+  return std::move(*doc);
+}
+
+template <class T, class ReadFn, class KeyFn>
+void ReadFile(const std::filesystem::path& dir, const std::string& file, Content& content,
+              std::vector<std::shared_ptr<T>>& out, ReadFn read, KeyFn key) {
+  const Value doc = ReadList(dir, file, "records");
   std::map<std::string, std::size_t> seen;
-  for (std::size_t i = 0; i < doc->Size(); ++i) {
-    Record record(file, doc->At(i), content.catalog, i);
+  for (std::size_t i = 0; i < doc.Size(); ++i) {
+    Record record(file, doc.At(i), content.catalog, i);
     auto asset = read(record);
     record.Finish();
     const std::string k = key(*asset);
@@ -774,14 +779,10 @@ void ReadFile(const std::filesystem::path& dir, const std::string& file, Content
 
 void ReadMusic(const std::filesystem::path& dir, Content& content) {
   const std::string file = "data/music.json";
-  auto text = engine::FileSystem::Current().ReadAll((dir / file).string());
-  if (!text) throw ContentError{Format("{0}: cannot read the file: {1}", file, text.message())};
-  auto doc = engine::json::Parse(*text, file);
-  if (!doc) throw ContentError{doc.message()};
-  if (doc->type() != Value::Type::Array) throw ContentError{Format("{0}: expected a list of track names", file)};
+  const Value doc = ReadList(dir, file, "track names");
   std::set<std::string> seen;
-  for (std::size_t i = 0; i < doc->Size(); ++i) {
-    const Value& v = doc->At(i);
+  for (std::size_t i = 0; i < doc.Size(); ++i) {
+    const Value& v = doc.At(i);
     if (v.type() != Value::Type::String || v.AsString().empty())
       throw ContentError{Format("{0}: record #{1}: expected a track name", file, i)};
     if (!seen.insert(v.AsString()).second)

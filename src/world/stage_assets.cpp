@@ -1,0 +1,614 @@
+#include "world/stage_assets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "core/util/my_color_utility.h"
+#include "engine/io/io.h"
+#include "engine/json/json.h"
+#include "engine/loop/loop.h"
+#include "engine/text/text.h"
+#include "world/procedural_tile_generation.h"
+
+using engine::GameObject;
+using engine::Status;
+using engine::Vector2;
+using engine::Vector3;
+using Value = engine::json::Value;
+
+float HeightCurve::Evaluate(float t) const {
+  if (keys.empty()) return t;
+  if (t <= keys.front().first) return keys.front().second;
+  if (t >= keys.back().first) return keys.back().second;
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    const auto& a = keys[i - 1];
+    const auto& b = keys[i];
+    if (t <= b.first) {
+      const float span = b.first - a.first;
+      const float f = span > 0 ? (t - a.first) / span : 1.0f;
+      return a.second + (b.second - a.second) * f;
+    }
+  }
+  return keys.back().second;
+}
+
+struct MaterialData {
+  engine::Color color = engine::Color::white;
+  std::string shader = "Quillrun/Standard";
+};
+
+struct TileTemplateData {
+  std::vector<TileEdge> edges;
+  bool cross = false;
+};
+
+struct StageAssets::Document {
+  std::map<std::string, MaterialData, std::less<>> materials;
+  std::map<std::string, MapParameters, std::less<>> mapParameters;
+  std::map<std::string, NoiseData, std::less<>> noise;
+  std::map<std::string, TerrainData, std::less<>> terrain;
+  std::map<std::string, StageTilePrefabs, std::less<>> tilePrefabs;
+  std::map<std::string, PropData, std::less<>> props;
+  TileTemplateData flatTile, slopeTile, ceilingTile;
+  TileTemplateData wallLeftCross;
+};
+
+namespace {
+
+std::unique_ptr<StageAssets::Document>& Doc() {
+  static std::unique_ptr<StageAssets::Document> doc;
+  return doc;
+}
+
+// Everything made from the document lives until the engine resets.
+struct Made {
+  uint64_t generation = 0;
+  std::map<std::string, engine::Handle<engine::Material>, std::less<>> materials;
+  std::map<int, engine::Handle<GameObject>> pieces;
+  std::map<std::string, engine::Handle<GameObject>, std::less<>> props;
+};
+
+Made& Cache() {
+  static Made made;
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    engine::Engine::OnReset([] { Cache() = Made(); });
+  }
+  return made;
+}
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+struct Reader {
+  std::string error;
+  bool ok() const { return error.empty(); }
+  void Fail(const std::string& path, const std::string& what) {
+    if (error.empty()) error = "stages.json: " + path + ": " + what;
+  }
+  const Value* Obj(const Value& v, const std::string& path) {
+    if (v.type() != Value::Type::Object) {
+      Fail(path, "expected an object");
+      return nullptr;
+    }
+    return &v;
+  }
+  bool Number(const Value& v) {
+    return v.type() == Value::Type::Int || v.type() == Value::Type::Float || v.type() == Value::Type::Double;
+  }
+  void Float(const Value& obj, const std::string& path, const char* key, float& out) {
+    if (const Value* m = obj.Find(key)) {
+      if (!Number(*m)) Fail(path + "." + key, "expected a number");
+      else out = static_cast<float>(m->AsDouble());
+    }
+  }
+  void Int(const Value& obj, const std::string& path, const char* key, int& out) {
+    if (const Value* m = obj.Find(key)) {
+      if (m->type() != Value::Type::Int) Fail(path + "." + key, "expected a whole number");
+      else out = static_cast<int>(m->AsInt());
+    }
+  }
+  void Bool(const Value& obj, const std::string& path, const char* key, bool& out) {
+    if (const Value* m = obj.Find(key)) {
+      if (m->type() != Value::Type::Bool) Fail(path + "." + key, "expected true or false");
+      else out = m->AsBool();
+    }
+  }
+  void String(const Value& obj, const std::string& path, const char* key, std::string& out) {
+    if (const Value* m = obj.Find(key)) {
+      if (m->type() != Value::Type::String) Fail(path + "." + key, "expected a text");
+      else out = m->AsString();
+    }
+  }
+  void Strings(const Value& obj, const std::string& path, const char* key, std::vector<std::string>& out) {
+    const Value* m = obj.Find(key);
+    if (!m) return;
+    if (m->type() != Value::Type::Array) return Fail(path + "." + key, "expected a list of texts");
+    for (const Value& e : m->Items()) {
+      if (e.type() != Value::Type::String) return Fail(path + "." + key, "expected a list of texts");
+      out.push_back(e.AsString());
+    }
+  }
+  void Vec(const Value& obj, const std::string& path, const char* key, float* out, std::size_t n) {
+    const Value* m = obj.Find(key);
+    if (!m) return;
+    if (m->type() != Value::Type::Array || m->Size() != n) return Fail(path + "." + key, Format("expected {0} numbers", n));
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!Number(m->At(i))) return Fail(path + "." + key, Format("expected {0} numbers", n));
+      out[i] = static_cast<float>(m->At(i).AsDouble());
+    }
+  }
+  template <class E>
+  void Enum(const Value& obj, const std::string& path, const char* key, E& out) {
+    if (const Value* m = obj.Find(key)) {
+      auto parsed = m->type() == Value::Type::String ? engine::ParseEnumExact<E>(m->AsString()) : std::nullopt;
+      if (!parsed) Fail(path + "." + key, "unknown value");
+      else out = *parsed;
+    }
+  }
+  template <class... A>
+  static std::string Format(const char* f, A&&... a) {
+    return engine::Format(f, std::forward<A>(a)...);
+  }
+};
+
+void ReadEdges(Reader& r, const Value& obj, const std::string& path, TileTemplateData& out, bool needsEdges) {
+  r.Bool(obj, path, "cross", out.cross);
+  const Value* edges = obj.Find("edges");
+  if (!edges) {
+    if (needsEdges) r.Fail(path + ".edges", "missing");
+    return;
+  }
+  if (edges->type() != Value::Type::Array) return r.Fail(path + ".edges", "expected a list");
+  for (std::size_t i = 0; i < edges->Size(); ++i) {
+    const std::string ep = path + ".edges[" + std::to_string(i) + "]";
+    if (!r.Obj(edges->At(i), ep)) return;
+    TileEdge e;
+    float d[2] = {0, 0};
+    r.Vec(edges->At(i), ep, "direction", d, 2);
+    e.direction = {static_cast<int>(d[0]), static_cast<int>(d[1])};
+    r.Int(edges->At(i), ep, "offsetHeight", e.offsetHeight);
+    r.Enum(edges->At(i), ep, "type", e.type);
+    out.edges.push_back(e);
+  }
+  if (needsEdges)
+    for (engine::Vector2Int side : {engine::Vector2Int{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+      if (std::none_of(out.edges.begin(), out.edges.end(), [&](const TileEdge& e) { return e.direction == side; }))
+        r.Fail(path + ".edges", Reader::Format("no edge for the side ({0}, {1})", side.x, side.y));
+}
+
+std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::vector<std::shared_ptr<MapData>>& maps,
+                                             std::string& error) {
+  auto parsed = engine::json::Parse(text, "stages.json");
+  if (!parsed) {
+    error = parsed.message();
+    return nullptr;
+  }
+  const Value& root = *parsed;
+  Reader r;
+  auto doc = std::make_unique<StageAssets::Document>();
+  if (!r.Obj(root, "(root)")) {
+    error = r.error;
+    return nullptr;
+  }
+  auto each = [&](const char* section, const std::function<void(const std::string&, const Value&, const std::string&)>& f) {
+    const Value* s = root.Find(section);
+    if (!s) return;
+    if (!r.Obj(*s, section)) return;
+    for (const auto& [name, v] : s->Members()) {
+      const std::string path = std::string(section) + "." + name;
+      if (r.Obj(v, path)) f(name, v, path);
+      if (!r.ok()) return;
+    }
+  };
+  each("materials", [&](const std::string& name, const Value& v, const std::string& path) {
+    MaterialData m;
+    std::string color;
+    r.String(v, path, "color", color);
+    if (!color.empty()) m.color = MyColorUtility::GetHexToColor(color);
+    r.String(v, path, "shader", m.shader);
+    doc->materials[name] = m;
+  });
+  each("mapParameters", [&](const std::string& name, const Value& v, const std::string& path) {
+    MapParameters p;
+    p.name = name;
+    r.Float(v, path, "volatility", p.volatility);
+    r.Float(v, path, "centerHeightTarget", p.centerHeightTarget);
+    r.Float(v, path, "slopeStrength", p.slopeStrength);
+    r.Float(v, path, "yOffset", p.yOffset);
+    r.Float(v, path, "flatMapBias", p.flatMapBias);
+    r.Int(v, path, "size", p.size);
+    r.Int(v, path, "scale", p.scale);
+    r.Int(v, path, "tileWidth", p.tileWidth);
+    r.Int(v, path, "tileHeight", p.tileHeight);
+    r.Enum(v, path, "biasStrategy", p.biasStrategy);
+    r.Enum(v, path, "heightGenerationStrategy", p.heightGenerationStrategy);
+    if (p.size < 2) r.Fail(path + ".size", "must be at least 2 (the start cell needs a next cell)");
+    if (p.scale <= 0) r.Fail(path + ".scale", "must be positive");
+    if (p.tileWidth <= 0) r.Fail(path + ".tileWidth", "must be positive");
+    if (p.tileHeight <= 0) r.Fail(path + ".tileHeight", "must be positive");
+    if (p.heightGenerationStrategy == EHeightGenerationStrategy::Hein)
+      r.Fail(path + ".heightGenerationStrategy", "Hein places no tiles; tile stages need Me");
+    p.Recompute();
+    doc->mapParameters[name] = p;
+  });
+  each("noise", [&](const std::string& name, const Value& v, const std::string& path) {
+    NoiseData n;
+    n.name = name;
+    r.Float(v, path, "noiseScale", n.noiseScale);
+    r.Int(v, path, "octaves", n.octaves);
+    r.Float(v, path, "persistance", n.persistance);
+    r.Float(v, path, "lacunarity", n.lacunarity);
+    r.Float(v, path, "blend", n.blend);
+    r.Float(v, path, "blendStrength", n.blendStrength);
+    r.Int(v, path, "seed", n.seed);
+    float o[2] = {0, 0};
+    r.Vec(v, path, "offset", o, 2);
+    n.offset = Vector2(o[0], o[1]);
+    if (n.octaves < 0) r.Fail(path + ".octaves", "must not be negative");
+    doc->noise[name] = n;
+  });
+  each("terrain", [&](const std::string& name, const Value& v, const std::string& path) {
+    TerrainData t;
+    t.name = name;
+    r.Float(v, path, "uniformScale", t.uniformScale);
+    r.Bool(v, path, "useFalloff", t.useFalloff);
+    r.Float(v, path, "heightMultiplier", t.heightMultiplier);
+    if (const Value* curve = v.Find("heightCurve")) {
+      if (curve->type() != Value::Type::Array) r.Fail(path + ".heightCurve", "expected a list of [t, value] keys");
+      else
+        for (const Value& key : curve->Items()) {
+          if (key.type() != Value::Type::Array || key.Size() != 2 || !r.Number(key.At(0)) || !r.Number(key.At(1))) {
+            r.Fail(path + ".heightCurve", "expected a list of [t, value] keys");
+            break;
+          }
+          const float kt = static_cast<float>(key.At(0).AsDouble());
+          if (!t.heightCurve.keys.empty() && kt <= t.heightCurve.keys.back().first) {
+            r.Fail(path + ".heightCurve", "keys must be in ascending t");
+            break;
+          }
+          t.heightCurve.keys.emplace_back(kt, static_cast<float>(key.At(1).AsDouble()));
+        }
+    }
+    doc->terrain[name] = t;
+  });
+  each("props", [&](const std::string& name, const Value& v, const std::string& path) {
+    PropData p;
+    p.name = name;
+    r.Enum(v, path, "shape", p.shape);
+    float s[3] = {1, 1, 1}, o[3] = {0, 0, 0};
+    r.Vec(v, path, "size", s, 3);
+    r.Vec(v, path, "offset", o, 3);
+    p.size = Vector3(s[0], s[1], s[2]);
+    p.offset = Vector3(o[0], o[1], o[2]);
+    r.String(v, path, "material", p.material);
+    r.Bool(v, path, "collider", p.collider);
+    doc->props[name] = p;
+  });
+  each("stageTilePrefabs", [&](const std::string& name, const Value& v, const std::string& path) {
+    StageTilePrefabs p;
+    r.Strings(v, path, "flatTilePrefabs", p.flatTilePrefabs);
+    r.Float(v, path, "populateTilesRatio", p.populateTilesRatio);
+    r.Strings(v, path, "mapSpecificTilesPrefabs", p.mapSpecificTilesPrefabs);
+    r.Int(v, path, "numSpecificTiles", p.numSpecificTiles);
+    doc->tilePrefabs[name] = p;
+  });
+  // The tile templates must each close all four sides.
+  if (r.ok()) {
+    const Value* tiles = root.Find("tiles");
+    if (!tiles || tiles->type() != Value::Type::Object) {
+      r.Fail("tiles", "missing");
+    } else {
+      auto tile = [&](const char* key, TileTemplateData& out, bool needsEdges) {
+        const Value* v = tiles->Find(key);
+        if (!v) return r.Fail(std::string("tiles.") + key, "missing");
+        if (r.Obj(*v, std::string("tiles.") + key)) ReadEdges(r, *v, std::string("tiles.") + key, out, needsEdges);
+      };
+      tile("flatTile", doc->flatTile, true);
+      tile("slopeTile", doc->slopeTile, true);
+      tile("ceilingTile", doc->ceilingTile, true);
+      tile("wallLeftCross", doc->wallLeftCross, false);
+    }
+  }
+  // Cross references: every stage must find what it names.
+  for (const auto& map : maps) {
+    if (!r.ok() || !map || !map->stages) break;
+    for (const auto& stage : *map->stages) {
+      if (!stage) continue;
+      const std::string path = "stage " + stage->name;
+      if (map->mapType == EMapType::Tiles) {
+        if (stage->mapParameters.empty() || !doc->mapParameters.count(stage->mapParameters))
+          r.Fail(path, "a tile stage needs mapParameters defined in stages.json");
+      } else if (map->mapType == EMapType::ProceduralMesh) {
+        if (stage->proceduralNoiseData.empty() || !doc->noise.count(stage->proceduralNoiseData))
+          r.Fail(path, "a noise stage needs proceduralNoiseData defined in stages.json");
+        else if (stage->proceduralTerrainData.empty() || !doc->terrain.count(stage->proceduralTerrainData))
+          r.Fail(path, "a noise stage needs proceduralTerrainData defined in stages.json");
+      }
+      auto needMaterial = [&](const std::string& name, const char* field) {
+        if (!name.empty() && !doc->materials.count(name)) r.Fail(path + "." + field, "unknown material " + name);
+      };
+      for (const auto& m : stage->flatMaterials) needMaterial(m, "flatMaterials");
+      needMaterial(stage->m_fillMiddle, "m_fillMiddle");
+      needMaterial(stage->m_fillTop, "m_fillTop");
+      needMaterial(stage->m_fillMiddleEdge, "m_fillMiddleEdge");
+      needMaterial(stage->m_fillTopEdge, "m_fillTopEdge");
+      needMaterial(stage->m_stairs, "m_stairs");
+      needMaterial(stage->triplanarMaterial, "triplanarMaterial");
+      if (auto it = doc->tilePrefabs.find(stage->name); it != doc->tilePrefabs.end()) {
+        for (const auto& n : it->second.flatTilePrefabs)
+          if (!doc->props.count(n)) r.Fail(path, "unknown decoration " + n);
+        for (const auto& n : it->second.mapSpecificTilesPrefabs)
+          if (!doc->props.count(n)) r.Fail(path, "unknown map-specific tile " + n);
+      }
+      if (!r.ok()) break;
+    }
+  }
+  for (const auto& [name, p] : doc->props)
+    if (!p.material.empty() && !doc->materials.count(p.material))
+      r.Fail("props." + name + ".material", "unknown material " + p.material);
+  if (!r.ok()) {
+    error = r.error;
+    return nullptr;
+  }
+  return doc;
+}
+
+// ---- Meshes -------------------------------------------------------------------------------------
+
+struct MeshBuilder {
+  std::vector<Vector3> v, n;
+  std::vector<Vector2> uv;
+  std::vector<int> t;
+  // Corners in clockwise order seen from the side they face.
+  void Face(std::initializer_list<Vector3> corners) {
+    std::vector<Vector3> c(corners);
+    const Vector3 normal = Vector3::Cross(c[1] - c[0], c[2] - c[0]).normalized();
+    const int base = static_cast<int>(v.size());
+    for (Vector3 p : c) {
+      v.push_back(p);
+      n.push_back(normal);
+      uv.emplace_back(std::abs(normal.y) > 0.5f ? p.x * 0.5f + 0.5f : p.x * 0.5f + p.z * 0.5f + 0.5f,
+                      std::abs(normal.y) > 0.5f ? p.z * 0.5f + 0.5f : p.y);
+    }
+    for (std::size_t i = 1; i + 1 < c.size(); ++i)
+      t.insert(t.end(), {base, base + static_cast<int>(i), base + static_cast<int>(i) + 1});
+  }
+  void TwoSided(std::initializer_list<Vector3> corners) {
+    Face(corners);
+    std::vector<Vector3> r(corners);
+    std::reverse(r.begin(), r.end());
+    const int base = static_cast<int>(v.size());
+    const Vector3 normal = Vector3::Cross(r[1] - r[0], r[2] - r[0]).normalized();
+    for (Vector3 p : r) {
+      v.push_back(p);
+      n.push_back(normal);
+      uv.emplace_back(p.x * 0.5f + 0.5f, p.y);
+    }
+    for (std::size_t i = 1; i + 1 < r.size(); ++i)
+      t.insert(t.end(), {base, base + static_cast<int>(i), base + static_cast<int>(i) + 1});
+  }
+  engine::Mesh* Finish(const char* name) {
+    engine::Mesh* m = engine::Mesh::Create(name);
+    m->SetVertices(v);
+    m->SetNormals(n);
+    m->SetUVs(0, uv);
+    m->SetTriangles(t);
+    m->RecalculateBounds();
+    return m;
+  }
+};
+
+engine::Mesh* PieceMesh(StageAssets::Piece piece) {
+  using P = StageAssets::Piece;
+  MeshBuilder b;
+  switch (piece) {
+    case P::FlatTile:
+      b.Face({{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}});
+      return b.Finish("FlatTile");
+    case P::SlopeTile:
+      b.Face({{-1, 0, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 0, -1}});
+      return b.Finish("SlopeTile");
+    case P::CeilingTile:
+      b.TwoSided({{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}});
+      return b.Finish("CeilingTile");
+    case P::Stairs:
+      for (int i = 0; i < 4; ++i) {
+        const float z0 = -1 + 0.5f * static_cast<float>(i), z1 = z0 + 0.5f, y = 0.25f * static_cast<float>(i + 1);
+        b.Face({{-1, y + 0.02f, z0}, {-1, y + 0.02f, z1}, {1, y + 0.02f, z1}, {1, y + 0.02f, z0}});
+        b.Face({{-1, y - 0.25f, z0}, {-1, y + 0.02f, z0}, {1, y + 0.02f, z0}, {1, y - 0.25f, z0}});
+      }
+      return b.Finish("Stairs");
+    case P::WallFlat:
+      b.TwoSided({{-1, 0, 0}, {-1, 1, 0}, {1, 1, 0}, {1, 0, 0}});
+      return b.Finish("WallFlat");
+    case P::WallLeftUp:
+      b.TwoSided({{-1, 0, 0}, {-1, 1, 0}, {1, 1, 0}});
+      return b.Finish("WallLeftUp");
+    case P::WallLeftDown:
+      b.TwoSided({{-1, 0, 0}, {1, 1, 0}, {1, 0, 0}});
+      return b.Finish("WallLeftDown");
+    case P::WallLeftCross:
+      b.TwoSided({{-1, 0, 0}, {-1, 1, 0}, {0, 0.5f, 0}});
+      b.TwoSided({{1, 0, 0}, {0, 0.5f, 0}, {1, 1, 0}});
+      return b.Finish("WallLeftCross");
+  }
+  return nullptr;
+}
+
+const char* PieceName(StageAssets::Piece piece) {
+  using P = StageAssets::Piece;
+  switch (piece) {
+    case P::FlatTile: return "FlatTile";
+    case P::SlopeTile: return "SlopeTile";
+    case P::CeilingTile: return "CeilingTile";
+    case P::Stairs: return "Stairs";
+    case P::WallFlat: return "WallFlat";
+    case P::WallLeftUp: return "WallLeftUp";
+    case P::WallLeftDown: return "WallLeftDown";
+    case P::WallLeftCross: return "WallLeftCross";
+  }
+  return "Piece";
+}
+
+// Edges of the built-in tiles when no document is loaded (tests of the generator alone).
+TileTemplateData DefaultTile(StageAssets::Piece piece) {
+  TileTemplateData d;
+  if (piece == StageAssets::Piece::SlopeTile) {
+    d.edges = {{{0, 1}, 1, ETileEdgeType::Flat},
+               {{0, -1}, 0, ETileEdgeType::Flat},
+               {{1, 0}, 0, ETileEdgeType::SlopeRight},
+               {{-1, 0}, 0, ETileEdgeType::SlopeLeft}};
+  } else {
+    d.edges = {{{0, 1}, 0, ETileEdgeType::Flat},
+               {{0, -1}, 0, ETileEdgeType::Flat},
+               {{1, 0}, 0, ETileEdgeType::Flat},
+               {{-1, 0}, 0, ETileEdgeType::Flat}};
+  }
+  d.cross = piece == StageAssets::Piece::WallLeftCross;
+  return d;
+}
+
+}  // namespace
+
+// ---- StageAssets --------------------------------------------------------------------------------
+
+const StageAssets::Document* StageAssets::Data() { return Doc().get(); }
+
+Status StageAssets::LoadText(std::string_view text, const std::vector<std::shared_ptr<MapData>>& maps) {
+  std::string error;
+  auto doc = Parse(text, maps, error);
+  if (!doc) return Status::Fail(error);
+  Doc() = std::move(doc);
+  Cache() = Made();
+  return Status::Ok();
+}
+
+Status StageAssets::Load(const std::string& contentFolder, const std::vector<std::shared_ptr<MapData>>& maps) {
+  const std::string path = contentFolder + "/data/stages.json";
+  auto text = engine::FileSystem::Current().ReadAll(path);
+  if (!text) return Status::Fail("Could not read " + path + ": " + text.message());
+  return LoadText(*text, maps);
+}
+
+void StageAssets::Clear() {
+  Doc().reset();
+  Cache() = Made();
+}
+
+template <class M>
+static auto FindIn(const M& map, std::string_view name) -> const typename M::mapped_type* {
+  auto it = map.find(name);
+  return it == map.end() ? nullptr : &it->second;
+}
+
+const MapParameters* StageAssets::FindMapParameters(std::string_view name) {
+  return Data() ? FindIn(Data()->mapParameters, name) : nullptr;
+}
+const NoiseData* StageAssets::FindNoise(std::string_view name) { return Data() ? FindIn(Data()->noise, name) : nullptr; }
+const TerrainData* StageAssets::FindTerrain(std::string_view name) {
+  return Data() ? FindIn(Data()->terrain, name) : nullptr;
+}
+const StageTilePrefabs* StageAssets::FindTilePrefabs(std::string_view stageName) {
+  return Data() ? FindIn(Data()->tilePrefabs, stageName) : nullptr;
+}
+const PropData* StageAssets::FindProp(std::string_view name) { return Data() ? FindIn(Data()->props, name) : nullptr; }
+
+engine::Material* StageAssets::FindMaterial(std::string_view name) {
+  Made& made = Cache();
+  if (auto it = made.materials.find(name); it != made.materials.end() && it->second.get()) return it->second.get();
+  const MaterialData* data = Data() ? FindIn(Data()->materials, name) : nullptr;
+  if (!data) return nullptr;
+  engine::Material* m = engine::Material::Create(data->shader);
+  m->SetName(std::string(name));
+  m->SetColor(data->color);
+  made.materials[std::string(name)] = m;
+  return m;
+}
+
+GameObject* StageAssets::Template(Piece piece) {
+  Made& made = Cache();
+  const int key = static_cast<int>(piece);
+  if (auto it = made.pieces.find(key); it != made.pieces.end() && it->second.get()) return it->second.get();
+  GameObject* go = GameObject::CreateTemplate(PieceName(piece));
+  engine::Mesh* mesh = PieceMesh(piece);
+  go->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+  auto* renderer = go->AddComponent<engine::MeshRenderer>();
+  const int ground = engine::LayerMask::NameToLayer("Ground");
+  if (ground >= 0) go->SetLayer(ground);
+  TileTemplateData data = DefaultTile(piece);
+  if (const Document* d = Data()) {
+    if (piece == Piece::FlatTile) data = d->flatTile;
+    if (piece == Piece::SlopeTile) data = d->slopeTile;
+    if (piece == Piece::CeilingTile) data = d->ceilingTile;
+    if (piece == Piece::WallLeftCross) data.cross = d->wallLeftCross.cross;
+  }
+  switch (piece) {
+    case Piece::FlatTile:
+    case Piece::SlopeTile:
+    case Piece::CeilingTile: {
+      go->AddComponent<engine::MeshCollider>()->SetSharedMesh(ToTriangleMesh(*mesh));
+      auto* tile = go->AddComponent<ProceduralTile>();
+      tile->edges = data.edges;
+      tile->renderer = renderer;
+      break;
+    }
+    case Piece::Stairs:
+      go->AddComponent<TileStairs>()->renderer = renderer;
+      break;
+    default: {
+      go->AddComponent<engine::MeshCollider>()->SetSharedMesh(ToTriangleMesh(*mesh));
+      auto* fill = go->AddComponent<FillTile>();
+      fill->renderer = renderer;
+      fill->cross = data.cross;
+      break;
+    }
+  }
+  made.pieces[key] = go;
+  return go;
+}
+
+GameObject* StageAssets::MarkerTemplate(std::string_view name, engine::Color color, Vector3 size) {
+  Made& made = Cache();
+  const std::string key = "marker:" + std::string(name);
+  if (auto it = made.props.find(key); it != made.props.end() && it->second.get()) return it->second.get();
+  GameObject* go = GameObject::CreateTemplate(std::string(name));
+  GameObject* visual = GameObject::Create("Visual", &go->transform());
+  visual->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
+  engine::Material* m = engine::Material::Create("Quillrun/Standard");
+  m->SetName(std::string(name));
+  m->SetColor(color);
+  visual->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(m);
+  visual->transform().SetLocalScale(size);
+  visual->transform().SetLocalPosition(Vector3(0, size.y * 0.5f, 0));
+  made.props[key] = go;
+  return go;
+}
+
+GameObject* StageAssets::PropTemplate(std::string_view name) {
+  Made& made = Cache();
+  if (auto it = made.props.find(name); it != made.props.end() && it->second.get()) return it->second.get();
+  const PropData* p = FindProp(name);
+  if (!p) return nullptr;
+  GameObject* go = GameObject::CreateTemplate(std::string(name));
+  GameObject* visual = GameObject::Create("Visual", &go->transform());
+  visual->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(p->shape);
+  visual->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(FindMaterial(p->material));
+  visual->transform().SetLocalScale(p->size);
+  visual->transform().SetLocalPosition(p->offset);
+  if (p->collider) {
+    const int object = engine::LayerMask::NameToLayer("Object");
+    if (object >= 0) visual->SetLayer(object);
+    visual->AddComponent<engine::BoxCollider>();
+  }
+  made.props[std::string(name)] = go;
+  return go;
+}
+
+std::shared_ptr<const engine::TriangleMesh> ToTriangleMesh(const engine::Mesh& mesh) {
+  auto shape = std::make_shared<engine::TriangleMesh>();
+  shape->vertices = mesh.vertices();
+  for (int i : mesh.triangles()) shape->indices.push_back(static_cast<uint32_t>(i));
+  return shape;
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The stage generator's own data (content/data/stages.json): the tile and wall templates with their
+// edges, the tile stages' map parameters and decorations, the noise stages' noise and terrain data,
+// and the materials the stages name. Loaded once at boot and checked against the maps: a tile stage
+// needs valid map parameters and a noise stage its noise and terrain data.
+//
+// Template sizes meet under the generator's formulas: a tile is 2 units wide and rises 1 unit per
+// level before scaling, and a wall piece is 2 wide and 1 high, standing on the side it closes, so
+// with tileWidth 2 and tileHeight 1 a piece `scale` units from the cell centre at level h x scale
+// meets the tile at h x scaledTileHeight.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data/map_data.h"
+#include "engine/core/core.h"
+#include "engine/core/result.h"
+#include "engine/math/math.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/text/enum.h"
+
+#define QR_EBIASSTRATEGY(X) X(Gaussian, 0) X(Linear, 1)
+QR_ENUM(EBiasStrategy, int32_t, QR_EBIASSTRATEGY)
+#define QR_EHEIGHTGENERATIONSTRATEGY(X) X(Hein, 0) X(Me, 1)
+QR_ENUM(EHeightGenerationStrategy, int32_t, QR_EHEIGHTGENERATIONSTRATEGY)
+#define QR_ETILEEDGETYPE(X) X(Flat, 0) X(SlopeRight, 1) X(SlopeLeft, 2)
+QR_ENUM(ETileEdgeType, int32_t, QR_ETILEEDGETYPE)
+
+struct MapParameters {
+  std::string name;
+  float volatility = 0;
+  float centerHeightTarget = 0;  // not read by generation
+  float slopeStrength = 0;       // not read by generation
+  float yOffset = 0;             // not read by generation
+  float flatMapBias = 0;
+  int size = 2;
+  int scale = 1;
+  int tileWidth = 2;
+  int tileHeight = 1;
+  EBiasStrategy biasStrategy = EBiasStrategy::Gaussian;
+  EHeightGenerationStrategy heightGenerationStrategy = EHeightGenerationStrategy::Me;
+  int scaledTileWidth = 2;
+  int scaledTileHeight = 1;
+
+  // The scaled sizes follow the unscaled ones (done whenever the data is edited or loaded).
+  void Recompute() {
+    scaledTileWidth = tileWidth * scale;
+    scaledTileHeight = tileHeight * scale;
+  }
+};
+
+struct StageTilePrefabs {
+  std::vector<std::string> flatTilePrefabs;        // decorations for free flat tiles
+  float populateTilesRatio = 0;
+  std::vector<std::string> mapSpecificTilesPrefabs;  // only the first is placed
+  int numSpecificTiles = 0;
+};
+
+// A curve through (t, value) keys, linear between them and flat beyond the ends.
+struct HeightCurve {
+  std::vector<std::pair<float, float>> keys;
+  float Evaluate(float t) const;
+};
+
+struct NoiseData {
+  std::string name;
+  float noiseScale = 1;
+  int octaves = 1;
+  float persistance = 0.5f;
+  float lacunarity = 2;
+  float blend = 0;
+  float blendStrength = 0;
+  int seed = 0;  // not read: the stage's seed is used
+  engine::Vector2 offset;
+};
+
+struct TerrainData {
+  std::string name;
+  float uniformScale = 1;
+  bool useFalloff = false;
+  float heightMultiplier = 1;
+  HeightCurve heightCurve;
+  float minHeight() const { return uniformScale * heightMultiplier * heightCurve.Evaluate(0); }
+  float maxHeight() const { return uniformScale * heightMultiplier * heightCurve.Evaluate(1); }
+};
+
+struct TileEdge {
+  engine::Vector2Int direction;  // tile frame: x local x, y local z
+  int offsetHeight = 0;
+  ETileEdgeType type = ETileEdgeType::Flat;
+};
+
+// A decoration, map-specific tile or marker: a box or other primitive with a colour.
+struct PropData {
+  std::string name;
+  engine::PrimitiveType shape = engine::PrimitiveType::Cube;
+  engine::Vector3 size{1, 1, 1};
+  engine::Vector3 offset;  // of the visual above the object's origin
+  std::string material;
+  bool collider = true;
+};
+
+class StageAssets {
+ public:
+  // Reads `folder`/data/stages.json and checks every stage of `maps` against it. Replaces what was
+  // loaded before only when the whole file is valid.
+  static engine::Status Load(const std::string& contentFolder, const std::vector<std::shared_ptr<MapData>>& maps);
+  // Parses and checks a document (the loader's rules; tests feed broken ones).
+  static engine::Status LoadText(std::string_view text, const std::vector<std::shared_ptr<MapData>>& maps);
+  static bool loaded() { return Data() != nullptr; }
+
+  static const MapParameters* FindMapParameters(std::string_view name);
+  static const NoiseData* FindNoise(std::string_view name);
+  static const TerrainData* FindTerrain(std::string_view name);
+  static const StageTilePrefabs* FindTilePrefabs(std::string_view stageName);
+  static const PropData* FindProp(std::string_view name);
+  // Materials are made on first request and kept until an engine reset.
+  static engine::Material* FindMaterial(std::string_view name);
+
+  // The generator's templates, built on first request (again after an engine reset).
+  enum class Piece { FlatTile, SlopeTile, CeilingTile, Stairs, WallFlat, WallLeftUp, WallLeftDown, WallLeftCross };
+  static engine::GameObject* Template(Piece piece);
+  // A prop template by name; none for an unknown name.
+  static engine::GameObject* PropTemplate(std::string_view name);
+  // A plain marker template (boss spawners, portals, crypt pieces) with a coloured primitive.
+  static engine::GameObject* MarkerTemplate(std::string_view name, engine::Color color, engine::Vector3 size);
+
+  // Test hook: back to nothing loaded.
+  static void Clear();
+
+  struct Document;
+
+ private:
+  static const Document* Data();
+};
+
+// Engine meshes for static colliders: the triangle list of a mesh.
+std::shared_ptr<const engine::TriangleMesh> ToTriangleMesh(const engine::Mesh& mesh);

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/data/data_manager.h"
+#include "engine/io/io.h"
+#include "support/engine_fixture.h"
+#include "world/stage_assets.h"
+
+namespace {
+
+std::string ContentDir() { return std::string(QUILLRUN_SOURCE_DIR) + "/content"; }
+
+class StageAssetsTest : public testsupport::EngineTest {
+ protected:
+  void TearDown() override {
+    StageAssets::Clear();
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(StageAssetsTest, OurContentLoadsAndEveryStageFindsItsData) {
+  DataManager data;
+  ASSERT_TRUE(data.LoadContent(ContentDir()));
+  ASSERT_TRUE(StageAssets::Load(ContentDir(), data.maps)) << StageAssets::Load(ContentDir(), data.maps).message();
+  for (const auto& map : data.maps)
+    for (const auto& stage : *map->stages) {
+      if (map->mapType == EMapType::Tiles) {
+        const MapParameters* p = StageAssets::FindMapParameters(stage->mapParameters);
+        ASSERT_NE(p, nullptr) << stage->name;
+        EXPECT_EQ(p->scaledTileWidth, p->tileWidth * p->scale);
+        // The templates are authored for tiles 2 wide and 1 high per level.
+        EXPECT_EQ(p->tileWidth, 2);
+        EXPECT_EQ(p->tileHeight, 1);
+      } else {
+        EXPECT_NE(StageAssets::FindNoise(stage->proceduralNoiseData), nullptr) << stage->name;
+        EXPECT_NE(StageAssets::FindTerrain(stage->proceduralTerrainData), nullptr) << stage->name;
+      }
+    }
+  EXPECT_NE(StageAssets::FindMaterial("ForestGrass"), nullptr);
+  EXPECT_EQ(StageAssets::FindMaterial("NoSuchMaterial"), nullptr);
+}
+
+TEST_F(StageAssetsTest, TheLoaderRejectsBrokenData) {
+  const std::string tiles =
+      R"("tiles": {"flatTile": {"edges": [{"direction": [1, 0]}, {"direction": [-1, 0]}, {"direction": [0, 1]},
+          {"direction": [0, -1]}]}, "slopeTile": {"edges": [{"direction": [1, 0]}, {"direction": [-1, 0]},
+          {"direction": [0, 1], "offsetHeight": 1}, {"direction": [0, -1]}]}, "ceilingTile": {"edges": [
+          {"direction": [1, 0]}, {"direction": [-1, 0]}, {"direction": [0, 1]}, {"direction": [0, -1]}]},
+          "wallLeftCross": {"cross": true}})";
+  auto doc = [&](const std::string& extra) { return "{" + tiles + (extra.empty() ? "" : ", " + extra) + "}"; };
+  const std::vector<std::shared_ptr<MapData>> none;
+  EXPECT_TRUE(StageAssets::LoadText(doc(R"("mapParameters": {"A": {"size": 2, "scale": 1}})"), none));
+  struct Case {
+    std::string text, fragment;
+  };
+  for (const Case& c : {
+           Case{doc(R"("mapParameters": {"A": {"size": 1}})"), "size"},
+           Case{doc(R"("mapParameters": {"A": {"heightGenerationStrategy": "Hein"}})"), "Hein"},
+           Case{doc(R"("mapParameters": {"A": {"scale": 0}})"), "scale"},
+           Case{doc(R"("mapParameters": {"A": {"tileWidth": -2}})"), "tileWidth"},
+           Case{doc(R"("mapParameters": {"A": {"tileHeight": 0}})"), "tileHeight"},
+           Case{R"({"tiles": {"flatTile": {"edges": [{"direction": [1, 0]}]}, "slopeTile": {"edges": []},
+                "ceilingTile": {"edges": []}, "wallLeftCross": {}}})", "no edge for the side"},
+       }) {
+    engine::Status s = StageAssets::LoadText(c.text, none);
+    ASSERT_FALSE(s) << c.fragment;
+    EXPECT_NE(s.message().find(c.fragment), std::string::npos) << s.message();
+  }
+  // A noise stage without its noise or terrain data, a tile stage without parameters.
+  auto map = std::make_shared<MapData>();
+  map->mapType = EMapType::ProceduralMesh;
+  auto stage = std::make_shared<StageData>();
+  stage->name = "Dunes";
+  stage->proceduralNoiseData = "N";
+  map->stages = std::vector<std::shared_ptr<StageData>>{stage};
+  engine::Status s = StageAssets::LoadText(doc(R"("noise": {"N": {}})"), {map});
+  ASSERT_FALSE(s);
+  EXPECT_NE(s.message().find("proceduralTerrainData"), std::string::npos);
+  map->mapType = EMapType::Tiles;
+  EXPECT_FALSE(StageAssets::LoadText(doc(""), {map}));
+  // A failed load keeps what was loaded before.
+  EXPECT_NE(StageAssets::FindMapParameters("A"), nullptr);
+}
+
+}  // namespace

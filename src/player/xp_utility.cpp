@@ -21,7 +21,9 @@ void XpUtility::Init() {
 
 int XpUtility::LevelToXp(int level) {
   if (level < 0) return 0;
-  if (level > maxLevel) return maxLevel;  // the number itself, as callers have always seen it
+  // Past the last level the curve stays at its last entry. Answering the level number itself (9999)
+  // would put "the next level" far below the current one and make the last level's width negative.
+  if (level > maxLevel) return xpForLevelsTable[maxLevel];
   return xpForLevelsTable[level];
 }
 
@@ -46,5 +48,8 @@ int XpUtility::XpOnCurrentLevel(int xp) { return xp - LevelToXp(XpToLevel(xp)); 
 int XpUtility::XpToNextLevel(int xp) { return XpToNextLevelTotal(xp) - XpOnCurrentLevel(xp); }
 
 float XpUtility::CurrentLevelProgress(int xp) {
-  return static_cast<float>(XpOnCurrentLevel(xp)) / static_cast<float>(XpToNextLevelTotal(xp));
+  const int width = XpToNextLevelTotal(xp);
+  // The last level has no next one (width 0): its bar stays full.
+  if (width <= 0) return 1.0f;
+  return static_cast<float>(XpOnCurrentLevel(xp)) / static_cast<float>(width);
 }

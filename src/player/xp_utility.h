@@ -15,6 +15,7 @@ class XpUtility {
 
   static void Init();
 
+  // 0 below level 0; past the last level, the last entry.
   static int LevelToXp(int level);
   static int XpToLevel(int xp);
   static int XpTotalCurrentLevel(int xp);
@@ -22,5 +23,6 @@ class XpUtility {
   static int XpToNextLevelTotal(int xp);
   static int XpOnCurrentLevel(int xp);
   static int XpToNextLevel(int xp);
+  // 0 .. 1 within a level; 1 at the last level, which has no width.
   static float CurrentLevelProgress(int xp);
 };

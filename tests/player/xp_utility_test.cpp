@@ -30,7 +30,10 @@ TEST_F(XpUtilityTest, LevelsFromExperience) {
 }
 
 TEST_F(XpUtilityTest, LevelBoundsAndProgress) {
-  EXPECT_EQ(XpUtility::LevelToXp(10000), 9999) << "above the table the level number itself";
+  const int last = XpUtility::LevelToXp(XpUtility::maxLevel);
+  EXPECT_GT(last, 9999);
+  EXPECT_EQ(XpUtility::LevelToXp(10000), last) << "past the table the curve stays at its last entry";
+  EXPECT_EQ(XpUtility::LevelToXp(2000000000), last);
   EXPECT_EQ(XpUtility::LevelToXp(-1), 0);
   EXPECT_EQ(XpUtility::XpToNextLevelTotal(0), 7);
   EXPECT_EQ(XpUtility::CurrentLevelProgress(0), 0.0f);
@@ -40,6 +43,20 @@ TEST_F(XpUtilityTest, LevelBoundsAndProgress) {
   EXPECT_EQ(XpUtility::XpOnCurrentLevel(30), 7);
   EXPECT_EQ(XpUtility::XpToNextLevel(30), 15);
   EXPECT_FLOAT_EQ(XpUtility::CurrentLevelProgress(30), 7.0f / 22.0f);
+}
+
+TEST_F(XpUtilityTest, TheLastLevelHasNoWidthAndAFullBar) {
+  const int last = XpUtility::LevelToXp(XpUtility::maxLevel);
+  for (int xp : {last, last + 1, 2147483647}) {
+    EXPECT_EQ(XpUtility::XpToLevel(xp), XpUtility::maxLevel) << xp;
+    EXPECT_EQ(XpUtility::XpToNextLevelTotal(xp), 0) << xp;
+    EXPECT_EQ(XpUtility::XpTotalNextLevel(xp), last) << xp;
+    EXPECT_EQ(XpUtility::CurrentLevelProgress(xp), 1.0f) << xp;
+  }
+  // One below the last entry is still an ordinary level with a bar below full.
+  EXPECT_EQ(XpUtility::XpToLevel(last - 1), XpUtility::maxLevel - 1);
+  EXPECT_LT(XpUtility::CurrentLevelProgress(last - 1), 1.0f);
+  EXPECT_GT(XpUtility::XpToNextLevelTotal(last - 1), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/inventory/tome_inventory.h"
 #include "core/inventory/tome_utility.h"
 #include "core/inventory/weapon_inventory.h"
+#include "core/offers/upgrade_offer.h"
 #include "core/run/game_manager.h"
 #include "core/stats/player_stats.h"
 #include "core/stats/stat_utility.h"
@@ -53,6 +54,10 @@ void InstallRunServices() {
   };
   DataServices::getWeaponMaxLevel = [] { return InventoryUtility::GetWeaponMaxLevel(); };
   DataServices::getTomeMaxLevel = [] { return InventoryUtility::GetTomeMaxLevel(); };
+  DataServices::getUpgradeOffer = [](const UpgradeData& data, ERarity rarity, EWeapon weapon) {
+    ItemInventory* items = ItemInventory::PlayerItems();
+    return UpgradeOffer::GetUpgradeOffer(data, rarity, weapon, items ? items->GetAmount(EItem::Anvil) : 0);
+  };
   DataServices::describeSpecialTome = [](const TomeData& tome, ERarity rarity) {
     return TomeUtility::GetUpgradeDescription(tome, rarity);
   };

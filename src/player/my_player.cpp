@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "combat/combat_explosion.h"
 #include "core/data/character_data.h"
 #include "core/data/data_manager.h"
 #include "core/data/map_data.h"
@@ -50,6 +51,7 @@ void MyPlayer::TryInit() {
   PlayerHealth::A_TakeDamage.Add(this, &MyPlayer::OnDamage);
   PlayerHealth::A_CooldownOver.Add(this, &MyPlayer::DamageCooldownOver);
   PlayerHealth::A_Died.Add(this, &MyPlayer::OnPlayerDied);
+  CombatExplosion::A_PlayerInBlast.Add(this, &MyPlayer::OnBlast);
   subscribed_ = true;
 }
 
@@ -60,6 +62,7 @@ void MyPlayer::OnDestroy() {
   PlayerHealth::A_TakeDamage.Remove(this, &MyPlayer::OnDamage);
   PlayerHealth::A_CooldownOver.Remove(this, &MyPlayer::DamageCooldownOver);
   PlayerHealth::A_Died.Remove(this, &MyPlayer::OnPlayerDied);
+  CombatExplosion::A_PlayerInBlast.Remove(this, &MyPlayer::OnBlast);
 }
 
 void MyPlayer::FixedUpdate() {
@@ -281,6 +284,18 @@ void MyPlayer::OnDamage(PlayerHealth* health, const DamageContainer& dc, bool sh
   SetPlayerEnemyCollision(false);
   isInvincible = true;
   damageCooldownOverAtTime = MyTime::time + 0.15f;
+}
+
+void MyPlayer::OnBlast(const CombatExplosion& blast) {
+  Vector3 dir = blast.DirectionTo(transform().position());
+  if (blast.playerDamage > 0 && inventory) {
+    if (PlayerHealth* health = inventory->playerHealth.get())
+      health->DamagePlayerExternal(blast.playerDamage, 0, dir, false, PlayerHealth::externalDamageSource,
+                                   DcFlags::None, EDamageEffect::None, nullptr);
+  }
+  if (blast.playerKnockback > 0) {
+    if (PlayerMovement* movement = Movement()) movement->PushPlayer(blast.PlayerPushForce(dir));
+  }
 }
 
 void MyPlayer::DamageCooldownOver() {

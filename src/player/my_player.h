@@ -26,6 +26,7 @@
 class PlayerInventory;
 class CharacterData;
 class PlayerHealth;
+class CombatExplosion;
 class PlayerInput;
 class PlayerMovement;
 class MinimapCamera;
@@ -139,6 +140,9 @@ class MyPlayer : public engine::Component {
   // A hit with knockback pushes the player and lets it pass through enemies for 0.15 s.
   void OnDamage(PlayerHealth* health, const DamageContainer& dc, bool shieldHit);
   void DamageCooldownOver();
+  // Caught in an exploding enemy's blast: its damage through the health's outside door, from the
+  // blast's direction, then its push away and upward.
+  void OnBlast(const CombatExplosion& blast);
   // At most once per game-time instant.
   void OnLevelUp();
   void StopLevelupParticles();

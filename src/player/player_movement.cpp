@@ -95,6 +95,8 @@ void PlayerMovement::Awake() {
   Water::A_PlayerExitWater.Add(this, &PlayerMovement::OnWaterExit);
   Lava::A_PlayerEnterWater.Add(this, &PlayerMovement::OnLavaEnter);
   Lava::A_PlayerExitWater.Add(this, &PlayerMovement::OnLavaExit);
+  JumpPad::A_PlayerEntered.Add(this, &PlayerMovement::OnJumpPad);
+  Ladder::A_PlayerStay.Add(this, &PlayerMovement::OnLadderStay);
 }
 
 void PlayerMovement::OnDestroy() {
@@ -102,6 +104,8 @@ void PlayerMovement::OnDestroy() {
   Water::A_PlayerExitWater.Remove(this, &PlayerMovement::OnWaterExit);
   Lava::A_PlayerEnterWater.Remove(this, &PlayerMovement::OnLavaEnter);
   Lava::A_PlayerExitWater.Remove(this, &PlayerMovement::OnLavaExit);
+  JumpPad::A_PlayerEntered.Remove(this, &PlayerMovement::OnJumpPad);
+  Ladder::A_PlayerStay.Remove(this, &PlayerMovement::OnLadderStay);
 }
 
 void PlayerMovement::Initialize() {
@@ -453,6 +457,14 @@ void PlayerMovement::OnLavaEnter() {
 }
 
 void PlayerMovement::OnLavaExit() { isUnderwater = false; }
+
+void PlayerMovement::OnJumpPad(::JumpPad* pad) {
+  if (pad) JumpPad(*pad);
+}
+
+void PlayerMovement::OnLadderStay(Ladder* ladderVolume) {
+  if (ladderVolume) RefreshLadder(ladderVolume->transform());
+}
 
 // ---- Queries --------------------------------------------------------------------------------
 

@@ -32,6 +32,7 @@
 class Water;
 class Rail;
 class JumpPad;
+class Ladder;
 
 // A stage's content defines its tags; a tag it does not define is on no object, and asking for it
 // would only log an error every step.
@@ -307,6 +308,9 @@ class PlayerMovement : public engine::Component {
   void OnWaterExit(Water* water);
   void OnLavaEnter();
   void OnLavaExit();
+  // A jump pad's trigger was entered; a ladder volume holds the player (every step inside it).
+  void OnJumpPad(::JumpPad* pad);
+  void OnLadderStay(Ladder* ladderVolume);
 
   // -- Queries (player_movement.cpp) --
   bool HasRigidbody() const { return rb.get() != nullptr; }

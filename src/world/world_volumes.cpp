@@ -39,3 +39,11 @@ engine::Vector3 JumpPad::GetForce() const {
   engine::Vector3 forward = axis ? axis->forward() : engine::Vector3::up;
   return forward * force;
 }
+
+void JumpPad::OnTriggerEnter(engine::Collider& other) {
+  if (IsPlayer(other)) A_PlayerEntered.Raise(this);
+}
+
+void Ladder::OnTriggerStay(engine::Collider& other) {
+  if (IsPlayer(other)) A_PlayerStay.Raise(this);
+}

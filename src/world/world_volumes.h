@@ -1,6 +1,6 @@
 #pragma once
 // Stage volumes and pads the player's movement reacts to: crypt start, water and lava volumes,
-// jump pads.
+// jump pads and ladders. They announce the player's contact; the movement listens.
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 
@@ -33,10 +33,24 @@ class Lava : public engine::Component {
   void OnTriggerExit(engine::Collider& other) override;
 };
 
+// Launches the player who enters its trigger along its axis.
 class JumpPad : public engine::Component {
  public:
+  static inline engine::Event<JumpPad*> A_PlayerEntered;
+
   engine::Handle<engine::Transform> direction;  // its forward is the launch axis; none: straight up
   float force = 35;
 
   engine::Vector3 GetForce() const;
+  void OnTriggerEnter(engine::Collider& other) override;
+};
+
+// A climbable volume. Its forward axis points out of the ladder, toward the side it is climbed
+// from, and its origin is its foot. While the player stays inside it is announced every physics
+// step, which keeps the player in ladder mode.
+class Ladder : public engine::Component {
+ public:
+  static inline engine::Event<Ladder*> A_PlayerStay;
+
+  void OnTriggerStay(engine::Collider& other) override;
 };

@@ -118,6 +118,9 @@ void PlayerStage::AddStageObjects() {
   GameObject* cam = GameObject::Create("Camera");
   camera = cam->AddComponent<PlayerCamera>();
   camera->SetCameraState(ECameraState::Player3rd);
+  // The game manager installed the run's own stat lookup on waking; the stage's stats stay the
+  // player's, so tests can set them.
+  stats.BecomeStagePlayer();
 }
 
 PlayerRig& PlayerStage::AddPlayer(Vector3 feetAt, PlayerOptions options) {

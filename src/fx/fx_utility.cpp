@@ -2,10 +2,21 @@
 
 #include "core/run/game_manager.h"
 #include "core/time/my_time.h"
+#include "fx/controller_shaker.h"
+#include "player/player_health.h"
 
-void FxUtility::Init() { GameManager::A_RunStarted.Add(&FxUtility::OnNewRunStarted); }
+void FxUtility::Init() {
+  GameManager::A_RunStarted.Add(&FxUtility::OnNewRunStarted);
+  // The player's health sits below the effects and shakes the controller through this hook.
+  PlayerHealth::shakeController = [](float intensity, float duration) {
+    ControllerShaker::Shake(EShakeMotor::Low, intensity, duration);
+  };
+}
 
-void FxUtility::Cleanup() { GameManager::A_RunStarted.Remove(&FxUtility::OnNewRunStarted); }
+void FxUtility::Cleanup() {
+  GameManager::A_RunStarted.Remove(&FxUtility::OnNewRunStarted);
+  PlayerHealth::shakeController = nullptr;
+}
 
 void FxUtility::OnNewRunStarted() {
   // A new run starts with every weapon effect free to show.

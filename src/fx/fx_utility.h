@@ -12,6 +12,7 @@ class FxUtility {
   // by an empty map at run start.
   static inline std::map<EWeapon, float> weaponCooldowns;
 
+  // Also installs the player health's controller shake, and Cleanup removes it.
   static void Init();
   static void Cleanup();
   static void OnNewRunStarted();

@@ -8,6 +8,7 @@
 #include "core/stats/player_stats_new.h"
 #include "core/stats/stat_inventory.h"
 #include "core/time/my_time.h"
+#include "core/util/my_color_utility.h"
 #include "core/util/my_random.h"
 #include "core/data/enemy_data.h"
 #include "enemies/enemy.h"
@@ -16,19 +17,30 @@
 #include "items/item_za_warudo.h"
 #include "pickups/pickup.h"
 #include "player/my_player.h"
+#include "player/player_movement.h"
 #include "player/player_xp.h"
+#include "progression/saves/my_stats.h"
 
 using engine::Mathf;
 
+namespace {
+
+// The cap applies to the float: converted first, a value past the int range would already be the
+// lowest int, and the cap would keep that.
+int CappedMax(float value) { return engine::ToInt(std::min(value, static_cast<float>(PlayerHealth::maxMaxHp))); }
+
+}  // namespace
+
 PlayerHealth::PlayerHealth(const PlayerStatsNew& stats) : playerStats(&stats) {
   maxIntervalsPerMinute = Mathf::RoundToInt(1.0f / engine::Time::fixedDeltaTime()) * 60;
-  maxHp = engine::ToInt(Stat(EStat::MaxHealth));
-  maxShield = static_cast<float>(engine::ToInt(Stat(EStat::Shield)));
+  maxHp = CappedMax(Stat(EStat::MaxHealth));
+  maxShield = static_cast<float>(CappedMax(Stat(EStat::Shield)));
   hp = maxHp;
   shield = 0;
   shieldRechargeAtTime = MyTime::time + shieldRegenCooldownTime;
   UpdateRegenValues(Stat(EStat::HealthRegen));
   PlayerStatsNew::A_StatUpdate.Add(this, &PlayerHealth::OnStatUpdate);
+  PlayerMovement::A_Landed.Add(this, &PlayerHealth::OnPlayerLanded);
   Pickup::A_PickupTriggered.Add(this, &PlayerHealth::OnPickup);
   Enemy::A_Damage.Add(this, &PlayerHealth::OnEnemyDamaged);
   PlayerXp::A_LevelUp.Add(this, &PlayerHealth::OnLevelUp);
@@ -41,6 +53,7 @@ void PlayerHealth::OnDestroy() {
   if (!subscribed_) return;
   subscribed_ = false;
   PlayerStatsNew::A_StatUpdate.Remove(this, &PlayerHealth::OnStatUpdate);
+  PlayerMovement::A_Landed.Remove(this, &PlayerHealth::OnPlayerLanded);
   Pickup::A_PickupTriggered.Remove(this, &PlayerHealth::OnPickup);
   Enemy::A_Damage.Remove(this, &PlayerHealth::OnEnemyDamaged);
   PlayerXp::A_LevelUp.Remove(this, &PlayerHealth::OnLevelUp);
@@ -59,6 +72,8 @@ void PlayerHealth::Damage(DamageContainer& dc, bool ignoreShield) {
     return;
   }
   if (itemInventory) itemInventory->BeforePlayerDamage(dc);
+  // Thorns answer every hit that got through the stops, also one that items cut to nothing.
+  Retaliate(dc);
   if (dc.damage <= 0) return;
 
   const bool shieldDamage = !ignoreShield && shield > 0;
@@ -123,9 +138,77 @@ bool PlayerHealth::CanTakeDamage() const {
 }
 
 bool PlayerHealth::CheckStopDamage(DamageContainer& dc, bool ignoreShield) {
+  if (!HasFlag(dc.flags, DcFlags::BypassAegis)) {
+    if (ActiveAegis()) {
+      if (HasFlag(dc.flags, DcFlags::BossDamage)) {
+        UseAegis(dc, MyColorUtility::weakAegisColor, "Weak Block");
+        dc.damage *= HasFlag(dc.flags, DcFlags::FinalBossDamage) ? 0.75f : 0.33f;
+      } else {
+        UseAegis(dc, MyColorUtility::aegisColor, "Block");
+        MyPlayer* player = MyPlayer::Instance.get();
+        if (player && player->character == ECharacter::Athena) return true;
+        dc.knockback = 0;
+        dc.damage *= 0.05f;
+        if (dc.damage > 0) dc.damage = std::max(dc.damage, 1.0f);
+      }
+    }
+  }
+  if (!HasFlag(dc.flags, DcFlags::BypassEvade) && CheckEvade(dc.enemy)) {
+    Evade(dc);
+    return true;
+  }
   if (HasStatus(EStatusEffect::TimeFreeze)) return true;
   A_CheckStopDamage.Raise(dc, ignoreShield);
   return dc.damage <= 0;
+}
+
+bool PlayerHealth::CheckEvade(engine::Handle<Enemy>) const {
+  const double roll = MyRandom::Get().NextDouble();
+  return roll <= std::max(static_cast<double>(Stat(EStat::Evasion)), 0.0);
+}
+
+IAegisShield* PlayerHealth::ActiveAegis() const {
+  IAegisShield* aegis = findAegisShield ? findAegisShield() : nullptr;
+  return aegis && aegis->IsActive() ? aegis : nullptr;
+}
+
+bool PlayerHealth::IsPoisonWarded() const {
+  MyPlayer* player = MyPlayer::Instance.get();
+  return player && player->character == ECharacter::Athena && ActiveAegis();
+}
+
+void PlayerHealth::UseAegis(const DamageContainer& dc, engine::Color color, std::string_view text) {
+  MyPlayer* player = MyPlayer::Instance.get();
+  const engine::Vector3 playerPosition = player ? player->transform().position() : engine::Vector3::zero;
+  if (popupText) popupText(text, color, playerPosition, 22);
+  Enemy* enemy = dc.enemy.get();
+  const engine::Vector3 blockPoint = enemy ? enemy->GetFeetPosition() : playerPosition - dc.direction;
+  if (IAegisShield* aegis = ActiveAegis()) aegis->UseShield(blockPoint);
+  if (shakeController) shakeController(0.3f, 0.1f);
+  (void)MyStats::AddValue(EMyStat::aegisBlocks, 1);
+}
+
+void PlayerHealth::Evade(const DamageContainer& dc) {
+  // An evaded hit still pricks the attacker.
+  Retaliate(dc);
+  A_Evaded.Raise(dc.enemy);
+}
+
+void PlayerHealth::Retaliate(const DamageContainer& dc) {
+  Enemy* enemy = dc.enemy.get();
+  if (!enemy) return;
+  const int thorns = engine::ToInt(Stat(EStat::Thorns));
+  if (thorns < 1) return;
+  DamageContainer& back = thornsDc_;
+  back.Reset();
+  back.damage = static_cast<float>(thorns);
+  back.procCoefficient = 1;
+  back.damageSource = thornsDamageSource;
+  back.canProcJoe = true;
+  back.direction = -dc.direction;
+  back.enemy = enemy;
+  enemy->DamageFromPlayerOther(back);
+  if (enemyHitEffect) enemyHitEffect(*enemy, thornsDamageSource);
 }
 
 void PlayerHealth::KillPlayer() {
@@ -228,8 +311,8 @@ bool PlayerHealth::WillDamageKill(float damage, bool ignoreShield) const {
 void PlayerHealth::UpdateMaxValues() {
   if (!GameManager::Instance) return;
   int oldMax = maxHp;
-  maxHp = std::min(engine::ToInt(Stat(EStat::MaxHealth)), maxMaxHp);
-  maxShield = static_cast<float>(std::min(engine::ToInt(Stat(EStat::Shield)), maxMaxHp));
+  maxHp = CappedMax(Stat(EStat::MaxHealth));
+  maxShield = static_cast<float>(CappedMax(Stat(EStat::Shield)));
   shield = std::min(shield, maxShield);
   hp = std::min(hp, maxHp);
   Heal(static_cast<float>(maxHp - oldMax), true);
@@ -284,4 +367,38 @@ void PlayerHealth::OnEnemyDamaged(Enemy* enemy, DamageContainer& dc) {
   if (MyRandom::Get().NextDouble() < static_cast<double>(l - std::floor(l))) points += 1;
   lifestealHeal += points;
   A_LifestealProc.Raise(enemy, points);
+}
+
+// ---- [Falls] ------------------------------------------------------------------------------------
+
+bool PlayerHealth::IsExemptFromFallDamage() const {
+  MyPlayer* player = MyPlayer::Instance.get();
+  const ECharacter character = player ? player->character : ECharacter::Fox;
+  PlayerMovement* movement = PlayerMovement::Instance.get();
+  const bool crouching = movement && movement->IsCrouching();
+  const bool onRamp = movement && movement->onRamp;
+  // A crouching Spaceman off a ramp is not spared: the ramp rule replaces the character's.
+  if (character == ECharacter::Zoraziv || character == ECharacter::DodaVeVove || crouching) return onRamp;
+  return character == ECharacter::Spaceman;
+}
+
+int PlayerHealth::FallDamage(float speed) const {
+  const float jumpHeight = Stat(EStat::JumpHeight);
+  const float threshold = jumpHeight + minFallDamageSpeed;
+  if (speed < threshold) return 0;
+  return engine::ToInt((speed - threshold) / (jumpHeight + maxFallDamageSpeed) * 80.0f) + 10;
+}
+
+void PlayerHealth::OnPlayerLanded(float speed) {
+  if (IsExemptFromFallDamage()) return;
+  if (speed < Stat(EStat::JumpHeight) + minFallDamageSpeed) return;
+  int damage = FallDamage(speed);
+  damage -= engine::ToInt(Stat(EStat::FallDamageReduction) * static_cast<float>(damage));
+  // A fall never kills.
+  damage = std::min(damage, hp - 1);
+  if (damage >= 1)
+    DamagePlayerExternal(static_cast<float>(damage), 0, engine::Vector3::up, false, fallDamageSource, DcFlags::None,
+                         EDamageEffect::None, nullptr);
+  if (playerLandHard) playerLandHard();
+  fallDamageTakenAtTime = MyTime::time;
 }

@@ -4,12 +4,16 @@
 // with the run. Hits are taken by the shield first (a shielded hit spends only shield, however
 // large), then by overheal, then by hit points; a fraction of damage costs a whole point.
 //
-// Not yet here (they join with their subsystems): the aegis block, the evasion roll, thorns and
-// fall damage; armour and damage reduction of incoming hits belong to the damage formulas.
+//   Damage: A_DamagePlayerCalled -> refused or stopped (aegis, evasion, time freeze, listeners)
+//     -> items' BeforePlayerDamage -> thorns -> shield | overheal + hit points (ZaWarudo revives)
+//     -> damage cooldown (body hits) -> shield recharge delay -> A_TakeDamage
 //
-// Index: [Constants] [State] [Events] [Lifecycle] [Damage] [Healing] [Tick] [Maximum values]
+// Index: [Constants] [State] [Events] [Seams] [Lifecycle] [Damage] [Healing] [Tick]
+//        [Maximum values] [Falls]
+#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "combat/damage_container.h"
 #include "core/effects/status_effect_target.h"
@@ -24,6 +28,15 @@ class PlayerStatsNew;
 class PlayerStatusEffects;
 class ItemInventory;
 class StatInventory;
+
+// The aegis weapon's shield as health uses it: whether a charge is up, and spending one at the
+// point a hit came from.
+class IAegisShield {
+ public:
+  virtual ~IAegisShield() = default;
+  virtual bool IsActive() const = 0;
+  virtual void UseShield(engine::Vector3 blockPoint) = 0;
+};
 
 class PlayerHealth : public IStatusEffectTarget {
  public:
@@ -83,9 +96,21 @@ class PlayerHealth : public IStatusEffectTarget {
   static inline engine::Event<Enemy*, int> A_LifestealProc;
   static inline engine::Event<int> A_LifestealHealing;
 
+  // ---- [Seams] ----------------------------------------------------------------------------------
+  // The player's aegis, installed by whoever holds the player's constant attacks; none while not
+  // installed or while the player has no aegis.
+  static inline std::function<IAegisShield*()> findAegisShield;
+  // What health shows through the effects layer above it, installed there at boot; while one is
+  // not installed nothing is shown. The shake is on the low motor.
+  static inline std::function<void(std::string_view text, engine::Color color, engine::Vector3 position, float size)>
+      popupText;
+  static inline std::function<void(float intensity, float duration)> shakeController;
+  static inline std::function<void()> playerLandHard;
+  static inline std::function<void(Enemy& enemy, std::string_view damageSource)> enemyHitEffect;
+
   // ---- [Lifecycle] ------------------------------------------------------------------------------
-  // Full hit points from the MaxHealth stat, no shield, regeneration from HealthRegen; listens to
-  // stat updates, pickups, enemy hits and level-ups.
+  // Full hit points from the MaxHealth stat (at most maxMaxHp), no shield, regeneration from
+  // HealthRegen; listens to stat updates, landings, pickups, enemy hits and level-ups.
   explicit PlayerHealth(const PlayerStatsNew& stats);
   ~PlayerHealth() override;
   PlayerHealth(const PlayerHealth&) = delete;
@@ -101,8 +126,14 @@ class PlayerHealth : public IStatusEffectTarget {
                             const std::string& damageSource, DcFlags flags, EDamageEffect damageEffect,
                             engine::Handle<Enemy> enemy) override;
   bool CanTakeDamage() const;
-  // True when the hit is stopped.
+  // True when the hit is stopped. In order: the aegis (a boss hit is only weakened, Athena's block
+  // stops it, any other block leaves 5 % and at least 1), the evasion roll, time freeze, and the
+  // A_CheckStopDamage listeners, who stop a hit by lowering it to 0.
   bool CheckStopDamage(DamageContainer& dc, bool ignoreShield);
+  // The evasion roll: a draw of the shared generator at most the player's Evasion (never below 0).
+  bool CheckEvade(engine::Handle<Enemy> enemy) const;
+  // Thorns: the enemy that hit takes the player's whole Thorns (when at least 1) back.
+  void Retaliate(const DamageContainer& dc);
   // Once: nothing when already dead.
   void KillPlayer();
   void PlayerDied();
@@ -127,6 +158,8 @@ class PlayerHealth : public IStatusEffectTarget {
   bool WillDamageKill(const DamageContainer& dc, bool ignoreShield) const { return WillDamageKill(dc.damage, ignoreShield); }
   bool WillDamageKill(float damage, bool ignoreShield) const override;
   int GetMaxHp() const override { return maxHp; }
+  // Athena with her aegis up cannot be poisoned.
+  bool IsPoisonWarded() const override;
 
   // ---- [Maximum values] -------------------------------------------------------------------------
   void UpdateMaxValues();
@@ -140,8 +173,21 @@ class PlayerHealth : public IStatusEffectTarget {
   void OnPickup(Pickup* pickup);
   void OnEnemyDamaged(Enemy* enemy, DamageContainer& dc);
 
+  // ---- [Falls] ----------------------------------------------------------------------------------
+  // A landing at `speed`: from JumpHeight + 30 on, (int)((speed - threshold) / (JumpHeight + 140) x
+  // 80) + 10, less FallDamageReduction, and never the last hit point. Zoraziv, DodaVeVove and a
+  // crouching player are spared on ramps only; Spaceman everywhere else.
+  void OnPlayerLanded(float speed);
+  // The fall damage a landing would ask for, before the stops and armour; 0 below the threshold.
+  int FallDamage(float speed) const;
+  bool IsExemptFromFallDamage() const;
+
  private:
   float Stat(EStat stat) const;
   bool HasStatus(EStatusEffect effect) const;
+  IAegisShield* ActiveAegis() const;
+  void UseAegis(const DamageContainer& dc, engine::Color color, std::string_view text);
+  void Evade(const DamageContainer& dc);
   bool subscribed_ = false;
+  DamageContainer thornsDc_;  // the thorns hit handed to the enemy, refilled for every hit
 };

@@ -14,19 +14,27 @@
 #include "core/boot/always_manager.h"
 #include "core/boot/boot_scene.h"
 #include "core/data/data_manager.h"
+#include "core/data/data_services.h"
+#include "core/data/weapon_data.h"
+#include "core/inventory/inventory_utility.h"
+#include "core/inventory/player_inventory.h"
+#include "core/util/my_random.h"
 #include "core/run/game_manager.h"
 #include "engine/crypto/crypto.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl/sdl_input.h"
 #include "engine/io/io.h"
 #include "engine/loop/loop.h"
+#include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
 #include "platform/android/input/android_controller_bindings.h"
 #include "platform/android/input/android_native_input.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
+#include "player/player_health.h"
 #include "player/player_input.h"
+#include "player/player_movement.h"
 #include "progression/saves/my_stats.h"
 #include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
@@ -320,6 +328,36 @@ TEST_F(WindowRunTest, OffscreenScreenshotShowsThePlayerOnTheFloorUnderTheSky) {
   EXPECT_EQ(engine::RenderSystem::backend(), engine::RenderBackend::Null);
   EXPECT_TRUE(MyPlayer::Instance);
   EXPECT_EQ(PlayerCamera::Instance->GetCameraState(), ECameraState::Player3rd);
+}
+
+// Health, offers and the effects seams as the program installs them: nothing here is installed by
+// the test.
+TEST_F(WindowRunTest, TheRealRunHurtsAHardLandingAndOffersUpgradesFromItsContent) {
+  Boot(true, 640, 360);
+  EXPECT_TRUE(PlayerHealth::shakeController) << "the effects layer installs the aegis shake at boot";
+  ASSERT_TRUE(DataServices::getUpgradeOffer) << "the run installs the weapon upgrade offers";
+  const auto staff = DataManager::Instance->GetWeapon(EWeapon::FireStaff);
+  EXPECT_EQ(staff->GetUpgradeOffer(ERarity::Rare).size(), 2u);
+
+  Frames(60);  // settle on the floor
+  ASSERT_TRUE(player->inventory);
+  const auto offer = InventoryUtility::GetRandomUpgrades();
+  EXPECT_EQ(offer.size(), 3u) << "content has far more than three candidates";
+  PlayerHealth& health = *player->inventory->playerHealth;
+  ASSERT_EQ(health.hp, health.maxHp);
+  // No evasion roll may save this fall.
+  struct NeverEvade : engine::SystemRandom {
+    NeverEvade() : engine::SystemRandom(1) {}
+    double Sample() override { return 0.999; }
+  };
+  MyRandom::random = std::make_unique<NeverEvade>();
+  player->transform().SetPosition(player->transform().position() + Vector3(0, 150, 0));
+  if (auto* body = player->GetComponent<engine::Rigidbody>()) body->SetVelocity(Vector3::zero);
+  for (int i = 0; i < 600 && health.fallDamageTakenAtTime == 0; ++i) Frames(1);
+  EXPECT_GT(health.fallDamageTakenAtTime, 0) << "the landing reached the health";
+  EXPECT_LT(health.hp, health.maxHp);
+  EXPECT_GE(health.hp, 1);
+  MyRandom::random.reset();
 }
 
 }  // namespace

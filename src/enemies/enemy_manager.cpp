@@ -1,34 +1,124 @@
 #include "enemies/enemy_manager.h"
 
-#include <cmath>
+#include <cfloat>
 
 #include "core/data/data_manager.h"
+#include "core/data/enemy_data.h"
+#include "core/pools/pool_manager.h"
 #include "core/run/game_manager.h"
+#include "core/time/my_time.h"
+#include "enemies/spawning/spawn_positions.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics.h"
+
+// ---- [Lifecycle] --------------------------------------------------------------------------------
 
 void EnemyManager::Awake() {
-  if (!engine::ClaimInstance(Instance, this)) engine::Destroy(gameObject());
+  if (!engine::ClaimInstance(Instance, this)) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  registered_ = true;
+  Enemy::A_EnemyReleasedFromPool.Add(this, &EnemyManager::RemoveEnemy);
+  // Enemy bodies move as a crowd: static contacts from the crowd pass and separation on its grid,
+  // so Enemy x Enemy solver contacts are off.
+  if (int layer = engine::LayerMask::NameToLayer("Enemy"); layer >= 0) {
+    engine::Physics::SetCrowdLayers(1 << layer);
+    engine::Physics::IgnoreLayerCollision(layer, layer, true);
+  }
+  enemyUpdateBuffer_.reserve(maxNumEnemiesPooled);
+}
+
+void EnemyManager::Start() {
+  if (!registered_) return;
+  // The stage may already have made and configured one.
+  if (!summonerController) summonerController = std::make_unique<SummonerController>();
+}
+
+void EnemyManager::OnDestroy() {
+  if (!registered_) return;
+  registered_ = false;
+  Enemy::A_EnemyReleasedFromPool.Remove(this, &EnemyManager::RemoveEnemy);
+}
+
+// ---- [Spawning] ---------------------------------------------------------------------------------
+
+int EnemyManager::GetNumMaxEnemies() const {
+  if (!IsFinalSwarm()) return maxEnemies;
+  return MyTime::finalSwarmTimer < lateFinalSwarmTime ? maxEnemiesFinalSwarm : maxEnemiesLateFinalSwarm;
+}
+
+int EnemyManager::GetEnemiesFromSummoner(int wave) const {
+  auto it = waveEnemies.find(wave);
+  return it == waveEnemies.end() ? 0 : it->second;
+}
+
+Enemy* EnemyManager::SpawnEnemy(const EnemyData& enemyData, int summonerId, bool forceSpawn, EEnemyFlag flag,
+                                bool useDirectionBias) {
+  engine::Vector3 pos = SpawnPositions::GetEnemySpawnPosition(&enemyData, spawnPositionAttempts, useDirectionBias, FLT_MAX);
+  if (SpawnPositions::IsInvalid(pos)) return nullptr;
+  return SpawnEnemy(enemyData, pos, summonerId, forceSpawn, flag, true, 1);
+}
+
+Enemy* EnemyManager::SpawnEnemy(const EnemyData& enemyData, engine::Vector3 pos, int waveNumber, bool forceSpawn,
+                                EEnemyFlag flag, bool canBeElite, float extraSizeMultiplier) {
+  if (!registered_ || SpawnPositions::IsInvalid(pos)) return nullptr;
+  if (!forceSpawn && numEnemies >= GetNumMaxEnemies()) return nullptr;
+  PoolManager* pools = PoolManager::Instance.get();
+  if (!pools || !pools->enemyPool) return nullptr;
+  engine::Handle<engine::GameObject> taken = pools->enemyPool->Get();
+  engine::GameObject* object = taken.get();
+  if (!object) return nullptr;
+  auto [it, fresh] = gameobjectsToEnemies_.try_emplace(KeyOf(*object));
+  if (fresh) it->second = object->GetComponent<Enemy>();
+  Enemy* enemy = it->second.get();
+  if (!enemy) {
+    // Not an enemy template: hand the object back and count nothing.
+    gameobjectsToEnemies_.erase(it);
+    pools->enemyPool->Release(taken);
+    return nullptr;
+  }
+  enemy->InitEnemy(id, enemyData, pos, waveNumber, flag, canBeElite, extraSizeMultiplier);
+  id += 1;
+  RegisterEnemy(enemy);
+  return enemy;
+}
+
+Enemy* EnemyManager::SpawnBoss(EEnemy eEnemy, int summonerId, EEnemyFlag enemyFlag, engine::Vector3 pos,
+                               float extraSizeMultiplier) {
+  DataManager* data = DataManager::Instance;
+  std::shared_ptr<EnemyData> enemyData = data ? data->GetEnemyData(eEnemy) : nullptr;
+  if (!enemyData) return nullptr;
+  Enemy* enemy = SpawnEnemy(*enemyData, pos, summonerId, true, enemyFlag, false, extraSizeMultiplier);
+  if (!enemy) return nullptr;
+  GameManager* gm = GameManager::Instance.get();
+  // One factor for all curses (1 + 0.16 per curse), applied after the miniboss factor.
+  if (eEnemy != EEnemy::GhostInvincible && gm && gm->bossCurses > 0)
+    enemy->SetSwarmMultiplierHp(1 + 0.16f * static_cast<float>(gm->bossCurses));
+  if (HasFlag(enemyFlag, EEnemyFlag::StageBoss)) stageBosses.push_back(enemy);
+  return enemy;
 }
 
 void EnemyManager::RegisterEnemy(Enemy* enemy) {
   if (!enemy) return;
-  enemies[enemy->id] = enemy;
-  if (!enemy->collider.IsNull()) colliderToEnemy_[KeyOf(enemy->collider)] = enemy;
+  auto [slot, added] = enemies.try_emplace(enemy->id, enemy);
+  if (!added) {
+    // The same id twice would break the counts; an enemy registered again is no new enemy.
+    if (slot->second.get() == enemy) return;
+    slot->second = enemy;
+  }
+  if (engine::CapsuleCollider* body = enemy->collider.get()) collidersToEnemies_.try_emplace(KeyOf(*body), enemy);
+  gameobjectsToEnemies_.try_emplace(KeyOf(enemy->gameObject()), enemy);
+  waveEnemies[enemy->waveNumber] += 1;
+  numEnemies += 1;
 }
 
-void EnemyManager::UnregisterEnemy(Enemy* enemy) {
-  if (!enemy) return;
-  enemies.erase(enemy->id);
-  for (auto it = colliderToEnemy_.begin(); it != colliderToEnemy_.end();) {
-    if (it->second == enemy) it = colliderToEnemy_.erase(it);
-    else ++it;
-  }
-}
+// ---- [Lookups] ----------------------------------------------------------------------------------
 
 bool EnemyManager::GetEnemy(const engine::Object* collider, Enemy*& enemy) const {
   enemy = nullptr;
-  auto it = collider ? colliderToEnemy_.find(KeyOf(*collider)) : colliderToEnemy_.end();
-  if (it == colliderToEnemy_.end() || !it->second) {
+  auto it = collider ? collidersToEnemies_.find(KeyOf(*collider)) : collidersToEnemies_.end();
+  if (it == collidersToEnemies_.end() || !it->second) {
     engine::Log::Error("AAH COLLIDER TO ENEMY FAILED? WTF?");
     return false;
   }
@@ -38,28 +128,54 @@ bool EnemyManager::GetEnemy(const engine::Object* collider, Enemy*& enemy) const
   return true;
 }
 
-void EnemyManager::OnStageBossesDead() {
+bool EnemyManager::GetEnemy(const engine::GameObject* enemyObject, Enemy*& enemy) const {
+  enemy = nullptr;
+  if (!enemyObject) return false;
+  auto it = gameobjectsToEnemies_.find(KeyOf(*enemyObject));
+  if (it == gameobjectsToEnemies_.end() || !it->second) return false;
+  enemy = it->second.get();
+  return true;
+}
+
+// ---- [Removal and bosses] -----------------------------------------------------------------------
+
+void EnemyManager::RemoveEnemy(Enemy* enemy) {
+  if (!enemy) return;
+  auto it = enemies.find(enemy->id);
+  // Only the registered holder of the id counts down; a stray release changes nothing.
+  if (it == enemies.end() || it->second.get() != enemy) return;
+  enemies.erase(it);
+  numEnemies -= 1;
+  if (auto wave = waveEnemies.find(enemy->waveNumber); wave != waveEnemies.end()) wave->second -= 1;
+  if (!enemy->IsStageBoss()) return;
+  std::erase_if(stageBosses, [enemy](const engine::Handle<Enemy>& boss) { return !boss || boss.get() == enemy; });
+  if (stageBosses.empty()) StageBossDied();
+}
+
+void EnemyManager::StageBossDied() {
+  stageBosses.clear();
   stageBossIsDead = true;
   A_StageBossDied.Raise();
 }
 
-Enemy* EnemyManager::SpawnBoss(EEnemy eEnemy, int summonerId, EEnemyFlag enemyFlag, engine::Vector3 pos,
-                               float extraSizeMultiplier) {
-  (void)summonerId;
-  DataManager* data = DataManager::Instance;
-  std::shared_ptr<EnemyData> enemyData = data ? data->GetEnemyData(eEnemy) : nullptr;
-  if (!enemyData) return nullptr;
-  engine::GameObject* go = engine::GameObject::Create(engine::Format("{0}", eEnemy));
-  go->transform().SetPosition(pos);
-  go->transform().SetLocalScale(engine::Vector3::one * extraSizeMultiplier);
-  Enemy* enemy = go->AddComponent<Enemy>();
-  enemy->id = nextEnemyId_++;
-  enemy->enemyData = enemyData.get();
-  enemy->enemyFlag = enemyFlag;
-  float hp = static_cast<float>(enemyData->hp);
+// ---- [Physics step] -----------------------------------------------------------------------------
+
+void EnemyManager::FixedUpdate() {
+  if (!registered_) return;
   GameManager* gm = GameManager::Instance.get();
-  if (gm && eEnemy != EEnemy::GhostInvincible) hp *= std::pow(1.16f, static_cast<float>(gm->bossCurses));
-  enemy->hp = enemy->maxHp = hp;
-  RegisterEnemy(enemy);
-  return enemy;
+  if (!gm || gm->gameTimer <= 0 || MyTime::paused) return;
+  // Snapshots: enemies may spawn, die or leave during a pass. One removed during the pass is still
+  // ticked (its own step checks that its object is active); one spawned waits for the next pass.
+  if (MyTime::time >= nextDebuffTickTime) {
+    nextDebuffTickTime = MyTime::time + debuffCooldownSeconds;
+    enemyUpdateBuffer_.clear();
+    for (auto& [key, enemy] : enemies) enemyUpdateBuffer_.push_back(enemy);
+    for (const engine::Handle<Enemy>& handle : enemyUpdateBuffer_)
+      if (Enemy* enemy = handle.get()) enemy->DebuffTick();
+  }
+  enemyUpdateBuffer_.clear();
+  for (auto& [key, enemy] : enemies) enemyUpdateBuffer_.push_back(enemy);
+  for (const engine::Handle<Enemy>& handle : enemyUpdateBuffer_)
+    if (Enemy* enemy = handle.get()) enemy->MyFixedUpdate();
+  if (enabledWaves && summonerController) summonerController->Tick();
 }

@@ -1,7 +1,190 @@
 #include "enemies/enemy_movement_rb.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/data/enemy_data.h"
 #include "core/time/my_time.h"
+#include "enemies/enemy.h"
+#include "enemies/enemy_stats.h"
+#include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
+#include "engine/random/random.h"
+
+namespace {
+
+constexpr float kFreezeSlowMultiplier = 0.3f;  // steering speed while frozen
+constexpr float kSuckedMaxSpeed = 20;
+constexpr float kFinalSwarmEveryStepAfter = 60;  // s of final swarm after which everyone re-aims each step
+constexpr float kTurnThresholdDegrees = 8;
+
+engine::Vector3 Horizontal(engine::Vector3 v) { return {v.x, 0, v.z}; }
+
+}  // namespace
+
+EnemyMovementRb::EnemyMovementRb(const EnemyMovementRb& other)
+    : engine::Component(other), enemy(other.enemy), rb(other.rb), flyingOffset(other.flyingOffset) {}
+
+void EnemyMovementRb::Awake() {
+  if (subscribed_) return;
+  subscribed_ = true;
+  MyTime::A_TimeScaleChange.Add(this, &EnemyMovementRb::OnTimeScaleChange);
+}
+
+void EnemyMovementRb::OnDestroy() {
+  if (!subscribed_) return;
+  subscribed_ = false;
+  MyTime::A_TimeScaleChange.Remove(this, &EnemyMovementRb::OnTimeScaleChange);
+}
+
+// ---- [Lifecycle] --------------------------------------------------------------------------------
+
+void EnemyMovementRb::Init() {
+  Enemy* self = enemy.get();
+  nextGetSpeedTime = 0;
+  grounded = true;
+  state = EEnemyMovementState::Normal;
+  totalSuckTime = 0;
+  suckTarget.Reset();
+  offsetBias = engine::Vector3::zero;
+  if (!self || !self->IsImportantEnemy()) {
+    offsetBias = Horizontal(engine::Random::insideUnitSphere()).normalized() * engine::Random::Range(0.5f, 1.0f);
+  }
+  knockbackVelocity = engine::Vector3::zero;
+  flyingKnockupVel = 0;
+  if (engine::Rigidbody* body = rb.get()) body->SetUseGravity(!(self && self->enemyData && self->enemyData->isFlying));
+  distanceToTarget = 100;
+  nextStepTime = 0;
+  canRotate = true;
+  isBoss = self && self->IsBoss();
+  float speed = self ? self->GetSpeed() : 0;
+  maxKnockbackVelSqrBoss = speed * speed + bossKnockbackSpeedMargin;
+  totalSuckTimeMax = self && self->enemyData ? self->enemyData->maxSuckTime : 15;
+  TimescaleVelocity();
+}
+
+void EnemyMovementRb::StopMovement() {
+  if (engine::Rigidbody* body = rb.get()) body->SetIsKinematic(true);
+}
+
+void EnemyMovementRb::StartMovement() {
+  if (engine::Rigidbody* body = rb.get()) body->SetIsKinematic(false);
+}
+
+void EnemyMovementRb::Pause(bool isPaused) {
+  engine::Rigidbody* body = rb.get();
+  if (!body) return;
+  body->SetConstraints(isPaused ? engine::RigidbodyConstraints::FreezeAll : engine::RigidbodyConstraints::FreezeRotation);
+}
+
+// ---- [Steering] ---------------------------------------------------------------------------------
+
+engine::Vector3 EnemyMovementRb::GetTargetPosition() const {
+  const Enemy* self = enemy.get();
+  if (state == EEnemyMovementState::Sucked) {
+    if (const engine::Transform* pull = suckTarget.get()) return pull->position();
+  }
+  engine::Vector3 own = transform().position();
+  engine::Vector3 player = own;
+  if (self) {
+    if (const engine::Rigidbody* body = self->target.get()) player = body->position();
+    if (self->IsRunningFromPlayer()) return own * 2.0f - player;
+    if (self->state == EEnemyState::FollowTarget) {
+      if (const engine::Transform* follow = self->followTarget.get()) return follow->position();
+    }
+  }
+  return player;
+}
+
+float EnemyMovementRb::GetNextStepDelay(float d) {
+  if (d < 20 || MyTime::finalSwarmTimer > kFinalSwarmEveryStepAfter) return 0;
+  if (d < 40) return 0.2f;
+  if (d < 80) return 0.5f;
+  if (d < 150) return 1;
+  if (d < 300) return 3;
+  return 5;
+}
+
+void EnemyMovementRb::FindNextPosition() {
+  Enemy* self = enemy.get();
+  engine::Rigidbody* body = rb.get();
+  if (!self || !body) return;
+  engine::Vector3 p = GetTargetPosition();
+  distanceToTarget = (p - transform().position()).magnitude();
+  nextStepTime = MyTime::time + GetNextStepDelay(distanceToTarget);
+  float spread = distanceToTarget < 20 ? 0 : std::min(0.4f * distanceToTarget, 50.0f);
+  engine::Vector3 aim = p + offsetBias * spread;
+  const bool flying = self->enemyData && self->enemyData->isFlying;
+  engine::Vector3 direction = flying ? (aim + flyingOffset + engine::Vector3::up - body->position()).normalized()
+                                     : Horizontal(aim - body->position()).normalized();
+  SetVelocity(direction * GetSpeed());
+  engine::Vector3 heading = Horizontal((flying ? aim + flyingOffset : aim) - transform().position());
+  desiredRotation = heading.sqrMagnitude() > 0 ? engine::Quaternion::LookRotation(heading) : engine::Quaternion::identity;
+  canRotate = !self->HasDebuff(EDebuff::Stun);
+}
+
+float EnemyMovementRb::GetSpeed() {
+  if (nextGetSpeedTime <= MyTime::time) {
+    Enemy* self = enemy.get();
+    storedSpeed = self ? self->GetSpeed() : 0;
+    nextGetSpeedTime = MyTime::time + getSpeedCooldown;
+  }
+  return state == EEnemyMovementState::Sucked ? std::min(storedSpeed, kSuckedMaxSpeed) : storedSpeed;
+}
+
+void EnemyMovementRb::SetVelocity(engine::Vector3 vel) {
+  Enemy* self = enemy.get();
+  if (self && self->HasDebuff(EDebuff::Stun)) vel = engine::Vector3::zero;
+  else if (self && self->HasDebuff(EDebuff::Freeze)) vel = vel * kFreezeSlowMultiplier;
+  baseVelocity = vel;
+  TimescaleVelocity();
+}
+
+void EnemyMovementRb::TimescaleVelocity() {
+  desiredVelocity = baseVelocity * MyTime::timeScale;
+  rotationSpeed = baseRotationSpeed * MyTime::timeScale;
+}
+
+void EnemyMovementRb::SetDesiredRotation(engine::Vector3 targetPos) {
+  engine::Vector3 heading = Horizontal(targetPos - transform().position());
+  desiredRotation = heading.sqrMagnitude() > 0 ? engine::Quaternion::LookRotation(heading) : engine::Quaternion::identity;
+  if (engine::Rigidbody* body = rb.get()) body->SetRotation(desiredRotation);
+  transform().SetRotation(desiredRotation);
+}
+
+void EnemyMovementRb::MyFixedUpdate() {
+  Enemy* self = enemy.get();
+  engine::Rigidbody* body = rb.get();
+  if (!self || !body) return;
+  if (state == EEnemyMovementState::Sucked) {
+    totalSuckTime += MyTime::fixedDeltaTime;
+    if (totalSuckTime > totalSuckTimeMax) state = EEnemyMovementState::Normal;
+  }
+  if (!self->CanMove()) return;
+  if (nextStepTime <= MyTime::time) FindNextPosition();
+  const bool flying = self->enemyData && self->enemyData->isFlying;
+  float vy = flying ? desiredVelocity.y : body->velocity().y;
+  if (flying && flyingKnockupVel > 0) {
+    vy += flyingKnockupVel;
+    flyingKnockupVel = std::max(0.0f, flyingKnockupVel + engine::Physics::gravity().y * MyTime::fixedDeltaTime);
+  }
+  if (knockbackVelocity != engine::Vector3::zero) {
+    float fraction = engine::Mathf::Clamp01(MyTime::fixedDeltaTime * knockbackResetSpeed);
+    knockbackVelocity = engine::Vector3::Lerp(knockbackVelocity, engine::Vector3::zero, fraction);
+    if (knockbackVelocity.sqrMagnitude() <= 1) knockbackVelocity = engine::Vector3::zero;
+  }
+  body->SetVelocity({desiredVelocity.x + knockbackVelocity.x, vy, desiredVelocity.z + knockbackVelocity.z});
+  if ((state == EEnemyMovementState::Normal || state == EEnemyMovementState::Charmed) && canRotate) {
+    float want = desiredRotation.eulerAngles().y;
+    float have = body->rotation().eulerAngles().y;
+    if (std::abs(want - have) > kTurnThresholdDegrees) {
+      float fraction = engine::Time::fixedDeltaTime() * rotationSpeed;
+      body->MoveRotation(engine::Quaternion::Slerp(body->rotation(), desiredRotation, fraction));
+    }
+  }
+}
+
+// ---- [Knockback] --------------------------------------------------------------------------------
 
 void EnemyMovementRb::Knockback(const DamageContainer& dc) {
   engine::Rigidbody* body = rb.get();
@@ -11,30 +194,42 @@ void EnemyMovementRb::Knockback(const DamageContainer& dc) {
 }
 
 void EnemyMovementRb::Knockback(engine::Vector3 dir, float knockback) {
-  knockbackVelocity = knockbackVelocity + dir.normalized() * knockback;
+  float k = knockback + 1;
+  if (!(k > 0)) return;
+  Enemy* self = enemy.get();
+  knockbackResistance = self ? EnemyStats::GetKnockbackResistance(*self) : 1;
+  k = std::min(k - knockbackResistance, isBoss ? maxBossKnockback : maxKnockback);
+  if (!(k > 0)) return;
+  // A boss still flying back faster than it runs takes no more, so hits cannot juggle it away.
+  if (isBoss && knockbackVelocity.sqrMagnitude() > maxKnockbackVelSqrBoss) return;
+  knockbackVelocity = knockbackVelocity + dir.normalized() * (k * knockbackConstant);
 }
 
+void EnemyMovementRb::KnockUp(float knockbackForce) {
+  engine::Rigidbody* body = rb.get();
+  Enemy* self = enemy.get();
+  if (!body || body->isKinematic() || !self) return;
+  if (self->enemyData && self->enemyData->nukeProtection) return;
+  if (knockbackForce + 1 - 0.5f * EnemyStats::GetKnockbackResistance(*self) <= 0) return;
+  float v = std::min(knockbackConstant * knockbackForce * 0.5f, 20.0f);
+  if (self->enemyData && self->enemyData->isFlying) {
+    flyingKnockupVel = v;
+    return;
+  }
+  engine::Vector3 velocity = body->velocity();
+  body->SetVelocity({velocity.x, v, velocity.z});
+}
+
+// ---- [Pull] -------------------------------------------------------------------------------------
+
 void EnemyMovementRb::Suck(engine::Transform* target) {
-  if (!target || isBeingSucked || totalSuckTime >= totalSuckTimeMax) return;
-  isBeingSucked = true;
+  if (!target || state == EEnemyMovementState::Sucked || totalSuckTime >= totalSuckTimeMax) return;
   suckTarget = target;
+  state = EEnemyMovementState::Sucked;
+  FindNextPosition();
 }
 
 void EnemyMovementRb::StopSuck() {
-  isBeingSucked = false;
+  state = EEnemyMovementState::Normal;
   suckTarget.Reset();
-}
-
-void EnemyMovementRb::FixedUpdate() {
-  if (!isBeingSucked) return;
-  totalSuckTime += MyTime::fixedDeltaTime;
-  engine::Transform* target = suckTarget.get();
-  if (!target || totalSuckTime > totalSuckTimeMax) {
-    StopSuck();
-    return;
-  }
-  if (engine::Rigidbody* body = rb.get(); body && !body->isKinematic()) {
-    engine::Vector3 toTarget = target->position() - transform().position();
-    body->SetVelocity(toTarget.normalized() * suckSpeed);
-  }
 }

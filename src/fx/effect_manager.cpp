@@ -1,11 +1,46 @@
 #include "fx/effect_manager.h"
 
+#include <algorithm>
+
+#include "core/data/enemy_data.h"
+#include "core/inventory/player_inventory.h"
+#include "core/pools/pool_manager.h"
+#include "core/run/game_manager.h"
+#include "core/time/my_time.h"
+#include "enemies/enemy.h"
 #include "engine/physics/physics.h"
+#include "player/my_player.h"
+#include "player/player_health.h"
 #include "progression/challenges_tracker.h"
+#include "progression/saves/save_manager.h"
+#include "ui/hud/hud_markers.h"
 #include "world/world_volumes.h"
 
 void EffectManager::Awake() {
-  if (!engine::ClaimInstance(Instance, this)) engine::Destroy(gameObject());
+  if (!engine::ClaimInstance(Instance, this)) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  registered_ = true;
+  engine::Handle<EffectManager> self(this);
+  Enemy::showDamageNumbers = [self](DamageContainer& dc, Enemy& enemy) {
+    if (EffectManager* hub = self.get()) hub->NewDamageNumbers(dc, enemy);
+  };
+  Enemy::explodeEnemy = [self](Enemy& enemy) {
+    if (EffectManager* hub = self.get()) hub->ExploderEnemy(enemy);
+  };
+  Enemy::isBeingExploded = [self](const Enemy& enemy) {
+    EffectManager* hub = self.get();
+    return hub && hub->IsExploding(enemy);
+  };
+}
+
+void EffectManager::OnDestroy() {
+  if (!registered_) return;
+  registered_ = false;
+  Enemy::showDamageNumbers = nullptr;
+  Enemy::explodeEnemy = nullptr;
+  Enemy::isBeingExploded = nullptr;
 }
 
 engine::GameObject* EffectManager::SpawnChest(const engine::GameObject* chestTemplate, engine::Vector3 position) {
@@ -22,4 +57,56 @@ engine::GameObject* EffectManager::SpawnChest(const engine::GameObject* chestTem
     if (toPlayer.sqrMagnitude() > 1e-10f) chest->transform().SetRotation(engine::Quaternion::LookRotation(toPlayer));
   }
   return chest;
+}
+
+void EffectManager::NewDamageNumbers(DamageContainer& dc, Enemy& enemy) {
+  (void)dc;
+  SaveManager* saves = SaveManager::Instance;
+  if (!saves || !saves->config || saves->config->cfVisualsSettings.damage_numbers == 0) return;
+  PoolManager* pools = PoolManager::Instance.get();
+  if (!pools) return;
+  if (DamageNumbers* number = pools->GetDamageNumber())
+    number->transform().SetPosition(enemy.GetHeadPosition());
+}
+
+bool EffectManager::IsExploding(const Enemy& enemy) const {
+  for (const engine::Handle<Enemy>& e : currentlyExplodingEnemy)
+    if (e.get() == &enemy) return true;
+  return false;
+}
+
+void EffectManager::ExploderEnemy(Enemy& enemy) {
+  if (IsExploding(enemy)) return;
+  currentlyExplodingEnemy.push_back(&enemy);
+  enemy.MakeWhite();
+  StartRoutine(ExplodeRoutine(&enemy));
+}
+
+engine::Routine EffectManager::ExplodeRoutine(engine::Handle<Enemy> handle) {
+  Enemy* enemy = handle.get();
+  const engine::Vector3 scale = enemy->transform().localScale();
+  const float start = MyTime::time;
+  while (MyTime::time < start + explosionWarningTime) {
+    float t = (MyTime::time - start) / explosionWarningTime;
+    if (Enemy* alive = handle.get()) alive->transform().SetLocalScale(scale * (1 + (explosionGrowth - 1) * t));
+    co_await engine::NextFrame();
+  }
+  enemy = handle.get();
+  if (enemy && enemy->gameObject().activeInHierarchy()) {
+    GameManager* gm = GameManager::Instance.get();
+    MyPlayer* player = gm ? gm->GetPlayer() : nullptr;
+    PlayerInventory* inventory = player ? player->inventory.get() : nullptr;
+    if (inventory && inventory->playerHealth && enemy->enemyData) {
+      engine::Vector3 toPlayer = player->transform().position() - enemy->GetCenterPosition();
+      if (toPlayer.sqrMagnitude() <= explosionRadius * explosionRadius) {
+        inventory->playerHealth->DamagePlayerExternal(enemy->enemyData->GetDamage(), 0, toPlayer.normalized(), false,
+                                                      "Enemy", DcFlags::None, EDamageEffect::None, handle);
+      }
+    }
+  }
+  if ((enemy = handle.get())) {
+    enemy->transform().SetLocalScale(scale);
+    std::erase_if(currentlyExplodingEnemy, [&](const engine::Handle<Enemy>& e) { return !e || e == handle; });
+    enemy->ReleaseToPool();
+  }
 }

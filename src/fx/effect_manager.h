@@ -1,19 +1,43 @@
 #pragma once
-// The stage's effect hub. This holds the chest drop; damage numbers, hit effects and the rest of
-// the hub's reactions join it with the stage's pools.
+// The stage's effect hub: the chest drop, damage numbers and the exploding-spider sequence; hit
+// effects and the rest of the hub's reactions join it with the stage's pools. While it lives it
+// installs the enemies' effect hooks (damage numbers, the spider explosion).
+#include <vector>
+
 #include "engine/core/core.h"
 #include "engine/math/math.h"
+#include "engine/routines/routines.h"
+
+class Enemy;
+struct DamageContainer;
 
 class EffectManager : public engine::Component {
  public:
   static inline engine::Handle<EffectManager> Instance;
 
+  static constexpr float explosionWarningTime = 0.75f;  // s of warning before the spider blows up
+  static constexpr float explosionRadius = 8;           // m
+  static constexpr float explosionGrowth = 1.5f;        // of its scale while the warning runs
+
   engine::Handle<engine::GameObject> openChestNormal;  // template of a normal chest
   int whatIsGround = -1;                               // configured layer mask; where dropped chests land
+  // The enemies being exploded right now; an exploding spider gets no dissolve.
+  std::vector<engine::Handle<Enemy>> currentlyExplodingEnemy;
 
   void Awake() override;
+  void OnDestroy() override;
 
   // A copy of the chest template on the ground below `position`, turned toward the player.
   // Nothing under the "no_items" rule; none when there is no ground below.
   engine::GameObject* SpawnChest(const engine::GameObject* chestTemplate, engine::Vector3 position);
+  // A number popup from the pool above the enemy while the damage_numbers setting is on.
+  void NewDamageNumbers(DamageContainer& dc, Enemy& enemy);
+  // The spider turns white and grows for 0.75 s, then, if still active, blows up (radius 8,
+  // damaging the player by its data damage) and goes back to its pool.
+  void ExploderEnemy(Enemy& enemy);
+  bool IsExploding(const Enemy& enemy) const;
+
+ private:
+  engine::Routine ExplodeRoutine(engine::Handle<Enemy> enemy);
+  bool registered_ = false;
 };

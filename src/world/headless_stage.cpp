@@ -8,6 +8,7 @@
 #include "core/run/loading_screen.h"
 #include "core/run/map_controller.h"
 #include "enemies/enemy_manager.h"
+#include "enemies/enemy_template.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
 #include "fx/effect_manager.h"
@@ -64,7 +65,8 @@ void BuildStage() {
   enemies->summonerController = std::make_unique<SummonerController>();
   if (const StageData* stage = MapController::currentStage.get(); stage && stage->stageTimeline)
     enemies->summonerController->stageTime = stage->stageTimeline->stageTime;
-  engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  pools->enemyPrefab = EnemyTemplate::Create();
   engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
 
   engine::GameObject* hud = engine::GameObject::Create("HUD");

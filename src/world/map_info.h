@@ -10,6 +10,9 @@ class MapInfo {
   static inline engine::Vector3 mapCenter{0, 0, 0};
   static inline engine::Vector3 mapSize{0, 0, 0};
 
+  // Enemies at or below this height have fallen out of the stage.
+  static float DespawnEnemyHeight() { return mapBoundsLower.y - 10; }
+
   // Sets all four from the stage's lower and upper corners.
   static void SetBounds(engine::Vector3 lower, engine::Vector3 upper) {
     mapBoundsLower = lower;

@@ -146,11 +146,13 @@ TEST_F(EnemyTest, ColliderLookupAnswersOnlyForLiveEnemies) {
   EXPECT_EQ(found, nullptr);
   EXPECT_EQ(errors, (std::vector<std::string>{"AAH COLLIDER TO ENEMY FAILED? WTF?"}));
 
-  enemy->ReleaseToPoolNextFrame();
+  enemy->DiedNextFrame();
   EXPECT_FALSE(manager->GetEnemy(capsule, found)) << "dying next frame counts as gone";
   EXPECT_EQ(errors.size(), 1u) << "a dying enemy is no error";
   engine::Engine::RunFrames(2);
-  EXPECT_FALSE(enemy->gameObject().activeSelf());
+  EXPECT_TRUE(enemy->IsDead());
+  EXPECT_FALSE(manager->GetEnemy(capsule, found));
+  EXPECT_EQ(errors.size(), 1u) << "a dead enemy is no error either";
   engine::Log::RemoveListener(listener);
 }
 

@@ -14,6 +14,7 @@
 #include "enemies/debuff_factory.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
+#include "enemies/enemy_stats.h"
 #include "fx/fx_utility.h"
 #include "interactables/base_interactable.h"
 #include "interactables/charge_shrine.h"
@@ -104,6 +105,18 @@ void ResetStaticServices() {
 
   Enemy::A_Damage.Clear();
   Enemy::A_EnemyDied.Clear();
+  Enemy::A_EnemySpawned.Clear();
+  Enemy::A_TargetOfInterestSpawn.Clear();
+  Enemy::A_ArmorChanged.Clear();
+  Enemy::A_HealthChange.Clear();
+  Enemy::A_InvulnerableChanged.Clear();
+  Enemy::A_EnemyReleasedFromPool.Clear();
+  Enemy::showDamageNumbers = nullptr;
+  Enemy::explodeEnemy = nullptr;
+  Enemy::isBeingExploded = nullptr;
+  Enemy::damageFlashEnabled = nullptr;
+  EnemyStats::lastFoundCcCap = EnemyStats::maxStunsAndFreezes;
+  EnemyStats::lastFoundCcCapTime = 0;
   EnemyManager::Instance.Reset();
   EnemyManager::A_StageBossDied.Clear();
   ItemInventory::A_ItemAdded.Clear();

@@ -10,10 +10,12 @@
 #include "core/run/game_manager.h"
 #include "core/stats/player_stats.h"
 #include "core/stats/stat_utility.h"
+#include "enemies/enemy.h"
 #include "items/item_inventory.h"
 #include "player/my_player.h"
 #include "player/player_xp.h"
 #include "progression/saves/progression_save_file.h"
+#include "progression/saves/save_manager.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ void InstallRunServices() {
   PlayerStats::findPlayerStats = []() -> PlayerStatsNew* {
     PlayerInventory* inventory = StageInventory();
     return inventory ? inventory->playerStats.get() : nullptr;
+  };
+  // Read on every hit, so straight from the loaded settings; no settings, no flash.
+  Enemy::damageFlashEnabled = [] {
+    SaveManager* saves = SaveManager::Instance;
+    return saves && saves->config && saves->config->cfVisualsSettings.damage_flash == 1;
   };
   ItemInventory::findPlayerItemInventory = []() -> ItemInventory* {
     PlayerInventory* inventory = StageInventory();

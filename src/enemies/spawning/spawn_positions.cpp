@@ -1,10 +1,16 @@
 #include "enemies/spawning/spawn_positions.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
+#include "core/data/map_data.h"
 #include "core/run/game_manager.h"
-#include "engine/physics/physics.h"
+#include "core/run/map_controller.h"
+#include "core/time/my_time.h"
 #include "engine/random/random.h"
+#include "player/my_player.h"
+#include "player/player_movement.h"
 #include "world/map_info.h"
 
 namespace {
@@ -17,17 +23,162 @@ bool CastDown(engine::Vector3 from, int mask, engine::Vector3& point) {
   return true;
 }
 
+engine::Vector3 Flat(engine::Vector3 v) {
+  v.y = 0;
+  return v.normalized();
+}
+
+bool IgnoredTag(const engine::Collider& collider) {
+  return collider.CompareTag("Ignore") || collider.CompareTag("CameraIgnore");
+}
+
+engine::Vector3 SampleBiasedDirection(engine::Vector3 biasedTowards, float bias) {
+  if (bias <= 0) return engine::Random::onUnitSphere();
+  if (bias >= 1) return biasedTowards;
+  float u = std::pow(engine::Random::Range(0.0f, 1.0f), bias * 10);
+  float cosTheta = 1 - 2 * std::min(u, 1.0f);
+  float theta = std::acos(cosTheta);
+  float phi = engine::Random::Range(0.0f, 2 * engine::Mathf::PI);
+  engine::Vector3 local(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), cosTheta);
+  return (engine::Quaternion::FromToRotation(engine::Vector3::forward, biasedTowards) * local).normalized();
+}
+
 }  // namespace
+
+void SpawnPositions::GetSpawnDistances(float& min, float& max) {
+  float x = std::clamp(1 + MyTime::runTimer / 60 * 0.04f, 1.0f, 2.0f);
+  min = 20 * x;
+  max = 40 * x;
+}
+
+void SpawnPositions::FindBounds() {
+  GameManager* gm = GameManager::Instance.get();
+  MyPlayer* player = gm ? gm->GetPlayer() : nullptr;
+  if ((gm && gm->isCrypt) || !player) {
+    minX = minZ = -9999;
+    maxX = maxZ = 9999;
+    return;
+  }
+  engine::Vector3 p = player->transform().position();
+  maxX = std::max(MapInfo::mapBoundsUpper.x - 2, p.x - 25);
+  minX = std::min(MapInfo::mapBoundsLower.x + 2, p.x + 25);
+  maxZ = std::max(MapInfo::mapBoundsUpper.z - 2, p.z - 25);
+  minZ = std::min(MapInfo::mapBoundsLower.z + 2, p.z + 25);
+}
+
+engine::Vector3 SpawnPositions::GetEnemySpawnPosition(const EnemyData* enemyData, int attempts, bool useDirectionBias,
+                                                       float maxDistance) {
+  float bias = 0;
+  if (useDirectionBias) {
+    if (MyPlayer* player = MyPlayer::Instance.get()) bias = player->GetSpawnDirectionBias();
+  }
+  return GetEnemySpawnPositionBiased(enemyData, bias, attempts, maxDistance);
+}
+
+engine::Vector3 SpawnPositions::GetEnemySpawnPositionBiased(const EnemyData*, float playerDirectionBias, int attempts,
+                                                            float maxDistance) {
+  GameManager* gm = GameManager::Instance.get();
+  PlayerMovement* movement = gm ? gm->GetPlayerMovement() : nullptr;
+  engine::Rigidbody* body = movement ? movement->rb.get() : nullptr;
+  if (!gm || !body) return INVALID_POS;
+  if (MyTime::time > nextFindBoundsTime) {
+    nextFindBoundsTime = MyTime::time + 0.1f;
+    FindBounds();
+  }
+  float min = 0, max = 0;
+  GetSpawnDistances(min, max);
+  if (maxDistance != FLT_MAX) {
+    min = std::min(min, maxDistance);
+    max = std::min(max, maxDistance);
+  }
+  engine::Vector3 centre = body->position() + body->velocity() * 0.75f;
+  engine::Vector3 d0;
+  if (MyPlayer* player = gm->GetPlayer()) d0 = player->GetAverageMovingDirection().normalized();
+  d0.y = 0;
+  if (d0.sqrMagnitude() < 1e-10f) d0 = Flat(engine::Random::onUnitSphere());
+  float bias = std::clamp(playerDirectionBias, 0.0f, 0.96f);
+  for (int i = 0; i < attempts; ++i) {
+    engine::Vector3 d = Flat(SampleBiasedDirection(d0, bias));
+    float r = engine::Random::Range(min, max);
+    engine::Vector3 origin = centre + d * r + engine::Vector3(0, 999, 0);
+    origin.x = std::clamp(origin.x, minX, maxX);
+    origin.z = std::clamp(origin.z, minZ, maxZ);
+    const auto& hits = MyRaycastAll(origin, engine::Vector3::down, gm->whatIsGroundAndObjects, 9999, columnMaxHits);
+    bool found = false;
+    engine::RaycastHit hit = FindHitClosestToPlayerY(hits, found, false);
+    if (found) return hit.point;
+  }
+  return INVALID_POS;
+}
+
+const std::vector<engine::RaycastHit>& SpawnPositions::MyRaycastAll(engine::Vector3 origin, engine::Vector3 dir,
+                                                                    int layerMask, float maxDistance, int maxHits) {
+  hitBuffer_.clear();
+  float travelled = 0;
+  while (travelled < maxDistance) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(origin, dir, hit, maxDistance - travelled, layerMask,
+                                  engine::QueryTriggerInteraction::Ignore))
+      break;
+    hitBuffer_.push_back(hit);
+    if (static_cast<int>(hitBuffer_.size()) >= maxHits) break;
+    travelled += hit.distance;
+    origin = hit.point + dir * 0.01f;
+  }
+  return hitBuffer_;
+}
+
+engine::RaycastHit SpawnPositions::FindHitClosestToPlayerY(const std::vector<engine::RaycastHit>& hits,
+                                                           bool& foundPosition, bool canChooseObject) {
+  foundPosition = false;
+  engine::RaycastHit result;
+  const MapData* map = MapController::currentMap.get();
+  if ((map && map->mapType == EMapType::ProceduralMesh) || MapController::isFinalBossStage) {
+    for (const engine::RaycastHit& hit : hits) {
+      engine::Collider* collider = hit.collider();
+      if (!collider || IgnoredTag(*collider)) continue;
+      if (!foundPosition || hit.point.y > result.point.y) {
+        result = hit;
+        foundPosition = true;
+      }
+    }
+    return result;
+  }
+  float reference = 0;
+  if (MyPlayer* player = MyPlayer::Instance.get()) reference = player->transform().position().y;
+  const int objectLayer = engine::LayerMask::NameToLayer("Object");
+  float best = FLT_MAX;
+  for (const engine::RaycastHit& hit : hits) {
+    engine::Collider* collider = hit.collider();
+    if (!collider || IgnoredTag(*collider)) continue;
+    if (objectLayer >= 0 && collider->gameObject().layer() == objectLayer) {
+      if (canChooseObject) {
+        foundPosition = true;
+        return hit;
+      }
+      foundPosition = false;
+      return engine::RaycastHit{};
+    }
+    float difference = std::abs(hit.point.y - reference);
+    if (difference < best) {
+      best = difference;
+      result = hit;
+      foundPosition = true;
+    }
+  }
+  return result;
+}
 
 engine::Vector3 SpawnPositions::GetEnemySpawnPositionAroundPoint(engine::Vector3 pos, float minRadius,
                                                                  float maxRadius, int attempts, bool onlyGround,
                                                                  float fromHeight) {
+  (void)fromHeight;
   int mask = engine::kAllLayers;
   if (GameManager* gm = GameManager::Instance.get()) mask = onlyGround ? gm->whatIsGround : gm->whatIsGroundAndObjects;
   for (int i = 0; i < attempts; ++i) {
     float angle = engine::Random::Range(0.0f, 2.0f * engine::Mathf::PI);
     float distance = engine::Random::Range(minRadius, maxRadius);
-    engine::Vector3 from(pos.x + std::cos(angle) * distance, pos.y + fromHeight, pos.z + std::sin(angle) * distance);
+    engine::Vector3 from(pos.x + std::cos(angle) * distance, pos.y + 999, pos.z + std::sin(angle) * distance);
     engine::Vector3 point;
     if (CastDown(from, mask, point)) return point;
   }

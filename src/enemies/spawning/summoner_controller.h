@@ -7,6 +7,7 @@ class SummonerController {
 
   float stageTime = 0;        // the stage timeline's length in seconds
   bool isFinalSwarm = false;  // the final swarm has started; it never stops on this stage
+  int minibossCount = 0;      // miniboss events already run on this stage
 
   // 600 once the crypt boss room has spawned its boss or on the final-boss stage, else stageTime.
   float GetStageTimeMax() const;

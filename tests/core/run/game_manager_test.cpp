@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/pools/pool_manager.h"
 #include "core/run/map_controller.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy_manager.h"
+#include "enemies/enemy_template.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "progression/challenge_data.h"
@@ -100,7 +102,9 @@ TEST_F(GameManagerTest, CryptStartsAndStops) {
   gm->StopDungeon();
   EXPECT_FALSE(gm->isCrypt);
   EXPECT_TRUE(gm->isDungeonTimerStarted) << "the countdown flag stays";
-  EXPECT_TRUE(alive->IsDeadOrDyingNextFrame()) << "the crypt's enemies leave with it";
+  engine::Engine::RunFrames(2);
+  EXPECT_FALSE(alive->gameObject().activeSelf()) << "the crypt's enemies leave with it";
+  EXPECT_FALSE(alive->IsDead()) << "leaving is no death";
   EXPECT_FALSE(engine::Physics::GetIgnoreLayerCollision(10, 8));
   EXPECT_FALSE(engine::Physics::GetIgnoreLayerCollision(10, 9));
   EXPECT_EQ(started, 1);
@@ -153,6 +157,7 @@ class StageTest : public testsupport::RunTest {
   GameManager* MakeStage(bool withPlayer = true) {
     gm = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     enemies = engine::GameObject::Create("EnemyManager")->AddComponent<EnemyManager>();
+    engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>()->enemyPrefab = EnemyTemplate::Create();
     engine::GameObject* hud = engine::GameObject::Create("HUD");
     auto* ui = hud->AddComponent<UiManager>();
     alert = hud->AddComponent<AlertUi>();
@@ -191,6 +196,12 @@ class StageTest : public testsupport::RunTest {
 
 TEST_F(StageTest, CryptOvertimeStartsOnTheFirstFramePastTheLimitWithOneGhost) {
   MakeStage();
+  // The ghost needs ground to rise from.
+  engine::GameObject* floor = engine::GameObject::Create("Floor");
+  floor->SetLayer(8);
+  floor->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+  floor->transform().SetPosition({0, -0.5f, 0});
+  gm->whatIsGround = gm->whatIsGroundAndObjects = 1 << 8;
   engine::Engine::RunFrames(1, kStep);
   gm->StartPlaying();
   gm->StartDungeon(60);
@@ -339,10 +350,10 @@ TEST_F(StageTest, OnTheFinalBossStageEveryEnemyDiesWithTheBoss) {
     enemies->RegisterEnemy(e);
     spawned.push_back(e);
   }
-  enemies->OnStageBossesDead();
+  enemies->StageBossDied();
   EXPECT_FALSE(spawned[0]->IsDead()) << "a normal stage keeps its enemies";
   MapController::isFinalBossStage = true;
-  enemies->OnStageBossesDead();
+  enemies->StageBossDied();
   for (Enemy* e : spawned) EXPECT_TRUE(e->IsDead());
 }
 

@@ -1,0 +1,17 @@
+#include "enemies/enemy_debuff.h"
+
+#include <algorithm>
+
+#include "core/stats/player_stats.h"
+#include "engine/math/math.h"
+
+int EnemyDebuff::GetTicks(float duration) {
+  float multiplier = PlayerStats::HasStats() ? PlayerStats::GetStat(EStat::DurationMultiplier) : 1.0f;
+  return engine::Mathf::RoundToInt(multiplier * 2 * duration);
+}
+
+void EnemyDebuff::Refresh(float duration, int stacks) {
+  AddStacks(stacks);
+  ticksLeft = std::max(ticksLeft, GetTicks(duration));
+  OnRefresh();
+}

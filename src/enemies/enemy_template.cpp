@@ -1,0 +1,34 @@
+#include "enemies/enemy_template.h"
+
+#include "enemies/enemy.h"
+#include "enemies/enemy_dissolve.h"
+#include "enemies/enemy_movement_rb.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+
+engine::GameObject* EnemyTemplate::Create() {
+  engine::GameObject* root = engine::GameObject::CreateTemplate("Enemy");
+  if (int layer = engine::LayerMask::NameToLayer("Enemy"); layer >= 0) root->SetLayer(layer);
+  auto* body = root->AddComponent<engine::Rigidbody>();
+  body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+  body->SetIsKinematic(true);  // until its rise ends
+  auto* capsule = root->AddComponent<engine::CapsuleCollider>();
+
+  engine::GameObject* model = engine::GameObject::Create("Model", &root->transform());
+  model->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Capsule);
+  auto* look = model->AddComponent<engine::MeshRenderer>();
+
+  auto* enemy = root->AddComponent<Enemy>();
+  auto* movement = root->AddComponent<EnemyMovementRb>();
+  auto* dissolve = root->AddComponent<EnemyDissolve>();
+  dissolve->SetEnabled(false);
+  dissolve->enemyRenderer = look;
+  movement->enemy = enemy;
+  movement->rb = body;
+  enemy->renderer = look;
+  enemy->rb = body;
+  enemy->collider = capsule;
+  enemy->enemyMovement = movement;
+  enemy->dissolve = dissolve;
+  return root;
+}

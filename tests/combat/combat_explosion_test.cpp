@@ -99,7 +99,8 @@ TEST_F(CombatExplosionTest, EnemiesArePushedByTheirDistanceFromTheCentre) {
   Enemy& near = AddEnemy(centre + Vector3(3, 0, 0));
   Enemy& middle = AddEnemy(centre + Vector3(0, 0, -5));
   Enemy& edge = AddEnemy(centre + Vector3(-9, 0, 0));  // its body still reaches into the sphere
-  Blast(centre, 8, 0, 0, 10);
+  // The push goes through the enemies' knockback rule: k = push + 1 - resistance (1 here), x 10.
+  Blast(centre, 8, 0, 0, 4);
   Frame();
 
   struct Row {
@@ -107,7 +108,7 @@ TEST_F(CombatExplosionTest, EnemiesArePushedByTheirDistanceFromTheCentre) {
     float push;
     Vector3 away;
   };
-  const Row rows[] = {{&near, 7, Vector3(1, 0.4f, 0)}, {&middle, 5, Vector3(0, 0.4f, -1)}, {&edge, 0, Vector3::zero}};
+  const Row rows[] = {{&near, 28, Vector3(1, 0.4f, 0)}, {&middle, 20, Vector3(0, 0.4f, -1)}, {&edge, 0, Vector3::zero}};
   for (const Row& r : rows) {
     Vector3 v = r.enemy->enemyMovement->knockbackVelocity;
     EXPECT_NEAR(v.magnitude(), r.push, 1e-4f) << r.push;
@@ -186,10 +187,10 @@ TEST_F(CombatExplosionTest, AStoppedHitHurtsNothingButStillPushes) {
 
 TEST_F(CombatExplosionTest, ABlastActsOnceEvenWhenItsObjectIsEnabledAgain) {
   Enemy& enemy = AddEnemy(Vector3(10, 1.5f, 0));
-  CombatExplosion& blast = Blast(Vector3(12, 1.5f, 0), 8, 0, 0, 10);
+  CombatExplosion& blast = Blast(Vector3(12, 1.5f, 0), 8, 0, 0, 4);
   Frame();
   float once = enemy.enemyMovement->knockbackVelocity.magnitude();
-  EXPECT_NEAR(once, 7, 1e-4f);
+  EXPECT_NEAR(once, 28, 1e-4f);
   blast.gameObject().SetActive(false);
   blast.gameObject().SetActive(true);
   Frame();

@@ -2,7 +2,9 @@
 // wires the backends, boots the root object and runs the frame loop — headless on the virtual clock,
 // or in a window on the monotonic clock. Only this file knows which of the two it is.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "app/game_boot.h"
 #include "engine/app/app.h"
@@ -19,8 +21,33 @@
 
 namespace {
 
+// Messages quote what was typed or read from a file; control bytes in them would reach the
+// terminal as commands (a line break would also make a second line), so they are printed as \xNN.
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && value[0] != '\0') return true;
+  return false;
+}
+
 int Fail(int code, const std::string& message) {
-  std::fprintf(stderr, "quillrun: %s\n", message.c_str());
+  std::fprintf(stderr, "quillrun: %s\n", Printable(message).c_str());
   return code;
 }
 
@@ -33,6 +60,12 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(engine::UsageText().c_str(), stdout);
     return engine::kExitOk;
+  }
+  // Without a display SDL would pick its offscreen driver and play on, invisibly and in real time.
+  // A screenshot run is the one that wants exactly that.
+  if (!options.headless && options.screenshot.empty() && !HasDisplay()) {
+    std::fprintf(stderr, "quillrun: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless.\n");
+    options.headless = true;
   }
 
   // The save key is checked before anything is written, so a broken install fails cleanly.

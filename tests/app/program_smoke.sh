@@ -13,7 +13,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 [ -f "$work/ok/logs/quillrun.log" ] || fail "no log file after a headless run"
 
 # Usage errors: one line, exit 2, and nothing written to the data folder.
-for args in "--bogus" "--frames" "--frames ten" "--ei" "--extras $work/missing.extras"; do
+for args in "--bogus" "--frames" "--frames ten" "--ei" "--extras $work/missing.extras" \
+  "--ez k maybe" "--ei k 1.5" "--ef k nan" "--ef k 1e400"; do
   # shellcheck disable=SC2086
   "$bin" --headless --frames 1 --data-dir "$work/bad" $args >"$work/out" 2>&1
   rc=$?
@@ -25,6 +26,32 @@ printf 'ez ok true\nzz key value\n' >"$work/broken.extras"
 "$bin" --headless --frames 1 --data-dir "$work/bad" --extras "$work/broken.extras" >"$work/out" 2>&1
 [ $? -eq 2 ] || fail "a malformed extras file did not exit 2"
 [ ! -e "$work/bad" ] || fail "a malformed extras file wrote to the data folder"
+
+for line in "ez k maybe" "ei k 1.5" "ef k nan"; do
+  printf '%s\n' "$line" >"$work/typed.extras"
+  "$bin" --headless --frames 1 --data-dir "$work/bad" --extras "$work/typed.extras" >"$work/out" 2>&1
+  [ $? -eq 2 ] || fail "extras line '$line' did not exit 2"
+  [ ! -e "$work/bad" ] || fail "extras line '$line' wrote to the data folder"
+done
+
+# An endless extras file is refused after 1 MiB, at once, in one line.
+timeout 1 "$bin" --headless --frames 1 --data-dir "$work/bad" --extras /dev/zero >"$work/out" 2>&1
+rc=$?
+[ $rc -eq 2 ] || fail "--extras /dev/zero exited $rc within a second, want 2: $(head -c 300 "$work/out")"
+[ "$(wc -l <"$work/out")" -eq 1 ] || fail "--extras /dev/zero printed more than one line"
+
+# Control bytes in an error line reach the terminal escaped, on one line.
+"$bin" --headless "$(printf -- '--bo\033[31m\ngus')" >"$work/out" 2>&1
+[ $? -eq 2 ] || fail "a flag with control bytes did not exit 2"
+[ "$(wc -l <"$work/out")" -eq 1 ] || fail "a flag with a line break printed more than one line"
+if LC_ALL=C grep -q "$(printf '\033')" "$work/out"; then fail "an escape byte reached the terminal"; fi
+grep -qF '\x1b[31m\x0agus' "$work/out" || fail "control bytes are not shown escaped: $(cat "$work/out")"
+
+# No display and no --headless: the program says so and plays headless.
+env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --frames 30 --data-dir "$work/nodisplay" >"$work/out" 2>&1 ||
+  fail "a run without a display exited $?: $(cat "$work/out")"
+grep -q "no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless" "$work/out" ||
+  fail "a run without a display did not say it runs headless: $(cat "$work/out")"
 
 # Help exits 0.
 "$bin" --help >"$work/out" 2>&1 || fail "--help exited non-zero"

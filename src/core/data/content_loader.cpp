@@ -203,15 +203,19 @@ class Record {
   }
   void Convert(std::string_view f, const Value& v, StatCategoryRatio& out) const {
     if (v.type() != Value::Type::Object) Fail(f, "expected {\"category\", \"value\"}");
+    bool hasCategory = false;
     for (const auto& [key, member] : v.Members()) {
       const std::string path = Format("{0}.{1}", f, key);
-      if (key == "category")
+      if (key == "category") {
         Convert(path, member, out.category);
-      else if (key == "value")
+        hasCategory = true;
+      } else if (key == "value") {
         Convert(path, member, out.value);
-      else
+      } else {
         Fail(path, "unknown field");
+      }
     }
+    if (!hasCategory) Fail(Format("{0}.category", f), "missing");
   }
   void Convert(std::string_view f, const Value& v, std::shared_ptr<MyAchievement>& out) const {
     std::string name;
@@ -421,6 +425,7 @@ std::shared_ptr<EnemyData> ReadEnemy(Record& r) {
   r.Read("overrideHeight", e->overrideHeight);
   r.Read("colliderCenter", e->colliderCenter);
   r.Require("hp", e->hp);
+  if (!(e->hp > 0)) r.Fail("hp", "must be above 0");
   r.Require("damage", e->damage);
   r.Read("shield", e->shield);
   r.Read("isPoison", e->isPoison);
@@ -474,19 +479,28 @@ StageTimeline ReadTimeline(Record& r, const std::string& field, const Value& v) 
       for (std::size_t i = 0; i < m.Size(); ++i) {
         const std::string eventPath = Format("{0}[{1}]", path, i);
         TimelineEvent e;
+        // An event without a kind, a time or its enemy list has no sensible default to run.
+        bool hasType = false, hasTime = false, hasEnemies = false;
         ReadObject(r, eventPath, m.At(i), [&](const std::string& p, const Value& ev) {
           const std::string k = p.substr(eventPath.size() + 1);
-          if (k == "type")
+          if (k == "type") {
             r.Convert(p, ev, e.eTimelineEvent);
-          else if (k == "enemies")
+            hasType = true;
+          } else if (k == "enemies") {
             r.Convert(p, ev, e.enemies);
-          else if (k == "timeMinutes")
+            hasEnemies = true;
+          } else if (k == "timeMinutes") {
             r.Convert(p, ev, e.timeMinutes);
-          else if (k == "duration")
+            hasTime = true;
+          } else if (k == "duration") {
             r.Convert(p, ev, e.duration);
-          else
+          } else {
             r.Fail(p, "unknown field");
+          }
         });
+        if (!hasType) r.Fail(eventPath + ".type", "missing");
+        if (!hasTime) r.Fail(eventPath + ".timeMinutes", "missing");
+        if (!hasEnemies) r.Fail(eventPath + ".enemies", "missing");
         if (!t.events.empty() && e.timeMinutes < t.events.back().timeMinutes)
           r.Fail(eventPath, "events must be in ascending time");
         t.events.push_back(std::move(e));

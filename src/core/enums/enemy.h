@@ -1,5 +1,5 @@
 #pragma once
-// Enemy kinds.
+// Enemy kinds. The numbers are stored and fixed; our own kinds take numbers past the fixed ones.
 #include <cstdint>
 
 #include "engine/text/enum.h"
@@ -23,7 +23,7 @@
   X(Ghost, 15)                    \
   X(GreaterGhost, 16)             \
   X(GhostPurple, 17)              \
-  X(GhostRed, 18)                 \
+  X(Wraith, 18)                   \
   X(SkeletonKing, 19)             \
   X(Slime, 20)                    \
   X(SlimeGiant, 21)               \
@@ -44,21 +44,25 @@
   X(LavaGolem, 36)                \
   X(FireElemental, 37)            \
   X(Zombie, 38)                   \
-  X(Wraith, 39)                   \
+  X(GhostRed, 39)                 \
   X(Banshee, 40)                  \
   X(Gargoyle, 41)                 \
   X(CryptSpider, 42)              \
   X(GhostKing, 43)                \
-  X(ForestGuardian, 44)           \
-  X(DesertColossus, 45)           \
-  X(HellLord, 46)                 \
-  X(Archon, 47)                   \
+  X(GhostGrave1, 44)              \
+  X(GhostGrave2, 45)              \
+  X(GhostGrave3, 46)              \
+  X(GhostGrave4, 47)              \
   X(GhostInvincible, 48)          \
   X(Lich, 49)                     \
   X(Necromancer, 50)              \
   X(FrogGreen, 51)                \
   X(FrogBlue, 52)                 \
-  X(FrogRed, 53)
+  X(FrogRed, 53)                  \
+  X(ForestGuardian, 54)           \
+  X(DesertColossus, 55)           \
+  X(HellLord, 56)                 \
+  X(Archon, 57)
 QR_ENUM(EEnemy, int32_t, QR_EENEMY)
 
 // Roles an enemy was spawned with. AnyBoss covers every boss-like role; elites are not bosses.

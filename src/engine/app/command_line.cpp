@@ -38,6 +38,10 @@ constexpr FlagInfo kFlags[] = {
     {"--help", "", "this text"},
 };
 
+// An extras file is a few lines typed by hand; anything near this size is the wrong file (or a
+// device that never ends), and reading it whole would exhaust memory.
+constexpr uint64_t kMaxExtrasFileBytes = 1 << 20;
+
 const FlagInfo* FindFlag(std::string_view name) {
   for (const auto& f : kFlags)
     if (f.name == name) return &f;
@@ -97,6 +101,8 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       if (!key || key->empty()) return R::Fail(Format("{0} needs a key and a value", name));
       const auto value = next();
       if (!value) return R::Fail(Format("{0} {1} needs a value", name, *key));
+      if (auto why = LaunchExtras::CheckValue(*type, *value))
+        return R::Fail(Format("{0} {1} needs {2}, got \"{3}\"", name, *key, *why, *value));
       o.extras.Put(*type, std::string(*key), std::string(*value));
       continue;
     }
@@ -142,7 +148,7 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       o.safeArea = SafeAreaOption{parts[0], parts[1], parts[2], parts[3]};
     } else if (name == "--extras") {
       if (v.empty()) return bad("a file");
-      auto text = FileSystem::Current().ReadText(std::string(v));
+      auto text = FileSystem::Current().ReadTextAtMost(std::string(v), kMaxExtrasFileBytes);
       if (!text) return R::Fail(Format("Cannot read extras file: {0}", text.message()));
       if (auto s = o.extras.AddFromText(*text, v); !s) return R::Fail(s.message());
     } else {

@@ -1,5 +1,6 @@
-// Fault injection over a real file system. Durability is tracked per inode, so a rename or a hard
-// link carries a file's unsynced state along with it, as a real power loss would.
+// Fault injection over a real file system. Data durability is tracked per inode, so a rename or a
+// hard link carries a file's unsynced state along with it, as a real power loss would; entry
+// durability is tracked per change until its folder is synced.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +46,32 @@ void FaultyFileSystem::ClearFaults() {
   crashed_ = false;
 }
 
+void FaultyFileSystem::MoveName(uint64_t inode, const std::string& from, const std::string& to) {
+  if (auto it = pending_.find(inode); it != pending_.end()) {
+    it->second.paths.erase(from);
+    it->second.paths.insert(to);
+  }
+}
+
+void FaultyFileSystem::UndoEntryChanges() {
+  for (auto it = unsyncedEntries_.rbegin(); it != unsyncedEntries_.rend(); ++it) {
+    const EntryChange& c = *it;
+    // A later delete or rename took the entry away already; there is nothing left to move back.
+    if (InodeOf(c.to) != c.inode) continue;
+    if (c.isLink) {
+      (void)inner_.Delete(c.to);
+      if (auto p = pending_.find(c.inode); p != pending_.end()) p->second.paths.erase(c.to);
+      continue;
+    }
+    if (!inner_.Rename(c.to, c.from)) continue;
+    MoveName(c.inode, c.to, c.from);
+    if (c.replaced) (void)inner_.WriteAll(c.to, c.replacedWasUnsynced ? std::string() : c.replacedBytes);
+  }
+  unsyncedEntries_.clear();
+}
+
 void FaultyFileSystem::PowerLoss() {
+  UndoEntryChanges();
   for (const auto& [inode, pending] : pending_) {
     for (const auto& path : pending.paths) {
       if (InodeOf(path) != inode) continue;
@@ -92,6 +118,11 @@ void FaultyFileSystem::ForgetPath(const std::string& path) {
 Result<std::string> FaultyFileSystem::ReadAll(const std::string& path) {
   if (int e = Begin(FsOp::ReadAll, path)) return Injected(FsOp::ReadAll, path, e).error();
   return inner_.ReadAll(path);
+}
+
+Result<std::string> FaultyFileSystem::ReadAllAtMost(const std::string& path, uint64_t maxBytes) {
+  if (int e = Begin(FsOp::ReadAll, path)) return Injected(FsOp::ReadAll, path, e).error();
+  return inner_.ReadAllAtMost(path, maxBytes);
 }
 
 Status FaultyFileSystem::WriteAll(const std::string& path, std::string_view bytes) {
@@ -150,13 +181,17 @@ Status FaultyFileSystem::DeleteRecursive(const std::string& path) {
 Status FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
   if (int e = Begin(FsOp::Rename, from, to)) return Injected(FsOp::Rename, from, e);
   const uint64_t moved = InodeOf(from);
+  EntryChange change{.from = from, .to = to, .inode = moved};
+  if (const uint64_t replaced = InodeOf(to); replaced != 0 && replaced != moved) {
+    change.replaced = true;
+    if (auto bytes = inner_.ReadAll(to)) change.replacedBytes = std::move(*bytes);
+    change.replacedWasUnsynced = pending_.count(replaced) > 0;
+  }
   auto s = inner_.Rename(from, to);
   if (!s) return s;
   ForgetPath(to);  // whatever `to` named before is unreachable under that name now
-  if (auto it = pending_.find(moved); it != pending_.end()) {
-    it->second.paths.erase(from);
-    it->second.paths.insert(to);
-  }
+  MoveName(moved, from, to);
+  unsyncedEntries_.push_back(std::move(change));
   return s;
 }
 
@@ -175,8 +210,10 @@ Status FaultyFileSystem::RenameDirectory(const std::string& from, const std::str
 Status FaultyFileSystem::Link(const std::string& from, const std::string& to) {
   if (int e = Begin(FsOp::Link, from, to)) return Injected(FsOp::Link, from, e);
   auto s = inner_.Link(from, to);
-  if (s)
-    if (auto it = pending_.find(InodeOf(from)); it != pending_.end()) it->second.paths.insert(to);
+  if (!s) return s;
+  const uint64_t inode = InodeOf(from);
+  if (auto it = pending_.find(inode); it != pending_.end()) it->second.paths.insert(to);
+  unsyncedEntries_.push_back(EntryChange{.isLink = true, .from = from, .to = to, .inode = inode});
   return s;
 }
 
@@ -201,7 +238,9 @@ Status FaultyFileSystem::Fsync(const std::string& path) {
 
 Status FaultyFileSystem::FsyncDirectory(const std::string& path) {
   if (int e = Begin(FsOp::FsyncDirectory, path)) return Injected(FsOp::FsyncDirectory, path, e);
-  return inner_.FsyncDirectory(path);
+  auto s = inner_.FsyncDirectory(path);
+  if (s) std::erase_if(unsyncedEntries_, [&](const EntryChange& c) { return ParentPath(c.to) == path; });
+  return s;
 }
 
 }  // namespace engine

@@ -47,6 +47,12 @@ Result<std::string> FileSystem::ReadText(const std::string& path) {
   return DecodeTextFile(*bytes);
 }
 
+Result<std::string> FileSystem::ReadTextAtMost(const std::string& path, uint64_t maxBytes) {
+  auto bytes = ReadAllAtMost(path, maxBytes);
+  if (!bytes) return bytes;
+  return DecodeTextFile(*bytes);
+}
+
 Result<std::string> FileSystem::JoinUnder(std::string_view root, std::string_view relative) {
   auto refuse = [&](std::string_view why) {
     return Result<std::string>::Fail(Format("Unsafe path \"{0}\": {1}", relative, why), EINVAL);
@@ -111,8 +117,12 @@ Status ReplaceAtomically(FileSystem& fs, const std::string& path, std::string_vi
     return fail(ReplaceStep::SyncTemp, s.error());
   }
 
-  if (keepBackup && fs.Exists(path)) {
-    const std::string bakTmp = path + ".bak.tmp";
+  // The backup is prepared under a temporary name and only rotated in after the commit, so a
+  // refused step never costs the older backup: until the commit nothing the player owns has
+  // changed, and a refused rotation puts the old main file back.
+  const std::string bakTmp = path + ".bak.tmp";
+  const bool backup = keepBackup && fs.Exists(path);
+  if (backup) {
     fs.Delete(bakTmp);  // left over by an interrupted replace
     // A hard link makes the backup without a window where the old data exists under no name.
     if (!fs.Link(path, bakTmp)) {
@@ -125,18 +135,23 @@ Status ReplaceAtomically(FileSystem& fs, const std::string& path, std::string_vi
         return fail(ReplaceStep::CopyBackup, copied.error());
       }
     }
-    if (auto s = fs.Rename(bakTmp, path + ".bak"); !s) {
-      fs.Delete(bakTmp);
-      fs.Delete(tmp);
-      return fail(ReplaceStep::RenameBackup, s.error());
-    }
   }
 
   // The commit: one rename, so the main name always points at a complete file.
   if (auto s = fs.Rename(tmp, path); !s) {
+    if (backup) fs.Delete(bakTmp);
     fs.Delete(tmp);
     return fail(ReplaceStep::Commit, s.error());
   }
+
+  if (backup) {
+    if (auto s = fs.Rename(bakTmp, path + ".bak"); !s) {
+      // bakTmp still names the old main file: renaming it back undoes the commit in one step.
+      if (!fs.Rename(bakTmp, path)) fs.Delete(bakTmp);
+      return fail(ReplaceStep::RenameBackup, s.error());
+    }
+  }
+
   if (auto s = fs.FsyncDirectory(ParentPath(path)); !s) return fail(ReplaceStep::SyncFolder, s.error());
   if (failedStep) *failedStep = ReplaceStep::None;
   return {};

@@ -52,6 +52,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   virtual Result<std::string> ReadAll(const std::string& path) = 0;
+  // The same for input that may be endless (a device, a pipe): reading stops past maxBytes, and a
+  // file holding more is EFBIG naming the path and the limit.
+  virtual Result<std::string> ReadAllAtMost(const std::string& path, uint64_t maxBytes) = 0;
   // Creates or truncates. Refuses to write through a symlink. Not durable until Fsync.
   virtual Status WriteAll(const std::string& path, std::string_view bytes) = 0;
   // Exists and IsDirectory follow links; IsSymlink looks at the entry itself.
@@ -83,6 +86,7 @@ class FileSystem {
   // Whole-file text as UTF-8: a UTF-8, UTF-16 LE/BE or UTF-32 LE/BE byte-order mark picks the
   // encoding and is dropped; without one the bytes are UTF-8. Invalid sequences become U+FFFD.
   Result<std::string> ReadText(const std::string& path);
+  Result<std::string> ReadTextAtMost(const std::string& path, uint64_t maxBytes);
 
   // root + "/" + relative, refusing anything that could leave root: an empty path, an absolute path,
   // a ".." segment, a backslash, a drive letter ("C:"), a NUL. "." and empty segments are dropped.
@@ -99,6 +103,7 @@ class FileSystem {
 class PosixFileSystem final : public FileSystem {
  public:
   Result<std::string> ReadAll(const std::string& path) override;
+  Result<std::string> ReadAllAtMost(const std::string& path, uint64_t maxBytes) override;
   Status WriteAll(const std::string& path, std::string_view bytes) override;
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
@@ -146,11 +151,14 @@ QR_ENUM(ReplaceStep, uint8_t, QR_REPLACESTEP)
 // neither:
 //  1. write path.tmp in full, fsync it;
 //  2. with keepBackup and an existing main file: hard-link it to path.bak.tmp (copy and fsync where
-//     links fail), rename that over path.bak;
+//     links fail);
 //  3. rename(path.tmp, path) - the one commit;
-//  4. fsync the folder.
-// A failure names the step and carries errno; before step 3 the main file is untouched, and before
-// the backup rename so is path.bak. `failedStep` (optional) receives the step, None on success.
+//  4. rename path.bak.tmp over path.bak (a refusal renames it back over path, undoing the commit);
+//  5. fsync the folder.
+// A failure names the step and carries errno. A refusal at steps 1 to 4 leaves path and path.bak
+// as they were. A failed SyncFolder comes after everything is in place: the new file is there and
+// readable, only its durability across a power loss is unknown, so callers treat it as a warning.
+// `failedStep` (optional) receives the step, None on success.
 Status ReplaceAtomically(FileSystem& fs, const std::string& path, std::string_view bytes, bool keepBackup,
                          ReplaceStep* failedStep = nullptr);
 // The same on the current file system.
@@ -163,9 +171,11 @@ Status ReplaceAtomically(const std::string& path, std::string_view bytes, bool k
 //  - fail operation k (or every operation of a kind) with an errno, doing nothing;
 //  - crash at operation k: that operation and every later one fail with EIO and do nothing, as if the
 //    process had stopped there;
-//  - lose power: every file written (or rewritten) since its last Fsync loses its unsynced data
-//    and is left empty, the harshest outcome a journalling file system allows; synced files and
-//    folder entries are kept.
+//  - lose power: every rename and hard link that no later FsyncDirectory of the target's folder
+//    made durable is undone, newest first (a replaced file comes back with the bytes it had); then
+//    every file written (or rewritten) since its last Fsync loses its unsynced data and is left
+//    empty. That is the harshest outcome a journalling file system allows; synced files, created
+//    and deleted entries and folder renames are kept.
 class FaultyFileSystem final : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner);
@@ -184,6 +194,7 @@ class FaultyFileSystem final : public FileSystem {
   const std::vector<std::string>& journal() const { return journal_; }
 
   Result<std::string> ReadAll(const std::string& path) override;
+  Result<std::string> ReadAllAtMost(const std::string& path, uint64_t maxBytes) override;
   Status WriteAll(const std::string& path, std::string_view bytes) override;
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
@@ -211,6 +222,17 @@ class FaultyFileSystem final : public FileSystem {
   struct Pending {
     std::set<std::string> paths;  // names the unsynced file is reachable under
   };
+  // A rename or link whose folder entry is not durable yet.
+  struct EntryChange {
+    bool isLink = false;
+    std::string from, to;
+    uint64_t inode = 0;               // the file that now sits at `to`
+    bool replaced = false;            // a rename replaced another file at `to`
+    std::string replacedBytes;        // ... holding these bytes
+    bool replacedWasUnsynced = false;  // ... which a power loss would have emptied anyway
+  };
+  void UndoEntryChanges();
+  void MoveName(uint64_t inode, const std::string& from, const std::string& to);
 
   FileSystem& inner_;
   int count_ = 0;
@@ -220,6 +242,7 @@ class FaultyFileSystem final : public FileSystem {
   int crashAt_ = 0;
   bool crashed_ = false;
   std::map<uint64_t, Pending> pending_;  // by inode, so renames and links keep their state
+  std::vector<EntryChange> unsyncedEntries_;  // oldest first
   std::vector<std::string> journal_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "engine/io/io.h"
 #include "engine/io/io_private.h"
@@ -128,12 +129,16 @@ Result<std::vector<std::string>> List(const std::string& path, ListWhat what) {
 }  // namespace
 
 Result<std::string> PosixFileSystem::ReadAll(const std::string& path) {
+  return ReadAllAtMost(path, std::numeric_limits<uint64_t>::max());
+}
+
+Result<std::string> PosixFileSystem::ReadAllAtMost(const std::string& path, uint64_t maxBytes) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return Sys(errno, "read", path);
   std::string out;
   struct stat st {};
   if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) return Sys(EISDIR, "read", path);
-  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= maxBytes) out.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -142,6 +147,8 @@ Result<std::string> PosixFileSystem::ReadAll(const std::string& path) {
       return Sys(errno, "read", path);
     }
     if (n == 0) break;
+    if (static_cast<uint64_t>(n) > maxBytes - out.size())
+      return Result<std::string>::Fail(Format("Could not read {0}: larger than {1} bytes", path, maxBytes), EFBIG);
     out.append(buffer, static_cast<std::size_t>(n));
   }
   return out;

@@ -622,6 +622,15 @@ void WriteString(std::string& out, std::string_view s) {
   out += '"';
 }
 
+// No reader accepts a non-finite number, so a save never holds one: infinities are written as the
+// largest finite value of their sign and NaN as 0, which keeps the file loadable.
+template <class T>
+T Finite(T value) {
+  if (std::isnan(value)) return T(0);
+  if (std::isinf(value)) return value > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest();
+  return value;
+}
+
 void Indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
 void WriteValue(std::string& out, const Value& v, int depth) {
@@ -635,22 +644,12 @@ void WriteValue(std::string& out, const Value& v, int depth) {
     case Value::Type::Int:
       out += Format("{0}", v.AsInt());
       break;
-    case Value::Type::Float: {
-      const float f = static_cast<float>(v.AsDouble());
-      if (std::isfinite(f))
-        out += FormatFloat(f);
-      else
-        WriteString(out, FormatFloat(f));
+    case Value::Type::Float:
+      out += FormatFloat(Finite(static_cast<float>(v.AsDouble())));
       break;
-    }
-    case Value::Type::Double: {
-      const double d = v.AsDouble();
-      if (std::isfinite(d))
-        out += FormatDouble(d);
-      else
-        WriteString(out, FormatDouble(d));
+    case Value::Type::Double:
+      out += FormatDouble(Finite(v.AsDouble()));
       break;
-    }
     case Value::Type::String:
       WriteString(out, v.AsString());
       break;

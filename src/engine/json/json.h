@@ -6,7 +6,8 @@
 //  - WriteSave: the save-file writer. Objects keep insertion (field) order, two-space indent, LF,
 //    `"key": value`, no trailing newline; floats as %.7G, else %.9G when 7 digits do not read back,
 //    with ".0" appended when the text has neither "." nor "E" (2 -> "2.0", 1e-5 -> "1E-05");
-//    doubles as %.15G / %.17G the same way; NaN/Infinity/-Infinity as strings; `"`, `\` and control
+//    doubles as %.15G / %.17G the same way; never a non-finite number (an infinity is
+//    written as the largest finite value of its sign, NaN as 0); `"`, `\` and control
 //    characters escaped, other text raw UTF-8; empty containers `{}` and `[]`.
 //  - Overlay helpers (Reader) read a document onto defaults: objects merge, lists append, unknown keys
 //    are ignored, a type mismatch is an error that names its path ("cfAudioSettings.music").

@@ -86,6 +86,23 @@ std::optional<ExtraType> LaunchExtras::TypeOfFlag(std::string_view letters) {
   return std::nullopt;
 }
 
+std::optional<std::string_view> LaunchExtras::CheckValue(ExtraType type, std::string_view value) {
+  switch (type) {
+    case ExtraType::Boolean:
+      if (!ParseBoolStrict(value)) return "true or false";
+      break;
+    case ExtraType::Int:
+      if (!ParseInt32Strict(value)) return "a whole number";
+      break;
+    case ExtraType::Float:
+      if (!ParseFloatStrict(value)) return "a finite number";
+      break;
+    case ExtraType::String:
+      break;
+  }
+  return std::nullopt;
+}
+
 Status LaunchExtras::AddFromText(std::string_view text, std::string_view source) {
   struct Line {
     ExtraType type;
@@ -127,6 +144,7 @@ Status LaunchExtras::AddFromText(std::string_view text, std::string_view source)
       value = token();
       if (value.empty()) return bad("missing value");
       if (!token().empty()) return bad("more than one value");
+      if (auto why = CheckValue(*type, value)) return bad(Format("the value is not {0}", *why));
     }
     parsed.push_back({*type, std::string(key), std::string(value)});
   }

@@ -54,11 +54,15 @@ class LaunchExtras {
 
   // The type of a flag's letter ("ez", "ei", "ef", "es"), else none.
   static std::optional<ExtraType> TypeOfFlag(std::string_view letters);
+  // What a value of that type must be ("a whole number"), when `value` does not parse as one;
+  // none when it does. Text values always do.
+  static std::optional<std::string_view> CheckValue(ExtraType type, std::string_view value);
 
   // One extra per line: "ez|ei|ef|es KEY VALUE". For es the value is the rest of the line after
   // the key's separating blank (it may hold blanks; nothing after the key is the empty text).
-  // Blank lines and lines starting with "#" are skipped. A malformed line is an error naming
-  // `source` and the line number; nothing is added then.
+  // Blank lines and lines starting with "#" are skipped. A malformed line (a typed value that does
+  // not parse as its type included) is an error naming `source` and the line number; nothing is
+  // added then.
   // (The command line reads --extras files through the file system and hands the text here.)
   Status AddFromText(std::string_view text, std::string_view source);
 

@@ -157,7 +157,8 @@ std::string PrefsStore::Serialize() const {
   json::Value ints = json::Value::Object(), floats = json::Value::Object(), strings = json::Value::Object();
   for (const auto& [key, v] : values_) {
     if (const auto* i = std::get_if<int32_t>(&v)) ints.Set(key, json::Value::Int(*i));
-    else if (const auto* f = std::get_if<float>(&v)) floats.Set(key, json::Value::Float(*f));
+    else if (const auto* f = std::get_if<float>(&v))
+      floats.Set(key, std::isfinite(*f) ? json::Value::Float(*f) : json::Value::String(json::FormatFloat(*f)));
     else strings.Set(key, json::Value::String(std::get<std::string>(v)));
   }
   json::Value doc = json::Value::Object();
@@ -179,7 +180,13 @@ Status PrefsStore::Save() {
     FileSystem& fs = FileSystem::Current();
     const std::string folder = ParentPath(path_);
     s = fs.IsDirectory(folder) ? Status() : fs.CreateDirectories(folder, 0700);
-    if (s) s = ReplaceAtomically(fs, path_, Serialize(), false);
+    ReplaceStep step = ReplaceStep::None;
+    if (s) s = ReplaceAtomically(fs, path_, Serialize(), false, &step);
+    // A failed folder sync finds the new file in place: saved, if not yet known to be durable.
+    if (!s && step == ReplaceStep::SyncFolder) {
+      Log::Warning("Preferences {0} saved, but the folder may not be synced: {1}", path_, s.message());
+      s = Status();
+    }
   }
   if (!s) {
     if (!lastSaveFailed_) Log::Warning("Preferences not saved: {0}", s.message());
@@ -320,7 +327,12 @@ bool SharedPreferences::Write() {
   FileSystem& fs = FileSystem::Current();
   const std::string folder = ParentPath(path_);
   Status s = fs.IsDirectory(folder) ? Status() : fs.CreateDirectories(folder, 0700);
-  if (s) s = ReplaceAtomically(fs, path_, json::WriteSave(doc), false);
+  ReplaceStep step = ReplaceStep::None;
+  if (s) s = ReplaceAtomically(fs, path_, json::WriteSave(doc), false, &step);
+  if (!s && step == ReplaceStep::SyncFolder) {
+    Log::Warning("Shared preferences {0} saved, but the folder may not be synced: {1}", name_, s.message());
+    s = Status();
+  }
   if (!s) {
     Log::Warning("Shared preferences {0} not written: {1}", name_, s.message());
     return false;

@@ -38,6 +38,8 @@ engine::Result<uint64_t> ReadStoredAccount() {
   return id;
 }
 
+bool HasStoredAccount() { return engine::PlayerPrefs::HasKey(SaveManager::lastSteamIdKey); }
+
 void StoreAccount(uint64_t id) { engine::PlayerPrefs::SetString(SaveManager::lastSteamIdKey, engine::Format("{0}", id)); }
 
 }  // namespace saves

@@ -10,6 +10,8 @@ namespace saves {
 
 // 0 when the key is absent; an error naming the stored value when it is not an account number.
 engine::Result<uint64_t> ReadStoredAccount();
+// False when the preferences hold no account id at all (never stored, or the preferences were lost).
+bool HasStoredAccount();
 // Written back as decimal text; the store writes its file at its own flush points.
 void StoreAccount(uint64_t id);
 

@@ -59,27 +59,18 @@ Status ReadInto(const Value& v, std::string_view path, int32_t& out) {
 }
 
 Status ReadInto(const Value& v, std::string_view path, float& out) {
-  if (v.IsNumber()) {
-    out = static_cast<float>(v.AsDouble());
-    return {};
-  }
-  // The writer stores non-finite floats as these three texts; read them back.
+  // Infinities and NaN (a number like 1e400, or the texts older files held) are refused: carried
+  // into the game they would be written back and spread through every value computed from them.
   if (v.type() == Value::Type::String) {
     const std::string& s = v.AsString();
-    if (s == "NaN") {
-      out = std::numeric_limits<float>::quiet_NaN();
-      return {};
-    }
-    if (s == "Infinity") {
-      out = std::numeric_limits<float>::infinity();
-      return {};
-    }
-    if (s == "-Infinity") {
-      out = -std::numeric_limits<float>::infinity();
-      return {};
-    }
+    if (s == "NaN" || s == "Infinity" || s == "-Infinity")
+      return Status::Fail(engine::Format("{0}: {1} is not a finite number", path, s));
   }
-  return TypeError(path, "a number", v);
+  if (!v.IsNumber()) return TypeError(path, "a number", v);
+  const float f = static_cast<float>(v.AsDouble());
+  if (!std::isfinite(f)) return Status::Fail(engine::Format("{0}: {1} is not a finite number", path, v.AsDouble()));
+  out = f;
+  return {};
 }
 
 Status ReadInto(const Value& v, std::string_view path, bool& out) {

@@ -56,6 +56,7 @@ uint64_t AccountFromDisk(engine::FileSystem& fs) {
 struct FileRead {
   bool missing = false;     // neither the main file nor (when loading backups) its ".bak" exists
   bool fromBackup = false;  // the ".bak" copy was read
+  bool keepBackup = false;  // a ".bak" that the first save must not rotate away
   std::string failPath;     // on failure: the file that failed
 };
 
@@ -115,6 +116,18 @@ engine::Status ReadModelFile(engine::FileSystem& fs, const std::string& mainPath
     }
     read.fromBackup = true;
     return s;
+  }
+  // A missing main file beside its backup is not a fresh start: reading it as one would write
+  // defaults that the next save rotates over the backup. A backup that reads is used, as loading
+  // backups would; one that does not is left alone for "load backup" to report.
+  if (fs.Exists(bakPath)) {
+    if (ReadModelFrom(fs, bakPath, encrypted, emptyMessage, out)) {
+      engine::Log::Warning("{0} is missing; loaded its backup {1}", mainPath, bakPath);
+      read.fromBackup = true;
+      return {};
+    }
+    engine::Log::Warning("{0} is missing and its backup {1} does not load; starting fresh", mainPath, bakPath);
+    read.keepBackup = true;
   }
   read.missing = true;
   return {};
@@ -190,7 +203,12 @@ bool SaveManager::Load(uint64_t serviceAccountId, bool loadBackup, std::string& 
   uint64_t id = serviceAccountId;
   if (id == 0) {
     auto stored = saves::ReadStoredAccount();
-    if (stored) {
+    if (stored && stored.value() == 0 && !saves::HasStoredAccount()) {
+      // No stored account at all (preferences lost or damaged): the saves on disk still say which
+      // account was used.
+      id = AccountFromDisk(fs);
+      if (id != 0) engine::Log::Warning("No stored account id; using account {0}, whose folder holds saves", id);
+    } else if (stored) {
       id = stored.value();
     } else {
       // Failing here would fail every start the same way, with nothing the player can do about
@@ -304,9 +322,9 @@ bool SaveManager::Load(uint64_t serviceAccountId, bool loadBackup, std::string& 
 
   // 14. Which files came from their ".bak".
   recoveredBackupPaths.clear();
-  if (configRead.fromBackup) recoveredBackupPaths.insert(configPath);
-  if (statsRead.fromBackup) recoveredBackupPaths.insert(statsPath);
-  if (progressionRead.fromBackup) recoveredBackupPaths.insert(progressionPath);
+  if (configRead.fromBackup || configRead.keepBackup) recoveredBackupPaths.insert(configPath);
+  if (statsRead.fromBackup || statsRead.keepBackup) recoveredBackupPaths.insert(statsPath);
+  if (progressionRead.fromBackup || progressionRead.keepBackup) recoveredBackupPaths.insert(progressionPath);
 
   // 15.
   loaded = true;
@@ -372,8 +390,13 @@ bool SaveManager::SaveTemp(const std::string& serializedJson, const std::string&
   const bool keepBackup = recoveredBackupPaths.count(filePath) == 0;
   engine::ReplaceStep failedStep = engine::ReplaceStep::None;
   if (engine::Status s = engine::ReplaceAtomically(filePath, text, keepBackup, &failedStep); !s) {
-    engine::Log::Error("Failed to save {0}: {1}", filePath, s.message());
-    return false;
+    // The new file and its backup are in place by then; only their durability across a power loss
+    // is unknown. Reporting a failure would leave the game's state and its log disagreeing.
+    if (failedStep != engine::ReplaceStep::SyncFolder) {
+      engine::Log::Error("Failed to save {0}: {1}", filePath, s.message());
+      return false;
+    }
+    engine::Log::Warning("Saved {0}, but the folder may not be synced: {1}", filePath, s.message());
   }
   recoveredBackupPaths.erase(filePath);
   return true;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/data/data_manager.h"
@@ -104,6 +105,41 @@ TEST_F(BrokenContent, MoreFaults) {
     Fresh();
     Write(row.file, row.text);
     EXPECT_EQ(LoadError(), row.message) << row.file;
+  }
+}
+
+// Fields with no sensible default are required, and an enemy needs hp to be killed at all.
+TEST_F(BrokenContent, RequiredFieldsAndPositiveHp) {
+  struct Row {
+    const char* file;
+    const char* find;
+    const char* replace;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"maps.json", "\"type\": \"EAddEnemyCard\",\n", "", "events[0].type': missing"},
+      {"maps.json", "\"timeMinutes\": 1.5,\n", "", "events[0].timeMinutes': missing"},
+      {"maps.json", ",\n              \"enemies\": []", "", "events[0].enemies': missing"},
+      {"characters.json", "{\"category\": \"Offensive\", \"value\": 1}", "{\"value\": 1}",
+       "data/characters.json: record 'Fox': field 'StatCategoryRatios[0].category': missing"},
+      {"enemies.json", "\"id\": \"Skeleton\", \"hp\": 16,", "\"id\": \"Skeleton\", \"hp\": 0,",
+       "data/enemies.json: record 'Skeleton': field 'hp': must be above 0"},
+      {"enemies.json", "\"id\": \"Skeleton\", \"hp\": 16,", "\"id\": \"Skeleton\", \"hp\": -3,",
+       "data/enemies.json: record 'Skeleton': field 'hp': must be above 0"},
+      {"enemies.json", "\"id\": \"Skeleton\", \"hp\": 16,", "\"id\": \"Skeleton\",",
+       "data/enemies.json: record 'Skeleton': field 'hp': missing"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    Fresh();
+    std::ifstream in(root() / "data" / row.file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find(row.find);
+    ASSERT_NE(at, std::string::npos) << row.find;
+    text.replace(at, std::string_view(row.find).size(), row.replace);
+    Write(row.file, text);
+    const std::string error = LoadError();
+    EXPECT_NE(error.find(row.message), std::string::npos) << error;
   }
 }
 

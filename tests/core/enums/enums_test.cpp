@@ -12,7 +12,7 @@ static_assert(engine::EnumCount<ECharacter>() == 21);
 static_assert(engine::EnumCount<EWeapon>() == 32);  // None plus 31 weapons
 static_assert(engine::EnumCount<EItem>() == 88);
 static_assert(engine::EnumCount<ETome>() == 27);
-static_assert(engine::EnumCount<EEnemy>() == 54);
+static_assert(engine::EnumCount<EEnemy>() == 58);
 static_assert(engine::EnumCount<EStat>() == 57);
 static_assert(engine::EnumCount<EHat>() == 23);
 

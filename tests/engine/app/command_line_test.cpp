@@ -71,15 +71,14 @@ TEST(CommandLine, AcceptedFlags) {
 }
 
 TEST(CommandLine, ExtrasFromFlagsKeepTheirOrder) {
-  auto o = Parse({"--ez", "quillrun_zapbar_probe", "TRUE", "--ei", "quillrun_wave", "12abc", "--ef", "quillrun_speed",
-                  "nan", "--es", "quillrun_spawn_character", "Doda Ve Vove", "--es", "quillrun_flag", "--headless",
+  auto o = Parse({"--ez", "quillrun_zapbar_probe", "TRUE", "--ei", "quillrun_wave", "12", "--ef", "quillrun_speed",
+                  "-0.5", "--es", "quillrun_spawn_character", "Doda Ve Vove", "--es", "quillrun_flag", "--headless",
                   "--ei", "quillrun_n", "-3", "--ei", "quillrun_n", "4"});
   ASSERT_TRUE(o) << o.message();
   const auto& x = o->extras;
   EXPECT_TRUE(x.GetBooleanExtra("quillrun_zapbar_probe", false));
-  EXPECT_TRUE(x.HasExtra("quillrun_wave"));
-  EXPECT_EQ(x.GetIntExtra("quillrun_wave", 9), 9);
-  EXPECT_EQ(x.GetFloatExtra("quillrun_speed", 2.5f), 2.5f);
+  EXPECT_EQ(x.GetIntExtra("quillrun_wave", 9), 12);
+  EXPECT_EQ(x.GetFloatExtra("quillrun_speed", 2.5f), -0.5f);
   EXPECT_EQ(x.GetStringExtra("quillrun_spawn_character"), "Doda Ve Vove");
   EXPECT_EQ(x.GetStringExtra("quillrun_flag"), "--headless") << "an extra's value is taken as it stands";
   EXPECT_FALSE(o->headless);
@@ -102,6 +101,10 @@ TEST(CommandLine, ErrorsAreOneLine) {
   engine::PosixFileSystem fs;
   ASSERT_TRUE(fs.WriteAll(dir / "bad.extras", "ez a true\n\nez b\n"));
   const std::string badFile = dir / "bad.extras";
+  ASSERT_TRUE(fs.WriteAll(dir / "typed.extras", "# a typo\nef quillrun_speed 1,5\n"));
+  const std::string typedFile = dir / "typed.extras";
+  ASSERT_TRUE(fs.WriteAll(dir / "big.extras", std::string((1 << 20) + 1, '#')));
+  const std::string bigFile = dir / "big.extras";
   struct Row {
     std::vector<std::string> args;
     std::string message;
@@ -132,6 +135,12 @@ TEST(CommandLine, ErrorsAreOneLine) {
       {{"--ei", "quillrun_wave"}, "--ei quillrun_wave needs a value"},
       {{"--extras"}, "--extras needs a value (FILE)"},
       {{"--extras", badFile}, badFile + ":3: missing value: \"ez b\""},
+      {{"--ez", "k", "maybe"}, "--ez k needs true or false, got \"maybe\""},
+      {{"--ei", "k", "1.5"}, "--ei k needs a whole number, got \"1.5\""},
+      {{"--ei", "k", "99999999999"}, "--ei k needs a whole number, got \"99999999999\""},
+      {{"--ef", "k", "nan"}, "--ef k needs a finite number, got \"nan\""},
+      {{"--extras", typedFile}, typedFile + ":2: the value is not a finite number: \"ef quillrun_speed 1,5\""},
+      {{"--extras", bigFile}, "Cannot read extras file: Could not read " + bigFile + ": larger than 1048576 bytes"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.args));
@@ -205,6 +214,21 @@ TEST(DynamicLibrary, ResolvesOnFirstUseAndMissingSymbolsFailAlone) {
   ASSERT_FALSE(none);
   EXPECT_NE(none.message().find("libquillrun_no_such_library.so"), std::string::npos) << none.message();
   EXPECT_FALSE(engine::DynamicLibrary::Open("/nonexistent/libx.so"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, AnExtrasFileOfExactlyOneMebibyteReads) {
+  TempFolder dir;
+  engine::PosixFileSystem fs;
+  std::string text = "ei quillrun_wave 4\n";
+  text += std::string((1 << 20) - text.size(), '#');
+  ASSERT_TRUE(fs.WriteAll(dir / "full.extras", text));
+  auto o = Parse({"--extras", dir / "full.extras"});
+  ASSERT_TRUE(o) << o.message();
+  EXPECT_EQ(o->extras.GetIntExtra("quillrun_wave", 0), 4);
 }
 
 }  // namespace

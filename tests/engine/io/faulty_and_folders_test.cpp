@@ -29,16 +29,51 @@ TEST(FaultyFileSystem, PowerLossKeepsOnlySyncedData) {
   ASSERT_TRUE(fs.WriteAll(dir / "resynced", "first"));
   ASSERT_TRUE(fs.Fsync(dir / "resynced"));
   ASSERT_TRUE(fs.WriteAll(dir / "resynced", "second, never synced"));
-  // Unsynced state travels with the file through a rename and a link.
-  ASSERT_TRUE(fs.WriteAll(dir / "moved.tmp", "moved"));
-  ASSERT_TRUE(fs.Rename(dir / "moved.tmp", dir / "moved"));
-  ASSERT_TRUE(fs.Link(dir / "moved", dir / "moved-link"));
+  // Unsynced data travels with the file through a rename and a link that a folder sync made
+  // durable.
+  ASSERT_TRUE(fs.CreateDirectories(dir / "kept"));
+  ASSERT_TRUE(fs.WriteAll(dir / "kept/moved.tmp", "moved"));
+  ASSERT_TRUE(fs.Rename(dir / "kept/moved.tmp", dir / "kept/moved"));
+  ASSERT_TRUE(fs.Link(dir / "kept/moved", dir / "kept/moved-link"));
+  ASSERT_TRUE(fs.FsyncDirectory(dir / "kept"));
   fs.PowerLoss();
   EXPECT_EQ(*real.ReadAll(dir / "synced"), "durable");
   EXPECT_EQ(*real.ReadAll(dir / "unsynced"), "");
   EXPECT_EQ(*real.ReadAll(dir / "resynced"), "");
-  EXPECT_EQ(*real.ReadAll(dir / "moved"), "");
-  EXPECT_EQ(*real.ReadAll(dir / "moved-link"), "");
+  EXPECT_EQ(*real.ReadAll(dir / "kept/moved"), "");
+  EXPECT_EQ(*real.ReadAll(dir / "kept/moved-link"), "");
+  EXPECT_FALSE(real.Exists(dir / "kept/moved.tmp"));
+}
+
+// Renames and links that no folder sync made durable are undone, newest first; a file a rename
+// replaced comes back with its bytes.
+TEST(FaultyFileSystem, PowerLossUndoesEntriesNoFolderSyncMadeDurable) {
+  TempFolder dir;
+  PosixFileSystem real;
+  FaultyFileSystem fs(real);
+  ASSERT_TRUE(fs.WriteAll(dir / "main", "old"));
+  ASSERT_TRUE(fs.Fsync(dir / "main"));
+  ASSERT_TRUE(fs.WriteAll(dir / "main.tmp", "new"));
+  ASSERT_TRUE(fs.Fsync(dir / "main.tmp"));
+  ASSERT_TRUE(fs.FsyncDirectory(dir.path()));
+  ASSERT_TRUE(fs.Link(dir / "main", dir / "main.link"));
+  ASSERT_TRUE(fs.Rename(dir / "main.tmp", dir / "main"));
+  ASSERT_TRUE(fs.Rename(dir / "main.link", dir / "main.bak"));
+  fs.PowerLoss();
+  EXPECT_EQ(*real.ReadAll(dir / "main"), "old");
+  EXPECT_EQ(*real.ReadAll(dir / "main.tmp"), "new");
+  EXPECT_FALSE(real.Exists(dir / "main.link"));
+  EXPECT_FALSE(real.Exists(dir / "main.bak"));
+
+  // The same steps with the folder synced at the end all stay.
+  ASSERT_TRUE(fs.Link(dir / "main", dir / "main.link"));
+  ASSERT_TRUE(fs.Rename(dir / "main.tmp", dir / "main"));
+  ASSERT_TRUE(fs.Rename(dir / "main.link", dir / "main.bak"));
+  ASSERT_TRUE(fs.FsyncDirectory(dir.path()));
+  fs.PowerLoss();
+  EXPECT_EQ(*real.ReadAll(dir / "main"), "new");
+  EXPECT_EQ(*real.ReadAll(dir / "main.bak"), "old");
+  EXPECT_FALSE(real.Exists(dir / "main.tmp"));
 }
 
 TEST(FaultyFileSystem, FailAndCrashInjection) {
@@ -58,6 +93,7 @@ TEST(FaultyFileSystem, FailAndCrashInjection) {
   EXPECT_EQ(fs.Rename(dir / "c", dir / "c2").error().code, EXDEV);
   fs.ClearFaults();
   EXPECT_TRUE(fs.Rename(dir / "a", dir / "a2"));
+  EXPECT_TRUE(fs.FsyncDirectory(dir.path()));
 
   fs.CrashAt(fs.operationCount() + 2);
   EXPECT_TRUE(fs.Exists(dir / "a2"));

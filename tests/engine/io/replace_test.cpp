@@ -1,5 +1,5 @@
-// Atomic replace: the backup rules, injected failures at every operation, and crashes (with and
-// without a power loss) at every operation.
+// Atomic replace: the backup rules, injected failures at every operation and at every step, and
+// crashes (with and without a power loss that undoes unsynced renames) at every operation.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -159,16 +159,104 @@ TEST(ReplaceAtomically, FailureAtEveryOperationLeavesMainAndBackupUntouched) {
     EXPECT_NE(s.message().find(std::string(engine::EnumName(step))), std::string::npos) << s.message();
     if (step == ReplaceStep::SyncFolder) {
       EXPECT_EQ(Read(main), "new");
+      EXPECT_EQ(Read(main + ".bak"), "old");
       continue;
     }
     EXPECT_EQ(Read(main), "old") << "failed at " << engine::EnumName(step);
-    // The backup is only changed by its own rename, which is the step after which nothing can fail
-    // but the commit.
-    const std::string bak = Read(main + ".bak");
-    if (step == ReplaceStep::Commit) EXPECT_EQ(bak, "old");
-    else EXPECT_EQ(bak, "older");
+    EXPECT_EQ(Read(main + ".bak"), "older") << "failed at " << engine::EnumName(step);
     EXPECT_FALSE(Exists(main + ".tmp"));
     EXPECT_FALSE(Exists(main + ".bak.tmp"));
+  }
+}
+
+// A journal line with the folder's own path taken out ("Rename save.json.tmp -> save.json").
+std::string Relative(std::string line, const std::string& folder) {
+  for (std::size_t at; (at = line.find(folder + "/")) != std::string::npos;) line.erase(at, folder.size() + 1);
+  for (std::size_t at; (at = line.find(folder)) != std::string::npos;) line.replace(at, folder.size(), ".");
+  return line;
+}
+
+struct StepCase {
+  ReplaceStep step;
+  const char* operation;  // the journal line of the step's operation, relative to the folder
+  bool linksFail;         // the folder refuses hard links, so the backup is copied
+};
+
+// Step by step: a refusal at a step leaves the main file and its backup byte for byte as they
+// were (a refused link only falls back to a copy; a refused folder sync finds everything in place),
+// and a crash at that step followed by a power loss leaves the old or the new main file and a
+// backup that reads.
+TEST(ReplaceAtomically, EveryStepRefusedOrCrashedLeavesMainAndBackupSound) {
+  const StepCase cases[] = {
+      {ReplaceStep::WriteTemp, "WriteAll save.json.tmp", false},
+      {ReplaceStep::SyncTemp, "Fsync save.json.tmp", false},
+      {ReplaceStep::LinkBackup, "Link save.json -> save.json.bak.tmp", false},
+      {ReplaceStep::CopyBackup, "WriteAll save.json.bak.tmp", true},
+      {ReplaceStep::CopyBackup, "Fsync save.json.bak.tmp", true},
+      {ReplaceStep::Commit, "Rename save.json.tmp -> save.json", false},
+      {ReplaceStep::RenameBackup, "Rename save.json.bak.tmp -> save.json.bak", false},
+      {ReplaceStep::SyncFolder, "FsyncDirectory .", false},
+  };
+  const std::string oldText = "the old main file, long enough to tell apart";
+  const std::string olderText = "the older backup";
+  const std::string newText(3000, 'n');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    for (bool crash : {false, true}) {
+      SCOPED_TRACE(crash ? "crash and power loss" : "refused");
+      TempFolder dir;
+      const std::string main = dir / "save.json";
+      Put(main, oldText);
+      Put(main + ".bak", olderText);
+      // The operation's number, from a clean run over a folder like this one.
+      int k = 0;
+      {
+        TempFolder probeDir;
+        Put(probeDir / "save.json", oldText);
+        Put(probeDir / "save.json.bak", olderText);
+        PosixFileSystem real;
+        FaultyFileSystem probe(real);
+        if (c.linksFail) probe.FailKind(FsOp::Link, EPERM);
+        ASSERT_TRUE(ReplaceAtomically(probe, probeDir / "save.json", newText, true));
+        for (std::size_t i = 0; i < probe.journal().size(); ++i)
+          if (Relative(probe.journal()[i], probeDir.path()) == c.operation) k = static_cast<int>(i) + 1;
+      }
+      ASSERT_GT(k, 0) << "no operation " << c.operation;
+
+      PosixFileSystem real;
+      FaultyFileSystem fs(real);
+      if (c.linksFail) fs.FailKind(FsOp::Link, EPERM);
+      if (crash) fs.CrashAt(k);
+      else fs.FailAt(k, EIO);
+      ReplaceStep step = ReplaceStep::None;
+      auto s = ReplaceAtomically(fs, main, newText, true, &step);
+      if (crash) {
+        fs.PowerLoss();
+        const std::string now = Read(main);
+        EXPECT_TRUE(now == oldText || now == newText) << "main is \"" << now.substr(0, 40) << "\"";
+        const std::string bak = Read(main + ".bak");
+        EXPECT_TRUE(bak == olderText || bak == oldText) << "backup is \"" << bak << "\"";
+        continue;
+      }
+      if (c.step == ReplaceStep::LinkBackup) {
+        ASSERT_TRUE(s) << s.message();
+        EXPECT_EQ(Read(main), newText);
+        EXPECT_EQ(Read(main + ".bak"), oldText) << "the refused link falls back to a copy";
+        continue;
+      }
+      ASSERT_FALSE(s);
+      EXPECT_EQ(step, c.step);
+      EXPECT_EQ(s.error().code, EIO);
+      if (c.step == ReplaceStep::SyncFolder) {
+        EXPECT_EQ(Read(main), newText);
+        EXPECT_EQ(Read(main + ".bak"), oldText);
+        continue;
+      }
+      EXPECT_EQ(Read(main), oldText);
+      EXPECT_EQ(Read(main + ".bak"), olderText);
+      EXPECT_FALSE(Exists(main + ".tmp"));
+      EXPECT_FALSE(Exists(main + ".bak.tmp"));
+    }
   }
 }
 

@@ -44,7 +44,7 @@ TEST(JsonNumbers, DoubleTexts) {
   EXPECT_EQ(engine::json::FormatDouble(static_cast<double>(0.69f)), "0.68999999761581421");
 }
 
-TEST(JsonNumbers, NonFiniteAreStrings) {
+TEST(JsonNumbers, NonFiniteTextsAndTheWriterNeverWritesThem) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   EXPECT_EQ(engine::json::FormatFloat(nan), "NaN");
@@ -53,7 +53,9 @@ TEST(JsonNumbers, NonFiniteAreStrings) {
   Value doc = Value::Array();
   doc.Append(Value::Float(nan));
   doc.Append(Value::Double(-std::numeric_limits<double>::infinity()));
-  EXPECT_EQ(WriteSave(doc), "[\n  \"NaN\",\n  \"-Infinity\"\n]");
+  doc.Append(Value::Float(inf));
+  // A save file never holds a number no reader accepts.
+  EXPECT_EQ(WriteSave(doc), "[\n  0.0,\n  -1.7976931348623157E+308,\n  3.40282347E+38\n]");
 }
 
 TEST(JsonWriter, LayoutKeepsFieldOrderAndHasNoTrailingNewline) {

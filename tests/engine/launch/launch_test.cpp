@@ -114,8 +114,7 @@ TEST(LaunchExtras, FileLines) {
       "ef quillrun_speed -2.5\n"
       "es quillrun_spawn_character Doda Ve  Vove \n"
       "es quillrun_empty\n"
-      "es quillrun_hash #not a comment\n"
-      "ei quillrun_bad 12abc";
+      "es quillrun_hash #not a comment";
   auto s = extras.AddFromText(text, "probe.extras");
   ASSERT_TRUE(s) << s.message();
   EXPECT_TRUE(extras.GetBooleanExtra("quillrun_zapbar_probe", false));
@@ -124,9 +123,7 @@ TEST(LaunchExtras, FileLines) {
   EXPECT_EQ(extras.GetStringExtra("quillrun_spawn_character"), "Doda Ve  Vove ");
   EXPECT_EQ(extras.GetStringExtra("quillrun_empty"), "");
   EXPECT_EQ(extras.GetStringExtra("quillrun_hash"), "#not a comment");
-  EXPECT_TRUE(extras.HasExtra("quillrun_bad"));
-  EXPECT_EQ(extras.GetIntExtra("quillrun_bad", 7), 7) << "an unparsable value is kept and reads as the default";
-  EXPECT_EQ(extras.size(), 7u);
+  EXPECT_EQ(extras.size(), 6u);
 }
 
 TEST(LaunchExtras, MalformedFileLineNamesFileAndLine) {
@@ -139,6 +136,9 @@ TEST(LaunchExtras, MalformedFileLineNamesFileAndLine) {
       {"# c\n\nez\n", "my.extras:3: missing key"},
       {"ei only_key\n", "my.extras:1: missing value"},
       {"ez a true false\n", "my.extras:1: more than one value"},
+      {"ez a maybe\n", "my.extras:1: the value is not true or false"},
+      {"ei a 1.5\n", "my.extras:1: the value is not a whole number"},
+      {"ef a nan\n", "my.extras:1: the value is not a finite number"},
       {"ei a 1\r\nEZ b true\r\n", "my.extras:2: unknown extra type"},
       {"--ez a true", "my.extras:1: unknown extra type"},
   };

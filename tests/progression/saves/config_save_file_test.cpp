@@ -117,13 +117,32 @@ TEST(ConfigSaveFile, FloatsReadBackToTheSameValue) {
     ConfigSaveFile back = Read(Write(c));
     EXPECT_EQ(back.cfControlSettings.sensitivity, v) << v;
   }
-  // Non-finite values survive as their texts.
+  // Non-finite values are written as finite ones, so the file still loads.
   ConfigSaveFile c;
   c.cfVideoSettings.fov = std::numeric_limits<float>::quiet_NaN();
   c.cfVideoSettings.camera_distance = std::numeric_limits<float>::infinity();
-  ConfigSaveFile back = Read(Write(c));
-  EXPECT_TRUE(std::isnan(back.cfVideoSettings.fov));
-  EXPECT_EQ(back.cfVideoSettings.camera_distance, std::numeric_limits<float>::infinity());
+  const std::string text = Write(c);
+  EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Infinity"), std::string::npos) << text;
+  ConfigSaveFile back = Read(text);
+  EXPECT_EQ(back.cfVideoSettings.fov, 0.0f);
+  EXPECT_EQ(back.cfVideoSettings.camera_distance, std::numeric_limits<float>::max());
+}
+
+TEST(ConfigSaveFile, NonFiniteNumbersAreRefusedWithTheirPath) {
+  const char* rows[][2] = {
+      {R"({"cfAudioSettings": {"music": 1e400}})", "cfAudioSettings.music: Infinity is not a finite number"},
+      {R"({"cfAudioSettings": {"music": -1e39}})", "cfAudioSettings.music: -1E+39 is not a finite number"},
+      {R"({"cfVideoSettings": {"fov": "NaN"}})", "cfVideoSettings.fov: NaN is not a finite number"},
+      {R"({"cfVideoSettings": {"fov": "Infinity"}})", "cfVideoSettings.fov: Infinity is not a finite number"},
+  };
+  for (const auto& row : rows) {
+    ConfigSaveFile model;
+    bool isNull = false;
+    engine::Status s = saves::ReadDocument(row[0], model, isNull);
+    ASSERT_FALSE(s) << row[0];
+    EXPECT_EQ(s.message(), row[1]);
+  }
 }
 
 TEST(ConfigSaveFile, FixUps) {

@@ -465,6 +465,93 @@ TEST_F(SaveManagerTest, UnreadableStoredAccountFallsBackOnTheAccountFolderOnDisk
   }
 }
 
+// Lost or damaged preferences hold no account id at all; the one account folder holding saves
+// is still the player's.
+TEST_F(SaveManagerTest, MissingStoredAccountFallsBackOnTheAccountFolderOnDisk) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> accountsWithSaves;
+    uint64_t expected;
+  };
+  const Row rows[] = {
+      {"one account on disk", {"777"}, 777},
+      {"a fresh install", {}, 0},
+      {"two accounts: no guess", {"111", "222"}, 0},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove_all(Files() + "/Saves");
+    for (const std::string& id : row.accountsWithSaves) WriteFile(StatsPath(id), Encrypted("{}"));
+    engine::PlayerPrefs::Reset();
+    SaveManager::loaded = false;
+    warnings.clear();
+    ASSERT_TRUE(LoadFresh()) << row.what << ": " << reason;
+    EXPECT_EQ(SaveManager::accountId, row.expected) << row.what;
+    EXPECT_EQ(StatsPath(std::to_string(row.expected)), SaveManager::GetStatsPath()) << row.what;
+    if (row.expected != 0) {
+      EXPECT_EQ(engine::PlayerPrefs::GetString("saves_last_steamid"), std::to_string(row.expected)) << row.what;
+      ASSERT_FALSE(warnings.empty()) << row.what;
+    }
+  }
+}
+
+// A missing main file beside a backup that reads is not a fresh start: the backup is loaded with
+// a warning naming both, and the saves after it never rotate defaults over it.
+TEST_F(SaveManagerTest, MissingMainFileLoadsItsBackupWithAWarning) {
+  MakeTwoGenerations();
+  std::filesystem::remove(StatsPath());
+  std::filesystem::remove(ProgressionPath());
+  std::filesystem::remove(ConfigPath());
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    warnings.clear();
+    ASSERT_TRUE(LoadFresh()) << reason;
+    EXPECT_EQ(manager->progression->silver, 10);
+    EXPECT_EQ(manager->stats->stats["kills"].value, 1.0f);
+    EXPECT_FLOAT_EQ(manager->config->cfAudioSettings.music, 0.1f);
+    if (start == 1) {
+      bool named = false;
+      for (const auto& w : warnings)
+        named = named || (w.find(StatsPath()) != std::string::npos && w.find(StatsPath() + ".bak") != std::string::npos);
+      EXPECT_TRUE(named) << "no warning names " << StatsPath() << " and its backup";
+    }
+    ASSERT_TRUE(manager->SaveStats());
+    ASSERT_TRUE(manager->SaveProgression());
+    ASSERT_TRUE(manager->SaveConfig());
+    manager.reset();
+    SaveManager::loaded = false;
+  }
+  // Both starts kept the recovered values in the backup too.
+  std::filesystem::remove(StatsPath());
+  ASSERT_TRUE(LoadFresh()) << reason;
+  EXPECT_EQ(manager->stats->stats["kills"].value, 1.0f);
+}
+
+// A folder sync that fails after the commit: the new file is in place and its backup rotated, so
+// the save counts as written (with its event) and the log says a warning, not a failure.
+TEST_F(SaveManagerTest, AFailedFolderSyncIsAWarningAndTheSaveCounts) {
+  MakeTwoGenerations();
+  ASSERT_TRUE(LoadFresh()) << reason;
+  const std::string before = ReadFile(StatsPath());
+  int savedEvents = 0;
+  SaveManager::A_StatsSaved.AddLambda([&] { ++savedEvents; });
+  engine::PosixFileSystem posix;
+  engine::FaultyFileSystem faulty(posix);
+  faulty.FailKind(engine::FsOp::FsyncDirectory, EIO);
+  errors.clear();
+  warnings.clear();
+  {
+    engine::ScopedFileSystem scope(faulty);
+    manager->stats->stats["kills"].value = 99;
+    EXPECT_TRUE(manager->SaveStats());
+  }
+  EXPECT_EQ(savedEvents, 1);
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(StartsWith(warnings[0], "Saved " + StatsPath() + ", but ")) << warnings[0];
+  EXPECT_NE(Decrypted(ReadFile(StatsPath())).find("99"), std::string::npos);
+  EXPECT_EQ(ReadFile(StatsPath() + ".bak"), before);
+}
+
 TEST_F(SaveManagerTest, AFileWhereAFolderBelongsIsNamedAsTheFailingPath) {
   WriteFile(Account("0"), "stray file");
   ASSERT_FALSE(LoadFresh());

@@ -1,11 +1,27 @@
 #pragma once
-// The pooled attack object of a non-aura weapon (one pool per weapon kind) and the projectile and
-// hit-effect components that the stage's pools hand out. The burst that fires the projectiles,
-// the projectiles' flight and the hit effects grow on these.
+// The pooled attack object of a non-aura weapon (one pool per weapon kind). One use of the weapon
+// takes one: it fires the weapon's projectiles in a burst, one per burst interval (or up to
+// maxNumProjectilesWithoutInterval in one step when the interval is 0), and returns to its pool
+// the weapon's duration + 0.5 s after the burst. Projectiles keep their reference to it and go
+// back to the weapon's projectile pool through it, also after it returned to its own pool.
+//
+//   pooled -> taken and placed (player + spawnOffset) -> bursting -> attackDone (waits) -> pooled
+#include <functional>
+
+#include "combat/enemy_targeting.h"
+#include "combat/projectile_base.h"
 #include "engine/core/core.h"
 
+class AttackMuzzle;
 class MyPlayer;
 class WeaponBase;
+
+// An instance event that a copy of its object starts without listeners.
+struct CopyFreshEvent : engine::Event<> {
+  CopyFreshEvent() = default;
+  CopyFreshEvent(const CopyFreshEvent&) : engine::Event<>() {}
+  CopyFreshEvent& operator=(const CopyFreshEvent&) { return *this; }
+};
 
 class WeaponAttack : public engine::Component {
  public:
@@ -25,19 +41,47 @@ class WeaponAttack : public engine::Component {
   float expirationTime = 0;  // game time at which a finished attack goes back to its pool
   float timer = 0;           // since the last spawn of the burst
   int attackQuantity = 0;
-  int attackQuantityCurrent = 0;
+  int attackQuantityCurrent = 0;  // spawned so far, also the next projectile index
   float burstInterval = 0;
+  // The close-enemy gate's last and current check.
+  EnemyScanContainer lastCheckSphere;
+  EnemyScanContainer reuseContainer;
+  bool lastWasSkip = false;
+  engine::Handle<AttackMuzzle> muzzle;
+
+  // After each projectile spawn of this attack.
+  CopyFreshEvent A_SpawnedProjectile;
+  // For every projectile that initialised successfully.
+  static inline engine::Event<ProjectileBase*> A_SpawnedProjectileSuccessfully;
+  // Shows a hit effect from prefabHit; installed by the effects hub. Not installed: nothing shown.
+  static inline std::function<void(engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, const WeaponAttack&,
+                                   bool useSfx)>
+      enemyHitEffect;
 
   void SetAttack(WeaponBase* weapon, MyPlayer* attackingPlayer, float multiplier);
   // A new burst: the first projectile comes in the first step.
   void StartAttackNoCoroutine();
-};
+  void FixedUpdateAttack();
+  void StopAttackNoCoroutine();
+  // The weapon's own spawn of one projectile; a skipped or dropped spawn still counts.
+  virtual void SpawnProjectile(int index);
+  // 1 + projectileSizeMultiplier x (attack size multiplier - 1).
+  float GetSize() const;
+  engine::Quaternion GetProjectileRotation() const;
+  // The player's position + up x spawnOffset.y (the other offsets only place the attack object).
+  engine::Vector3 GetProjectilePosition() const;
+  // Muzzle flash (throttled per weapon kind) and the spawn event.
+  void SuccessfullySpawnedProjectile(ProjectileBase& projectile);
+  void ProjectileDone(ProjectileBase& projectile);
+  void ProjectileHit(engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, bool useSfx);
+  void AttackTimeout();
 
-class ProjectileBase : public engine::Component {
- public:
-  WeaponBase* weaponBase = nullptr;
-  engine::Handle<WeaponAttack> weaponAttack;
-  int projectileIndex = 0;
+  void FixedUpdate() override { FixedUpdateAttack(); }
+  void Update() override;
+
+ private:
+  // The close-enemy gate: true when this spawn is to be skipped.
+  bool SkipForNoCloseEnemies(float range);
 };
 
 // A pooled hit effect; it returns itself when it has played.

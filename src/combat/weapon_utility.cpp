@@ -1,23 +1,25 @@
 #include "combat/weapon_utility.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "combat/combat_context.h"
+#include "combat/damage_utility.h"
+#include "combat/projectile_base.h"
 #include "combat/weapon_attack.h"
 #include "combat/weapon_base.h"
 #include "core/pools/pool_manager.h"
-#include "core/run/game_manager.h"
 #include "core/stats/player_stats.h"
+#include "enemies/enemy.h"
 #include "enemies/bosses/final_fight_controller.h"
 #include "engine/loop/loop.h"
-#include "player/my_player.h"
+#include "items/item_inventory.h"
 
-namespace {
-
-float PlayerStat(EStat stat) {
-  return PlayerStats::HasStats() ? PlayerStats::GetStat(stat) : PlayerStatsNew::GetBaseValue(stat);
+float WeaponUtility::PlayerStat(EStat stat) {
+  float value = PlayerStats::HasStats() ? PlayerStats::GetStat(stat) : PlayerStatsNew::GetBaseValue(stat);
+  if (stat == EStat::AttackSpeed && !(value >= 0.01f)) return 0.01f;
+  return value;
 }
-
-}  // namespace
 
 float WeaponUtility::GetWeaponCooldown(const WeaponBase& w) {
   float cooldown = GetBurstInterval(w) * static_cast<float>(GetAttackQuantity(w)) +
@@ -27,8 +29,10 @@ float WeaponUtility::GetWeaponCooldown(const WeaponBase& w) {
 
 int WeaponUtility::GetAttackQuantity(const WeaponBase& w) {
   if (w.weaponData->eWeapon == EWeapon::Shotgun) return 2;
-  float quantity = w.GetValue(EStat::Projectiles) + static_cast<float>(engine::ToInt(PlayerStat(EStat::Projectiles)));
-  return engine::ToInt(std::max(quantity, 1.0f));
+  // In double, so adding the player's whole projectiles never rounds the weapon's fraction away.
+  double quantity = static_cast<double>(w.GetValue(EStat::Projectiles)) +
+                    static_cast<double>(engine::ToInt(PlayerStat(EStat::Projectiles)));
+  return engine::ToInt(std::max(quantity, 1.0));
 }
 
 float WeaponUtility::GetBurstInterval(const WeaponBase& w) {
@@ -53,8 +57,9 @@ float WeaponUtility::GetProjectileSpeed(const WeaponBase& w) {
   return w.GetValue(EStat::ProjectileSpeedMultiplier) * PlayerStat(EStat::ProjectileSpeedMultiplier);
 }
 
-int WeaponUtility::GetProjectileBounces(const WeaponBase& w) {
-  return engine::ToInt(w.GetValue(EStat::ProjectileBounces)) + engine::ToInt(PlayerStat(EStat::ProjectileBounces));
+int64_t WeaponUtility::GetProjectileBounces(const WeaponBase& w) {
+  return static_cast<int64_t>(engine::ToInt(w.GetValue(EStat::ProjectileBounces))) +
+         static_cast<int64_t>(engine::ToInt(PlayerStat(EStat::ProjectileBounces)));
 }
 
 float WeaponUtility::GetKnockback(const WeaponBase& w) {
@@ -68,13 +73,118 @@ float WeaponUtility::GetWeaponRange(const WeaponBase& w) {
 
 void WeaponUtility::WeaponAttack(WeaponBase& weapon, float damageMultiplier) {
   if (weapon.weaponData->isAura) return;
-  PoolManager* pools = PoolManager::Instance.get();
+  PoolManager* pools = CombatContext::Pools();
   if (!pools) return;
   ::WeaponAttack* attack = pools->GetAttack(weapon);
   if (!attack) return;
   attack->gameObject().SetActive(true);
-  MyPlayer* player = nullptr;
-  if (GameManager* gm = GameManager::Instance.get()) player = gm->GetPlayer();
-  if (player) attack->transform().SetPosition(player->transform().position());
+  MyPlayer* player = CombatContext::Player();
+  engine::Vector3 playerPosition;
+  if (CombatContext::PlayerPosition(playerPosition))
+    attack->transform().SetPosition(playerPosition + weapon.weaponData->spawnOffset);
   attack->SetAttack(&weapon, player, damageMultiplier);
+}
+
+// ---- Damage --------------------------------------------------------------------------------
+
+DamageContainer& WeaponUtility::WeaponDc() {
+  static DamageContainer weaponDc(0, "");
+  return weaponDc;
+}
+
+DamageContainer& WeaponUtility::OtherDc() {
+  static DamageContainer otherDc(0, "");
+  return otherDc;
+}
+
+StatComponents& WeaponUtility::ItemModifier() {
+  static StatComponents itemModifier;
+  return itemModifier;
+}
+
+namespace {
+
+void RunPreAttack(DamageContainer& dc) {
+  StatComponents& modifier = WeaponUtility::ItemModifier();
+  if (ItemInventory* items = CombatContext::PlayerItems()) items->PreAttack(dc, modifier);
+  else modifier.Recycle();
+}
+
+}  // namespace
+
+DamageContainer& WeaponUtility::GetDamageContainer(const WeaponBase& weaponBase, const ProjectileBase* projectile,
+                                                   Enemy* enemy, engine::Vector3 direction, float forceDamage) {
+  const WeaponData& data = *weaponBase.weaponData;
+  DamageContainer& dc = WeaponDc();
+  dc.Reuse(data.procCoefficient, data.damageSourceName);
+  dc.direction = engine::Vector3(direction.x, 0, direction.z);
+  dc.enemy = enemy;
+  dc.element = data.element;
+  dc.knockback = GetKnockback(weaponBase);
+  dc.canProcJoe = true;
+  float critMultiplier = GetDcCritMultiplier(GetCritChance(&weaponBase), dc);
+  RunPreAttack(dc);
+  float m = projectile ? projectile->damageMultiplier : 1.0f;
+  dc.damage = GetNewDamage(GetWeaponDamage(weaponBase, forceDamage) * m, ItemModifier());
+  if (dc.crit) dc.damage *= critMultiplier * GetCritDamageMultiplier(&weaponBase);
+  if (dc.isExecute) DamageUtility::ApplyExecute(dc);
+  return dc;
+}
+
+DamageContainer& WeaponUtility::GetDamageContainer(const DamageContainer* recycleDc, float baseDamage,
+                                                   float procCoefficient, std::string_view damageSourceName,
+                                                   engine::Vector3 direction, Enemy* enemy) {
+  (void)recycleDc;
+  DamageContainer& dc = OtherDc();
+  dc.Reuse(procCoefficient, damageSourceName);
+  dc.direction = direction;
+  dc.enemy = enemy;
+  dc.canProcJoe = damageSourceName == "Thorns";
+  float critMultiplier = GetDcCritMultiplier(PlayerStat(EStat::CritChance), dc);
+  RunPreAttack(dc);
+  dc.damage = GetNewDamage(baseDamage, ItemModifier());
+  if (dc.crit) dc.damage *= critMultiplier * PlayerStat(EStat::CritDamage);
+  if (dc.isExecute) DamageUtility::ApplyExecute(dc);
+  return dc;
+}
+
+float WeaponUtility::GetCritChance(const WeaponBase* weaponBase) {
+  float player = PlayerStat(EStat::CritChance);
+  return weaponBase ? player + weaponBase->GetValue(EStat::CritChance) : player;
+}
+
+float WeaponUtility::GetCritDamageMultiplier(const WeaponBase* weaponBase) {
+  float player = PlayerStat(EStat::CritDamage);
+  return weaponBase ? player + weaponBase->GetValue(EStat::CritDamage) : player;
+}
+
+float WeaponUtility::GetDcCritMultiplier(float critChance, DamageContainer& dc) {
+  float multiplier = 1;
+  if (!DamageUtility::GetCritDamageMultiplier(critChance, multiplier)) return 1;
+  dc.crit = true;
+  return multiplier;
+}
+
+float WeaponUtility::GetWeaponDamage(const WeaponBase& weaponBase, float forceDamage) {
+  if (std::fabs(forceDamage - -1.0f) > 0.01f) return forceDamage;
+  float damage = weaponBase.GetValue(EStat::DamageMultiplier);
+  if (weaponBase.weaponData->eWeapon == EWeapon::Aegis) damage += PlayerStat(EStat::Thorns);
+  return damage;
+}
+
+float WeaponUtility::GetNewDamage(float baseDamage, const StatComponents& itemModifier) {
+  if (itemModifier.hasModifications && PlayerStats::HasStats())
+    return PlayerStats::GetStatComponents(EStat::DamageMultiplier).GetFinalValue(itemModifier) * baseDamage;
+  return PlayerStat(EStat::DamageMultiplier) * baseDamage;
+}
+
+float WeaponUtility::GetDamage(const WeaponBase& weaponBase) {
+  return GetWeaponDamage(weaponBase, -1) * PlayerStat(EStat::DamageMultiplier);
+}
+
+float WeaponUtility::GetDamage(float damage) { return PlayerStat(EStat::DamageMultiplier) * damage; }
+
+float WeaponUtility::GetDamageProjectile(const ProjectileBase& projectile) {
+  float damage = projectile.weaponBase->GetValue(EStat::DamageMultiplier) * PlayerStat(EStat::DamageMultiplier);
+  return projectile.bounces > 0 ? std::max(damage, 1.0f) : damage;
 }

@@ -366,6 +366,7 @@ std::shared_ptr<WeaponData> ReadWeapon(Record& r) {
   r.Read("hasCrosshair", w->hasCrosshair);
   r.Read("isAura", w->isAura);
   r.Read("spawnProjectileRange", w->spawnProjectileRange);
+  r.Read("spawnOffset", w->spawnOffset);
   r.Read("attack", w->attack);
   w->upgradeData = ReadUpgrades(r, "upgrades", id);
   // Every weapon offer draws at least one modifier.

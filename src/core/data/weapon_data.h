@@ -10,6 +10,7 @@
 #include "core/enums/damage.h"
 #include "core/enums/weapon.h"
 #include "engine/core/result.h"
+#include "engine/math/math.h"
 
 // The candidate modifiers one weapon (or tome) level-up offer is drawn from.
 struct UpgradeData {
@@ -43,6 +44,9 @@ class WeaponData : public UnlockableBase, public IUpgradable {
   bool hasCrosshair = false;
   bool isAura = false;
   float spawnProjectileRange = 20;
+  // Where the attack object sits relative to the player; its height also lifts the projectiles and
+  // its depth moves a straight shot forward at spawn.
+  engine::Vector3 spawnOffset{0, 0, 0};
   std::string attack;  // the attack's template
   std::shared_ptr<UpgradeData> upgradeData;
   std::shared_ptr<MyAchievement> AchievementRequirement;

@@ -1,0 +1,56 @@
+#include "combat/weapon_templates.h"
+
+#include <map>
+#include <string>
+
+#include "combat/projectile_base.h"
+#include "combat/weapon_attack.h"
+
+namespace {
+
+enum class ProjectileKind { Basic, Homing };
+
+struct AttackRecipe {
+  ProjectileKind projectile;
+  float radius;  // the projectile's hit radius before the size multiplier
+};
+
+// The straight and homing shots; every other kind's projectile lives with its own weapon code.
+const std::map<std::string, AttackRecipe, std::less<>>& Recipes() {
+  static const std::map<std::string, AttackRecipe, std::less<>> recipes = {
+      {"attacks/FireStaff", {ProjectileKind::Basic, 0.5f}},
+      {"attacks/Revolver", {ProjectileKind::Basic, 0.35f}},
+  };
+  return recipes;
+}
+
+std::map<std::string, engine::Handle<engine::GameObject>, std::less<>>& Made() {
+  static std::map<std::string, engine::Handle<engine::GameObject>, std::less<>> made;
+  return made;
+}
+
+engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
+  std::string weapon = name.substr(name.find('/') + 1);
+  engine::GameObject* projectile = engine::GameObject::CreateTemplate("projectiles/" + weapon);
+  ProjectileBase* base = nullptr;
+  switch (recipe.projectile) {
+    case ProjectileKind::Basic: base = projectile->AddComponent<ProjectileBasic>(); break;
+    case ProjectileKind::Homing: base = projectile->AddComponent<ProjectileHoming>(); break;
+  }
+  base->projectileRadius = recipe.radius;
+  engine::GameObject* attack = engine::GameObject::CreateTemplate(name);
+  attack->AddComponent<WeaponAttack>()->prefabProjectile = projectile;
+  return attack;
+}
+
+}  // namespace
+
+engine::GameObject* WeaponTemplates::Find(std::string_view name) {
+  auto recipe = Recipes().find(name);
+  if (recipe == Recipes().end()) return nullptr;
+  engine::Handle<engine::GameObject>& slot = Made()[recipe->first];
+  if (!slot) slot = Build(recipe->first, recipe->second);
+  return slot.get();
+}
+
+bool WeaponTemplates::Has(std::string_view name) { return Recipes().count(name) != 0; }

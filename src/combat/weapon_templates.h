@@ -1,0 +1,16 @@
+#pragma once
+// The attack templates the weapon pools copy: one attack object per weapon kind ("attacks/<Weapon>",
+// the name the weapon data carries), holding the template of its projectile. Only kinds whose
+// projectile class exists have one; the others have no template yet, and their pools stay empty.
+#include <string_view>
+
+#include "engine/core/core.h"
+
+class WeaponTemplates {
+ public:
+  // The template, made on first request (and again after an engine reset removed it); none for
+  // an unknown name.
+  static engine::GameObject* Find(std::string_view name);
+  // Whether a template exists for that name without making it.
+  static bool Has(std::string_view name);
+};

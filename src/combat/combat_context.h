@@ -1,20 +1,21 @@
 #pragma once
-// What combat reads from the stage around it: the game manager's layer masks, the stage's player
-// and its camera, its status effects and items, the pools and the aiming settings. Gathered here
-// so every weapon, projectile and query asks one place, and nothing else in combat needs to know
-// where the stage keeps these.
+// What combat reads from the stage around it and hands back to it: the game manager's layer
+// masks, the stage's player, its status effects and item hooks, the weapon pools, the muzzle
+// flash and the aiming settings. These live in layers above combat, so each is a hook that the
+// run layer installs at boot (InstallCombatServices); every query has a "no stage" answer while
+// its hook is missing.
 #include <functional>
 
+#include "core/enums/weapon.h"
+#include "engine/core/core.h"
 #include "engine/math/math.h"
 
-class ItemInventory;
-class MyPlayer;
+struct DamageContainer;
 class PlayerStatusEffects;
-class PoolManager;
+class ProjectileBase;
+class WeaponAttack;
+class WeaponBase;
 struct StatComponents;
-namespace engine {
-class Transform;
-}
 
 struct CombatLayers {
   int whatIsGround = 0;
@@ -29,24 +30,42 @@ struct TargetingSettings {
   int enemyTargetingMode = 0;          // EEnemyTargetingMode
 };
 
+// The stage's player as combat sees it.
+struct CombatPlayer {
+  engine::Transform* transform = nullptr;  // the player root
+  engine::Quaternion cameraRotation = engine::Quaternion::identity;
+  engine::Vector3 modelForward;            // where the player's model faces
+  float height = 2;
+};
+
+struct CombatServices {
+  std::function<bool(CombatLayers&)> stageLayers;  // false outside a stage
+  std::function<bool(CombatPlayer&)> player;       // false without a stage player
+  std::function<PlayerStatusEffects*()> statusEffects;
+  // The items' pre-attack hook on a hit record; false when the player has no item inventory.
+  std::function<bool(DamageContainer&, StatComponents&)> preAttack;
+  std::function<WeaponAttack*(const WeaponBase&)> takeAttack;
+  std::function<void(WeaponAttack&)> returnAttack;
+  std::function<ProjectileBase*(const WeaponAttack&)> takeProjectile;
+  std::function<void(const WeaponAttack&, engine::GameObject&)> returnProjectile;
+  // The muzzle flash of a successful spawn (throttled per weapon kind by the effects' cooldowns).
+  std::function<void(WeaponAttack&, ProjectileBase&)> muzzleFlash;
+  std::function<TargetingSettings()> targetingSettings;
+};
+
 class CombatContext {
  public:
-  // The settings as they read now; installed at boot by the owner of the settings. Not installed:
-  // the defaults.
-  static inline std::function<TargetingSettings()> readTargetingSettings;
+  static inline CombatServices services;
 
-  // False outside a stage (no game manager); the masks are then all 0.
   static bool HasStage();
   static CombatLayers Layers();
-  static MyPlayer* Player();
+  static bool Player(CombatPlayer& player);
   static bool PlayerPosition(engine::Vector3& position);
-  // The rotation projectiles start with: the player camera's, else the player's own.
+  static engine::Transform* PlayerTransform();
+  // The rotation projectiles start with: the player camera's.
   static engine::Quaternion ProjectileRotation();
-  // Where the player's model faces: the movement's yaw frame, else the player's own forward.
   static engine::Vector3 PlayerModelForward();
   static float PlayerHeight();
   static PlayerStatusEffects* StatusEffects();
-  static ItemInventory* PlayerItems();
-  static PoolManager* Pools();
   static TargetingSettings Targeting();
 };

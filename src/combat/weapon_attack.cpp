@@ -3,13 +3,9 @@
 #include "combat/combat_context.h"
 #include "combat/weapon_base.h"
 #include "combat/weapon_utility.h"
-#include "core/pools/pool_manager.h"
 #include "core/time/my_time.h"
-#include "fx/attack_muzzle.h"
-#include "fx/fx_utility.h"
-#include "player/my_player.h"
 
-void WeaponAttack::SetAttack(WeaponBase* weapon, MyPlayer* attackingPlayer, float multiplier) {
+void WeaponAttack::SetAttack(WeaponBase* weapon, engine::Transform* attackingPlayer, float multiplier) {
   attackDone = false;
   weaponBase = weapon;
   player = attackingPlayer;
@@ -24,7 +20,7 @@ void WeaponAttack::StartAttackNoCoroutine() {
   attackQuantity = WeaponUtility::GetAttackQuantity(*weaponBase);
   burstInterval = WeaponUtility::GetBurstInterval(*weaponBase);
   timer = burstInterval;
-  if (AttackMuzzle* m = muzzle.get()) m->Set(attackQuantity, burstInterval);
+  if (engine::GameObject* m = muzzle.get(); m && setMuzzle) setMuzzle(*m, attackQuantity, burstInterval);
 }
 
 void WeaponAttack::FixedUpdateAttack() {
@@ -68,8 +64,8 @@ void WeaponAttack::SpawnProjectile(int index) {
   if (!weaponBase) return;
   float range = WeaponUtility::GetWeaponRange(*weaponBase);
   if (weaponBase->weaponData->onlySpawnWhenCloseEnemies && SkipForNoCloseEnemies(range)) return;
-  PoolManager* pools = CombatContext::Pools();
-  ProjectileBase* projectile = pools ? pools->GetProjectile(*this) : nullptr;
+  auto& take = CombatContext::services.takeProjectile;
+  ProjectileBase* projectile = take ? take(*this) : nullptr;
   if (!projectile) return;
   engine::GameObject& go = projectile->gameObject();
   go.SetActive(true);
@@ -91,36 +87,21 @@ engine::Quaternion WeaponAttack::GetProjectileRotation() const { return CombatCo
 
 engine::Vector3 WeaponAttack::GetProjectilePosition() const {
   engine::Vector3 position = transform().position();
-  if (MyPlayer* p = player.get()) position = p->transform().position();
+  if (engine::Transform* p = player.get()) position = p->position();
   else CombatContext::PlayerPosition(position);
   float lift = weaponBase ? weaponBase->weaponData->spawnOffset.y : 0.0f;
   return position + engine::Vector3::up * lift;
 }
 
 void WeaponAttack::SuccessfullySpawnedProjectile(ProjectileBase& projectile) {
-  if (engine::GameObject* muzzleTemplate = prefabMuzzle.get(); muzzleTemplate && weaponBase) {
-    EWeapon kind = weaponBase->weaponData->eWeapon;
-    float& next = FxUtility::muzzleCooldowns.try_emplace(kind, 0.0f).first->second;
-    if (MyTime::time >= next) {
-      next = MyTime::time + muzzleCooldown;
-      const engine::Transform& at = projectile.transform();
-      if (AttackMuzzle* m = muzzle.get()) {
-        if (!m->gameObject().activeSelf()) m->gameObject().SetActive(true);
-        m->transform().SetPositionAndRotation(at.position(), at.rotation());
-      } else if (engine::GameObject* made = engine::Instantiate(*muzzleTemplate, at.position(), at.rotation())) {
-        muzzle = made->GetComponent<AttackMuzzle>();
-        if (AttackMuzzle* fresh = muzzle.get())
-          fresh->Set(WeaponUtility::GetAttackQuantity(*weaponBase), WeaponUtility::GetBurstInterval(*weaponBase));
-      }
-      if (AttackMuzzle* m = muzzle.get()) m->Play();
-    }
-  }
+  if (prefabMuzzle && weaponBase && CombatContext::services.muzzleFlash)
+    CombatContext::services.muzzleFlash(*this, projectile);
   A_SpawnedProjectileSuccessfully.Raise(&projectile);
 }
 
 void WeaponAttack::ProjectileDone(ProjectileBase& projectile) {
   projectile.gameObject().SetActive(false);
-  if (PoolManager* pools = CombatContext::Pools()) pools->ReturnProjectile(*this, projectile.gameObject());
+  if (CombatContext::services.returnProjectile) CombatContext::services.returnProjectile(*this, projectile.gameObject());
 }
 
 void WeaponAttack::ProjectileHit(engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, bool useSfx) {
@@ -129,9 +110,9 @@ void WeaponAttack::ProjectileHit(engine::Vector3 hitPos, engine::Vector3 moveDir
 }
 
 void WeaponAttack::AttackTimeout() {
-  if (AttackMuzzle* m = muzzle.get()) m->gameObject().SetActive(false);
+  if (engine::GameObject* m = muzzle.get()) m->SetActive(false);
   gameObject().SetActive(false);
-  if (PoolManager* pools = CombatContext::Pools()) pools->ReturnAttack(*this);
+  if (CombatContext::services.returnAttack) CombatContext::services.returnAttack(*this);
 }
 
 void WeaponAttack::Update() {

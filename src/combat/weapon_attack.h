@@ -12,8 +12,6 @@
 #include "combat/projectile_base.h"
 #include "engine/core/core.h"
 
-class AttackMuzzle;
-class MyPlayer;
 class WeaponBase;
 
 // An instance event that a copy of its object starts without listeners.
@@ -34,7 +32,7 @@ class WeaponAttack : public engine::Component {
 
   // Set at every use. The weapon belongs to the run's inventory, which outlives the stage.
   WeaponBase* weaponBase = nullptr;
-  engine::Handle<MyPlayer> player;
+  engine::Handle<engine::Transform> player;  // the player root
   float damageMultiplier = 1;
   bool attackDone = false;
   bool isAttacking = false;
@@ -47,7 +45,7 @@ class WeaponAttack : public engine::Component {
   EnemyScanContainer lastCheckSphere;
   EnemyScanContainer reuseContainer;
   bool lastWasSkip = false;
-  engine::Handle<AttackMuzzle> muzzle;
+  engine::Handle<engine::GameObject> muzzle;  // the muzzle-flash object once made
 
   // After each projectile spawn of this attack.
   CopyFreshEvent A_SpawnedProjectile;
@@ -58,7 +56,7 @@ class WeaponAttack : public engine::Component {
                                    bool useSfx)>
       enemyHitEffect;
 
-  void SetAttack(WeaponBase* weapon, MyPlayer* attackingPlayer, float multiplier);
+  void SetAttack(WeaponBase* weapon, engine::Transform* attackingPlayer, float multiplier);
   // A new burst: the first projectile comes in the first step.
   void StartAttackNoCoroutine();
   void FixedUpdateAttack();
@@ -70,6 +68,8 @@ class WeaponAttack : public engine::Component {
   engine::Quaternion GetProjectileRotation() const;
   // The player's position + up x spawnOffset.y (the other offsets only place the attack object).
   engine::Vector3 GetProjectilePosition() const;
+  // Prepares the muzzle object for a burst; installed by the effects with the muzzle flash.
+  static inline std::function<void(engine::GameObject& muzzle, int quantity, float burstInterval)> setMuzzle;
   // Muzzle flash (throttled per weapon kind) and the spawn event.
   void SuccessfullySpawnedProjectile(ProjectileBase& projectile);
   void ProjectileDone(ProjectileBase& projectile);

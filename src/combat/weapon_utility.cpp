@@ -8,12 +8,10 @@
 #include "combat/projectile_base.h"
 #include "combat/weapon_attack.h"
 #include "combat/weapon_base.h"
-#include "core/pools/pool_manager.h"
 #include "core/stats/player_stats.h"
 #include "enemies/enemy.h"
 #include "enemies/bosses/final_fight_controller.h"
 #include "engine/loop/loop.h"
-#include "items/item_inventory.h"
 
 float WeaponUtility::PlayerStat(EStat stat) {
   float value = PlayerStats::HasStats() ? PlayerStats::GetStat(stat) : PlayerStatsNew::GetBaseValue(stat);
@@ -73,15 +71,12 @@ float WeaponUtility::GetWeaponRange(const WeaponBase& w) {
 
 void WeaponUtility::WeaponAttack(WeaponBase& weapon, float damageMultiplier) {
   if (weapon.weaponData->isAura) return;
-  PoolManager* pools = CombatContext::Pools();
-  if (!pools) return;
-  ::WeaponAttack* attack = pools->GetAttack(weapon);
+  if (!CombatContext::services.takeAttack) return;
+  ::WeaponAttack* attack = CombatContext::services.takeAttack(weapon);
   if (!attack) return;
   attack->gameObject().SetActive(true);
-  MyPlayer* player = CombatContext::Player();
-  engine::Vector3 playerPosition;
-  if (CombatContext::PlayerPosition(playerPosition))
-    attack->transform().SetPosition(playerPosition + weapon.weaponData->spawnOffset);
+  engine::Transform* player = CombatContext::PlayerTransform();
+  if (player) attack->transform().SetPosition(player->position() + weapon.weaponData->spawnOffset);
   attack->SetAttack(&weapon, player, damageMultiplier);
 }
 
@@ -106,8 +101,7 @@ namespace {
 
 void RunPreAttack(DamageContainer& dc) {
   StatComponents& modifier = WeaponUtility::ItemModifier();
-  if (ItemInventory* items = CombatContext::PlayerItems()) items->PreAttack(dc, modifier);
-  else modifier.Recycle();
+  if (!CombatContext::services.preAttack || !CombatContext::services.preAttack(dc, modifier)) modifier.Recycle();
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "core/run/game_manager.h"
 #include "core/run/map_controller.h"
 #include "core/time/my_time.h"
+#include "combat/damage_utility.h"
 #include "combat/enemy_targeting.h"
+#include "combat/weapon_attack.h"
+#include "core/boot/combat_services.h"
 #include "core/boot/always_manager.h"
 #include "core/data/data_manager.h"
 #include "progression/saves/my_stats.h"
@@ -80,6 +83,11 @@ void ResetStaticServices() {
   EnemyTargeting::buffers.clear();
   EnemyTargeting::currentBufferContainer = EnemyScanContainer();
   EnemyTargeting::currentBufferCount = 0;
+  RemoveCombatServices();
+  WeaponAttack::A_SpawnedProjectileSuccessfully.Clear();
+  WeaponAttack::enemyHitEffect = nullptr;
+  ProjectileBase::logHits = true;
+  DamageUtility::getEnemyDamage = nullptr;
 
   MoneyUtility::chestsPurchased = 0;
   MoneyUtility::nextSilverSpawnTime = 0;

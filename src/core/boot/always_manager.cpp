@@ -1,9 +1,7 @@
 #include "core/boot/always_manager.h"
 
-#include "combat/combat_context.h"
 #include "combat/enemy_targeting.h"
-#include "combat/weapon_templates.h"
-#include "core/data/data_services.h"
+#include "core/boot/combat_services.h"
 #include "core/data/data_manager.h"
 #include "core/stats/stat_utility.h"
 #include "core/time/my_time.h"
@@ -34,16 +32,9 @@ void AlwaysManager::Awake() {
   // The hooks look their sources up when asked, so installing them first changes no boot step.
   StatUtility::InstallDataServices();
   InstallSaveDataServices();
-  // The weapons' attack templates, and the aiming settings as the settings file holds them.
-  DataServices::findTemplate = &WeaponTemplates::Find;
-  CombatContext::readTargetingSettings = [] {
-    TargetingSettings settings;
-    if (SaveManager* saves = SaveManager::Instance; saves && saves->config) {
-      settings.randomEnemyTargeting = saves->config->cfGameSettings.random_enemy_targeting;
-      settings.enemyTargetingMode = saves->config->cfGameSettings.enemy_targeting_mode;
-    }
-    return settings;
-  };
+  // Combat reaches the stage (masks, player, pools, items, settings) through these.
+  InstallCombatServices();
+
 
   if (saveManager) saveManager->Init();
   // Subscribers of the data announcement (the content-package loader) run inside this call, so
@@ -95,7 +86,7 @@ void AlwaysManager::OnDestroy() {
   MoneyUtility::Cleanup();
   FxUtility::Cleanup();
   EnemyTargeting::Cleanup();
-  CombatContext::readTargetingSettings = nullptr;
+  RemoveCombatServices();
   DebuffFactory::Cleanup();
   InteractablesStatus::Cleanup();
 }

@@ -38,6 +38,7 @@ struct Driver {
   std::unique_ptr<Backend> backend;
   FrameView view;
   FrameRecord record;
+  UiDrawList ui;  // filled by the UI module for the coming frame
   uint64_t frame = 0;
   std::vector<Immediate> immediate;
   std::vector<Matrix4x4> immediateMatrices;
@@ -503,6 +504,20 @@ void BuildFrame() {
   }
 }
 
+// Element-wise copies into storage kept from the last frame: no allocation once warmed up.
+void RecordUi(const UiDrawList& from, UiDrawList& to) {
+  auto copy = [](const auto& src, int n, auto& dst) {
+    if (dst.size() < static_cast<std::size_t>(n)) dst.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) dst[static_cast<std::size_t>(i)] = src[static_cast<std::size_t>(i)];
+  };
+  copy(from.elements, from.elementCount, to.elements);
+  copy(from.quads, from.quadCount, to.quads);
+  copy(from.batches, from.batchCount, to.batches);
+  to.elementCount = from.elementCount;
+  to.quadCount = from.quadCount;
+  to.batchCount = from.batchCount;
+}
+
 void Record() {
   using namespace render;
   Driver& d = D();
@@ -594,6 +609,9 @@ void Record() {
     cr.drawCalls = static_cast<int>(cv.items.size()) + (cv.clearFlags == CameraClearFlags::Skybox ? 1 : 0);
     r.drawCalls += cr.drawCalls;
   }
+  RecordUi(d.ui, r.ui);
+  r.uiDrawCalls = r.ui.batchCount;
+  r.drawCalls += r.uiDrawCalls;
 }
 
 }  // namespace
@@ -643,6 +661,7 @@ void RenderSystem::DrawFrame() {
   Driver& d = D();
   Backend& backend = EnsureBackend();
   BuildFrame();
+  d.view.ui = &d.ui;
   Record();
   backend.Draw(d.view);
   d.immediate.clear();
@@ -728,6 +747,52 @@ bool RenderSystem::quitRequested() { return render::EnsureBackend().quitRequeste
 void RenderSystem::ClearQuitRequest() { render::EnsureBackend().ClearQuitRequest(); }
 void RenderSystem::PumpWindowEvents() { render::EnsureBackend().PumpEvents(); }
 const FrameRecord& RenderSystem::lastFrame() { return render::D().record; }
+UiDrawList& RenderSystem::uiDrawList() { return render::D().ui; }
+
+const UiElementRecord* UiDrawList::Find(std::string_view element) const {
+  for (int i = 0; i < elementCount; ++i)
+    if (elements[static_cast<std::size_t>(i)].element == element) return &elements[static_cast<std::size_t>(i)];
+  return nullptr;
+}
+
+UiElementRecord& UiDrawList::AddElement() {
+  if (elements.size() <= static_cast<std::size_t>(elementCount)) elements.resize(static_cast<std::size_t>(elementCount) + 1);
+  UiElementRecord& e = elements[static_cast<std::size_t>(elementCount++)];
+  e.firstQuad = static_cast<uint32_t>(quadCount);
+  e.quadCount = 0;
+  return e;
+}
+
+UiQuadRecord& UiDrawList::AddQuad() {
+  if (quads.size() <= static_cast<std::size_t>(quadCount)) quads.resize(static_cast<std::size_t>(quadCount) + 1);
+  return quads[static_cast<std::size_t>(quadCount++)];
+}
+
+void UiDrawList::Batch() {
+  batchCount = 0;
+  for (int i = 0; i < elementCount; ++i) {
+    const UiElementRecord& e = elements[static_cast<std::size_t>(i)];
+    if (e.quadCount == 0) continue;
+    if (batchCount > 0) {
+      UiBatchRecord& last = batches[static_cast<std::size_t>(batchCount - 1)];
+      const UiElementRecord& prev = elements[last.firstElement + last.elementCount - 1];
+      bool sameClip = prev.clipped == e.clipped && (!e.clipped || prev.clip == e.clip);
+      if (prev.texture == e.texture && prev.sampling == e.sampling && sameClip &&
+          last.firstQuad + last.quadCount == e.firstQuad) {
+        last.elementCount = static_cast<uint32_t>(i) + 1 - last.firstElement;
+        last.quadCount += e.quadCount;
+        continue;
+      }
+    }
+    if (batches.size() <= static_cast<std::size_t>(batchCount)) batches.resize(static_cast<std::size_t>(batchCount) + 1);
+    UiBatchRecord& b = batches[static_cast<std::size_t>(batchCount++)];
+    b.atlas = e.atlas;
+    b.firstElement = static_cast<uint32_t>(i);
+    b.elementCount = 1;
+    b.firstQuad = e.firstQuad;
+    b.quadCount = e.quadCount;
+  }
+}
 int RenderSystem::lastDrawCalls() { return render::D().record.drawCalls; }
 void RenderSystem::SimulateDeviceLoss() { render::EnsureBackend().SimulateLoss(); }
 

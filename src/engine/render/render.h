@@ -637,6 +637,49 @@ struct LightRecord {
   bool isSun = false;
 };
 
+// One UI element as drawn this frame: its screen rect and quads in screen pixels from the
+// bottom-left, the texture or font atlas it samples (null: white), and its clip rect.
+struct UiQuadRecord {
+  Vector2 min, max;
+  Vector2 uvMin, uvMax;
+  Color color;
+};
+enum class UiSampling : uint8_t { Color = 0, Alpha = 1, Sdf = 2 };  // RGBA texture, R8 coverage, R8 distance
+struct UiElementRecord {
+  std::string element;  // the object's name
+  std::string type;     // the graphic's type ("Image", "Label", ...)
+  Rect rect;
+  Color color;          // the graphic's colour with tint and group alpha
+  Handle<Texture2D> texture;
+  std::string atlas;    // the texture's name, "" for white
+  UiSampling sampling = UiSampling::Color;
+  bool clipped = false;
+  Rect clip;
+  int canvasOrder = 0;
+  uint32_t firstQuad = 0, quadCount = 0;  // into UiDrawList::quads
+};
+// Consecutive elements that share texture, sampling and clip: one draw call each.
+struct UiBatchRecord {
+  std::string atlas;
+  uint32_t firstElement = 0, elementCount = 0;
+  uint32_t firstQuad = 0, quadCount = 0;
+};
+struct UiDrawList {
+  std::vector<UiElementRecord> elements;  // in drawing order, back to front
+  std::vector<UiQuadRecord> quads;
+  std::vector<UiBatchRecord> batches;
+  int elementCount = 0, quadCount = 0, batchCount = 0;  // the live prefix of each vector
+
+  std::span<const UiQuadRecord> QuadsOf(const UiElementRecord& e) const { return {quads.data() + e.firstQuad, e.quadCount}; }
+  const UiElementRecord* Find(std::string_view element) const;
+  // Forgets the content but keeps the storage, so a steady frame allocates nothing.
+  void Clear() { elementCount = quadCount = batchCount = 0; }
+  UiElementRecord& AddElement();
+  UiQuadRecord& AddQuad();
+  // Groups the elements into batches.
+  void Batch();
+};
+
 struct FrameRecord {
   uint64_t frame = 0;
   std::vector<CameraRecord> cameras;  // in drawing order
@@ -653,7 +696,9 @@ struct FrameRecord {
   bool shadows = false;
   int width = 0, height = 0;
   bool fullScreen = false;
-  int drawCalls = 0;
+  int drawCalls = 0;  // cameras' draws plus UI batches
+  UiDrawList ui;
+  int uiDrawCalls = 0;
 
   const CameraRecord* FindCamera(std::string_view object) const;
   const DrawRecord* FindDraw(std::string_view object) const;  // first camera that drew it
@@ -702,6 +747,9 @@ class RenderSystem {
   static void PumpWindowEvents();
 
   static const FrameRecord& lastFrame();
+  // The UI module fills this list each frame before the render phase; the backends draw it over
+  // the cameras.
+  static UiDrawList& uiDrawList();
   static int lastDrawCalls();
 
   // Raised when the GL context is lost and the renderer went headless.

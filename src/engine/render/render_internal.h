@@ -77,6 +77,7 @@ struct FrameView {
   float fogDensity = 0, fogStart = 0, fogEnd = 0;
   const Material* skyMaterial = nullptr;
   Color skyTop, skyHorizon, skyGround;
+  const UiDrawList* ui = nullptr;  // drawn over every camera, batch by batch
 };
 
 // ---- Backends ----

@@ -680,4 +680,35 @@ std::string EscapeRichText(std::string_view s) {
   return out;
 }
 
+uint32_t DecodeUtf8Next(std::string_view s, std::size_t& i) {
+  const auto b = [&](std::size_t k) { return static_cast<uint8_t>(s[k]); };
+  if (i >= s.size()) return 0xFFFD;
+  uint8_t c = b(i);
+  if (c < 0x80) {
+    ++i;
+    return c;
+  }
+  int n = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+  if (n < 0 || i + static_cast<std::size_t>(n) >= s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  uint32_t cp = c & (n == 1 ? 0x1F : n == 2 ? 0x0F : 0x07);
+  for (int k = 1; k <= n; ++k) {
+    uint8_t cc = b(i + static_cast<std::size_t>(k));
+    if ((cc & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  const uint32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return 0xFFFD;
+  }
+  i += static_cast<std::size_t>(n) + 1;
+  return cp;
+}
+
 }  // namespace engine

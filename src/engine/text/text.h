@@ -192,6 +192,8 @@ Result<std::string> DecodeUtf8Strict(std::string_view bytes);
 // A text file as a reader would take it: a UTF-8, UTF-16 LE/BE or UTF-32 LE/BE byte-order mark picks
 // the encoding and is dropped; without one the bytes are UTF-8. Invalid sequences become U+FFFD.
 std::string DecodeTextFile(std::string_view bytes);
+// The code point at byte `i`, moving `i` past it; an invalid sequence gives U+FFFD for one byte.
+uint32_t DecodeUtf8Next(std::string_view s, std::size_t& i);
 // Appends one code point as UTF-8 (invalid code points as U+FFFD).
 void AppendUtf8(std::string& out, uint32_t codePoint);
 

@@ -164,6 +164,9 @@ class GlBackend final : public Backend {
       for (auto& [k, t] : textures_) FreeTexture(t);
       if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
       if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+      if (uiProgram_) glDeleteProgram(uiProgram_);
+      if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+      if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
       SDL_GL_DeleteContext(context_);
     }
     if (window_) SDL_DestroyWindow(window_);
@@ -256,6 +259,7 @@ class GlBackend final : public Backend {
     time_ += 1.0f / 60.0f;
     for (const CameraView& cam : frame.cameras) DrawCamera(cam);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (frame.ui) DrawUi(*frame.ui, frame.width, frame.height);
     CheckLoss();
   }
 
@@ -462,6 +466,123 @@ class GlBackend final : public Backend {
     }
     glBindVertexArray(0);
     return g;
+  }
+
+
+  // ---- [UI] ----
+  // The UI list draws over everything, one call per batch: quads expanded to two triangles in one
+  // streamed buffer, sampled as colour, coverage or distance field.
+  bool EnsureUiProgram() {
+    if (uiProgram_) return true;
+    if (uiFailed_) return false;
+    static const char* vs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+})";
+    static const char* fs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uMode;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTex, vUv);
+  if (uMode == 0) fragColor = t * vColor;
+  else if (uMode == 1) fragColor = vec4(vColor.rgb, vColor.a * t.r);
+  else {
+    float w = max(fwidth(t.r), 0.02);
+    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, t.r));
+  }
+})";
+    std::string log;
+    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, "UI", log);
+    GLuint f = v ? CompileStage(GL_FRAGMENT_SHADER, fs, "UI", log) : 0;
+    if (!v || !f) {
+      Log::Error("UI shader: {0}", log);
+      uiFailed_ = true;
+      return false;
+    }
+    uiProgram_ = glCreateProgram();
+    glAttachShader(uiProgram_, v);
+    glAttachShader(uiProgram_, f);
+    glLinkProgram(uiProgram_);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    uiScreenLoc_ = glGetUniformLocation(uiProgram_, "uScreen");
+    uiModeLoc_ = glGetUniformLocation(uiProgram_, "uMode");
+    uiTexLoc_ = glGetUniformLocation(uiProgram_, "uTex");
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+  }
+
+  void DrawUi(const UiDrawList& ui, int width, int height) {
+    if (ui.batchCount == 0 || !EnsureUiProgram()) return;
+    uiVertices_.clear();
+    for (int i = 0; i < ui.quadCount; ++i) {
+      const UiQuadRecord& q = ui.quads[static_cast<std::size_t>(i)];
+      const float c[4] = {q.color.r, q.color.g, q.color.b, q.color.a};
+      auto vert = [&](float x, float y, float u, float v) {
+        uiVertices_.insert(uiVertices_.end(), {x, y, u, v, c[0], c[1], c[2], c[3]});
+      };
+      // Clockwise, as the rest of our triangles; culling is off for UI anyway.
+      vert(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y);
+      vert(q.min.x, q.max.y, q.uvMin.x, q.uvMax.y);
+      vert(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y);
+      vert(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y);
+      vert(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y);
+      vert(q.max.x, q.min.y, q.uvMax.x, q.uvMin.y);
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    glUniform2f(uiScreenLoc_, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uiTexLoc_, 0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(float)), uiVertices_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (int b = 0; b < ui.batchCount; ++b) {
+      const UiBatchRecord& batch = ui.batches[static_cast<std::size_t>(b)];
+      const UiElementRecord& first = ui.elements[batch.firstElement];
+      glBindTexture(GL_TEXTURE_2D, TextureFor(first.texture.get(), "white"));
+      glActiveTexture(GL_TEXTURE0);
+      glUniform1i(uiModeLoc_, static_cast<int>(first.sampling));
+      if (first.clipped) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(std::floor(first.clip.x)), static_cast<GLint>(std::floor(first.clip.y)),
+                  static_cast<GLsizei>(std::ceil(std::max(0.0f, first.clip.width))),
+                  static_cast<GLsizei>(std::ceil(std::max(0.0f, first.clip.height))));
+      }
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstQuad * 6), static_cast<GLsizei>(batch.quadCount * 6));
+      if (first.clipped) glDisable(GL_SCISSOR_TEST);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
   }
 
   // ---- [Textures and targets] ----
@@ -732,6 +853,10 @@ class GlBackend final : public Backend {
   GLuint instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;
   GLuint emptyVao_ = 0;
+  GLuint uiProgram_ = 0, uiVao_ = 0, uiVbo_ = 0;
+  GLint uiScreenLoc_ = -1, uiModeLoc_ = -1, uiTexLoc_ = -1;
+  bool uiFailed_ = false;
+  std::vector<float> uiVertices_;
   std::vector<float> staging_;
 };
 

@@ -1,7 +1,9 @@
 #include "platform/android/input/android_native_trigger_sampler.h"
 
 #include "engine/loop/loop.h"
+#include "engine/ui/ui.h"
 #include "platform/android/input/android_native_input.h"
+#include "platform/android/input/android_ui_input_override.h"
 
 AndroidNativeTriggerSampler* AndroidNativeTriggerSampler::Install() {
   if (AndroidNativeTriggerSampler* live = installed_.get()) return live;
@@ -23,7 +25,17 @@ void AndroidNativeTriggerSampler::RegisterStartupHook() {
 
 void AndroidNativeTriggerSampler::Update() {
   AndroidNativeInput::SampleTriggers();
-  // The menus' event system would get its submit/cancel override here; the scenes bring no UI
-  // event system yet, so there is nothing to install it on.
-  lastEventSystem = {};
+  // Each new event system reads submit and cancel through the device override.
+  engine::EventSystem* es = engine::EventSystem::current();
+  if (!es) {
+    lastEventSystem = {};
+    return;
+  }
+  if (lastEventSystem.get() == &es->gameObject()) return;
+  lastEventSystem = &es->gameObject();
+  engine::StandaloneInputModule* module = es->inputModule();
+  if (!module) return;
+  AndroidUiInputOverride* o = es->GetComponent<AndroidUiInputOverride>();
+  if (!o) o = es->gameObject().AddComponent<AndroidUiInputOverride>();
+  module->inputOverride = o;
 }

@@ -4,9 +4,10 @@
 #include <string_view>
 
 #include "engine/core/core.h"
+#include "engine/ui/ui.h"
 
-class AndroidUiInputOverride : public engine::Component {
+class AndroidUiInputOverride : public engine::BaseInput {
  public:
   // Names compare ignoring case; anything but "Submit" and "Cancel" gets the engine's named button.
-  bool GetButtonDown(std::string_view buttonName) const;
+  bool GetButtonDown(std::string_view buttonName) const override;
 };

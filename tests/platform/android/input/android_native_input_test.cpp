@@ -389,6 +389,42 @@ TEST_F(NativeInputTest, UnpluggingAPadReleasesWhatItHeld) {
   EXPECT_FALSE(MyInputManager::GetButtonUp("Jump") || MyInputManager::GetButton("Jump"));
 }
 
+TEST_F(NativeInputTest, TheSamplerInstallsTheOverrideOnEachNewEventSystem) {
+  engine::Canvas* canvas = engine::ui::CreateCanvas("Canvas");
+  auto* button = engine::ui::CreateChild<engine::Button>(canvas->transform(), "Button");
+  int clicks = 0;
+  struct CancelCount : engine::Component, engine::ICancelHandler {
+    int count = 0;
+    void OnCancel(engine::BaseEventData&) override { ++count; }
+  };
+  auto* cancels = button->gameObject().AddComponent<CancelCount>();
+  button->AddListener([&] { ++clicks; });
+  auto* es = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  Frame();
+  ASSERT_NE(es->inputModule()->inputOverride.get(), nullptr);
+  es->SetSelectedGameObject(&button->gameObject());
+  Controls().swap_menu_ab = 1;
+  auto press = [&](PadButton b) {
+    device->PadButton(kPad, b, true);
+    Frame();
+    device->PadButton(kPad, b, false);
+    Frame();
+  };
+  press(PadButton::B);
+  EXPECT_EQ(clicks, 1);
+  press(PadButton::A);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(cancels->count, 1);
+  press(PadButton::Start);
+  EXPECT_EQ(clicks, 1);
+  // A replacement event system gets its own override.
+  engine::Destroy(es->gameObject());
+  Frame();
+  auto* second = engine::GameObject::Create("EventSystem 2")->AddComponent<engine::EventSystem>();
+  Frame();
+  EXPECT_NE(second->inputModule()->inputOverride.get(), nullptr);
+}
+
 TEST_F(NativeInputTest, UiOverrideAppliesTheSwapAndKeepsStartFromSubmitting) {
   auto* events = engine::GameObject::Create("EventSystem")->AddComponent<AndroidUiInputOverride>();
   struct Row {

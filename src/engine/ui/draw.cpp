@@ -1,0 +1,247 @@
+// The module's loop hooks and the frame's UI draw list: canvases in sorting order, each tree
+// depth-first, group alpha and mask clips carried down, labels split by atlas.
+// Index: [State] [Hooks] [Draw list] [Images from files]
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+#include <algorithm>
+
+#include "engine/io/io.h"
+#include "engine/log/log.h"
+#include "engine/loop/loop.h"
+#include "engine/text/text.h"
+#include "engine/ui/ui_internal.h"
+
+namespace engine {
+namespace ui {
+
+// ---- [State] -------------------------------------------------------------------------------------
+detail::State& detail::S() {
+  static State* s = new State();
+  return *s;
+}
+
+const std::vector<Canvas*>& canvases() { return detail::S().canvases; }
+
+// ---- [Hooks] -------------------------------------------------------------------------------------
+void InstallLoopHooks() {
+  static bool installed = false;
+  static int64_t installedFor = -1;
+  auto install = [] {
+    Engine::AddHook(LoopPhase::UiEvents, [] {
+      if (EventSystem* es = EventSystem::current()) es->Tick();
+    });
+    Engine::AddHook(LoopPhase::UiRebuild, [] {
+      LayoutRebuilder::RebuildMarked();
+      BuildDrawList();
+    });
+  };
+  if (installedFor == Engine::resetCount()) return;
+  installedFor = Engine::resetCount();
+  install();
+  if (!installed) {
+    installed = true;
+    Engine::OnReset([] {
+      auto& s = detail::S();
+      s.dirtyLayouts.clear();
+      s.eventSystems.clear();
+      s.selectables.clear();
+      s.canvases.clear();
+      RenderSystem::uiDrawList().Clear();
+      // Hooks come back with the first canvas or event system of the new run.
+    });
+  }
+}
+
+Canvas* CreateCanvas(std::string name, int sortingOrder) {
+  GameObject* go = GameObject::Create(std::move(name));
+  go->AddComponent<RectTransform>();
+  Canvas* c = go->AddComponent<Canvas>();
+  c->sortingOrder = sortingOrder;
+  go->AddComponent<CanvasScaler>();
+  return c;
+}
+
+// ---- [Draw list] ---------------------------------------------------------------------------------
+namespace {
+struct Walk {
+  UiDrawList* list = nullptr;
+  const Camera* camera = nullptr;
+  int order = 0;
+
+  Vector2 ToScreen(const Matrix4x4& m, Vector2 local) const {
+    return RectTransformUtility::WorldToScreenPoint(camera, m.MultiplyPoint3x4({local.x, local.y, 0}));
+  }
+
+  // Quad colours are multiplied by `mul`: the graphic's colour for images, only tint and alpha for
+  // labels, whose characters carry their own colours.
+  void Emit(Graphic& g, const Matrix4x4& m, float alpha, bool clipped, const Rect& clip,
+            const std::vector<UiVertexQuad>& quads, std::size_t from, std::size_t to, Texture2D* texture,
+            UiSampling sampling, bool ownColours = false) {
+    if (from >= to) return;
+    UiElementRecord& e = list->AddElement();
+    e.element = g.gameObject().name();
+    e.type = g.type().name;
+    RectTransform* rt = g.rectTransform();
+    e.rect = rt ? RectTransformUtility::ScreenRect(*rt, camera) : Rect();
+    Color c = g.color * g.tint;
+    c.a *= alpha;
+    e.color = c;
+    e.texture = texture;
+    if (texture) e.atlas = texture->name();
+    else e.atlas.clear();
+    e.sampling = sampling;
+    e.clipped = clipped;
+    e.clip = clip;
+    e.canvasOrder = order;
+    Color mul = ownColours ? Color(g.tint.r, g.tint.g, g.tint.b, g.tint.a * alpha) : c;
+    for (std::size_t i = from; i < to; ++i) {
+      const UiVertexQuad& q = quads[i];
+      Vector2 a = ToScreen(m, q.min), b = ToScreen(m, q.max);
+      if (clipped) {
+        // Quads wholly outside the clip are dropped; the scissor trims the rest.
+        if (std::max(a.x, b.x) <= clip.xMin() || std::min(a.x, b.x) >= clip.xMax() ||
+            std::max(a.y, b.y) <= clip.yMin() || std::min(a.y, b.y) >= clip.yMax())
+          continue;
+      }
+      UiQuadRecord& r = list->AddQuad();
+      r.min = Vector2::Min(a, b);
+      r.max = Vector2::Max(a, b);
+      r.uvMin = q.uvMin;
+      r.uvMax = q.uvMax;
+      r.color = q.color * mul;
+      ++e.quadCount;
+    }
+  }
+
+  void DrawLabel(Label& label, const Matrix4x4& m, float alpha, bool clipped, const Rect& clip) {
+    const TextInfo& info = label.textInfo();
+    auto& quads = detail::S().quads;
+    // One element per run of characters that share a texture: a label on one atlas is one element.
+    int k = 0;
+    while (k < info.characterCount) {
+      const CharacterInfo& first = info.characterInfo[static_cast<std::size_t>(k)];
+      if (!first.isVisible) {
+        ++k;
+        continue;
+      }
+      Texture2D* tex = nullptr;
+      UiSampling sampling = UiSampling::Color;
+      auto textureOf = [](const CharacterInfo& c, UiSampling& s) -> Texture2D* {
+        if (c.elementType == TextElementType::Sprite) {
+          s = UiSampling::Color;
+          return c.sprite ? c.sprite->texture.get() : nullptr;
+        }
+        s = c.fontAsset && c.fontAsset->renderMode() == GlyphRenderMode::SDF ? UiSampling::Sdf : UiSampling::Alpha;
+        if (!c.fontAsset || c.atlasIndex >= static_cast<int>(c.fontAsset->atlases().size())) return nullptr;
+        return c.fontAsset->atlases()[static_cast<std::size_t>(c.atlasIndex)].get();
+      };
+      tex = textureOf(first, sampling);
+      quads.clear();
+      int j = k;
+      for (; j < info.characterCount; ++j) {
+        const CharacterInfo& c = info.characterInfo[static_cast<std::size_t>(j)];
+        if (!c.isVisible) continue;
+        UiSampling s;
+        if (textureOf(c, s) != tex || s != sampling) break;
+        UiVertexQuad q;
+        q.min = {c.bottomLeft.x, c.bottomLeft.y};
+        q.max = {c.topRight.x, c.topRight.y};
+        q.uvMin = c.uvMin;
+        q.uvMax = c.uvMax;
+        q.color = c.color;
+        quads.push_back(q);
+      }
+      Emit(label, m, alpha, clipped, clip, quads, 0, quads.size(), tex, sampling, true);
+      k = j;
+    }
+  }
+
+  void Visit(Transform& t, float alpha, bool clipped, Rect clip) {
+    GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) return;
+    if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
+    RectTransform* rt = go.GetComponent<RectTransform>();
+    Mask* mask = go.GetComponent<Mask>();
+    bool masks = rt && ((go.GetComponent<RectMask2D>() && go.GetComponent<RectMask2D>()->enabled()) || (mask && mask->enabled()));
+    Graphic* g = go.GetComponent<Graphic>();
+    if (g && g->isActiveAndEnabled() && alpha > 0 && !(mask && mask->enabled() && !mask->showMaskGraphic)) {
+      for (const RectTransform* r = rt; r; r = r->parentRect()) r->Apply();
+      Matrix4x4 m = t.localToWorldMatrix();
+      if (auto* label = dynamic_cast<Label*>(g)) {
+        DrawLabel(*label, m, alpha, clipped, clip);
+      } else {
+        auto& quads = detail::S().quads;
+        quads.clear();
+        g->Populate(quads);
+        const Texture* tex = g->mainTexture();
+        Emit(*g, m, alpha, clipped, clip, quads, 0, quads.size(), const_cast<Texture2D*>(dynamic_cast<const Texture2D*>(tex)),
+             UiSampling::Color);
+      }
+    }
+    if (masks) {
+      Rect r = RectTransformUtility::ScreenRect(*rt, camera);
+      if (clipped) {
+        float x0 = std::max(r.xMin(), clip.xMin()), y0 = std::max(r.yMin(), clip.yMin());
+        float x1 = std::min(r.xMax(), clip.xMax()), y1 = std::min(r.yMax(), clip.yMax());
+        r = Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
+      }
+      clip = r;
+      clipped = true;
+    }
+    for (int i = 0; i < t.childCount(); ++i) Visit(*t.GetChild(i), alpha, clipped, clip);
+  }
+};
+}  // namespace
+
+void BuildDrawList() {
+  UiDrawList& list = RenderSystem::uiDrawList();
+  list.Clear();
+  static std::vector<Canvas*> roots;
+  roots.clear();
+  for (Canvas* c : detail::S().canvases)
+    if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+  ui::detail::SortBySortingOrder(roots);
+  for (Canvas* c : roots) {
+    c->UpdateRootRect();
+    Walk w;
+    w.list = &list;
+    w.camera = c->eventCamera();
+    w.order = c->sortingOrder;
+    w.Visit(c->transform(), 1, false, Rect());
+  }
+  // Glyphs added while laying labels out reach their atlases before the backend samples them.
+  FontAsset::FlushAll();
+  list.Batch();
+}
+
+// ---- [Images from files] -------------------------------------------------------------------------
+Result<Texture2D*> LoadPngTexture(const std::string& path) {
+  auto bytes = FileSystem::Current().ReadAll(path);
+  if (!bytes) return Result<Texture2D*>::Fail(Format("image {0}: {1}", path, bytes.message()));
+  int w = 0, h = 0, n = 0;
+  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()),
+                                      &w, &h, &n, 4);
+  if (!px) return Result<Texture2D*>::Fail(Format("image {0} is not a PNG that can be read: {1}", path, stbi_failure_reason()));
+  auto tex = Texture2D::Create(w, h, TextureFormat::RGBA32);
+  if (!tex) {
+    stbi_image_free(px);
+    return Result<Texture2D*>::Fail(Format("image {0}: {1}", path, tex.message()));
+  }
+  // Files store rows from the top; textures from the bottom.
+  std::vector<uint8_t> flipped(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  for (int y = 0; y < h; ++y)
+    std::copy(px + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4,
+              px + static_cast<std::size_t>(h - y) * static_cast<std::size_t>(w) * 4,
+              flipped.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
+  stbi_image_free(px);
+  (void)(*tex)->LoadRawTextureData(flipped);
+  (*tex)->Apply(false);
+  (*tex)->SetName(path.substr(path.find_last_of('/') + 1));
+  return *tex;
+}
+
+}  // namespace ui
+}  // namespace engine

@@ -1,0 +1,255 @@
+// Graphics and the small elements: images, raw images, sprites, scroll views, sliders, input fields.
+// Index: [Graphic] [Sprites] [Images] [Scroll] [Slider] [Input field]
+#include <algorithm>
+#include <cmath>
+
+#include "engine/io/io.h"
+#include "engine/json/json.h"
+#include "engine/log/log.h"
+#include "engine/text/text.h"
+#include "engine/ui/ui_internal.h"
+
+namespace engine {
+
+// ---- [Graphic] -----------------------------------------------------------------------------------
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+Canvas* Graphic::canvas() const {
+  for (Transform* t = &transform(); t; t = t->parent())
+    if (Canvas* c = t->gameObject().GetComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+void Graphic::Populate(std::vector<UiVertexQuad>& out) {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  Rect r = rt->rect();
+  UiVertexQuad q;
+  q.min = r.min();
+  q.max = r.max();
+  q.color = Color::white;
+  out.push_back(q);
+}
+
+// ---- [Sprites] -----------------------------------------------------------------------------------
+Rect Sprite::uv() const {
+  Texture2D* t = texture.get();
+  if (!t || t->width() <= 0 || t->height() <= 0) return {0, 0, 1, 1};
+  float w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
+  return {rect.x / w, rect.y / h, rect.width / w, rect.height / h};
+}
+
+const Sprite* SpriteAsset::Find(std::string_view spriteName) const {
+  for (const Sprite& s : sprites)
+    if (s.name == spriteName) return &s;
+  return nullptr;
+}
+
+namespace {
+std::unique_ptr<SpriteAsset>& DefaultSprites() {
+  static std::unique_ptr<SpriteAsset> a;
+  return a;
+}
+}  // namespace
+
+SpriteAsset* SpriteAsset::defaultAsset() { return DefaultSprites().get(); }
+void SpriteAsset::SetDefault(std::unique_ptr<SpriteAsset> asset) { DefaultSprites() = std::move(asset); }
+
+Result<std::unique_ptr<SpriteAsset>> SpriteAsset::Load(const std::string& jsonPath) {
+  using R = Result<std::unique_ptr<SpriteAsset>>;
+  auto text = FileSystem::Current().ReadText(jsonPath);
+  if (!text) return R::Fail(Format("sprites: {0}", text.message()));
+  auto doc = json::Parse(*text, jsonPath);
+  if (!doc) return R::Fail(Format("sprites: {0}", doc.message()));
+  const json::Value* tex = doc->Find("texture");
+  const json::Value* list = doc->Find("sprites");
+  if (!tex || tex->type() != json::Value::Type::String || !list || list->type() != json::Value::Type::Array)
+    return R::Fail(Format("sprites: {0} needs \"texture\" and a \"sprites\" list", jsonPath));
+  std::string folder = jsonPath.substr(0, jsonPath.find_last_of('/'));
+  auto imagePath = FileSystem::JoinUnder(folder, tex->AsString());
+  if (!imagePath) return R::Fail(Format("sprites: {0}: texture {1}: {2}", jsonPath, tex->AsString(), imagePath.message()));
+  auto texture = ui::LoadPngTexture(*imagePath);
+  if (!texture) return R::Fail(Format("sprites: {0}", texture.message()));
+  auto asset = std::make_unique<SpriteAsset>();
+  asset->name = jsonPath.substr(jsonPath.find_last_of('/') + 1);
+  for (std::size_t i = 0; i < list->Size(); ++i) {
+    const json::Value& e = list->At(i);
+    const json::Value* n = e.Find("name");
+    auto num = [&](std::string_view k) {
+      const json::Value* v = e.Find(k);
+      return v && v->IsNumber() ? static_cast<float>(v->AsDouble()) : -1.0f;
+    };
+    float x = num("x"), y = num("y"), w = num("w"), h = num("h");
+    if (!n || n->type() != json::Value::Type::String || x < 0 || y < 0 || w <= 0 || h <= 0)
+      return R::Fail(Format("sprites: {0}: entry {1} needs a name and x, y, w, h", jsonPath, i));
+    Sprite s;
+    s.name = n->AsString();
+    s.texture = *texture;
+    // Sheets list rows from the top, as image editors show them.
+    s.rect = Rect(x, static_cast<float>((*texture)->height()) - y - h, w, h);
+    asset->sprites.push_back(std::move(s));
+  }
+  return asset;
+}
+
+// ---- [Images] ------------------------------------------------------------------------------------
+const Texture* Image::mainTexture() const { return sprite ? sprite->texture.get() : nullptr; }
+
+void Image::Populate(std::vector<UiVertexQuad>& out) {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  Rect r = rt->rect();
+  Rect uv = sprite ? sprite->uv() : Rect(0, 0, 1, 1);
+  if (preserveAspect && sprite && sprite->rect.height > 0 && r.height > 0) {
+    float aspect = sprite->rect.width / sprite->rect.height;
+    if (r.width / r.height > aspect) {
+      float w = r.height * aspect;
+      r = Rect(r.x + (r.width - w) * rt->pivot.x, r.y, w, r.height);
+    } else {
+      float h = r.width / aspect;
+      r = Rect(r.x, r.y + (r.height - h) * rt->pivot.y, r.width, h);
+    }
+  }
+  UiVertexQuad q;
+  q.min = r.min();
+  q.max = r.max();
+  q.uvMin = uv.min();
+  q.uvMax = uv.max();
+  if (type == ImageType::Filled) {
+    float f = Mathf::Clamp01(fillAmount);
+    if (f <= 0) return;
+    q.max.x = r.x + r.width * f;
+    q.uvMax.x = uv.x + uv.width * f;
+  }
+  out.push_back(q);
+}
+
+void RawImage::Populate(std::vector<UiVertexQuad>& out) {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  Rect r = rt->rect();
+  UiVertexQuad q;
+  q.min = r.min();
+  q.max = r.max();
+  q.uvMin = uvRect.min();
+  q.uvMax = uvRect.max();
+  out.push_back(q);
+}
+
+// ---- [Scroll] ------------------------------------------------------------------------------------
+RectTransform* ScrollRect::viewRect() const {
+  if (RectTransform* v = viewport.get()) return v;
+  return GetComponent<RectTransform>();
+}
+
+namespace {
+// The content's scrollable range along an axis and where it sits in it (0 bottom/left .. 1 top/right).
+struct ScrollAxis {
+  float hidden = 0;  // content size beyond the view
+  float offset = 0;  // how far the content's min edge lies below/left of the view's min edge
+};
+ScrollAxis Measure(const ScrollRect& s, int axis) {
+  ScrollAxis a;
+  RectTransform* content = s.content.get();
+  RectTransform* view = s.viewRect();
+  if (!content || !view) return a;
+  Vector3 cc[4], vc[4];
+  content->GetWorldCorners(cc);
+  view->GetWorldCorners(vc);
+  Vector3 cmin = view->transform().InverseTransformPoint(cc[0]);
+  Vector3 cmax = view->transform().InverseTransformPoint(cc[2]);
+  Rect vr = view->rect();
+  float csize = axis == 0 ? cmax.x - cmin.x : cmax.y - cmin.y;
+  float vsize = axis == 0 ? vr.width : vr.height;
+  a.hidden = csize - vsize;
+  a.offset = axis == 0 ? vr.xMin() - cmin.x : vr.yMin() - cmin.y;
+  return a;
+}
+void SetNormalized(ScrollRect& s, int axis, float value) {
+  RectTransform* content = s.content.get();
+  if (!content) return;
+  ScrollAxis a = Measure(s, axis);
+  if (a.hidden <= 0) return;
+  float want = Mathf::Clamp01(value) * a.hidden;
+  float delta = want - a.offset;  // moving the content down/left by delta
+  if (axis == 0) content->anchoredPosition.x -= delta;
+  else content->anchoredPosition.y -= delta;
+  content->MarkChanged();
+}
+}  // namespace
+
+float ScrollRect::verticalNormalizedPosition() const {
+  ScrollAxis a = Measure(*this, 1);
+  return a.hidden <= 0 ? 0.0f : Mathf::Clamp01(a.offset / a.hidden);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalized(*this, 1, value); }
+float ScrollRect::horizontalNormalizedPosition() const {
+  ScrollAxis a = Measure(*this, 0);
+  return a.hidden <= 0 ? 0.0f : Mathf::Clamp01(a.offset / a.hidden);
+}
+void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalized(*this, 0, value); }
+
+void ScrollRect::OnScroll(PointerEventData& e) {
+  RectTransform* c = content.get();
+  if (!c || !e.eventSystem) return;
+  StandaloneInputModule* m = e.eventSystem->inputModule();
+  Vector2 d = m ? m->input()->mouseScrollDelta() : Vector2::zero;
+  if (vertical) c->anchoredPosition.y -= d.y * scrollSensitivity;
+  if (horizontal) c->anchoredPosition.x += d.x * scrollSensitivity;
+  c->MarkChanged();
+  // Keep the content inside its range.
+  if (vertical) SetVerticalNormalizedPosition(verticalNormalizedPosition());
+  if (horizontal) SetHorizontalNormalizedPosition(horizontalNormalizedPosition());
+}
+
+// ---- [Slider] ------------------------------------------------------------------------------------
+float Slider::Clamp(float v) const {
+  float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  v = std::clamp(v, lo, hi);
+  return wholeNumbers ? std::round(v) : v;
+}
+void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }
+void Slider::SetValue(float v) {
+  float nv = Clamp(v);
+  if (nv == value_) return;
+  value_ = nv;
+  auto calls = onValueChanged;
+  for (auto& c : calls)
+    if (c) c(value_);
+}
+float Slider::normalizedValue() const {
+  return maxValue == minValue ? 0.0f : (value_ - minValue) / (maxValue - minValue);
+}
+void Slider::OnMove(AxisEventData& e) {
+  if (!IsInteractable()) return Selectable::OnMove(e);
+  float step = wholeNumbers ? 1.0f : (maxValue - minValue) * 0.1f;
+  if (e.moveDir == MoveDirection::Left) SetValue(value_ - step);
+  else if (e.moveDir == MoveDirection::Right) SetValue(value_ + step);
+  else Selectable::OnMove(e);
+}
+
+// ---- [Input field] -------------------------------------------------------------------------------
+void InputField::SetText(std::string_view value) {
+  text_.clear();
+  Type(value);
+}
+
+void InputField::Type(std::string_view characters) {
+  for (char c : characters) {
+    if (characterLimit > 0 && static_cast<int>(text_.size()) >= characterLimit) break;
+    bool ok = true;
+    if (contentType == ContentType::IntegerNumber) ok = (c >= '0' && c <= '9') || (c == '-' && text_.empty());
+    else if (contentType == ContentType::DecimalNumber)
+      ok = (c >= '0' && c <= '9') || (c == '-' && text_.empty()) || (c == '.' && text_.find('.') == std::string::npos);
+    if (ok) text_ += c;
+  }
+  if (Label* l = textComponent.get()) l->SetText(text_);
+}
+
+void InputField::OnSubmit(BaseEventData&) {
+  auto calls = onEndEdit;
+  for (auto& c : calls)
+    if (c) c(text_);
+}
+
+}  // namespace engine

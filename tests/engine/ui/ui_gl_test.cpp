@@ -1,0 +1,97 @@
+// The UI drawn by GL on the offscreen driver: panels and SDF text land where the draw list says.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/render/render.h"
+#include "engine/text/text.h"
+#include "engine/ui/ui.h"
+#include "support/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+class UiGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Engine::Reset();
+    RenderOptions o;
+    o.width = 640;
+    o.height = 360;
+    ASSERT_EQ(RenderSystem::Initialize(o), RenderBackend::GL) << "offscreen GL should be available here";
+  }
+  void TearDown() override {
+    Engine::Reset();
+    RenderSystem::Shutdown();
+  }
+  // RGB at a pixel given from the bottom-left, as the draw list measures.
+  std::array<int, 3> At(int x, int y) const {
+    int row = h - 1 - y;
+    const uint8_t* p = &pixels[(static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  void Grab() {
+    ui::BuildDrawList();
+    RenderSystem::DrawFrame();
+    auto px = RenderSystem::ReadScreenPixels(w, h);
+    ASSERT_TRUE(px) << px.message();
+    pixels = std::move(px.value());
+    RenderSystem::EndFrame();
+  }
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+};
+
+TEST_F(UiGlTest, PanelAndGreenWordDrawInsideTheirRecordedRects) {
+  Canvas* canvas = ui::CreateCanvas("Canvas");
+  RectTransform* panel = ui::CreateChild(canvas->transform(), "Panel");
+  panel->sizeDelta = {1600, 500};
+  panel->gameObject().AddComponent<Image>()->color = Color(0.1f, 0.1f, 0.6f, 1);
+  Label* label = ui::CreateChild<Label>(panel->transform(), "Words");
+  label->rectTransform()->sizeDelta = {1500, 300};
+  label->fontSize = 120;
+  label->alignment = TextAlignment::Center;
+  label->SetText("<b>Hit</b> <color=#24ff36>green</color>");
+  Grab();
+  const UiDrawList& ui = RenderSystem::lastFrame().ui;
+  const UiElementRecord* p = ui.Find("Panel");
+  ASSERT_NE(p, nullptr);
+  auto c = At(static_cast<int>(p->rect.xMin()) + 3, static_cast<int>(p->rect.yMin()) + 3);
+  EXPECT_NEAR(c[2], 153, 3);
+  EXPECT_LT(c[1], 40);
+  const UiElementRecord* t = ui.Find("Words");
+  ASSERT_NE(t, nullptr);
+  auto quads = ui.QuadsOf(*t);
+  ASSERT_EQ(quads.size(), 8u);
+  // Greens only inside the quads of the green word (characters 3..7 of the drawn quads).
+  int inside = 0, outside = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      auto px = At(x, y);
+      bool green = px[1] > 150 && px[0] < 120 && px[2] < 120;
+      if (!green) continue;
+      bool in = false;
+      for (std::size_t q = 3; q < quads.size(); ++q)
+        in |= x >= quads[q].min.x - 1 && x <= quads[q].max.x + 1 && y >= quads[q].min.y - 1 && y <= quads[q].max.y + 1;
+      (in ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 200);
+  EXPECT_EQ(outside, 0);
+  // The white word is drawn too: the label is not blank.
+  int white = 0;
+  for (std::size_t q = 0; q < 3; ++q)
+    for (int y = static_cast<int>(quads[q].min.y); y < static_cast<int>(quads[q].max.y); ++y)
+      for (int x = static_cast<int>(quads[q].min.x); x < static_cast<int>(quads[q].max.x); ++x) {
+        auto px = At(x, y);
+        white += px[0] > 200 && px[1] > 200 && px[2] > 200;
+      }
+  EXPECT_GT(white, 100);
+  if (const char* out = std::getenv("QUILLRUN_UI_SHOT")) {
+    auto png = RenderSystem::SaveScreenshot(out);
+    (void)png;
+  }
+}
+
+}  // namespace
+}  // namespace engine

@@ -96,8 +96,15 @@ bool PlayerMovement::TryLadderMovement() {
 void PlayerMovement::LadderMovementTick(float inputX, float inputY) {
   engine::Transform* frame = orientation.get();
   ladderWishDir = frame ? frame->right() * inputX + frame->forward() * inputY : Vector3(inputX, 0, inputY);
-  // Pushing toward the ladder climbs, pulling away descends; sideways input stays sideways.
-  ladderWallVec = Quaternion::FromToRotation(-ladderNormal, Vector3::up) * ladderWishDir;
+  // A quarter turn about the ladder's right axis, in the sense that turns the way into the ladder
+  // into the ladder's up: pushing toward it climbs, pulling away descends, sideways stays sideways.
+  // (A tilted ladder climbs along its own up.)
+  engine::Transform* ladderTransform = ladder.get();
+  Vector3 axis = ladderTransform ? ladderTransform->right() : Vector3::Cross(Vector3::up, ladderNormal);
+  Vector3 ladderUp = ladderTransform ? ladderTransform->up() : Vector3::up;
+  Quaternion turn = Quaternion::AngleAxis(90, axis);
+  if (Vector3::Dot(turn * -ladderNormal, ladderUp) < 0) turn = Quaternion::AngleAxis(-90, axis);
+  ladderWallVec = turn * ladderWishDir;
   if (engine::Rigidbody* body = rb.get()) body->SetVelocity(ladderWallVec * ladderSpeed * (IsCrouching() ? 0.5f : 1.0f));
   if (grounded && NotPushingIntoLadder(ladderWishDir, ladderNormal)) onLadder = false;
 }

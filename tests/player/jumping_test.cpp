@@ -371,7 +371,9 @@ TEST_F(JumpingTest, APushCarriesThePlayerFor25StepsWithoutCounterMovement) {
   int pushedSteps = 0;
   while (m.pushed && pushedSteps < 100) {
     stage->RunSteps(1);
-    if (m.pushed) EXPECT_NEAR(Body().velocity().x, 6, 0.1f) << pushedSteps;  // nothing brakes it
+    if (m.pushed) {
+      EXPECT_NEAR(Body().velocity().x, 6, 0.1f) << pushedSteps;  // nothing brakes it
+    }
     ++pushedSteps;
   }
   EXPECT_EQ(pushedSteps, 25);

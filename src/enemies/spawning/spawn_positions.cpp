@@ -28,8 +28,11 @@ engine::Vector3 Flat(engine::Vector3 v) {
   return v.normalized();
 }
 
+// Only tags the stage defines are asked for: asking for an undefined tag is an error.
 bool IgnoredTag(const engine::Collider& collider) {
-  return collider.CompareTag("Ignore") || collider.CompareTag("CameraIgnore");
+  for (const char* tag : {"Ignore", "CameraIgnore"})
+    if (engine::Tags::Exists(tag) && collider.CompareTag(tag)) return true;
+  return false;
 }
 
 engine::Vector3 SampleBiasedDirection(engine::Vector3 biasedTowards, float bias) {

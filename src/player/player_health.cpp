@@ -10,6 +10,8 @@
 #include "core/time/my_time.h"
 #include "core/util/my_color_utility.h"
 #include "core/util/my_random.h"
+#include "combat/damage_utility.h"
+#include "combat/weapon_utility.h"
 #include "core/data/enemy_data.h"
 #include "enemies/enemy.h"
 #include "engine/loop/loop.h"
@@ -105,27 +107,18 @@ void PlayerHealth::Damage(DamageContainer& dc, bool ignoreShield) {
 
 void PlayerHealth::DamagePlayer(Enemy& enemy, engine::Vector3 direction, DcFlags flags) {
   if (!CanTakeDamage()) return;
-  DamageContainer dc;
-  dc.damage = enemy.enemyData ? enemy.enemyData->GetDamage() : 0.0f;
-  dc.knockback = enemy.enemyData ? enemy.enemyData->GetKnockback() : 0.0f;
-  dc.direction = direction;
-  dc.enemy = &enemy;
-  dc.damageSource = externalDamageSource;
-  dc.flags = flags;
-  Damage(dc, false);
+  // The shared enemy-to-player record: the enemy's damage after the player's armour and damage
+  // reduction, its knockback, source "Enemy".
+  Damage(DamageUtility::GetPlayerDamage(enemy, direction, flags), false);
 }
 
 void PlayerHealth::DamagePlayerExternal(float damage, float knockback, const engine::Vector3& direction,
                                         bool ignoreShield, const std::string& damageSource, DcFlags flags,
                                         EDamageEffect damageEffect, engine::Handle<Enemy> enemy) {
+  // The effect shown is decided here from the source; the argument is not used.
   (void)damageEffect;
   if (!CanTakeDamage() || HasStatus(EStatusEffect::Invulnerability)) return;
-  DamageContainer dc;
-  dc.damage = damage;
-  dc.knockback = knockback;
-  dc.direction = direction;
-  dc.damageSource = damageSource;
-  dc.flags = flags;
+  DamageContainer& dc = DamageUtility::GetPlayerDamage(damage, knockback, direction, nullptr, damageSource, flags);
   dc.enemy = enemy;
   dc.damageEffect = damageSource == PlayerStatusEffects::poisonEffectName ? EDamageEffect::Poison : EDamageEffect::None;
   Damage(dc, ignoreShield);
@@ -162,10 +155,7 @@ bool PlayerHealth::CheckStopDamage(DamageContainer& dc, bool ignoreShield) {
   return dc.damage <= 0;
 }
 
-bool PlayerHealth::CheckEvade(engine::Handle<Enemy>) const {
-  const double roll = MyRandom::Get().NextDouble();
-  return roll <= std::max(static_cast<double>(Stat(EStat::Evasion)), 0.0);
-}
+bool PlayerHealth::CheckEvade(engine::Handle<Enemy> enemy) const { return DamageUtility::CheckEvade(enemy.get()); }
 
 IAegisShield* PlayerHealth::ActiveAegis() const {
   IAegisShield* aegis = findAegisShield ? findAegisShield() : nullptr;
@@ -199,14 +189,8 @@ void PlayerHealth::Retaliate(const DamageContainer& dc) {
   if (!enemy) return;
   const int thorns = engine::ToInt(Stat(EStat::Thorns));
   if (thorns < 1) return;
-  DamageContainer& back = thornsDc_;
-  back.Reset();
-  back.damage = static_cast<float>(thorns);
-  back.procCoefficient = 1;
-  back.damageSource = thornsDamageSource;
-  back.canProcJoe = true;
-  back.direction = -dc.direction;
-  back.enemy = enemy;
+  DamageContainer& back = WeaponUtility::GetDamageContainer(nullptr, static_cast<float>(thorns), 1, thornsDamageSource,
+                                                           -dc.direction, enemy);
   enemy->DamageFromPlayerOther(back);
   if (enemyHitEffect) enemyHitEffect(*enemy, thornsDamageSource);
 }

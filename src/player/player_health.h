@@ -130,7 +130,8 @@ class PlayerHealth : public IStatusEffectTarget {
   // stops it, any other block leaves 5 % and at least 1), the evasion roll, time freeze, and the
   // A_CheckStopDamage listeners, who stop a hit by lowering it to 0.
   bool CheckStopDamage(DamageContainer& dc, bool ignoreShield);
-  // The evasion roll: a draw of the shared generator at most the player's Evasion (never below 0).
+  // The evasion roll of the damage formulas: a draw of the shared generator at most the player's
+  // Evasion (never below 0).
   bool CheckEvade(engine::Handle<Enemy> enemy) const;
   // Thorns: the enemy that hit takes the player's whole Thorns (when at least 1) back.
   void Retaliate(const DamageContainer& dc);
@@ -189,5 +190,4 @@ class PlayerHealth : public IStatusEffectTarget {
   void UseAegis(const DamageContainer& dc, engine::Color color, std::string_view text);
   void Evade(const DamageContainer& dc);
   bool subscribed_ = false;
-  DamageContainer thornsDc_;  // the thorns hit handed to the enemy, refilled for every hit
 };

@@ -197,8 +197,15 @@ TEST_F(MyPlayerTest, TheCapsuleRadiusIsTheFullColliderWidth) {
 
 // ---- Contacts -------------------------------------------------------------------------------
 
+// These enemies do not push: every enemy's knockback would open the 0.15 s window in which no
+// other hit lands (tested on its own below), and these cases are about the per-enemy cooldown.
+void EnemiesDoNotPush() {
+  PlayerHealth::A_CheckStopDamage.AddLambda([](DamageContainer& dc, bool) { dc.knockback = 0; });
+}
+
 TEST_F(MyPlayerTest, AnEnemyBodyHurtsAtMostOncePerCooldownEvenAmongOthers) {
   MyPlayer& p = Spawned();
+  EnemiesDoNotPush();
   Enemy& a = AddEnemy(Vector3(1, 1, 0));
   Enemy& b = AddEnemy(Vector3(-1, 1, 0));
   std::vector<engine::ContactPoint> point(1);
@@ -253,6 +260,7 @@ TEST_F(MyPlayerTest, NoContactDamageWhilePausedInvincibleOrFromNonEnemies) {
 
 TEST_F(MyPlayerTest, TouchingAnEnemyForASecondHurtsFourTimes) {
   MyPlayer& p = Spawned();
+  EnemiesDoNotPush();
   stage->player.rb->SetPosition(Vector3(0, 1, 0));
   AddEnemy(Vector3(1.0f, 1, 0));  // touching from the start
   stage->player.driver->input.moveHorizontal = 1;  // leaning into it

@@ -80,6 +80,8 @@ class PlayerHealthTest : public testing::Test {
       events.push_back(shieldDamage ? "shield hit" : "hit");
     });
     PlayerHealth::A_StoppedDamage.AddLambda([this] { events.push_back("stopped"); });
+    // The damage formulas (evasion, armour) read the stage player's stats.
+    run.BecomeStagePlayer();
   }
   void TearDown() override {
     PlayerHealth::A_Died.Clear();
@@ -284,6 +286,7 @@ TEST_F(PlayerHealthTest, TheAegisBlocksWeakensBossHitsAndStopsAthenasHits) {
 TEST_F(PlayerHealthTest, StopsComeInOrderAegisEvasionTimeFreezeListeners) {
   // Evasion 0.5: raw 1 maps to 1 / 2 x 0.999.
   testsupport::StatRun evasive({MakeStatModifier(EStat::Evasion, EStatModifyType::Flat, 0.99f)});
+  evasive.BecomeStagePlayer();
   TestAegis aegis;
   PlayerHealth::findAegisShield = [&] { return static_cast<IAegisShield*>(&aegis); };
   int evaded = 0, listened = 0;
@@ -426,6 +429,7 @@ TEST_F(PlayerHealthTest, HardLandingsHurtAboveTheJumpHeightAndNeverKill) {
   };
   for (const Case& c : cases) {
     testsupport::StatRun falls(NoEvasion({MakeStatModifier(EStat::FallDamageReduction, EStatModifyType::Flat, c.fallReduction)}));
+    falls.BecomeStagePlayer();
     EXPECT_FLOAT_EQ(falls.Stat(EStat::JumpHeight), 7);
     int hardLandings = 0;
     PlayerHealth::playerLandHard = [&] { ++hardLandings; };
@@ -440,6 +444,25 @@ TEST_F(PlayerHealthTest, HardLandingsHurtAboveTheJumpHeightAndNeverKill) {
   PlayerHealth health(*run.stats);
   EXPECT_EQ(health.FallDamage(100), 44);
   EXPECT_EQ(health.FallDamage(36), 0);
+}
+
+TEST_F(PlayerHealthTest, OutsideHitsAndFallsPassThroughTheArmourFormula) {
+  // Armour raw 0.75 is stored as 0.75 / 1.5 x 0.999 = 0.4995.
+  testsupport::StatRun armored(NoEvasion({MakeStatModifier(EStat::Armor, EStatModifyType::Flat, 0.75f)}));
+  armored.BecomeStagePlayer();
+  PlayerHealth health(*armored.stats);
+  std::vector<std::string> sources;
+  PlayerHealth::A_TakeDamage.AddLambda(
+      [&](PlayerHealth*, const DamageContainer& dc, bool) { sources.push_back(dc.damageSource); });
+  health.DamagePlayerExternal(40, 0, engine::Vector3::zero, false, "Trap", DcFlags::None, EDamageEffect::Fire, nullptr);
+  EXPECT_EQ(health.hp, 79) << "40 x 0.5005 = 20.02 costs 21";
+  health.DamagePlayerExternal(40, 0, engine::Vector3::zero, false, "Trap", DcFlags::IgnoreArmor, EDamageEffect::None,
+                              nullptr);
+  EXPECT_EQ(health.hp, 39);
+  // The fall asks for 44, capped at hp - 1 = 38 before the armour: 38 x 0.5005 = 19.02 costs 20.
+  PlayerMovement::A_Landed.Raise(100);
+  EXPECT_EQ(health.hp, 19);
+  EXPECT_EQ(sources, (std::vector<std::string>{"Trap", "Trap", "fallDamage"}));
 }
 
 TEST_F(PlayerHealthTest, FallDamageSparesSomeCharactersAndCrouchersOnRampsOnly) {

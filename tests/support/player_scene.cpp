@@ -50,6 +50,10 @@ void ResetPlayerStatics() {
   MyPlayer::A_Collided.Clear();
   MyPlayer::A_CollidedEnemy.Clear();
   PlayerHealth::A_CooldownOver.Clear();
+  PlayerHealth::A_CheckStopDamage.Clear();
+  PlayerHealth::A_StoppedDamage.Clear();
+  PlayerHealth::A_Evaded.Clear();
+  PlayerHealth::findAegisShield = nullptr;
   PlayerCamera::Instance.Reset();
   MapInfo::SetBounds(Vector3::zero, Vector3::zero);
 }

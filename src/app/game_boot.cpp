@@ -15,6 +15,7 @@
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
 #include "player/camera/window_run.h"
+#include "world/stage_assets.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void OnInterrupt(int) { g_interrupted = 1; }
 
 bool BootSucceeded() {
   DataManager* data = DataManager::Instance;
-  return AlwaysManager::Instance && data && data->externalRegistrationReady;
+  return AlwaysManager::Instance && data && data->externalRegistrationReady && StageAssets::loaded();
 }
 
 }  // namespace

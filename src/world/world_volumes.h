@@ -17,8 +17,19 @@ class CryptDetectStart : public engine::Component {
   void OnTriggerEnter(engine::Collider& other) override;
 };
 
+class MapData;
+struct StageData;
+
 class Water : public engine::Component {
  public:
+  // The stage it was set up for (its look and damage come with the water and lava work).
+  const MapData* map = nullptr;
+  const StageData* stage = nullptr;
+  void Set(const MapData& mapData, const StageData& stageData) {
+    map = &mapData;
+    stage = &stageData;
+  }
+
   static inline engine::Event<Water*> A_PlayerEnterWater;
   static inline engine::Event<Water*> A_PlayerExitWater;
   void OnTriggerEnter(engine::Collider& other) override;

@@ -18,6 +18,7 @@
 #include "progression/saves/save_manager.h"
 #include "progression/steam/steam_manager.h"
 #include "ui/framework/window_manager.h"
+#include "world/stage_assets.h"
 
 void AlwaysManager::Awake() {
   // A second copy (a scene holding one was loaded again) takes no part at all.
@@ -42,6 +43,9 @@ void AlwaysManager::Awake() {
   if (dataManager) {
     engine::Status loaded = dataManager->Load(contentDir);
     if (!loaded) engine::Log::Error("Game data failed to load: {0}", loaded.message());
+    // The stage generator's data is checked against the maps just loaded.
+    else if (engine::Status stages = StageAssets::Load(contentDir, dataManager->maps); !stages)
+      engine::Log::Error("Stage data failed to load: {0}", stages.message());
   }
   if (steamManager) steamManager->Load();
   if (engine::GameObject* input = inputManagerObject.get()) input->SetActive(true);

@@ -6,7 +6,9 @@
 #include "core/run/map_controller.h"
 #include "engine/log/log.h"
 #include "ui/menus/character_menu.h"
+#include "world/generated_map_scene.h"
 #include "world/headless_stage.h"
+#include "world/stage_assets.h"
 
 bool StartDefaultRun() {
   DataManager* data = DataManager::Instance;
@@ -15,6 +17,8 @@ bool StartDefaultRun() {
     return false;
   }
   CharacterMenu::selectedCharacter = data->characterData.begin()->first;
+  // Generated stages need the stage generator's data; without it the stages are the test floor.
+  if (StageAssets::loaded()) RegisterGeneratedMapScene();
   RegisterHeadlessStageScenes();
   auto config = std::make_shared<RunConfig>();
   config->mapData = data->maps.front();

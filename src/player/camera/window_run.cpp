@@ -96,6 +96,8 @@ void WindowRun::DressStage() {
   DressFloor();
   if (camera) DressCamera(*camera);
   DressPlayer(camera);
+  // A generated stage spawned its player (through the portal) before the scene was dressed.
+  if (MyPlayer* player = MyPlayer::Instance.get(); player && player->hasStarted) OnPlayerStarted();
 }
 
 void WindowRun::OnPlayerStarted() {
@@ -177,7 +179,7 @@ void WindowRun::DressCamera(PlayerCamera& camera) {
     camera.SetFov(engine::ToInt(saves->config->cfVideoSettings.fov));
   camera.AdjustCameraFar();
   // The test floor has no spawn portal: the camera follows the player from the start.
-  camera.StopPortalCamera();
+  if (GameObject::Find("Floor")) camera.StopPortalCamera();
 }
 
 void WindowRun::DressPlayer(PlayerCamera* camera) {

@@ -1,8 +1,9 @@
 #pragma once
 // The playable run of a plain window start, until the menus exist: the default run (the first
-// character on the first map) on the test floor, dressed so a person can see and play it: a lit,
-// checkered floor with a ring of pillars, the player's capsule with its movement and input, and
-// the player camera with its death camera, following from the first frame. Keyboard and mouse or
+// character on the first map) on its generated stages (or the test floor when there is no stage
+// data), dressed so a person can see and play it: the player's capsule with its movement and
+// input, the player camera with its death camera, and on the test floor a lit, checkered floor
+// with a ring of pillars and a camera following from the first frame. Keyboard and mouse or
 // a controller move, jump and look through MyInputManager, the same path the phone build takes.
 //
 //   // after Engine::Boot has booted the root object (saves and data loaded):

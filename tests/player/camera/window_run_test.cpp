@@ -19,7 +19,9 @@
 #include "core/inventory/inventory_utility.h"
 #include "core/inventory/player_inventory.h"
 #include "core/util/my_random.h"
+#include "core/data/map_data.h"
 #include "core/run/game_manager.h"
+#include "core/run/map_controller.h"
 #include "engine/crypto/crypto.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl/sdl_input.h"
@@ -115,6 +117,10 @@ class WindowRunTest : public ::testing::Test {
     ASSERT_TRUE(PlayerCamera::Instance);
     player = MyPlayer::Instance.get();
     camera = PlayerCamera::Instance.get();
+    // The first stage is generated and its portal delivers the player: play starts when it closes.
+    for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
+      engine::Engine::RunFrame(1.0 / 60);
+    ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
   }
 
   void Frames(int n) { engine::Engine::RunFrames(n); }
@@ -213,20 +219,20 @@ TEST_F(WindowRunTest, TheFrameShowsTheDressedStageThroughThePlayerCamera) {
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->mesh, engine::Mesh::GetPrimitive(engine::PrimitiveType::Capsule)->name());
   EXPECT_EQ(body->material.GetColor("_Color"), WindowRun::kPlayerColor);
-  const engine::DrawRecord* floor = frame.FindDraw("FloorSurface");
-  ASSERT_NE(floor, nullptr);
-  EXPECT_EQ(floor->material.GetColor("_Color"), WindowRun::kFloorLight);
-  ASSERT_NE(floor->material.GetTexture("_MainTex"), nullptr);
-  EXPECT_EQ(floor->material.GetTexture("_MainTex")->name(), "TestFloorChecker");
-  float tiling = 0;
-  for (const auto& [name, value] : floor->material.values)
-    if (name == "_MainTex") tiling = value.scaleOffset.x;
-  EXPECT_EQ(tiling, 25.0f);  // a 4 m checker over 200 m
-  EXPECT_FALSE(frame.fog);
+  // The generated ground in the stage's own materials, under its fog and the dressed sky.
+  const engine::DrawRecord* tile = frame.FindDraw("FlatTile(Clone)");
+  ASSERT_NE(tile, nullptr);
+  const StageData& stage = *MapController::currentStage;
+  bool stageMaterial = false;
+  for (const std::string& m : stage.flatMaterials) stageMaterial |= tile->material.name == m;
+  EXPECT_TRUE(stageMaterial) << tile->material.name;
+  EXPECT_EQ(frame.fog, stage.fogIntensity > 0);
+  EXPECT_FLOAT_EQ(frame.fogDensity, stage.fogIntensity);
   EXPECT_EQ(frame.skyTop, WindowRun::kSkyTop);
   ASSERT_FALSE(frame.lights.empty());
   EXPECT_TRUE(frame.lights[0].isSun);
-  EXPECT_NE(frame.FindDraw("Pillar"), nullptr);
+  EXPECT_EQ(frame.lights[0].intensity, stage.lightIntensity);
+  EXPECT_EQ(frame.FindDraw("Pillar"), nullptr) << "the test floor's pillars belong to the test floor";
 }
 
 TEST_F(WindowRunTest, AVirtualControllerRunsAndJumpsThroughTheRealPadPath) {

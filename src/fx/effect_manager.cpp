@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
+#include "player/player_movement.h"
 #include "progression/challenges_tracker.h"
 #include "progression/saves/save_manager.h"
 #include "ui/hud/hud_markers.h"
@@ -33,6 +34,9 @@ void EffectManager::Awake() {
     EffectManager* hub = self.get();
     return hub && hub->IsExploding(enemy);
   };
+  PlayerHealth::playerLandHard = [self] {
+    if (EffectManager* hub = self.get()) hub->PlayerLandHard();
+  };
 }
 
 void EffectManager::OnDestroy() {
@@ -41,6 +45,16 @@ void EffectManager::OnDestroy() {
   Enemy::showDamageNumbers = nullptr;
   Enemy::explodeEnemy = nullptr;
   Enemy::isBeingExploded = nullptr;
+  PlayerHealth::playerLandHard = nullptr;
+}
+
+engine::GameObject* EffectManager::PlayerLandHard() {
+  PlayerMovement* movement = PlayerMovement::Instance.get();
+  if (!GameManager::Instance || !movement || !hardLandingEffect) return nullptr;
+  engine::GameObject* effect = engine::Instantiate(hardLandingEffect.get());
+  effect->transform().SetPosition(movement->GetRbFeetPosition());
+  engine::Destroy(effect, hardLandingEffectLifetime);
+  return effect;
 }
 
 engine::GameObject* EffectManager::SpawnChest(const engine::GameObject* chestTemplate, engine::Vector3 position) {

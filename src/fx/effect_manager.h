@@ -1,7 +1,8 @@
 #pragma once
-// The stage's effect hub: the chest drop, damage numbers and the exploding-spider sequence; hit
-// effects and the rest of the hub's reactions join it with the stage's pools. While it lives it
-// installs the enemies' effect hooks (damage numbers, the spider explosion).
+// The stage's effect hub: the chest drop, damage numbers, the exploding-spider sequence and the
+// hard-landing effect; hit effects and the rest of the hub's reactions join it with the stage's
+// pools. While it lives it installs the enemies' effect hooks (damage numbers, the spider
+// explosion) and the player health's hard-landing hook.
 #include <vector>
 
 #include "engine/core/core.h"
@@ -20,6 +21,8 @@ class EffectManager : public engine::Component {
   static constexpr float explosionGrowth = 1.5f;        // of its scale while the warning runs
 
   engine::Handle<engine::GameObject> openChestNormal;  // template of a normal chest
+  engine::Handle<engine::GameObject> hardLandingEffect;  // template shown at the feet after a hard landing
+  float hardLandingEffectLifetime = 2;                   // seconds before the copy goes
   int whatIsGround = -1;                               // configured layer mask; where dropped chests land
   // The enemies being exploded right now; an exploding spider gets no dissolve.
   std::vector<engine::Handle<Enemy>> currentlyExplodingEnemy;
@@ -36,6 +39,9 @@ class EffectManager : public engine::Component {
   // damaging the player by its data damage) and goes back to its pool.
   void ExploderEnemy(Enemy& enemy);
   bool IsExploding(const Enemy& enemy) const;
+  // A copy of the hard-landing effect at the player's feet; nothing without a game manager, a
+  // player movement or a configured effect.
+  engine::GameObject* PlayerLandHard();
 
  private:
   engine::Routine ExplodeRoutine(engine::Handle<Enemy> enemy);

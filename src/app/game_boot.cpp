@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/state_hash.h"
 #include "core/boot/always_manager.h"
 #include "core/boot/boot_scene.h"
 #include "core/data/data_manager.h"
@@ -89,6 +90,7 @@ int RunGame(const GameBootOptions& options) {
   }
 
   engine::Log::Info("quillrun stopped after {0} frames", frame);
+  if (options.stateHash) std::printf("state-hash %s\n", FormatStateHash(GameStateHash()).c_str());
   engine::Application::Quit();  // the save-on-quit listeners run here
   engine::Engine::Reset();      // tears the root object down in its order
   engine::RenderSystem::Shutdown();

@@ -13,6 +13,7 @@ struct GameBootOptions {
   std::string screenshot;  // PNG of the last frame (needs frames > 0)
   int frames = -1;         // -1: until quit
   double dt = 1.0 / 60.0;  // headless frame length
+  bool stateHash = false;  // print "state-hash <hex>" on stdout after the last frame
 };
 
 // Returns the process exit code: 0 ok, 1 runtime failure (content or boot errors, logged).

@@ -92,5 +92,6 @@ int main(int argc, char** argv) {
   boot.screenshot = options.screenshot;
   boot.frames = options.frames;
   boot.dt = options.dt;
+  boot.stateHash = options.stateHash;
   return RunGame(boot);
 }

@@ -40,12 +40,12 @@ struct AppOptions {
   std::string packageName = std::string(kDefaultPackageName);
   std::string contentDir;          // empty: content/ beside the program, else the source tree's
   LaunchExtras extras;             // --ez/--ei/--ef/--es and --extras files, in command-line order
+  bool stateHash = false;          // print one line with the game state's hash at exit
   bool help = false;
 };
 
 // Flags take their value as the next argument or after "=" ("--frames 10", "--frames=10"); extras
-// take a key and a value ("--ei quillrun_wave 3"). Extras values are kept as given: typed reads
-// of a value that does not parse give their default. An unknown flag, a stray argument, a missing
+// take a key and a value ("--ei quillrun_wave 3"); a typed value must parse as its type. An unknown flag, a stray argument, a missing
 // or unparsable value, or an unreadable or malformed extras file is a one-line error; the caller
 // prints it, exits with 2 and writes nothing. Extras files are read through the current file
 // system.

@@ -35,6 +35,7 @@ constexpr FlagInfo kFlags[] = {
     {"--ef", "KEY X", "float launch extra"},
     {"--es", "KEY TEXT", "text launch extra"},
     {"--extras", "FILE", "launch extras from a file, one \"ez|ei|ef|es KEY VALUE\" per line, # comments"},
+    {"--state-hash", "", "at exit, print one line with a hash of the game state"},
     {"--help", "", "this text"},
 };
 
@@ -85,6 +86,7 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       if (inlineValue) return R::Fail(Format("{0} takes no value", name));
       if (name == "--headless") o.headless = true;
       else if (name == "--fullscreen") o.fullscreen = true;
+      else if (name == "--state-hash") o.stateHash = true;
       else if (name == "--help") o.help = true;
       continue;
     }

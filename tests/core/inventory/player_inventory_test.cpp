@@ -61,6 +61,8 @@ TEST_F(InventoryTest, ThePhysicsStepTicksThePartsInOrderAndNothingWhilePaused) {
   PlayerInventory& inv = Make();
   std::vector<std::string> order;
   inv.passiveAbility = std::make_unique<RecordingPassive>(order);
+  // The stats read the passive's modifiers through a pointer; the replaced passive's are gone.
+  inv.playerStats->sources.passive = &inv.passiveAbility->statModifiers;
   inv.activeAbility = std::make_unique<RecordingActive>(order);
   WeaponBase* staff = inv.weaponInventory->GetWeapon(EWeapon::FireStaff);
   auto item = std::make_unique<testsupport::CallbackItem>(EItem::Key, inv.itemInventory.get());

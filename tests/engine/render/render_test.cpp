@@ -105,8 +105,10 @@ TEST_F(RenderTest, MaterialValuesReadBackAndUnsetReadsTheDefault) {
   EXPECT_TRUE(copy->IsKeywordEnabled("_EMISSION"));
   EXPECT_EQ(copy->color(), Color(0, 1, 0, 0.5f));
 
-  DestroyAsset(copy);
+  // A handle taken while the clone lives reads empty once it is destroyed.
   Handle<Material> gone = copy;
+  ASSERT_TRUE(gone);
+  DestroyAsset(copy);
   EXPECT_FALSE(gone);
 }
 

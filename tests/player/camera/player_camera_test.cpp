@@ -156,10 +156,10 @@ TEST_F(PlayerCameraTest, FieldOfViewAndDistanceComeFromTheSettingsAtStart) {
   EXPECT_EQ(cam->offset3rdPerson.z, 12.5f);
   EXPECT_EQ(cam->defaultZ, 9.5f);
   // A second camera in the scene gives way.
-  auto* second = engine::GameObject::Create("Cam2")->AddComponent<PlayerCamera>();
+  engine::Handle<PlayerCamera> second = engine::GameObject::Create("Cam2")->AddComponent<PlayerCamera>();
   EXPECT_EQ(PlayerCamera::Instance.get(), cam);
   engine::Engine::RunFrame(1.0 / 60);
-  EXPECT_FALSE(engine::Handle<PlayerCamera>(second));
+  EXPECT_FALSE(second);
 }
 
 TEST_F(PlayerCameraTest, WithoutSettingsTheGameManagerInitialisesIt) {

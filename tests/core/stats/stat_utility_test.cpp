@@ -83,10 +83,17 @@ TEST_F(StatUtilityTest, ModificationTexts) {
 }
 
 TEST_F(StatUtilityTest, NumberTextsIgnoreTheProcessLocale) {
-  // A comma-decimal locale, when the machine has one, must not reach the texts.
+  // A comma-decimal locale must not reach the texts. scripts/deps generates de_DE.UTF-8, so the
+  // locale is there wherever the suite runs, and the test proves it took effect before it counts.
   const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
+  const char* took = nullptr;
   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
-    if (std::setlocale(LC_ALL, name)) break;
+    if ((took = std::setlocale(LC_ALL, name))) break;
+  ASSERT_NE(took, nullptr) << "no comma-decimal locale: run scripts/deps (it generates de_DE.UTF-8)";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the locale " << took << " did not take effect";
+  char printed[16];
+  std::snprintf(printed, sizeof printed, "%.1f", 1.5);
+  ASSERT_STREQ(printed, "1,5") << "the C library does not print with the comma";
   const std::string percent = StatUtility::GetModificationString(
       EStatModifyType::Addition, EStat::DamageMultiplier, 0.125f, false, true);
   const std::string grouped =

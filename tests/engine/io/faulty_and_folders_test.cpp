@@ -2,7 +2,9 @@
 // folder set-up.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -185,13 +187,34 @@ TEST(AppFolders, UnusableRootIsAClearError) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.message().rfind("Cannot create data folder /proc/quillrun-data: ", 0), 0u) << refused.message();
 
-  if (::geteuid() == 0) GTEST_SKIP() << "root can write anywhere else";
+  // A folder without write permission. Root writes anywhere, so under root (as on CI) the check
+  // runs in a child process that gave up root's rights first.
   ASSERT_TRUE(fs.CreateDirectories(dir / "locked"));
-  ASSERT_EQ(::chmod((dir / "locked").c_str(), 0500), 0);
-  auto locked = engine::PrepareAppFolders(dir / "locked");
-  ASSERT_FALSE(locked);
-  EXPECT_NE(locked.message().find("not writable"), std::string::npos) << locked.message();
-  EXPECT_FALSE(fs.Exists(dir / "locked/files"));
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
+  auto check = [&]() -> int {
+    auto locked = engine::PrepareAppFolders(dir / "locked");
+    if (locked) return 10;
+    if (locked.message().find("not writable") == std::string::npos) return 11;
+    if (fs.Exists(dir / "locked/files")) return 12;
+    return 0;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(check(), 0);
+    return;
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // nobody/nogroup: no rights on a folder root made read-only.
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(20);
+    if (::geteuid() == 0) ::_exit(21);
+    ::_exit(check());
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: accepted, 11: another message, 12: wrote into it, 2x: could not drop root";
 }
 
 }  // namespace

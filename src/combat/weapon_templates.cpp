@@ -4,22 +4,25 @@
 #include <string>
 
 #include "combat/projectile_base.h"
+#include "combat/projectile_dexecutioner.h"
 #include "combat/weapon_attack.h"
 
 namespace {
 
-enum class ProjectileKind { Basic, Homing };
+enum class ProjectileKind { Basic, Homing, Dexecutioner };
 
 struct AttackRecipe {
   ProjectileKind projectile;
   float radius;  // the projectile's hit radius before the size multiplier
 };
 
-// The straight and homing shots; every other kind's projectile lives with its own weapon code.
+// The straight shots and the executioner's zone; every other kind's projectile lives with its own
+// weapon code.
 const std::map<std::string, AttackRecipe, std::less<>>& Recipes() {
   static const std::map<std::string, AttackRecipe, std::less<>> recipes = {
       {"attacks/FireStaff", {ProjectileKind::Basic, 0.5f}},
       {"attacks/Revolver", {ProjectileKind::Basic, 0.35f}},
+      {"attacks/Dexecutioner", {ProjectileKind::Dexecutioner, 1.0f}},
   };
   return recipes;
 }
@@ -36,6 +39,7 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
   switch (recipe.projectile) {
     case ProjectileKind::Basic: base = projectile->AddComponent<ProjectileBasic>(); break;
     case ProjectileKind::Homing: base = projectile->AddComponent<ProjectileHoming>(); break;
+    case ProjectileKind::Dexecutioner: base = projectile->AddComponent<ProjectileDexecutioner>(); break;
   }
   base->projectileRadius = recipe.radius;
   engine::GameObject* attack = engine::GameObject::CreateTemplate(name);

@@ -101,6 +101,29 @@ TEST_F(DamageTest, ArmourOnThePlayerLeavesAtLeastOneThenTheReductionApplies) {
   EXPECT_FALSE(DamageUtility::CheckEvade(nullptr)) << "evasion 0";
 }
 
+TEST_F(DamageTest, TheAegisAddsThornsAndAPoisonousEnemyPoisonsForSixSeconds) {
+  testsupport::StatRun run({MakeStatModifier(EStat::Thorns, EStatModifyType::Flat, 7)});
+  run.BecomeStagePlayer();
+  auto data = stage->MakeWeaponData(EWeapon::Aegis);
+  WeaponBase aegis(data);
+  float thorns = run.Stat(EStat::Thorns);
+  ASSERT_GT(thorns, 0);
+  EXPECT_FLOAT_EQ(WeaponUtility::GetWeaponDamage(aegis, -1), 10 + thorns);
+  WeaponBase staff(stage->MakeWeaponData());
+  EXPECT_FLOAT_EQ(WeaponUtility::GetWeaponDamage(staff, -1), 10);
+
+  CombatContext::services.statusEffects = [&run] { return &run.statusEffects; };
+  Enemy* spider = stage->AddDummy({0, 1, 3});
+  EnemyData poisonous = stage->dummyData;
+  poisonous.isPoison = true;
+  spider->enemyData = &poisonous;
+  MyTime::time = 10;
+  DamageContainer& dc = DamageUtility::GetPlayerDamage(*spider, {0, 0, 1}, DcFlags::None);
+  EXPECT_FLOAT_EQ(dc.damage, 5) << "the poison does not change the hit";
+  EXPECT_EQ(dc.damageSource, "Enemy");
+  EXPECT_TRUE(run.statusEffects.HasStatusEffect(EStatusEffect::Poison));
+}
+
 TEST_F(DamageTest, AHitWithProcCoefficientZeroNeverReachesTheItems) {
   testsupport::StatRun run;
   run.BecomeStagePlayer();

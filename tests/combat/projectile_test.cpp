@@ -1,6 +1,7 @@
 // Straight shots on the combat stage: bounce and pierce books, hits at spawn, wall reflections,
 // pauses and timeouts.
 #include "combat/projectile_base.h"
+#include "combat/projectile_dexecutioner.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,11 @@
 
 #include "combat/weapon_attack.h"
 #include "combat/weapon_base.h"
+#include "combat/weapon_utility.h"
 #include "support/combat_stage.h"
 #include "core/time/my_time.h"
+#include "core/util/my_random.h"
+#include "enemies/bosses/final_fight_controller.h"
 #include "enemies/enemy_manager.h"
 #include "support/engine_fixture.h"
 
@@ -159,6 +163,85 @@ TEST_F(ProjectileTest, APausedGameFreezesFlightsAndTheLifetimeResumes) {
   stage->Steps(200);
   EXPECT_FALSE(shot->gameObject().activeSelf()) << "timed out after 3 s of game time";
   EXPECT_TRUE(shot->timedOut);
+}
+
+TEST_F(ProjectileTest, TheAttackSitsAtItsOffsetAndShotsStartAtItsHeightWithTheCameraRotation) {
+  stage->player->transform().SetPosition({2, 0, 0});
+  stage->playerForward = Vector3(1, 0, 0);
+  stage->AddDummy({2, 3, 10});
+  auto data = stage->MakeWeaponData();
+  data->spawnOffset = Vector3(1, 3, 0);
+  WeaponBase weapon(data);
+  std::vector<Vector3> spawnedAt;
+  WeaponAttack::A_SpawnedProjectileSuccessfully.AddLambda(
+      [&](ProjectileBase* p) { spawnedAt.push_back(p->transform().position()); });
+  Fire(weapon, 0);
+  ASSERT_EQ(spawnedAt.size(), 1u);
+  EXPECT_NEAR(Vector3::Distance(spawnedAt[0], Vector3(2, 3, 0)), 0, 1e-4f) << "player + up x spawnOffset.y";
+  ASSERT_EQ(spawned.size(), 1u);
+  WeaponAttack* attack = spawned[0]->weaponAttack.get();
+  ASSERT_NE(attack, nullptr);
+  EXPECT_NEAR(Vector3::Distance(attack->transform().position(), Vector3(3, 3, 0)), 0, 1e-4f) << "player + offset";
+  EXPECT_FLOAT_EQ(WeaponUtility::GetWeaponRange(weapon), 30);
+  FinalFightController::isFightingFinalBoss = true;
+  EXPECT_FLOAT_EQ(WeaponUtility::GetWeaponRange(weapon), 30 * 1.33f);
+  FinalFightController::isFightingFinalBoss = false;
+  stage->Steps(200);
+  EXPECT_FALSE(attack->gameObject().activeSelf()) << "back in its pool duration + 0.5 s after the burst";
+}
+
+TEST_F(ProjectileTest, TheCloseEnemyGateSkipsSpawnsThatStillCount) {
+  auto data = stage->MakeWeaponData();
+  data->onlySpawnWhenCloseEnemies = true;
+  data->projectiles = 5;
+  data->burstTime = 0;
+  (void)data->Init();
+  WeaponBase weapon(data);
+  stage->AddDummy({0, 1, 50});  // out of range
+  int64_t queries = EnemyTargeting::queriesRun;
+  Fire(weapon, 1);
+  EXPECT_TRUE(spawned.empty());
+  EXPECT_EQ(EnemyTargeting::queriesRun, queries + 1) << "one check answers the whole burst";
+  EXPECT_GE(weapon.usedWeaponAtTime, 10) << "the cooldown ran";
+
+  stage->AddDummy({0, 1, 5});
+  MyTime::time += 5;
+  Fire(weapon, 1);
+  EXPECT_EQ(spawned.size(), 5u) << "an enemy in range: every spawn goes ahead";
+}
+
+TEST_F(ProjectileTest, TheExecutionersZoneStrikesOnceAtSpawnAndExecutesByChance) {
+  auto data = stage->MakeWeaponData(EWeapon::Dexecutioner);
+  data->attack = "attacks/Dexecutioner";
+  data->spawnOffset = Vector3(0, 0, 1.5f);
+  data->attackDuration = 0.6f;
+  (void)data->Init();
+  WeaponBase weapon(data);
+  Enemy* ordinary = stage->AddDummy({0, 1, 3}, 100);
+  Enemy* boss = stage->AddDummy({0.5f, 1, 4.5f}, 1000, EEnemyFlag::Boss);
+  Enemy* far = stage->AddDummy({0, 1, 12}, 100);
+  MyRandom::random = std::make_unique<engine::SystemRandom>(1);
+  struct Scripted : engine::SystemRandom {
+    Scripted() : engine::SystemRandom(0) {}
+    double Sample() override { return 0.05; }  // below the one-in-ten chance: execute
+  };
+  MyRandom::random = std::make_unique<Scripted>();
+  Fire(weapon, 1);
+  MyRandom::random.reset();
+  ASSERT_EQ(spawned.size(), 1u);
+  EXPECT_TRUE(ordinary->IsDead()) << "executed";
+  EXPECT_FLOAT_EQ(boss->hp, 1000 - 20) << "a boss takes 2 % of its maximum";
+  EXPECT_FLOAT_EQ(far->hp, 100) << "beyond the zone";
+  ProjectileBase* zone = spawned[0].get();
+  ASSERT_NE(zone, nullptr);
+  stage->player->transform().SetPosition({5, 0, 0});
+  stage->Frames(1);
+  auto* strike = dynamic_cast<ProjectileDexecutioner*>(zone);
+  ASSERT_NE(strike, nullptr);
+  EXPECT_NEAR(zone->transform().position().x, 5 + strike->attackDir.x * 1.5f, 1e-3f) << "glued to the player";
+  EXPECT_FLOAT_EQ(boss->hp, 980) << "the strike happens once";
+  stage->Steps(40);
+  EXPECT_FALSE(zone->gameObject().activeSelf()) << "times out after the weapon's duration";
 }
 
 }  // namespace

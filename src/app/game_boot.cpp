@@ -16,6 +16,7 @@
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
 #include "player/camera/window_run.h"
+#include "ui/framework/text_services.h"
 #include "world/stage_assets.h"
 
 namespace {
@@ -54,6 +55,7 @@ int RunGame(const GameBootOptions& options) {
   }
   engine::Input::SetAxes(std::move(*axes));
   engine::Engine::SetVirtualRealTime(!windowed);
+  TextServices::Install(options.contentDir);
 
   RegisterBootScene(options.contentDir);
   if (engine::Status booted = engine::Engine::Boot(kBootScene); !booted) {

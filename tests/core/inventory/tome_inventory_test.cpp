@@ -1,3 +1,4 @@
+#include "support/localization_tables.h"
 #include "core/inventory/tome_inventory.h"
 
 #include <gtest/gtest.h>
@@ -92,12 +93,12 @@ TEST_F(TomeInventoryTest, BalanceTakenThreeTimesChangesNoStat) {
 }
 
 TEST_F(TomeInventoryTest, TheBalanceDescriptionShowsItsValueAtTheRarity) {
-  LocalizationUtility::tables["Tomes"]["TOME_BALANCE_DESC"] = "Balances {value} of each stat";
+  testsupport::SetLocalizationEntry("Tomes", "TOME_BALANCE_DESC", "Balances {value} of each stat");
   auto balance = registry->AddTome(ETome::Balance, EStat::MaxHealth, EStatModifyType::Addition, 0);
   EXPECT_EQ(TomeUtility::GetUpgradeDescription(*balance, ERarity::Rare), "Balances +2.1% of each stat");
   auto damage = registry->AddTome(ETome::Damage, EStat::DamageMultiplier, EStatModifyType::Addition, 0.1f);
   EXPECT_EQ(TomeUtility::GetUpgradeDescription(*damage, ERarity::Rare), "No description for: Damage");
-  LocalizationUtility::tables.clear();
+  testsupport::ClearLocalization();
 }
 
 struct GamblerCase {

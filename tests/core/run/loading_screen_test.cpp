@@ -1,3 +1,4 @@
+#include "support/localization_tables.h"
 #include "core/run/loading_screen.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ class LoadingScreenTest : public testsupport::RunTest {
         [this](engine::Scene scene, engine::LoadSceneMode) { loaded.push_back(scene.name()); });
   }
   void TearDown() override {
-    LocalizationUtility::tables.clear();
+    testsupport::ClearLocalization();
     RunTest::TearDown();
   }
 
@@ -40,7 +41,7 @@ class LoadingScreenTest : public testsupport::RunTest {
 };
 
 TEST_F(LoadingScreenTest, LoadsTheStageWithItsBarAndCaption) {
-  LocalizationUtility::tables["MainMenuOther"]["LOADING"] = "Loading...";
+  testsupport::SetLocalizationEntry("MainMenuOther", "LOADING", "Loading...");
   LoadingScreen* screen = MakeScreen();
   engine::Engine::RunFrame(1.0 / 60);
   EXPECT_EQ(*screen->t_loading, "Loading...");

@@ -1,3 +1,4 @@
+#include "support/localization_tables.h"
 #include "core/stats/stat_utility.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,12 @@ class StatUtilityTest : public testing::Test {
  protected:
   void SetUp() override {
     testsupport::ResetStatStatics();
-    LocalizationUtility::tables.clear();
+    testsupport::ClearLocalization();
     StatUtility::findHeldWeapon = nullptr;
   }
   void TearDown() override {
     testsupport::ResetStatStatics();
-    LocalizationUtility::tables.clear();
+    testsupport::ClearLocalization();
     StatUtility::findHeldWeapon = nullptr;
     StatUtility::UninstallDataServices();
   }
@@ -199,7 +200,7 @@ TEST_F(StatUtilityTest, TomeOfferLinesStartFromTheHeldTome) {
 }
 
 TEST_F(StatUtilityTest, ShrineOfferLineFillsTheLocalizedText) {
-  LocalizationUtility::tables["Game_Ui"]["SHRINE_CHARGE_UPGRADE"] = "Gain {upgrade}!";
+  testsupport::SetLocalizationEntry("Game_Ui", "SHRINE_CHARGE_UPGRADE", "Gain {upgrade}!");
   const StatModifier change{EStat::MaxHealth, EStatModifyType::Flat, 25};
   EXPECT_EQ(StatUtility::GetUpgradeDescriptionStat(change, "#00ff00"),
             "Gain <b><color=#00ff00>+25</color></b> " + Name(EStat::MaxHealth) + "!");

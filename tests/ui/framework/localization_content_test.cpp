@@ -1,0 +1,61 @@
+// The game's own English texts: every key the code reads is in content/localization.
+#include <gtest/gtest.h>
+
+#include "engine/text/enum.h"
+#include "support/localization_tables.h"
+#include "ui/framework/localization_utility.h"
+
+namespace {
+
+class LocalizationContentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Localization::SetSource(
+        std::make_unique<engine::FileTableSource>(std::string(QUILLRUN_SOURCE_DIR) + "/content/localization"));
+    engine::Localization::Initialize();
+    engine::Localization::Tick();
+  }
+  void TearDown() override { testsupport::ClearLocalization(); }
+  static void ExpectFound(const std::string& text, const std::string& what) {
+    EXPECT_EQ(text.find("Missing localization for"), std::string::npos) << what << ": " << text;
+    EXPECT_EQ(text.find("LOCALIZATION ERROR"), std::string::npos) << what << ": " << text;
+    EXPECT_FALSE(text.empty()) << what;
+  }
+};
+
+TEST_F(LocalizationContentTest, EveryEnumTextAndKeyTheGameReadsIsThere) {
+  ASSERT_TRUE(LocalizationUtility::IsEnglish());
+  int stats = 0;
+  for (const auto& entry_s : engine::EnumEntries<EStat>()) if (EStat s = entry_s.value; true) {
+    ExpectFound(LocalizationUtility::GetStatName(s), std::string(engine::EnumName(s)));
+    ExpectFound(LocalizationUtility::GetStatDesc(s), std::string(engine::EnumName(s)));
+    EXPECT_NE(LocalizationUtility::GetStatDesc(s), LocalizationUtility::GetStatName(s)) << engine::EnumName(s);
+    ++stats;
+  }
+  EXPECT_EQ(stats, 57);
+  for (const auto& entry_e : engine::EnumEntries<EEnemy>()) if (EEnemy e = entry_e.value; true) ExpectFound(LocalizationUtility::GetEnemyName(e), std::string(engine::EnumName(e)));
+  for (const auto& entry_r : engine::EnumEntries<ERarity>()) if (ERarity r = entry_r.value; true) ExpectFound(LocalizationUtility::GetRarity(r), std::string(engine::EnumName(r)));
+  for (const auto& entry_r : engine::EnumEntries<EItemRarity>()) if (EItemRarity r = entry_r.value; true)
+    ExpectFound(LocalizationUtility::GetRarity(r), std::string(engine::EnumName(r)));
+  for (const auto& entry_t : engine::EnumEntries<EAchievementType>()) if (EAchievementType t = entry_t.value; true)
+    ExpectFound(LocalizationUtility::GetAchievementType(t), std::string(engine::EnumName(t)));
+  for (const char* source : {"Enemy", "Thorns", "Poison", "Bleed", "Burn", "Echo", "Water", "EnemyManager", "Zap", "Cactus",
+                             "Ghost", "BobDead", "EnergyCore"})
+    ExpectFound(LocalizationUtility::GetLocalizedDamageSource(source), source);
+  struct Key {
+    const char* table;
+    const char* key;
+  } keys[] = {{"PopupText", "CANT_AFFORD"},           {"PopupText", "CHARACTER_NOT_UNLOCKED"},
+              {"PopupText", "CANT_BANISH"},           {"PopupText", "MICROWAVE_MAX_ITEMS"},
+              {"PopupText", "MICROWAVE_NEED_RARITY"}, {"MainMenuOther", "LOADING"},
+              {"MainMenuOther", "PHOTOSENSITIVITY_HEADER"}, {"MainMenuOther", "PHOTOSENSITIVITY_TEXT"},
+              {"MainMenuOther", "PHOTOSENSITIVITY_CONFIRM"}, {"MainMenuOther", "RESOLUTION_HEADER"},
+              {"Game_Ui", "SHRINE_CHARGE_UPGRADE"},   {"Tomes", "TOME_BALANCE_DESC"}};
+  for (const Key& k : keys) ExpectFound(LocalizationUtility::GetLocalizedString(k.table, k.key), k.key);
+  EXPECT_EQ(LocalizationUtility::GetLocalizedString("PopupText", "MICROWAVE_MAX_ITEMS", {{"maxAmount", "3"}, {"itemName", "Borgor"}}),
+            "You can only hold 3 of Borgor");
+  EXPECT_EQ(LocalizationUtility::GetLocalizedString("PopupText", "MICROWAVE_NEED_RARITY", {{"rarity", "Epic"}}),
+            "Needs an item of Epic rarity");
+}
+
+}  // namespace

@@ -23,6 +23,7 @@
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
+#include "engine/text/text.h"
 #include "items/item_inventory.h"
 #include "player/player_movement.h"
 #include "world/map_info.h"
@@ -680,7 +681,13 @@ void Enemy::SetArmor(float newArmor, int current, int max) {
 
 void Enemy::Heal(int amount) {
   hp = std::min(hp + static_cast<float>(amount), maxHp);
+  if (showPopupText)
+    showPopupText(engine::Format("+{0}", amount), engine::Color(0, 1, 0, 0), GetCenterPosition() + engine::Vector3::up, 18);
   A_HealthChange.Raise(this);
+}
+
+void Enemy::CheckScale() {
+  if (engine::Renderer* model = renderer.get()) model->transform().SetLocalScale(engine::Vector3::one);
 }
 
 void Enemy::SetSwarmMultiplierHp(float f) {

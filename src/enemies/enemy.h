@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "combat/damage_container.h"
@@ -140,6 +141,8 @@ class Enemy : public engine::Component {
   static inline std::function<void(DamageContainer&, Enemy&)> showDamageNumbers;
   static inline std::function<void(Enemy&)> explodeEnemy;
   static inline std::function<bool(const Enemy&)> isBeingExploded;
+  // A floating text at a world point (text, colour, position, size).
+  static inline std::function<void(const std::string&, engine::Color, engine::Vector3, int)> showPopupText;
   // Whether hits flash the model white (the visuals setting); installed by the save manager's
   // owner. Not installed: no flash.
   static inline std::function<bool()> damageFlashEnabled;
@@ -213,6 +216,8 @@ class Enemy : public engine::Component {
   void UnFreeze();
   void FindTarget();
   void ResetMaterial();
+  // The model back at unit scale.
+  void CheckScale();
 
   // ---- [Queries] ---------------------------------------------------------------------------------
   bool IsElite() const { return HasFlag(enemyFlag, EEnemyFlag::Elite); }

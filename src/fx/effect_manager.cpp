@@ -34,6 +34,9 @@ void EffectManager::Awake() {
     EffectManager* hub = self.get();
     return hub && hub->IsExploding(enemy);
   };
+  Enemy::showPopupText = [self](const std::string& text, engine::Color color, engine::Vector3 position, int size) {
+    if (EffectManager* hub = self.get()) hub->PopupText(text, color, position, size);
+  };
   PlayerHealth::playerLandHard = [self] {
     if (EffectManager* hub = self.get()) hub->PlayerLandHard();
   };
@@ -45,6 +48,7 @@ void EffectManager::OnDestroy() {
   Enemy::showDamageNumbers = nullptr;
   Enemy::explodeEnemy = nullptr;
   Enemy::isBeingExploded = nullptr;
+  Enemy::showPopupText = nullptr;
   PlayerHealth::playerLandHard = nullptr;
 }
 
@@ -81,6 +85,15 @@ void EffectManager::NewDamageNumbers(DamageContainer& dc, Enemy& enemy) {
   if (!pools) return;
   if (DamageNumbers* number = pools->GetDamageNumber())
     number->transform().SetPosition(enemy.GetHeadPosition());
+}
+
+void EffectManager::PopupText(const std::string& text, engine::Color color, engine::Vector3 position, int textSize) {
+  (void)text;
+  (void)color;
+  (void)textSize;
+  PoolManager* pools = PoolManager::Instance.get();
+  if (!pools) return;
+  if (DamageNumbers* number = pools->GetDamageNumber()) number->transform().SetPosition(position);
 }
 
 bool EffectManager::IsExploding(const Enemy& enemy) const {

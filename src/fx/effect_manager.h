@@ -1,8 +1,9 @@
 #pragma once
-// The stage's effect hub: the chest drop, damage numbers, the exploding-spider sequence and the
-// hard-landing effect; hit effects and the rest of the hub's reactions join it with the stage's
-// pools. While it lives it installs the enemies' effect hooks (damage numbers, the spider
-// explosion) and the player health's hard-landing hook.
+// The stage's effect hub: the chest drop, damage numbers and popup texts, the exploding-spider
+// sequence and the hard-landing effect; hit effects and the rest of the hub's reactions join it
+// with the stage's pools. While it lives it installs the enemies' effect hooks (damage numbers,
+// popups, the spider explosion) and the player health's hard-landing hook.
+#include <string>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -42,6 +43,8 @@ class EffectManager : public engine::Component {
   // A copy of the hard-landing effect at the player's feet; nothing without a game manager, a
   // player movement or a configured effect.
   engine::GameObject* PlayerLandHard();
+  // A floating text from the damage-number pool at a world point; nothing when none is free.
+  void PopupText(const std::string& text, engine::Color color, engine::Vector3 position, int textSize);
 
  private:
   engine::Routine ExplodeRoutine(engine::Handle<Enemy> enemy);

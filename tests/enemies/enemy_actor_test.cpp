@@ -327,3 +327,47 @@ TEST_F(EnemyStageTest, ABoomerSpiderNearItsTargetDiesNextFrameByTheExplosion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnemyStageTest, HealingIsCappedShownAndAnnounced) {
+  Enemy* e = Risen();
+  e->hp = 90;
+  std::vector<std::string> popups;
+  Enemy::showPopupText = [&](const std::string& text, engine::Color color, engine::Vector3 at, int size) {
+    popups.push_back(text);
+    EXPECT_EQ(color.g, 1);
+    EXPECT_EQ(color.a, 0);
+    EXPECT_EQ(size, 18);
+    EXPECT_NEAR(at.y, e->GetCenterPosition().y + 1, 1e-4f);
+  };
+  int changes = 0;
+  Enemy::A_HealthChange.AddLambda([&](Enemy*) { ++changes; });
+  e->Heal(25);
+  EXPECT_EQ(e->hp, 100) << "never above max hp";
+  EXPECT_EQ(popups, (std::vector<std::string>{"+25"}));
+  EXPECT_EQ(changes, 1);
+  Enemy::showPopupText = nullptr;
+}
+
+TEST_F(EnemyStageTest, InvulnerabilityRefusesHitsAndQueuesTheDebuffsOff) {
+  Enemy* e = Risen();
+  auto echo = std::make_shared<EchoBank>();
+  e->debuffs[EDebuff::Echo] = echo;
+  std::vector<bool> announced;
+  Enemy::A_InvulnerableChanged.AddLambda([&](Enemy*, bool on) { announced.push_back(on); });
+  e->MakeInvulnerable(true);
+  EXPECT_EQ(announced, (std::vector<bool>{true}));
+  EXPECT_EQ(e->debuffsToRemove.count(EDebuff::Echo), 1u);
+  e->Kill("Test");
+  EXPECT_FALSE(e->IsDead()) << "a kill is a hit, and an invulnerable enemy refuses it";
+  e->AddDebuff(EDebuff::Poison, nullptr, 1, 1);
+  EXPECT_TRUE(e->debuffsToAdd.empty());
+  Seconds(0.6f);  // one debuff tick
+  EXPECT_FALSE(e->HasDebuff(EDebuff::Echo));
+  e->MakeInvulnerable(false);
+  e->Kill("Test");
+  EXPECT_TRUE(e->IsDead());
+}
+
+}  // namespace

@@ -122,6 +122,7 @@ void ResetStaticServices() {
   Enemy::showDamageNumbers = nullptr;
   Enemy::explodeEnemy = nullptr;
   Enemy::isBeingExploded = nullptr;
+  Enemy::showPopupText = nullptr;
   Enemy::damageFlashEnabled = nullptr;
   EnemyStats::lastFoundCcCap = EnemyStats::maxStunsAndFreezes;
   EnemyStats::lastFoundCcCapTime = 0;

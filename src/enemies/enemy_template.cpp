@@ -32,3 +32,9 @@ engine::GameObject* EnemyTemplate::Create() {
   enemy->dissolve = dissolve;
   return root;
 }
+
+engine::GameObject* EnemyTemplate::Shared() {
+  static engine::Handle<engine::GameObject> shared;
+  if (!shared) shared = Create();
+  return shared.get();
+}

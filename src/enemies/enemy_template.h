@@ -11,4 +11,7 @@ class EnemyTemplate {
   // A new template (an inactive tree outside every scene) on the layer named "Enemy" when the
   // stage has one.
   static engine::GameObject* Create();
+  // One template for the whole program, made on first use (again after an engine reset): the pool
+  // manager's enemy pool copies it when the stage configured no enemy template of its own.
+  static engine::GameObject* Shared();
 };

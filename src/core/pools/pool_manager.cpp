@@ -5,6 +5,7 @@
 #include "combat/weapon_utility.h"
 #include "core/data/data_services.h"
 #include "enemies/enemy_manager.h"
+#include "enemies/enemy_template.h"
 #include "engine/log/assert.h"
 #include "engine/text/text.h"
 #include "pickups/pickup.h"
@@ -167,6 +168,8 @@ void PoolManager::BuildNamedPools() {
   freezeFxPool = CreateObjectPoolTimeout(freezeFx, 20, 1);
   warningSpherePool = CreateObjectPool(warningSphere, maxWarningSpheres);
   warningTubePool = CreateObjectPool(warningTube, maxWarningSpheres);
+  // Every stage has enemies: without a configured template the pool copies the shared one.
+  if (!enemyPrefab) enemyPrefab = EnemyTemplate::Shared();
   enemyPool = CreateObjectPool(enemyPrefab, EnemyManager::maxNumEnemiesPooled, 10);
   enemySpawnFxPool = CreateObjectPool(enemySpawnFxPrefab, 20, 10);
   enemyStatusSymbolsPool = CreateObjectPool(enemyStatusSymbolsPrefab, 100, 10);

@@ -136,6 +136,10 @@ TEST_F(PoolManagerTest, OptionalPoolsNeedTheirTemplateAndTheOthersAreBuiltRegard
       EXPECT_FALSE(pool);
     } else {
       ASSERT_TRUE(pool);
+      if (r.pool == &PoolManager::enemyPool) {
+        EXPECT_NE(pool->Get().get(), nullptr) << "enemies fall back on the shared enemy template";
+        continue;
+      }
       EXPECT_EQ(pool->Get().get(), nullptr) << "no template: the take yields nothing";
     }
   }

@@ -20,6 +20,7 @@
 #include "ui/hud/ui_manager.h"
 #include "world/map_generation_controller.h"
 #include "world/map_info.h"
+#include "world/rail.h"
 #include "world/world_volumes.h"
 
 namespace {
@@ -35,6 +36,45 @@ int EnsureLayer(const char* name, int preferred) {
   return 0;
 }
 
+// A few pieces to try the movement on, inside the ring of pillars the window run puts up: a jump
+// pad ahead on the right, a ladder up a tower on the left, a wall to climb on the right (for a
+// character with the wall-climb passive) and a grind rail further left.
+void BuildMovementCourse(int ground, int railLayer) {
+  engine::GameObject* course = engine::GameObject::Create("MovementCourse");
+  auto box = [&](const char* name, engine::Vector3 at, engine::Vector3 size, int layer, bool trigger) {
+    engine::GameObject* go = engine::GameObject::Create(name, &course->transform());
+    go->SetLayer(layer);
+    go->SetStatic(true);
+    go->transform().SetPosition(at);
+    auto* collider = go->AddComponent<engine::BoxCollider>();
+    collider->SetSize(size);
+    collider->SetIsTrigger(trigger);
+    return go;
+  };
+
+  box("JumpPad", {6, 0.1f, 5}, {3, 0.2f, 3}, 0, true)->AddComponent<JumpPad>();
+
+  // The ladder's forward axis points back toward the spawn, the side it is climbed from; its
+  // origin is its foot.
+  box("LadderTower", {-8, 4, 9}, {3, 8, 3}, ground, false);
+  engine::GameObject* ladder = engine::GameObject::Create("Ladder", &course->transform());
+  ladder->transform().SetPositionAndRotation({-8, 0.05f, 7.5f}, engine::Quaternion::LookRotation(engine::Vector3::back));
+  auto* volume = ladder->AddComponent<engine::BoxCollider>();
+  volume->SetCenter({0, 4, 0});
+  volume->SetSize({1.6f, 8, 1.2f});
+  volume->SetIsTrigger(true);
+  ladder->AddComponent<Ladder>();
+
+  box("ClimbWall", {9, 4, 2}, {1, 8, 8}, ground, false);
+
+  engine::GameObject* rail = box("Rail", {-12, 1.2f, -3}, {0.2f, 0.2f, 16}, railLayer, false);
+  if (!engine::Tags::Exists("Rail")) engine::Tags::Add("Rail");
+  rail->SetTag("Rail");
+  auto* grind = rail->AddComponent<Rail>();
+  grind->splineContainer = engine::Spline::ThroughPoints({{0, 0, -8}, {0, 0, 8}});
+  grind->renderCollider = rail->GetComponent<engine::Collider>();
+}
+
 void BuildStage() {
   const int ground = EnsureLayer("Ground", 8);
   EnsureLayer("Object", 9);
@@ -48,6 +88,7 @@ void BuildStage() {
   floor->transform().SetPosition({0, -0.5f, 0});
   auto* box = floor->AddComponent<engine::BoxCollider>();
   box->SetSize({2 * HeadlessStageController::floorHalfSize, 1, 2 * HeadlessStageController::floorHalfSize});
+  BuildMovementCourse(ground, EnsureLayer("Rail", 12));
 
   engine::GameObject* managers = engine::GameObject::Create("GameManager");
   auto* gm = managers->AddComponent<GameManager>();

@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "platform/android/input/android_native_trigger_sampler.h"
 #include "player/camera/player_camera.h"
+#include "player/detect_rails.h"
 #include "player/my_player.h"
 #include "player/player_input.h"
 #include "player/player_movement.h"
@@ -94,6 +95,7 @@ void WindowRun::DressStage() {
     if (!engine::Tags::Exists(tag)) engine::Tags::Add(tag);
   DressLook();
   DressFloor();
+  DressCourse();
   if (camera) DressCamera(*camera);
   DressPlayer(camera);
   // A generated stage spawned its player (through the portal) before the scene was dressed.
@@ -156,6 +158,30 @@ void WindowRun::DressFloor() {
     p->transform().SetPosition(Vector3(std::sin(angle) * radius, height * 0.5f, std::cos(angle) * radius));
     p->transform().SetLocalScale(Vector3(2, height, 2));
     p->AddComponent<engine::BoxCollider>();
+  }
+}
+
+void WindowRun::DressCourse() {
+  GameObject* course = GameObject::Find("MovementCourse");
+  if (!course) return;
+  struct Look {
+    const char* name;
+    Color color;
+  };
+  const Look looks[] = {{"JumpPad", Color(0.95f, 0.8f, 0.2f, 1)},  {"LadderTower", Color(0.5f, 0.45f, 0.55f, 1)},
+                        {"Ladder", Color(0.6f, 0.38f, 0.2f, 1)},   {"ClimbWall", Color(0.42f, 0.5f, 0.62f, 1)},
+                        {"Rail", Color(0.78f, 0.8f, 0.85f, 1)}};
+  for (const Look& look : looks) {
+    engine::Transform* piece = course->transform().Find(look.name);
+    if (!piece || piece->Find("Surface")) continue;
+    auto* box = piece->GetComponent<engine::BoxCollider>();
+    if (!box) continue;
+    GameObject* surface = Visual("Surface", piece, engine::PrimitiveType::Cube, LitMaterial(look.color, look.name));
+    surface->transform().SetLocalPosition(box->center());
+    // A ladder's volume is deeper than its rungs.
+    Vector3 size = box->size();
+    if (std::string(look.name) == "Ladder") size.z = 0.2f;
+    surface->transform().SetLocalScale(size);
   }
 }
 
@@ -223,6 +249,9 @@ void WindowRun::DressPlayer(PlayerCamera* camera) {
   movement->whatIsGroundOnly = gm ? gm->whatIsGround : engine::LayerMask::GetMask("Ground");
   if (camera) movement->playerCam = &camera->transform();
   root.AddComponent<PlayerInput>();
+  auto* rails = root.AddComponent<DetectRails>();
+  rails->playerMovement = movement;
+  rails->whatIsRails = engine::LayerMask::GetMask("Rail");
 }
 
 void WindowRunCursor::Update() {

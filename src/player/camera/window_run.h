@@ -44,6 +44,8 @@ class WindowRun {
  private:
   static void DressLook();
   static void DressFloor();
+  // The movement course's pieces (jump pad, ladder, climbing wall, rail) made visible.
+  static void DressCourse();
   static void DressPlayer(PlayerCamera* camera);
   static void DressCamera(PlayerCamera& camera);
   static void OnPlayerStarted();

@@ -37,6 +37,7 @@
 #include "player/player_health.h"
 #include "player/player_input.h"
 #include "player/player_movement.h"
+#include "combat/combat_explosion.h"
 #include "progression/saves/my_stats.h"
 #include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
@@ -364,6 +365,78 @@ TEST_F(WindowRunTest, TheRealRunHurtsAHardLandingAndOffersUpgradesFromItsContent
   EXPECT_LT(health.hp, health.maxHp);
   EXPECT_GE(health.hp, 1);
   MyRandom::random.reset();
+}
+
+// The test floor's movement course, played through the program's own player: nothing here is
+// installed by the test.
+TEST_F(WindowRunTest, TheTestFloorsCourseLaunchesClimbsAndGrinds) {
+  Boot(true, 640, 360);
+  Frames(60);
+  auto* movement = player->GetComponent<PlayerMovement>();
+  auto* body = player->GetComponent<engine::Rigidbody>();
+  ASSERT_TRUE(movement && body);
+  auto placeFeetAt = [&](Vector3 feet) {
+    Vector3 at = feet + Vector3::up * (player->height * 0.5f);
+    player->transform().SetPosition(at);
+    body->SetPosition(at);
+    body->SetVelocity(Vector3::zero);
+  };
+  for (const char* piece : {"JumpPad", "Ladder", "LadderTower", "ClimbWall", "Rail"}) {
+    engine::GameObject* go = engine::GameObject::Find(piece);
+    ASSERT_NE(go, nullptr) << piece;
+    EXPECT_NE(go->transform().Find("Surface"), nullptr) << piece << " is drawn";
+  }
+
+  // The jump pad throws the player up.
+  placeFeetAt(Vector3(6, 2, 5));
+  float fastest = 0;
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    fastest = std::max(fastest, body->velocity().y);
+  }
+  EXPECT_GT(fastest, 25);
+  Frames(240);
+
+  // Walking forward into the ladder climbs it.
+  placeFeetAt(Vector3(-8, 0, 6.2f));
+  Frames(20);
+  device->Press(KeyCode::W);
+  float highest = 0;
+  bool onLadder = false;
+  for (int i = 0; i < 90; ++i) {
+    Frames(1);
+    onLadder = onLadder || movement->onLadder;
+    highest = std::max(highest, body->position().y);
+  }
+  device->Release(KeyCode::W);
+  EXPECT_TRUE(onLadder);
+  EXPECT_GT(highest, 6);
+  Frames(240);
+
+  // Stepping up to the rail catches the player, who rides it to its end.
+  std::vector<bool> grinds;
+  PlayerMovement::A_ToggleGrind.AddLambda([&](bool on) { grinds.push_back(on); });
+  placeFeetAt(Vector3(-11.4f, 0.3f, -6));
+  for (int i = 0; i < 10 && !movement->IsGrinding(); ++i) Frames(1);
+  EXPECT_TRUE(movement->IsGrinding());
+  for (int i = 0; i < 120 && movement->IsGrinding(); ++i) Frames(1);
+  EXPECT_EQ(grinds, (std::vector<bool>{true, false}));
+  Frames(120);
+
+  // An exploder's blast beside the player hurts it through its health and pushes it away.
+  PlayerHealth& health = *player->inventory->playerHealth;
+  health.damageCooldown = 0;
+  int before = health.GetCombinedHp();
+  engine::GameObject* go = engine::GameObject::Create("Explosion");
+  go->transform().SetPosition(player->transform().position() + Vector3(-2, 0, 0));
+  auto* blast = go->AddComponent<CombatExplosion>();
+  blast->radius = 5;
+  blast->playerDamage = 3;
+  blast->playerKnockback = 15;
+  Frames(1);
+  EXPECT_TRUE(movement->pushed);
+  EXPECT_GT(body->velocity().x, 5);
+  EXPECT_LE(health.GetCombinedHp(), before);  // an evasion roll may take the hit itself
 }
 
 }  // namespace

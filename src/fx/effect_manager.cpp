@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/combat_explosion.h"
 #include "core/data/enemy_data.h"
 #include "core/inventory/player_inventory.h"
 #include "core/pools/pool_manager.h"
@@ -109,6 +110,19 @@ void EffectManager::ExploderEnemy(Enemy& enemy) {
   StartRoutine(ExplodeRoutine(&enemy));
 }
 
+CombatExplosion* EffectManager::SpawnExplosion(const Enemy& enemy) {
+  engine::GameObject* go = engine::GameObject::Create("SpiderExplosion");
+  go->transform().SetPosition(enemy.GetCenterPosition());
+  auto* blast = go->AddComponent<CombatExplosion>();
+  // Set before the blast starts (it acts when its object does, before its first frame).
+  blast->radius = explosionRadius;
+  blast->playerDamage = enemy.enemyData ? enemy.enemyData->GetDamage() : 0;
+  blast->playerKnockback = explosionPlayerKnockback;
+  blast->enemyKnockback = explosionEnemyKnockback;
+  engine::Destroy(go, explosionLifetime);
+  return blast;
+}
+
 engine::Routine EffectManager::ExplodeRoutine(engine::Handle<Enemy> handle) {
   Enemy* enemy = handle.get();
   const engine::Vector3 scale = enemy->transform().localScale();
@@ -119,18 +133,7 @@ engine::Routine EffectManager::ExplodeRoutine(engine::Handle<Enemy> handle) {
     co_await engine::NextFrame();
   }
   enemy = handle.get();
-  if (enemy && enemy->gameObject().activeInHierarchy()) {
-    GameManager* gm = GameManager::Instance.get();
-    MyPlayer* player = gm ? gm->GetPlayer() : nullptr;
-    PlayerInventory* inventory = player ? player->inventory.get() : nullptr;
-    if (inventory && inventory->playerHealth && enemy->enemyData) {
-      engine::Vector3 toPlayer = player->transform().position() - enemy->GetCenterPosition();
-      if (toPlayer.sqrMagnitude() <= explosionRadius * explosionRadius) {
-        inventory->playerHealth->DamagePlayerExternal(enemy->enemyData->GetDamage(), 0, toPlayer.normalized(), false,
-                                                      "Enemy", DcFlags::None, EDamageEffect::None, handle);
-      }
-    }
-  }
+  if (enemy && enemy->gameObject().activeInHierarchy()) SpawnExplosion(*enemy);
   if ((enemy = handle.get())) {
     enemy->transform().SetLocalScale(scale);
     std::erase_if(currentlyExplodingEnemy, [&](const engine::Handle<Enemy>& e) { return !e || e == handle; });

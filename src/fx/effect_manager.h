@@ -10,6 +10,7 @@
 #include "engine/math/math.h"
 #include "engine/routines/routines.h"
 
+class CombatExplosion;
 class Enemy;
 struct DamageContainer;
 
@@ -20,6 +21,9 @@ class EffectManager : public engine::Component {
   static constexpr float explosionWarningTime = 0.75f;  // s of warning before the spider blows up
   static constexpr float explosionRadius = 8;           // m
   static constexpr float explosionGrowth = 1.5f;        // of its scale while the warning runs
+  static constexpr float explosionPlayerKnockback = 15;  // push of the blast on a player inside it
+  static constexpr float explosionEnemyKnockback = 1.5f; // push on the enemies near its centre
+  static constexpr float explosionLifetime = 2;          // s the blast's object stays in the scene
 
   engine::Handle<engine::GameObject> openChestNormal;  // template of a normal chest
   engine::Handle<engine::GameObject> hardLandingEffect;  // template shown at the feet after a hard landing
@@ -36,9 +40,12 @@ class EffectManager : public engine::Component {
   engine::GameObject* SpawnChest(const engine::GameObject* chestTemplate, engine::Vector3 position);
   // A number popup from the pool above the enemy while the damage_numbers setting is on.
   void NewDamageNumbers(DamageContainer& dc, Enemy& enemy);
-  // The spider turns white and grows for 0.75 s, then, if still active, blows up (radius 8,
-  // damaging the player by its data damage) and goes back to its pool.
+  // The spider turns white and grows for 0.75 s, then, if still active, blows up (SpawnExplosion)
+  // and goes back to its pool.
   void ExploderEnemy(Enemy& enemy);
+  // The blast at the enemy's centre: radius 8, the enemy's data damage to a player inside it,
+  // and the pushes above.
+  CombatExplosion* SpawnExplosion(const Enemy& enemy);
   bool IsExploding(const Enemy& enemy) const;
   // A copy of the hard-landing effect at the player's feet; nothing without a game manager, a
   // player movement or a configured effect.

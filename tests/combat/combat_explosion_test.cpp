@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/enemy_data.h"
 #include "core/inventory/player_inventory.h"
 #include "core/run/game_manager.h"
 #include "enemies/enemy.h"
@@ -16,6 +17,7 @@
 #include "enemies/enemy_movement_rb.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
+#include "fx/effect_manager.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
 #include "player/player_movement.h"
@@ -196,6 +198,34 @@ TEST_F(CombatExplosionTest, ABlastActsOnceEvenWhenItsObjectIsEnabledAgain) {
   Frame();
   Frame();
   EXPECT_NEAR(enemy.enemyMovement->knockbackVelocity.magnitude(), once, 1e-4f);
+}
+
+// What an exploding spider leaves behind: the effect hub's blast at its centre, with the spider's
+// damage.
+TEST_F(CombatExplosionTest, TheEffectHubsSpiderBlastHurtsAndPushesThePlayer) {
+  auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  EnemyData spider;
+  spider.damage = 9;
+  Enemy& enemy = AddEnemy(PlayerPosition() + Vector3(3, 0.5f, 0));
+  enemy.enemyData = &spider;
+  Enemy& neighbour = AddEnemy(PlayerPosition() + Vector3(6, 0.5f, 0));
+  int hpBefore = Health().hp;
+  CombatExplosion* blast = hub->SpawnExplosion(enemy);
+  ASSERT_NE(blast, nullptr);
+  EXPECT_FLOAT_EQ(blast->radius, EffectManager::explosionRadius);
+  Frame();
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_FLOAT_EQ(hits[0].damage, 9);
+  EXPECT_FALSE(hits[0].enemy) << "the blast, not the spider, deals it";
+  EXPECT_EQ(Health().hp, hpBefore - 9);
+  EXPECT_TRUE(stage->player.movement->pushed);
+  EXPECT_LT(stage->player.rb->velocity().x, -5);  // away from the spider
+  EXPECT_GT(neighbour.enemyMovement->knockbackVelocity.x, 0);
+  EXPECT_FLOAT_EQ(neighbour.hp, 10);
+  // The blast's object goes after a while; it never acts again.
+  for (int i = 0; i < 150; ++i) Frame();
+  EXPECT_EQ(engine::GameObject::Find("SpiderExplosion"), nullptr);
+  EXPECT_EQ(hits.size(), 1u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/data/data_manager.h"
 #include "core/data/data_services.h"
 #include "core/data/weapon_data.h"
+#include "core/run/default_run.h"
 #include "core/inventory/inventory_utility.h"
 #include "core/inventory/player_inventory.h"
 #include "core/util/my_random.h"
@@ -26,6 +27,7 @@
 #include "engine/input/input.h"
 #include "engine/input/sdl/sdl_input.h"
 #include "engine/io/io.h"
+#include "engine/launch/launch.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
@@ -370,7 +372,12 @@ TEST_F(WindowRunTest, TheRealRunHurtsAHardLandingAndOffersUpgradesFromItsContent
 // The test floor's movement course, played through the program's own player: nothing here is
 // installed by the test.
 TEST_F(WindowRunTest, TheTestFloorsCourseLaunchesClimbsAndGrinds) {
+  engine::LaunchExtras::Instance().PutBoolean(testFloorExtra, true);
+  struct Restore {
+    ~Restore() { engine::LaunchExtras::Instance().Remove(testFloorExtra); }
+  } restore;
   Boot(true, 640, 360);
+  ASSERT_NE(engine::GameObject::Find("Floor"), nullptr) << "the launch asked for the test floor";
   Frames(60);
   auto* movement = player->GetComponent<PlayerMovement>();
   auto* body = player->GetComponent<engine::Rigidbody>();

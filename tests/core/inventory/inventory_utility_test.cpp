@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <memory>
 #include <set>
@@ -13,7 +14,9 @@
 #include "core/data/tome_data.h"
 #include "core/inventory/tome_inventory.h"
 #include "core/inventory/weapon_inventory.h"
+#include "core/offers/rarity.h"
 #include "core/offers/run_unlockables.h"
+#include "core/stats/player_stats.h"
 #include "core/offers/unlock_utility.h"
 #include "core/run/game_manager.h"
 #include "core/util/my_random.h"
@@ -201,6 +204,41 @@ TEST_F(InventoryUtilityTest, TheMoaiOffersTwoOrThreeItemsAndOnlyLegendariesInMod
   // An empty pool makes its draw yield nothing.
   (*RunUnlockables::availableItems)[EItemRarity::Legendary].resize(2);
   EXPECT_EQ(InventoryUtility::GetRandomItemsMoai(3).size(), 2u);
+}
+
+// The moai scales the player's luck by its mode (x0.5, x1, x1.5), the merchant always by 0.5: the
+// share of Legendary draws follows the luck-shifted item weights at that luck.
+TEST_F(InventoryUtilityTest, TheMoaiAndTheMerchantScaleThePlayersLuck) {
+  character->statModifiers.push_back(MakeStatModifier(EStat::Luck, EStatModifyType::Flat, 2));
+  OnStage();
+  const float luck = PlayerStats::GetStat(EStat::Luck);
+  ASSERT_GT(luck, 1.5f);
+  int id = 0;
+  for (EItemRarity r : {EItemRarity::Common, EItemRarity::Rare, EItemRarity::Epic, EItemRarity::Legendary})
+    for (int i = 0; i < 4; ++i) Item(static_cast<EItem>(id++), r);
+  RunUnlockables::OnNewRunStarted();
+  auto legendaryShare = [](float atLuck) {
+    std::array<float, 4> w{70, 15, 6, 1.5f};
+    Rarity::CalculateRarityWeights(w, atLuck);
+    return static_cast<double>(w[3]);
+  };
+  MyRandom::random = std::make_unique<engine::SystemRandom>(11);
+  engine::Random::InitState(11);
+  struct Case {
+    int mode;  // -1: the merchant with no floor
+    float luckFactor;
+  };
+  for (const Case c : {Case{0, 0.5f}, Case{1, 1.0f}, Case{2, 1.5f}, Case{-1, 0.5f}}) {
+    int legendary = 0, items = 0;
+    for (int i = 0; i < 20000; ++i) {
+      auto drawn = c.mode < 0 ? InventoryUtility::GetRandomItemsShadyGuy(EItemRarity::Common)
+                              : InventoryUtility::GetRandomItemsMoai(c.mode);
+      for (const auto& item : drawn) legendary += item->rarity == EItemRarity::Legendary ? 1 : 0;
+      items += static_cast<int>(drawn.size());
+    }
+    EXPECT_NEAR(static_cast<double>(legendary) / items, legendaryShare(luck * c.luckFactor), 0.004) << c.mode;
+  }
+  EXPECT_GT(legendaryShare(luck * 1.5f), legendaryShare(luck * 0.5f) + 0.02) << "the cases can tell the modes apart";
 }
 
 TEST_F(InventoryUtilityTest, TheMerchantNeverOffersBelowItsRarity) {

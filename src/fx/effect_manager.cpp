@@ -41,6 +41,9 @@ void EffectManager::Awake() {
   PlayerHealth::playerLandHard = [self] {
     if (EffectManager* hub = self.get()) hub->PlayerLandHard();
   };
+  PlayerHealth::popupText = [self](std::string_view text, engine::Color color, engine::Vector3 position, float size) {
+    if (EffectManager* hub = self.get()) hub->PopupText(std::string(text), color, position, engine::ToInt(size));
+  };
 }
 
 void EffectManager::OnDestroy() {
@@ -51,6 +54,7 @@ void EffectManager::OnDestroy() {
   Enemy::isBeingExploded = nullptr;
   Enemy::showPopupText = nullptr;
   PlayerHealth::playerLandHard = nullptr;
+  PlayerHealth::popupText = nullptr;
 }
 
 engine::GameObject* EffectManager::PlayerLandHard() {

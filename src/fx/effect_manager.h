@@ -2,7 +2,7 @@
 // The stage's effect hub: the chest drop, damage numbers and popup texts, the exploding-spider
 // sequence and the hard-landing effect; hit effects and the rest of the hub's reactions join it
 // with the stage's pools. While it lives it installs the enemies' effect hooks (damage numbers,
-// popups, the spider explosion) and the player health's hard-landing hook.
+// popups, the spider explosion) and the player health's hard-landing and popup hooks.
 #include <string>
 #include <vector>
 

@@ -30,7 +30,8 @@ class HardLandingEffectTest : public testing::Test {
 
 TEST_F(HardLandingEffectTest, AHardLandingShowsTheHubsEffectAtTheFeetForItsLifetime) {
   auto* hub = engine::GameObject::Create("Effects")->AddComponent<EffectManager>();
-  ASSERT_TRUE(PlayerHealth::playerLandHard) << "the hub installs the health's hook while it lives";
+  ASSERT_TRUE(PlayerHealth::playerLandHard) << "the hub installs the health's hooks while it lives";
+  EXPECT_TRUE(PlayerHealth::popupText);
   EXPECT_EQ(hub->PlayerLandHard(), nullptr) << "no game manager, movement or effect yet";
   hub->hardLandingEffect = engine::GameObject::CreateTemplate("HardLanding");
   engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
@@ -53,6 +54,7 @@ TEST_F(HardLandingEffectTest, AHardLandingShowsTheHubsEffectAtTheFeetForItsLifet
   engine::Destroy(hub->gameObject());
   engine::Engine::RunFrames(1);
   EXPECT_FALSE(PlayerHealth::playerLandHard);
+  EXPECT_FALSE(PlayerHealth::popupText);
 }
 
 }  // namespace

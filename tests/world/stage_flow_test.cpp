@@ -17,6 +17,10 @@
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
+#include "engine/text/text.h"
+#include "fx/transition_ui.h"
+#include "player/camera/player_camera.h"
+#include "core/inventory/player_inventory.h"
 #include "interactables/crypt_interactables.h"
 #include "player/my_player.h"
 #include "support/engine_fixture.h"
@@ -39,6 +43,10 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
+// The stages of two fixed seeds; a change here changes every stage a seed gives.
+constexpr uint64_t kGoldenForest7 = 6273266664450945188ULL;
+constexpr uint64_t kGoldenDesert7 = 18264156162704231741ULL;
+
 void ResetStageStatics() {
   MapGenerationController::A_PreGeneration.Clear();
   MapGenerationController::A_GenerationComplete.Clear();
@@ -59,15 +67,21 @@ class StageFlowTest : public testsupport::RunTest {
  protected:
   void SetUp() override {
     RunTest::SetUp();
+    engine::Status loaded = data.Load(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+    ASSERT_TRUE(loaded) << loaded.message();
+    Prepare();
+  }
+  // Everything but the data registry: a stage scene from scratch.
+  void Prepare() {
     ResetStageStatics();
     DriveClock();
     engine::Shader::LoadDirectory(std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders");
-    engine::Status loaded = data.Load(std::string(QUILLRUN_SOURCE_DIR) + "/content");
-    ASSERT_TRUE(loaded) << loaded.message();
     engine::Status stages = StageAssets::Load(std::string(QUILLRUN_SOURCE_DIR) + "/content", data.maps);
     ASSERT_TRUE(stages) << stages.message();
     RegisterGeneratedMapScene();
     RegisterHeadlessStageScenes();
+    events.clear();
+    portalEvents.clear();
     MapGenerationController::A_PreGeneration.AddLambda([this] { events.push_back("pre"); });
     MapGenerationController::A_GenerationComplete.AddLambda([this] {
       events.push_back("complete");
@@ -75,8 +89,8 @@ class StageFlowTest : public testsupport::RunTest {
       completeSawLower = MapInfo::mapBoundsLower;
       completeSawUpper = MapInfo::mapBoundsUpper;
     });
-    SpawnPlayerPortal::A_PortalOpen.AddLambda([this] { portal.push_back("open@" + Now()); });
-    SpawnPlayerPortal::A_PortalClosed.AddLambda([this] { portal.push_back("closed@" + Now()); });
+    SpawnPlayerPortal::A_PortalOpen.AddLambda([this] { portalEvents.push_back("open@" + Now()); });
+    SpawnPlayerPortal::A_PortalClosed.AddLambda([this] { portalEvents.push_back("closed@" + Now()); });
   }
   void TearDown() override {
     StageAssets::Clear();
@@ -110,7 +124,7 @@ class StageFlowTest : public testsupport::RunTest {
   }
 
   DataManager data;
-  std::vector<std::string> events, portal;
+  std::vector<std::string> events, portalEvents;
   MapGenerationController* controller = nullptr;
   bool completeSawGenerating = true;
   Vector3 completeSawLower, completeSawUpper;
@@ -311,6 +325,290 @@ TEST_F(StageFlowTest, AGraveyardNoiseStageBuildsNoCrypt) {
   Frame();
   Frame();
   EXPECT_EQ(events.back(), "complete");
+}
+
+
+class PortalTest : public StageFlowTest {
+ protected:
+  void SetUp() override {
+    StageFlowTest::SetUp();
+    MapGenerationController::A_PreGeneration.AddLambda([] { startTime = engine::Time::time(); });
+  }
+  float Since() const { return engine::Time::time() - startTime; }
+  // Runs frames until `seconds` after the generation started.
+  void Until(float seconds) {
+    while (Since() < seconds - 1e-4f) Frame();
+  }
+};
+
+TEST_F(PortalTest, TheSequenceOpensWalksClosesAndStartsPlayAtFourSeconds) {
+  std::vector<std::pair<float, std::string>> shakes;
+  Start(Map(EMap::Forest));
+  StageServices::shakeController = [&](int motor, float intensity, float duration) {
+    shakes.push_back({Since(), engine::Format("{0} {1} {2}", motor, intensity, duration)});
+  };
+  GameObject* portalObject = controller->spawnedPortal.get();
+  ASSERT_NE(portalObject, nullptr);
+  auto* portal = portalObject->GetComponent<SpawnPlayerPortal>();
+  const Vector3 forward = portalObject->transform().forward();
+  MyPlayer* player = MyPlayer::Instance.get();
+  GameManager* gm = GameManager::Instance.get();
+  // 0 s: open, the player spawned 3 behind the portal and switched off, cutscene, bars at once.
+  EXPECT_EQ(portalEvents, (std::vector<std::string>{"open@0.0"}));
+  EXPECT_FALSE(player->gameObject().activeSelf());
+  EXPECT_TRUE(gm->cutscene);
+  ASSERT_TRUE(CinematicBars::Instance);
+  EXPECT_TRUE(CinematicBars::Instance->IsShowing());
+  EXPECT_LT((portal->playerStartPosition - (portalObject->transform().position() - forward * 3)).magnitude(), 1.01f);
+  EXPECT_EQ(PlayerCamera::Instance->GetCameraState(), ECameraState::Portal);
+  Until(1.9f);
+  EXPECT_FALSE(player->gameObject().activeSelf());
+  EXPECT_FALSE(gm->isPlaying);
+  Until(2.05f);
+  // 2 s: on, walking, inventory paused.
+  EXPECT_TRUE(player->gameObject().activeSelf());
+  EXPECT_TRUE(portal->movePlayer);
+  EXPECT_TRUE(player->inventory->pause);
+  Until(3.05f);
+  EXPECT_FALSE(portal->movePlayer);
+  EXPECT_FALSE(portal->open);
+  EXPECT_NEAR(portal->audioPassingPlayedAt - startTime, 2.2f, 0.04f);
+  ASSERT_EQ(shakes.size(), 1u);
+  EXPECT_NEAR(shakes[0].first, 2.3f, 0.04f);
+  EXPECT_EQ(shakes[0].second, "0 0.4 0.25");
+  const Vector3 walked = player->transform().position() - portal->playerStartPosition;
+  EXPECT_NEAR(Vector3::Dot(walked, forward), 6, 0.05f);
+  EXPECT_FALSE(gm->isPlaying);
+  EXPECT_FLOAT_EQ(gm->gameTimer, 0);
+  Until(3.95f);
+  EXPECT_EQ(portalEvents.size(), 1u);
+  Until(4.05f);
+  // 4 s: closed, playing, inventory resumed, cutscene cleared, bars hidden.
+  ASSERT_EQ(portalEvents.size(), 2u);
+  EXPECT_EQ(portalEvents[1].substr(0, 8), "closed@4");
+  EXPECT_TRUE(gm->isPlaying);
+  EXPECT_FALSE(player->inventory->pause);
+  EXPECT_FALSE(gm->cutscene);
+  EXPECT_FALSE(CinematicBars::Instance->isShowing);
+  EXPECT_EQ(PlayerCamera::Instance->GetCameraState(), ECameraState::Player3rd);
+  Until(4.6f);
+  EXPECT_GT(gm->gameTimer, 0.4f);
+  // The portal lives until 6 s.
+  Until(5.9f);
+  EXPECT_TRUE(controller->spawnedPortal);
+  Until(6.1f);
+  EXPECT_FALSE(controller->spawnedPortal);
+}
+
+TEST_F(PortalTest, APauseFreezesTheWalkButNotTheClosingScale) {
+  Start(Map(EMap::Forest));
+  auto* portal = controller->spawnedPortal->GetComponent<SpawnPlayerPortal>();
+  Until(2.5f);
+  const float walked = portal->moveTimer;
+  EXPECT_GT(walked, 0.3f);
+  MyTime::Pause();
+  Until(2.9f);
+  EXPECT_FLOAT_EQ(portal->moveTimer, walked);
+  Until(3.25f);
+  // Closing reads the engine's frame time: lerp(0, scale, InOutCirc(scaleTimer)) while paused.
+  EXPECT_GT(portal->scaleTimer, 0.3f);
+  EXPECT_LT(portal->scaleTimer, 0.7f);
+  const Vector3 scale = portal->portalRender->localScale();
+  EXPECT_NEAR(scale.x, portal->portalScale.x * engine::Mathf::InOutCirc(portal->scaleTimer), 1e-4f);
+  EXPECT_NEAR(portal->audioLoopVolume, 0.5f * engine::Mathf::InOutCirc(portal->scaleTimer), 1e-4f);
+  MyTime::Unpause();
+}
+
+TEST_F(PortalTest, TheSkipSettingSkipsOnlyTheFirstStage) {
+  testsupport::TestSaves saves;
+  saves.saves.config->cfGameSettings.skip_portal_animation = 1;
+  Start(Map(EMap::Forest));
+  EXPECT_EQ(portalEvents, (std::vector<std::string>{"closed@0.0"}));
+  const Vector3 at = MapGenerationController::tileSpawnPosition, dir = MapGenerationController::tileSpawnDir;
+  // The portal looks along -dir: the camera stands 5 behind it and 5 up.
+  EXPECT_LT((PlayerCamera::Instance->transform().position() - (at + dir * 5 + Vector3(0, 5, 0))).magnitude(), 1e-3f);
+  EXPECT_TRUE(GameManager::Instance->isPlaying);
+  Frame();
+  EXPECT_FALSE(controller->spawnedPortal);
+
+  for (int i = 0; i < 3; ++i) Frame();
+  testsupport::LogCapture log;
+  // A later stage plays the sequence (loaded through the transition screen).
+  portalEvents.clear();
+  events.clear();
+  MapController::LoadNextStage();
+  for (int i = 0; i < 180 && events.empty(); ++i) Frame();
+  EXPECT_EQ(MapController::index, 1);
+  EXPECT_EQ(portalEvents.size(), 1u);
+  ASSERT_FALSE(portalEvents.empty());
+  EXPECT_EQ(portalEvents[0].substr(0, 4), "open");
+  for (auto& l : log.lines) if (l[0] != 'I') ADD_FAILURE() << l;
+}
+
+
+// Everything a generation leaves that the seeds decide, folded into one number.
+class StageHash {
+ public:
+  void Add(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    Mix(bits);
+  }
+  void Add(Vector3 v) {
+    Add(v.x);
+    Add(v.y);
+    Add(v.z);
+  }
+  void Add(const std::string& s) {
+    for (char c : s) Mix(static_cast<uint8_t>(c));
+  }
+  void Mix(uint32_t v) { h = (h ^ v) * 1099511628211ULL; }
+  uint64_t h = 1469598103934665603ULL;
+};
+
+uint64_t HashStage(MapGenerationController& c) {
+  StageHash hash;
+  if (ProceduralTileGeneration* tiles = c.proceduralTileGeneration.get()) {
+    for (auto& t : tiles->tiles) {
+      hash.Add(t->name());
+      hash.Add(t->transform().position());
+      hash.Add(t->transform().forward());
+    }
+    for (auto& f : tiles->fillTiles) {
+      hash.Add(f->name());
+      hash.Add(f->transform().position());
+      hash.Add(f->transform().localScale());
+      hash.Mix(static_cast<uint32_t>(f->GetComponent<FillTile>()->fillType));
+    }
+    if (GameObject* collider = tiles->collider.get())
+      for (Vector3 v : collider->GetComponent<engine::MeshFilter>()->sharedMesh->vertices()) hash.Add(v);
+  }
+  for (const char* parent : {"TileObjectsParent"})
+    if (GameObject* p = GameObject::Find(parent))
+      for (auto* r : p->GetComponentsInChildren<engine::Transform>(true)) hash.Add(r->position());
+  for (auto* r : engine::FindObjectsOfType<engine::MeshRenderer>())
+    if (r->gameObject().name() == "Visual") hash.Add(r->transform().position());
+  if (MapGenerator* g = c.proceduralMapMeshGenerator.get(); g && g->gameObject().activeSelf()) {
+    for (float v : g->heightMap.cells) hash.Add(v);
+    for (Vector3 v : g->display->meshFilter->sharedMesh->vertices()) hash.Add(v);
+  }
+  return hash.h;
+}
+
+class RepeatTest : public StageFlowTest {
+ protected:
+  uint64_t Generate(EMap map, int seed) {
+    StageAssets::Clear();
+    RunTest::TearDown();
+    RunTest::SetUp();
+    Prepare();
+    engine::Random::InitState(seed);
+    MyRandom::random = std::make_unique<engine::SystemRandom>(seed);
+    Start(Map(map));
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(events.back(), "complete");
+    return HashStage(*controller);
+  }
+};
+
+TEST_F(RepeatTest, OneSeedGivesOneStageInThisProcessAndInEveryOther) {
+  const uint64_t forest = Generate(EMap::Forest, 7);
+  EXPECT_EQ(forest, Generate(EMap::Forest, 7));
+  EXPECT_NE(forest, Generate(EMap::Forest, 8));
+  const uint64_t desert = Generate(EMap::Desert, 7);
+  EXPECT_EQ(desert, Generate(EMap::Desert, 7));
+  EXPECT_NE(desert, Generate(EMap::Desert, 8));
+  // Golden values: another process (or another build) gives the same stages.
+  EXPECT_EQ(forest, kGoldenForest7) << forest;
+  EXPECT_EQ(desert, kGoldenDesert7) << desert;
+}
+
+TEST_F(StageFlowTest, TileObjectsKeepOffTheStartAndPutTheBossOnTheLastFlatTile) {
+  // 43 flat tiles: the start, 41 free ones and the boss tile.
+  GameObject* go = GameObject::Create("Tiles");
+  auto* gen = go->AddComponent<ProceduralTileGeneration>();
+  gen->UseContentTemplates();
+  StageData stage = *Map(EMap::Forest)->stages->front();
+  MapParameters params = *StageAssets::FindMapParameters(stage.mapParameters);
+  params.size = 7;
+  params.Recompute();
+  gen->currentStage = &stage;
+  gen->currentMapParameters = params;
+  gen->proceduralTiles.assign(7, std::vector<engine::Handle<ProceduralTile>>(7));
+  for (int i = 0; i < 43; ++i)
+    gen->InstantiateTile({i % 7, i / 7}, 0, gen->flatTile.get(), Vector3::zero, Vector3(1, 0, 0));
+  MapController::currentMap = Map(EMap::Forest);
+  MapController::index = 0;
+  MapController::currentStage = Map(EMap::Forest)->stages->front();
+  InstallStageServices();
+  auto* objects = GameObject::Create("Objects")->AddComponent<GenerateTileObjects>();
+  objects->bossSpawner = StageAssets::MarkerTemplate("BossSpawner", engine::Color::red, {1, 1, 1});
+  objects->bossSpawnerFinal = StageAssets::MarkerTemplate("BossSpawnerFinal", engine::Color::red, {1, 1, 1});
+  // No map-specific tiles here: 41 free tiles at 0.25 give 10 decorations.
+  StageAssets::LoadText(R"({"tiles": {"flatTile": {"edges": [{"direction": [1, 0]}, {"direction": [-1, 0]},
+      {"direction": [0, 1]}, {"direction": [0, -1]}]}, "slopeTile": {"edges": [{"direction": [1, 0]},
+      {"direction": [-1, 0]}, {"direction": [0, 1]}, {"direction": [0, -1]}]}, "ceilingTile": {"edges": [
+      {"direction": [1, 0]}, {"direction": [-1, 0]}, {"direction": [0, 1]}, {"direction": [0, -1]}]},
+      "wallLeftCross": {}}, "materials": {"Grey": {}}, "props": {"Rock": {"material": "Grey"}},
+      "stageTilePrefabs": {")" + stage.name + R"(": {"flatTilePrefabs": ["Rock"], "populateTilesRatio": 0.25}}})",
+                          {});
+  objects->Generate(gen->flatTiles, stage);
+  auto placed = [&] {
+    std::vector<Vector3> out;
+    for (auto* t : GameObject::Find("TileObjectsParent")->GetComponentsInChildren<engine::Transform>(true))
+      if (t->parent() && t->parent()->gameObject().name() == "TileObjectsParent") out.push_back(t->position());
+    return out;
+  };
+  const std::vector<Vector3> decorations = placed();
+  EXPECT_EQ(decorations.size(), 10u);
+  const Vector3 start = gen->flatTiles.front()->transform().position();
+  const Vector3 last = gen->flatTiles.back()->transform().position();
+  for (Vector3 p : decorations) {
+    EXPECT_NE(p, start);
+    EXPECT_NE(p, last);
+  }
+  ASSERT_TRUE(objects->placedBossObject);
+  EXPECT_EQ(objects->placedBossObject->transform().position(), last);
+  EXPECT_EQ(objects->placedBossObject->name(), "BossSpawner(Clone)");
+  EXPECT_EQ(objects->placedBossObject->transform().parent(), nullptr) << "outside TileObjectsParent";
+  // On the map's last stage the final spawner.
+  MapController::index = static_cast<int>(Map(EMap::Forest)->stages->size()) - 1;
+  objects->Generate(gen->flatTiles, stage);
+  EXPECT_EQ(objects->placedBossObject->name(), "BossSpawnerFinal(Clone)");
+}
+
+TEST_F(StageFlowTest, MapSpecificTilesNeverTakeTheFirstAvailableTile) {
+  StageData stage = *Map(EMap::Forest)->stages->front();
+  MapController::currentMap = Map(EMap::Forest);
+  MapController::currentStage = Map(EMap::Forest)->stages->front();
+  InstallStageServices();
+  for (int seed = 1; seed <= 20; ++seed) {
+    engine::Random::InitState(seed);
+    GameObject* go = GameObject::Create("Tiles");
+    auto* gen = go->AddComponent<ProceduralTileGeneration>();
+    gen->UseContentTemplates();
+    MapParameters params = *StageAssets::FindMapParameters(stage.mapParameters);
+    params.size = 3;
+    params.Recompute();
+    gen->currentStage = &stage;
+    gen->currentMapParameters = params;
+    gen->proceduralTiles.assign(3, std::vector<engine::Handle<ProceduralTile>>(3));
+    // Start, then three available tiles, then the boss tile: only the 2nd and 3rd can be used.
+    for (int i = 0; i < 5; ++i) gen->InstantiateTile({i % 3, i / 3}, 0, gen->flatTile.get(), Vector3::zero, Vector3::zero);
+    auto* objects = go->AddComponent<GenerateTileObjects>();
+    objects->Generate(gen->flatTiles, stage);
+    const Vector3 firstAvailable = gen->flatTiles[1]->transform().position();
+    int specific = 0;
+    for (auto* t : engine::FindObjectsOfType<engine::Transform>())
+      if (t->gameObject().name() == "Campfire(Clone)") {
+        ++specific;
+        EXPECT_NE(t->position(), firstAvailable) << "seed " << seed;
+      }
+    EXPECT_LE(specific, 2);
+    engine::DestroyImmediate(go);
+    for (auto* t : engine::FindObjectsOfType<engine::Transform>())
+      if (t->gameObject().name() == "Campfire(Clone)") engine::DestroyImmediate(&t->gameObject());
+  }
 }
 
 }  // namespace

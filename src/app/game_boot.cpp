@@ -9,6 +9,7 @@
 #include "core/boot/always_manager.h"
 #include "core/boot/boot_scene.h"
 #include "core/data/data_manager.h"
+#include "core/run/default_run.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl/sdl_input.h"
@@ -66,8 +67,27 @@ int RunGame(const GameBootOptions& options) {
     std::fprintf(stderr, "quillrun: the game data failed to load; see the log for the file and record.\n");
     return 1;
   }
-  // Until the menus exist, every run starts the default run: the first character on the first map.
-  if (!WindowRun::Start()) {
+  // A stage that cannot be generated fails the run (the line is in the log too).
+  bool generationFailed = false;
+  const auto generationWatch = engine::Log::AddListener([&](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Error &&
+        (line.starts_with("Cannot start the original map") || line.starts_with("Could not find a suitable procedural map")))
+      generationFailed = true;
+  });
+  // Until the menus exist, every run starts the default run (the first character on the first
+  // map), or the run --test-run names.
+  if (options.testRun) {
+    std::string error;
+    const bool started = WindowRun::Start(
+        [&] { return StartTestRun(options.testMap, options.testTier, options.testStage, error); });
+    if (!started) {
+      std::fprintf(stderr, "quillrun: %s\n", error.empty() ? "the test run could not start; see the log." : error.c_str());
+      engine::Log::RemoveListener(generationWatch);
+      engine::Engine::Reset();
+      engine::RenderSystem::Shutdown();
+      return error.empty() ? 1 : 2;
+    }
+  } else if (!WindowRun::Start()) {
     std::fprintf(stderr, "quillrun: the default run could not start; see the log.\n");
     return 1;
   }
@@ -93,8 +113,13 @@ int RunGame(const GameBootOptions& options) {
 
   engine::Log::Info("quillrun stopped after {0} frames", frame);
   if (options.stateHash) std::printf("state-hash %s\n", FormatStateHash(GameStateHash()).c_str());
+  engine::Log::RemoveListener(generationWatch);
   engine::Application::Quit();  // the save-on-quit listeners run here
   engine::Engine::Reset();      // tears the root object down in its order
   engine::RenderSystem::Shutdown();
+  if (generationFailed) {
+    std::fprintf(stderr, "quillrun: a stage could not be generated; see the log.\n");
+    return 1;
+  }
   return 0;
 }

@@ -14,7 +14,12 @@ struct GameBootOptions {
   int frames = -1;         // -1: until quit
   double dt = 1.0 / 60.0;  // headless frame length
   bool stateHash = false;  // print "state-hash <hex>" on stdout after the last frame
+  // --test-run: the map (empty: the first enabled one), tier and stage (empty: the first) to start.
+  bool testRun = false;
+  std::string testMap, testStage;
+  int testTier = 0;
 };
 
-// Returns the process exit code: 0 ok, 1 runtime failure (content or boot errors, logged).
+// Returns the process exit code: 0 ok, 1 runtime failure (content or boot errors, a stage that
+// could not be generated; logged), 2 an unknown --test-run map, tier or stage.
 int RunGame(const GameBootOptions& options);

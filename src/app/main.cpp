@@ -93,5 +93,11 @@ int main(int argc, char** argv) {
   boot.frames = options.frames;
   boot.dt = options.dt;
   boot.stateHash = options.stateHash;
+  if (options.testRun) {
+    boot.testRun = true;
+    boot.testMap = options.testRun->map;
+    boot.testTier = options.testRun->tier.value_or(0);
+    boot.testStage = options.testRun->stage;
+  }
   return RunGame(boot);
 }

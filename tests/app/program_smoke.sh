@@ -53,6 +53,16 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --frames 30 --data-dir "$work/nodisplay
 grep -q "no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless" "$work/out" ||
   fail "a run without a display did not say it runs headless: $(cat "$work/out")"
 
+# The test-run starter plays any map, tier and stage; an unknown one is a usage error (exit 2).
+"$bin" --headless --frames 30 --data-dir "$work/tr" --test-run Desert:1:2 >"$work/out" 2>&1 || fail "--test-run Desert:1:2 exited $?: $(cat "$work/out")"
+grep -q "Procedural map generated: map=Desert, stage=DesertTomb" "$work/tr/logs/quillrun.log" || fail "--test-run did not generate the desert's third stage"
+for spec in "Nowhere" "Forest:7" "Forest:0:99" "Forest:x"; do
+  "$bin" --headless --frames 1 --data-dir "$work/tr2" --test-run "$spec" >"$work/out" 2>&1
+  rc=$?
+  [ $rc -eq 2 ] || fail "--test-run $spec exited $rc, want 2"
+  [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--test-run $spec printed more than one line: $(cat "$work/out")"
+done
+
 # Help exits 0.
 "$bin" --help >"$work/out" 2>&1 || fail "--help exited non-zero"
 grep -q -- "--headless" "$work/out" || fail "--help does not list --headless"

@@ -49,7 +49,8 @@ void MapController::StartNewMap(std::shared_ptr<RunConfig> newRunConfig) {
   AndroidSpawnSurfaceProbe::Configure(*newRunConfig);
 
   runConfig = std::move(newRunConfig);
-  index = -1;
+  index = firstStageIndex - 1;
+  firstStageIndex = 0;
   index = AndroidSpawnSurfaceProbe::InitialStageIndex(index);
   isFinalBossStage = false;
   currentMap = runConfig->mapData;

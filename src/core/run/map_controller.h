@@ -23,6 +23,8 @@ class MapController {
  public:
   // Stage index of the run: 0 at start-up, -1 once a run starts, 0 on its first stage.
   static inline int index = 0;
+  // The stage the next run starts on (the test-run starter sets it); used once, then back to 0.
+  static inline int firstStageIndex = 0;
   // The final-boss scene is (being) played.
   static inline bool isFinalBossStage = false;
   // A restart is under way: the next stage load must not carry the old inventory.

@@ -41,6 +41,13 @@ struct AppOptions {
   std::string contentDir;          // empty: content/ beside the program, else the source tree's
   LaunchExtras extras;             // --ez/--ei/--ef/--es and --extras files, in command-line order
   bool stateHash = false;          // print one line with the game state's hash at exit
+  // --test-run [MAP[:TIER[:STAGE]]]: the run to start after boot; empty parts take their default.
+  struct TestRun {
+    std::string map;                 // empty: the first enabled map
+    std::optional<int> tier;         // none: 0
+    std::string stage;               // empty: the first stage; a stage index or name
+  };
+  std::optional<TestRun> testRun;
   bool help = false;
 };
 

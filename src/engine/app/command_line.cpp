@@ -36,6 +36,7 @@ constexpr FlagInfo kFlags[] = {
     {"--es", "KEY TEXT", "text launch extra"},
     {"--extras", "FILE", "launch extras from a file, one \"ez|ei|ef|es KEY VALUE\" per line, # comments"},
     {"--state-hash", "", "at exit, print one line with a hash of the game state"},
+    {"--test-run", "[MAP[:TIER[:STAGE]]]", "testing: start this map, tier and stage after boot (default the first map, 0, its first stage)"},
     {"--help", "", "this text"},
 };
 
@@ -81,6 +82,29 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       return R::Fail(Format("Unexpected argument \"{0}\" (see --help)", arg));
     }
     const std::string_view name = flag->name;
+
+    if (name == "--test-run") {
+      // The value is optional: taken when the next argument is not another flag.
+      std::string_view spec;
+      if (inlineValue) spec = *inlineValue;
+      else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) spec = args[++i];
+      AppOptions::TestRun run;
+      const std::size_t a = spec.find(':');
+      run.map = std::string(spec.substr(0, a));
+      if (a != std::string_view::npos) {
+        const std::string_view rest = spec.substr(a + 1);
+        const std::size_t b = rest.find(':');
+        const std::string_view tier = rest.substr(0, b);
+        if (!tier.empty()) {
+          const auto n = ParseInt32Strict(tier);
+          if (!n || *n < 0) return R::Fail(Format("--test-run needs MAP[:TIER[:STAGE]] with a tier of 0 or more, got \"{0}\"", spec));
+          run.tier = *n;
+        }
+        if (b != std::string_view::npos) run.stage = std::string(rest.substr(b + 1));
+      }
+      o.testRun = std::move(run);
+      continue;
+    }
 
     if (flag->value.empty()) {
       if (inlineValue) return R::Fail(Format("{0} takes no value", name));

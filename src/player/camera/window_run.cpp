@@ -68,7 +68,9 @@ int StageLayer(const char* name) {
 
 }  // namespace
 
-bool WindowRun::Start() {
+bool WindowRun::Start() { return Start(&StartDefaultRun); }
+
+bool WindowRun::Start(const std::function<bool()>& startRun) {
   AndroidNativeTriggerSampler::Install();
   if (!engine::FindObjectOfType<WindowRunCursor>()) {
     GameObject* cursor = GameObject::Create("Window run cursor");
@@ -84,7 +86,7 @@ bool WindowRun::Start() {
     if (IsStageScene(scene)) DressStage();
   });
   playerToken = MyPlayer::A_PlayerInventoryInitialized.AddLambda([](PlayerInventory*) { OnPlayerStarted(); });
-  return StartDefaultRun();
+  return startRun ? startRun() : false;
 }
 
 void WindowRun::DressStage() {

@@ -8,6 +8,8 @@
 //
 //   // after Engine::Boot has booted the root object (saves and data loaded):
 //   if (!WindowRun::Start()) return 1;  // logged
+#include <functional>
+
 #include "engine/core/core.h"
 #include "engine/render/render.h"
 
@@ -36,6 +38,8 @@ class WindowRun {
   // loads, and starts the default run. False (and logged) when the data registry has no
   // character or map to play.
   static bool Start();
+  // The same with another run starter (the test-run starter) in place of the default run.
+  static bool Start(const std::function<bool()>& startRun);
 
   // The dressing of one loaded stage scene: look, floor surface, pillars, player rig and model,
   // camera rig. Parts that are already there are left alone.

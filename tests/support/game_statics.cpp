@@ -171,7 +171,8 @@ void ResetStaticServices() {
   ItemInventory::findPlayerItemInventory = nullptr;
   RunUnlockables::A_Inited.Clear();
 
-  WindowManager::activeWindows.clear();
+  WindowManager::Reset();
+  ButtonManager::Reset();
 }
 
 }  // namespace testsupport

@@ -6,17 +6,17 @@
 #include <memory>
 
 #include "app/state_hash.h"
-#include "core/boot/always_manager.h"
-#include "core/boot/boot_scene.h"
+#include "run/boot/always_manager.h"
+#include "run/boot/boot_scene.h"
 #include "core/data/data_manager.h"
-#include "core/run/default_run.h"
+#include "run/run/default_run.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl/sdl_input.h"
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
-#include "player/camera/window_run.h"
+#include "run/boot/window_run.h"
 #include "ui/framework/text_services.h"
 #include "world/stage_assets.h"
 

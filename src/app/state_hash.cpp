@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/inventory/player_inventory.h"
-#include "core/inventory/tome_inventory.h"
-#include "core/inventory/weapon_inventory.h"
+#include "run/inventory/player_inventory.h"
+#include "run/inventory/tome_inventory.h"
+#include "run/inventory/weapon_inventory.h"
 #include "core/time/my_time.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"

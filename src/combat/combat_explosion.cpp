@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "combat/damage_container.h"
-#include "core/run/game_manager.h"
+#include "core/data/damage_container.h"
+#include "core/run_state/run_state.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_movement_rb.h"
@@ -37,17 +37,16 @@ float CombatExplosion::EnemyKnockbackFactor(float distance, float radius) {
 
 void CombatExplosion::Start() {
   Vector3 centre = transform().position();
-  GameManager* gm = GameManager::Instance.get();
-  if ((playerDamage > 0 || playerKnockback > 0) && gm && engine::Physics::CheckSphere(centre, radius, gm->whatIsPlayer))
+  if ((playerDamage > 0 || playerKnockback > 0) && RunState::HasStage() &&
+      engine::Physics::CheckSphere(centre, radius, RunState::Masks().whatIsPlayer))
     A_PlayerInBlast.Raise(*this);
   if (enemyKnockback > 0) PushEnemies(centre);
 }
 
 void CombatExplosion::PushEnemies(Vector3 centre) {
-  GameManager* gm = GameManager::Instance.get();
   EnemyManager* enemies = EnemyManager::Instance.get();
-  if (!gm || !enemies) return;
-  int count = engine::Physics::OverlapSphereNonAlloc(centre, radius, hits, gm->whatIsEnemy);
+  if (!RunState::HasStage() || !enemies) return;
+  int count = engine::Physics::OverlapSphereNonAlloc(centre, radius, hits, RunState::Masks().whatIsEnemy);
   for (int i = 0; i < count; ++i) {
     engine::Collider* collider = hits[static_cast<size_t>(i)];
     Enemy* enemy = nullptr;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/run/map_controller.h"
+#include "core/run_state/run_state.h"
 #include "core/stats/player_stats.h"
 #include "core/time/my_time.h"
 #include "engine/math/math.h"
@@ -11,7 +11,7 @@ namespace {
 
 float Pow(float base, float exponent) { return std::pow(base, exponent); }
 float SwarmMinutes() { return MyTime::finalSwarmTimer / 60.0f; }
-int StageIndex() { return MapController::index; }
+int StageIndex() { return RunState::StageIndex(); }
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "combat/damage_container.h"
+#include "core/data/damage_container.h"
 
 #include <stdexcept>
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "combat/damage_container.h"
+#include "core/data/damage_container.h"
 
 class Enemy;
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "combat/combat_context.h"
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
@@ -43,9 +43,9 @@ EnemyTargeting::ColliderBuffer& EnemyTargeting::EnemyBuffer() {
   return enemyBuffer;
 }
 
-void EnemyTargeting::Init() { GameManager::A_RunStarted.Add(&EnemyTargeting::Reset); }
+void EnemyTargeting::Init() { RunState::A_RunStarted.Add(&EnemyTargeting::Reset); }
 
-void EnemyTargeting::Cleanup() { GameManager::A_RunStarted.Remove(&EnemyTargeting::Reset); }
+void EnemyTargeting::Cleanup() { RunState::A_RunStarted.Remove(&EnemyTargeting::Reset); }
 
 // The shared scan cache is never reset; its far-away initial container makes the first query miss.
 void EnemyTargeting::Reset() { buffers.clear(); }

@@ -4,7 +4,7 @@
 // to the player for the weapon's duration and times out. The hit effects follow 0.1 s later.
 #include <vector>
 
-#include "combat/damage_container.h"
+#include "core/data/damage_container.h"
 #include "combat/projectile_base.h"
 
 class ProjectileDexecutioner : public ProjectileBase {

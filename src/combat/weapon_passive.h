@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/enums/stat.h"
-#include "items/item_base.h"
+#include "core/stats/stat_sources.h"
 
 class WeaponBase;
 
@@ -13,7 +13,7 @@ class WeaponPassive {
  public:
   virtual ~WeaponPassive() = default;
 
-  std::map<EStat, ItemBase::StatModifiersContainer> statModifiers;
+  StatModifierMap statModifiers;
 
   virtual void Init() {}
   virtual void Cleanup() {}

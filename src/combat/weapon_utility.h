@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "combat/damage_container.h"
+#include "core/data/damage_container.h"
 #include "core/enums/stat.h"
 #include "core/stats/stat_components.h"
 

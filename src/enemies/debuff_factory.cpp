@@ -1,12 +1,12 @@
 #include "enemies/debuff_factory.h"
 
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 
-void DebuffFactory::Init() { GameManager::A_StageStarted.Add(&DebuffFactory::Reset); }
+void DebuffFactory::Init() { RunState::A_StageStarted.Add(&DebuffFactory::Reset); }
 
-void DebuffFactory::Cleanup() { GameManager::A_StageStarted.Remove(&DebuffFactory::Reset); }
+void DebuffFactory::Cleanup() { RunState::A_StageStarted.Remove(&DebuffFactory::Reset); }
 
 void DebuffFactory::Reset() {
   for (auto& [kind, pool] : debuffPools) pool.clear();

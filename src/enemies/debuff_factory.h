@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "combat/damage_container.h"
+#include "core/data/damage_container.h"
 #include "enemies/debuff_type.h"
 #include "enemies/enemy_debuff.h"
 

@@ -7,9 +7,8 @@
 
 #include "core/data/enemy_data.h"
 #include "core/effects/player_status_effects.h"
-#include "core/inventory/player_inventory.h"
-#include "core/pools/pool_manager.h"
-#include "core/run/game_manager.h"
+#include "core/pools/stage_pools.h"
+#include "core/run_state/run_state.h"
 #include "core/stats/player_stats.h"
 #include "core/time/my_time.h"
 #include "core/util/my_random.h"
@@ -24,8 +23,6 @@
 #include "engine/random/random.h"
 #include "engine/render/render.h"
 #include "engine/text/text.h"
-#include "items/item_inventory.h"
-#include "player/player_movement.h"
 #include "world/map_info.h"
 
 // Index: [Copy and world events] [Spawn] [Physics step] [Teleport, despawn and fall] [Damage intake]
@@ -95,8 +92,7 @@ void Enemy::OnStatusEffectRemoved(EStatusEffect effect) {
 }
 
 bool Enemy::PlayerHasTimeFreeze() const {
-  GameManager* gm = GameManager::Instance.get();
-  return gm && gm->IsTimeFreeze();
+  return RunState::IsTimeFreeze();
 }
 
 // ---- [Spawn] ------------------------------------------------------------------------------------
@@ -203,7 +199,7 @@ void Enemy::InitEnemy(uint32_t newId, const EnemyData& data, engine::Vector3 pos
   specialAttackController.reset();
 
   // 13: teleport set-up.
-  startTeleportThresholdDistance = GameManager::GetEnemyTeleportDistance() * engine::Random::Range(1.0f, 2.0f);
+  startTeleportThresholdDistance = RunState::enemyTeleportDistance * engine::Random::Range(1.0f, 2.0f);
   teleportCheckInterval = 5.0f * static_cast<float>(engine::Random::Range(1, 3));
   nextTeleportTimeCheck = now + teleportCheckInterval;
   nextVerifyTime = now + fallCheckInterval;
@@ -247,7 +243,7 @@ void Enemy::SetSummonerMiniboss() {
 
 void Enemy::CheckStatusSymbols() {
   const bool marked = (engine::EnumUnderlying(enemyFlag) & 63) != 0;
-  PoolManager* pools = PoolManager::Instance.get();
+  StagePools* pools = StagePools::Current();
   if (!marked) {
     if (EnemyStatusSymbols* symbols = statusSymbols.get()) {
       symbols->transform().SetParent(nullptr);
@@ -320,8 +316,7 @@ void Enemy::TryTeleport() {
   const float now = MyTime::time;
   if (!CanMove() || now < nextTeleportTimeCheck || state == EEnemyState::Teleporting) return;
   nextTeleportTimeCheck = now + teleportCheckInterval;
-  GameManager* gm = GameManager::Instance.get();
-  if (!gm || gm->isCrypt) return;
+  if (!RunState::HasStage() || RunState::IsCrypt()) return;
   EnemyMovementRb* movement = enemyMovement.get();
   engine::Rigidbody* chased = target.get();
   if (!enemyData || !(enemyData->teleportCooldown > 0) || state != EEnemyState::Default || !movement || !chased) return;
@@ -335,7 +330,8 @@ void Enemy::TryTeleport() {
   if (p.z > upper.z) p.z = upper.z - 1;
   if (p.z < lower.z) p.z = lower.z + 1;
   const auto& hits = SpawnPositions::MyRaycastAll(p + engine::Vector3::up * 999, engine::Vector3::down,
-                                                  gm->whatIsGroundAndObjects, 9999, SpawnPositions::columnMaxHits);
+                                                  RunState::Masks().whatIsGroundAndObjects, 9999,
+                                                  SpawnPositions::columnMaxHits);
   bool found = false;
   engine::RaycastHit hit = SpawnPositions::FindHitClosestToPlayerY(hits, found, true);
   if (!found) return;
@@ -377,7 +373,7 @@ engine::Routine Enemy::TeleportRoutine(engine::Vector3 toPosition, bool skipStar
     if (toTarget.sqrMagnitude() > 0) transform().SetRotation(engine::Quaternion::LookRotation(toTarget));
     if (EnemyMovementRb* movement = enemyMovement.get()) movement->SetDesiredRotation(chased->position());
   }
-  if (PoolManager* pools = PoolManager::Instance.get(); pools && pools->enemySpawnFxPool) {
+  if (StagePools* pools = StagePools::Current(); pools && pools->enemySpawnFxPool) {
     if (engine::GameObject* fx = pools->enemySpawnFxPool->Get().get()) fx->transform().SetPosition(GetFeetPosition());
   }
   progress = 0;
@@ -403,7 +399,7 @@ engine::Routine Enemy::DespawnRoutine() {
   if (engine::CapsuleCollider* capsule = collider.get()) capsule->SetEnabled(false);
   if (EnemyMovementRb* movement = enemyMovement.get()) movement->StopMovement();
   state = EEnemyState::Teleporting;
-  if (PoolManager* pools = PoolManager::Instance.get(); pools && pools->enemySpawnFxPool) {
+  if (StagePools* pools = StagePools::Current(); pools && pools->enemySpawnFxPool) {
     if (engine::GameObject* fx = pools->enemySpawnFxPool->Get().get()) fx->transform().SetPosition(GetFeetPosition());
   }
   const float depth = -1.25f * meshHeight;
@@ -472,7 +468,7 @@ void Enemy::DamageExternal(DamageContainer& dc) { Damage(dc); }
 void Enemy::RunOnHitProcs(DamageContainer& dc) {
   // On-hit procs depend only on the proc coefficient, so they also follow a refused hit.
   if (!(dc.procCoefficient > 0)) return;
-  if (ItemInventory* items = ItemInventory::PlayerItems()) items->PostDamage(dc);
+  if (runPlayerOnHitItems) runPlayerOnHitItems(dc);
 }
 
 void Enemy::Kill(const std::string& damageSource) {
@@ -534,7 +530,7 @@ void Enemy::ReleaseToPool() {
   deathScheduledLife_ = 0;
   flashing = false;
   gameObject().SetActive(false);
-  PoolManager* pools = PoolManager::Instance.get();
+  StagePools* pools = StagePools::Current();
   if (pools && pools->enemyPool) pools->enemyPool->Release(&gameObject());
   ClearAllDebuffs();
   A_EnemyReleasedFromPool.Raise(this);
@@ -722,8 +718,7 @@ void Enemy::UnFreeze() {
 
 void Enemy::FindTarget() {
   target.Reset();
-  GameManager* gm = GameManager::Instance.get();
-  if (PlayerMovement* movement = gm ? gm->GetPlayerMovement() : PlayerMovement::Instance.get()) target = movement->rb;
+  target = RunState::PlayerBody();
 }
 
 // ---- [Queries] ----------------------------------------------------------------------------------

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/damage_container.h"
+#include "core/data/damage_container.h"
 #include "core/enums/enemy.h"
 #include "core/enums/status_effect.h"
 #include "enemies/debuff_type.h"
@@ -146,6 +146,9 @@ class Enemy : public engine::Component {
   // Whether hits flash the model white (the visuals setting); installed by the save manager's
   // owner. Not installed: no flash.
   static inline std::function<bool()> damageFlashEnabled;
+  // The stage player's on-hit items for a hit on an enemy. The items sit above the enemies, so the
+  // run layer installs this at boot; not installed: no player items, no procs.
+  static inline std::function<void(DamageContainer&)> runPlayerOnHitItems;
 
   Enemy() = default;
   // Copies take the template parts only; every per-life field starts fresh.

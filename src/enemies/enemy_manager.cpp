@@ -4,8 +4,8 @@
 
 #include "core/data/data_manager.h"
 #include "core/data/enemy_data.h"
-#include "core/pools/pool_manager.h"
-#include "core/run/game_manager.h"
+#include "core/pools/stage_pools.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "enemies/spawning/spawn_positions.h"
 #include "engine/log/log.h"
@@ -64,7 +64,7 @@ Enemy* EnemyManager::SpawnEnemy(const EnemyData& enemyData, engine::Vector3 pos,
                                 EEnemyFlag flag, bool canBeElite, float extraSizeMultiplier) {
   if (!registered_ || SpawnPositions::IsInvalid(pos)) return nullptr;
   if (!forceSpawn && numEnemies >= GetNumMaxEnemies()) return nullptr;
-  PoolManager* pools = PoolManager::Instance.get();
+  StagePools* pools = StagePools::Current();
   if (!pools || !pools->enemyPool) return nullptr;
   engine::Handle<engine::GameObject> taken = pools->enemyPool->Get();
   engine::GameObject* object = taken.get();
@@ -91,10 +91,9 @@ Enemy* EnemyManager::SpawnBoss(EEnemy eEnemy, int summonerId, EEnemyFlag enemyFl
   if (!enemyData) return nullptr;
   Enemy* enemy = SpawnEnemy(*enemyData, pos, summonerId, true, enemyFlag, false, extraSizeMultiplier);
   if (!enemy) return nullptr;
-  GameManager* gm = GameManager::Instance.get();
   // One factor for all curses (1 + 0.16 per curse), applied after the miniboss factor.
-  if (eEnemy != EEnemy::GhostInvincible && gm && gm->bossCurses > 0)
-    enemy->SetSwarmMultiplierHp(1 + 0.16f * static_cast<float>(gm->bossCurses));
+  if (eEnemy != EEnemy::GhostInvincible && RunState::BossCurses() > 0)
+    enemy->SetSwarmMultiplierHp(1 + 0.16f * static_cast<float>(RunState::BossCurses()));
   if (HasFlag(enemyFlag, EEnemyFlag::StageBoss)) stageBosses.push_back(enemy);
   return enemy;
 }
@@ -162,8 +161,7 @@ void EnemyManager::StageBossDied() {
 
 void EnemyManager::FixedUpdate() {
   if (!registered_) return;
-  GameManager* gm = GameManager::Instance.get();
-  if (!gm || gm->gameTimer <= 0 || MyTime::paused) return;
+  if (!RunState::HasStage() || RunState::GameTimer() <= 0 || MyTime::paused) return;
   // Snapshots: enemies may spawn, die or leave during a pass. One removed during the pass is still
   // ticked (its own step checks that its object is active); one spawned waits for the next pass.
   if (MyTime::time >= nextDebuffTickTime) {

@@ -6,7 +6,7 @@
 // physics step; the component has no engine step of its own.
 //
 // Index: [State] [Lifecycle] [Steering] [Knockback] [Pull]
-#include "combat/damage_container.h"
+#include "core/data/damage_container.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 #include "engine/text/enum.h"

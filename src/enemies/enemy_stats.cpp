@@ -5,10 +5,7 @@
 #include <cmath>
 
 #include "core/data/enemy_data.h"
-#include "core/inventory/player_inventory.h"
-#include "core/run/game_manager.h"
-#include "core/run/map_controller.h"
-#include "core/run/run_config.h"
+#include "core/run_state/run_state.h"
 #include "core/stats/player_stats.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
@@ -19,9 +16,7 @@ namespace {
 float Stat(EStat stat, float neutral) { return PlayerStats::HasStats() ? PlayerStats::GetStat(stat) : neutral; }
 
 int CharacterLevel() {
-  GameManager* gm = GameManager::Instance.get();
-  PlayerInventory* inventory = gm ? gm->GetPlayerInventory() : nullptr;
-  return inventory ? inventory->GetCharacterLevel() : 1;
+  return RunState::StageCharacterLevel().value_or(1);
 }
 
 }  // namespace
@@ -36,14 +31,14 @@ float EnemyStats::GetHp(const Enemy& enemy) {
     base = 500.0f + 20.0f * static_cast<float>(CharacterLevel());
   else if (kind == EEnemy::GoldenSkeleton || kind == EEnemy::XpSkeleton)
     base = static_cast<float>(CharacterLevel()) + 30.0f;
-  float b = MapController::runConfig ? MapController::runConfig->GetEnemyHp(base) : base;
+  float b = RunState::RunEnemyHp(base);
   float c = 1 + 1.1f * Stat(EStat::Difficulty, 0);
   if (enemy.IsEliteChallenge()) c *= 15;
   else if (enemy.IsElite()) c *= 10;
   else if (enemy.IsChallenge()) c *= 7;
   if (enemy.IsBoss()) {
-    if (MapController::index == 1) c *= 2.5f;
-    else if (MapController::index == 2) c *= 5;
+    if (RunState::StageIndex() == 1) c *= 2.5f;
+    else if (RunState::StageIndex() == 2) c *= 5;
   }
   float hp = Stat(EStat::EnemyHpMultiplier, 1) * b * c;
   if (!std::isfinite(hp)) return FLT_MAX;
@@ -58,7 +53,7 @@ float EnemyStats::GetMaxSpeed() {
 
 float EnemyStats::GetSpeed(const EnemyData& data) {
   if (data.enemyName == EEnemy::GhostKing) return data.speed;
-  float s = MapController::runConfig ? MapController::runConfig->GetEnemySpeed(data.speed) : data.speed;
+  float s = RunState::RunEnemySpeed(data.speed);
   float a = 1 + 0.5f * Stat(EStat::Difficulty, 0);
   float v = Stat(EStat::EnemySpeedMultiplier, 1) * s * a;
   return std::clamp(v, 0.0f, GetMaxSpeed());

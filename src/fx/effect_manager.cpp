@@ -4,9 +4,7 @@
 
 #include "combat/combat_explosion.h"
 #include "core/data/enemy_data.h"
-#include "core/inventory/player_inventory.h"
-#include "core/pools/pool_manager.h"
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "engine/physics/physics.h"
@@ -59,7 +57,7 @@ void EffectManager::OnDestroy() {
 
 engine::GameObject* EffectManager::PlayerLandHard() {
   PlayerMovement* movement = PlayerMovement::Instance.get();
-  if (!GameManager::Instance || !movement || !hardLandingEffect) return nullptr;
+  if (!RunState::HasStage() || !movement || !hardLandingEffect) return nullptr;
   engine::GameObject* effect = engine::Instantiate(hardLandingEffect.get());
   effect->transform().SetPosition(movement->GetRbFeetPosition());
   engine::Destroy(effect, hardLandingEffectLifetime);
@@ -86,19 +84,14 @@ void EffectManager::NewDamageNumbers(DamageContainer& dc, Enemy& enemy) {
   (void)dc;
   SaveManager* saves = SaveManager::Instance;
   if (!saves || !saves->config || saves->config->cfVisualsSettings.damage_numbers == 0) return;
-  PoolManager* pools = PoolManager::Instance.get();
-  if (!pools) return;
-  if (DamageNumbers* number = pools->GetDamageNumber())
-    number->transform().SetPosition(enemy.GetHeadPosition());
+  if (DamageNumbers* number = RunState::TakeDamageNumber()) number->transform().SetPosition(enemy.GetHeadPosition());
 }
 
 void EffectManager::PopupText(const std::string& text, engine::Color color, engine::Vector3 position, int textSize) {
   (void)text;
   (void)color;
   (void)textSize;
-  PoolManager* pools = PoolManager::Instance.get();
-  if (!pools) return;
-  if (DamageNumbers* number = pools->GetDamageNumber()) number->transform().SetPosition(position);
+  if (DamageNumbers* number = RunState::TakeDamageNumber()) number->transform().SetPosition(position);
 }
 
 bool EffectManager::IsExploding(const Enemy& enemy) const {

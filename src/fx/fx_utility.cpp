@@ -1,12 +1,12 @@
 #include "fx/fx_utility.h"
 
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "fx/controller_shaker.h"
 #include "player/player_health.h"
 
 void FxUtility::Init() {
-  GameManager::A_RunStarted.Add(&FxUtility::OnNewRunStarted);
+  RunState::A_RunStarted.Add(&FxUtility::OnNewRunStarted);
   // The player's health sits below the effects and shakes the controller through this hook.
   PlayerHealth::shakeController = [](float intensity, float duration) {
     ControllerShaker::Shake(EShakeMotor::Low, intensity, duration);
@@ -14,7 +14,7 @@ void FxUtility::Init() {
 }
 
 void FxUtility::Cleanup() {
-  GameManager::A_RunStarted.Remove(&FxUtility::OnNewRunStarted);
+  RunState::A_RunStarted.Remove(&FxUtility::OnNewRunStarted);
   PlayerHealth::shakeController = nullptr;
 }
 

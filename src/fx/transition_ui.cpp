@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/run/loading_screen.h"
+#include "core/run_state/run_state.h"
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "engine/math/math.h"
@@ -27,7 +27,7 @@ void TransitionUI::Awake() {
 }
 
 void TransitionUI::Start() {
-  if (Instance.get() != this || LoadingScreen::isLoading) return;
+  if (Instance.get() != this || RunState::IsLoading()) return;
   // The scene this screen starts in opens with a fade from black.
   CrossFade(1, 0);
   StartRoutine(EndTransition());

@@ -1,11 +1,11 @@
 #include "interactables/base_interactable.h"
 
-#include "core/run/map_controller.h"
+#include "core/run_state/run_state.h"
 #include "interactables/detect_interactables.h"
 #include "progression/challenges_tracker.h"
 
 void BaseInteractable::Start() {
-  if (!MapController::IsMainMenu() && isItemSource &&
+  if (!RunState::IsMainMenu() && isItemSource &&
       ChallengesTracker::HasChallengeModifier(ChallengesTracker::MODIFIER_NO_ITEMS)) {
     transform().root().gameObject().SetActive(false);
   }

@@ -1,12 +1,12 @@
 #include "interactables/crypt_interactables.h"
 
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 
 bool InteractableCryptLeave::Interact() {
   hasInteracted = true;
   float cryptTime = MyTime::cryptTimer;
-  if (GameManager* gm = GameManager::Instance.get()) gm->StopDungeon();
+  RunState::StopDungeon();
   if (dungeonType == EDungeonType::Normal) A_FirstDungeonCompleted.Raise(cryptTime);
   return true;
 }
@@ -16,6 +16,6 @@ bool InteractablePortalFinal::Interact() {
   used = true;
   gameObject().SetTag("Untagged");
   MyTime::Pause();
-  if (GameManager* gm = GameManager::Instance.get()) gm->OnTeleportAway();
+  RunState::TeleportAway();
   return true;
 }

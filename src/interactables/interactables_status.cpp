@@ -1,6 +1,6 @@
 #include "interactables/interactables_status.h"
 
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "interactables/base_interactable.h"
 #include "interactables/charge_shrine.h"
 #include "interactables/detect_interactables.h"
@@ -17,7 +17,7 @@ void InteractablesStatus::Init() {
   ChargeShrine::A_Charged.Add(&InteractablesStatus::OnChargeShrineCharged);
   InteractableShadyGuy::A_ShadyGuyDone.Add(&InteractablesStatus::OnShadyGuyDone);
   InteractableMicrowave::A_Exploded.Add(&InteractablesStatus::OnMicrowaveExploded);
-  GameManager::A_DungeonEnded.Add(&InteractablesStatus::OnDungeonEnded);
+  RunState::A_DungeonEnded.Add(&InteractablesStatus::OnDungeonEnded);
 }
 
 void InteractablesStatus::Cleanup() {
@@ -28,7 +28,7 @@ void InteractablesStatus::Cleanup() {
   ChargeShrine::A_Charged.Remove(&InteractablesStatus::OnChargeShrineCharged);
   InteractableShadyGuy::A_ShadyGuyDone.Remove(&InteractablesStatus::OnShadyGuyDone);
   InteractableMicrowave::A_Exploded.Remove(&InteractablesStatus::OnMicrowaveExploded);
-  GameManager::A_DungeonEnded.Remove(&InteractablesStatus::OnDungeonEnded);
+  RunState::A_DungeonEnded.Remove(&InteractablesStatus::OnDungeonEnded);
 }
 
 void InteractablesStatus::OnPreGeneration() { interactablesByName.clear(); }

@@ -8,6 +8,7 @@
 #include "core/data/stat_modifier.h"
 #include "core/enums/item.h"
 #include "core/enums/stat.h"
+#include "core/stats/stat_sources.h"
 #include "engine/core/event.h"
 
 struct DamageContainer;
@@ -17,10 +18,7 @@ struct StatComponents;
 class ItemBase {
  public:
   // At most one modifier per modify type for one stat; setting one replaces the previous one.
-  struct StatModifiersContainer {
-    std::map<EStatModifyType, StatModifier> modifiers;
-    void Set(const StatModifier& modifier) { modifiers[modifier.modifyType] = modifier; }
-  };
+  using StatModifiersContainer = StatModifiersByType;
 
   explicit ItemBase(EItem eItem, ItemInventory* itemInventoryRef) : eItem(eItem), itemInventoryRef(itemInventoryRef) {}
   virtual ~ItemBase() = default;
@@ -45,6 +43,8 @@ class ItemBase {
   virtual bool HasOnHitEffectProc() = 0;
   virtual bool HasPreAttackProc() = 0;
   virtual void LateFixedUpdate() {}
+  // A hit on the player before it lands; only content-package items change it.
+  virtual void BeforePlayerDamage(DamageContainer&) {}
   virtual std::map<std::string, std::string> GetLocalizationKeys() { return {}; }
   virtual std::string GetDescription(const std::string& localizedDescription);
 

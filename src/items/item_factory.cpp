@@ -8,13 +8,12 @@
 #include "items/item_level_cap.h"
 #include "items/item_no_implementation.h"
 #include "items/item_za_warudo.h"
-#include "mods/vantrelo_stacking_item.h"
 
 std::unique_ptr<ItemBase> ItemFactory::CreateItem(EItem eItem, ItemInventory* inventory) {
   if (DataManager* data = DataManager::Instance) {
     std::shared_ptr<ItemData> item;
-    if (data->TryGetItem(eItem, item) && item && typeid(*item) == typeid(VantreloItemData))
-      return std::make_unique<VantreloStackingItem>(std::static_pointer_cast<VantreloItemData>(item), inventory);
+    if (createContentPackageItem && data->TryGetItem(eItem, item) && item && typeid(*item) == typeid(VantreloItemData))
+      return createContentPackageItem(std::static_pointer_cast<VantreloItemData>(item), inventory);
   }
   auto id = static_cast<uint32_t>(engine::EnumUnderlying(eItem));
   if (id > static_cast<uint32_t>(maxBuiltInItem))

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "core/boot/late_fixed_update.h"
+#include "core/time/late_fixed_update.h"
 #include "core/data/data_manager.h"
 #include "core/data/item_data.h"
 #include "core/stats/stat_components.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "items/item_factory.h"
-#include "mods/vantrelo_stacking_item.h"
 #include "progression/challenges_tracker.h"
 
 ItemInventory::ItemInventory() {
@@ -135,7 +134,16 @@ void ItemInventory::PostDamage(DamageContainer& dc) {
 
 void ItemInventory::BeforePlayerDamage(DamageContainer& dc) {
   for (EItem eItem : itemsSorted) {
-    if (auto* modItem = dynamic_cast<VantreloStackingItem*>(GetItem(eItem))) modItem->BeforePlayerDamage(dc);
+    if (ItemBase* item = GetItem(eItem)) item->BeforePlayerDamage(dc);
+  }
+}
+
+void ItemInventory::ApplyItemModifiers(EStat stat, StatAccumulator& acc) const {
+  for (const auto& [eItem, item] : items) {
+    if (!item) continue;
+    auto it = item->statModifiers.find(stat);
+    if (it == item->statModifiers.end()) continue;
+    for (const auto& [type, m] : it->second.modifiers) acc.Apply(m);
   }
 }
 

@@ -6,15 +6,16 @@
 #include <set>
 #include <vector>
 
-#include "combat/damage_container.h"
 #include <functional>
+
+#include "core/data/damage_container.h"
 
 #include "core/enums/item.h"
 #include "core/enums/stat.h"
 #include "engine/core/event.h"
 #include "items/item_base.h"
 
-class ItemInventory {
+class ItemInventory : public ItemStatSource {
  public:
   std::map<EItem, std::unique_ptr<ItemBase>> items;  // one object per held item
   std::vector<EItem> itemsSorted;                    // ascending item tick priority
@@ -25,7 +26,7 @@ class ItemInventory {
 
   static inline engine::Event<EItem> A_ItemAdded;
   static inline engine::Event<EItem, bool> A_ItemRemoved;  // the item and whether to show an effect
-  static inline engine::Event<EStat> A_StatsChanged;
+  static inline engine::Event<EStat>& A_StatsChanged = ItemStatSource::A_ItemStatsChanged;
 
   // How the stage player's item inventory is found: installed by whoever owns the player's run
   // inventory; null outside a stage. Not installed: there is no player.
@@ -56,6 +57,7 @@ class ItemInventory {
   void PostDamage(DamageContainer& dc);
   // Mod items may change an incoming hit on the player; built-in items ignore it.
   void BeforePlayerDamage(DamageContainer& dc);
+  void ApplyItemModifiers(EStat stat, StatAccumulator& acc) const override;
   void Cleanup();
   void StatWasModified(EStat stat) { A_StatsChanged.Raise(stat); }
 

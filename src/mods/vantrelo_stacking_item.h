@@ -23,5 +23,5 @@ class VantreloStackingItem : public ItemBase {
   void ProcOnHitEffects(DamageContainer&) override {}
   bool HasOnHitEffectProc() override;
   bool HasPreAttackProc() override;
-  void BeforePlayerDamage(DamageContainer& dc);
+  void BeforePlayerDamage(DamageContainer& dc) override;
 };

@@ -1,21 +1,21 @@
 #include "pickups/money_utility.h"
 
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "enemies/enemy.h"
 
 void MoneyUtility::Init() {
   Enemy::A_EnemyDied.Remove(&MoneyUtility::OnEnemyDied);
   Enemy::A_EnemyDied.Add(&MoneyUtility::OnEnemyDied);
-  GameManager::A_RunStarted.Remove(&MoneyUtility::OnNewRun);
-  GameManager::A_RunStarted.Add(&MoneyUtility::OnNewRun);
-  GameManager::A_StageStarted.Remove(&MoneyUtility::OnNewStage);
-  GameManager::A_StageStarted.Add(&MoneyUtility::OnNewStage);
+  RunState::A_RunStarted.Remove(&MoneyUtility::OnNewRun);
+  RunState::A_RunStarted.Add(&MoneyUtility::OnNewRun);
+  RunState::A_StageStarted.Remove(&MoneyUtility::OnNewStage);
+  RunState::A_StageStarted.Add(&MoneyUtility::OnNewStage);
 }
 
 void MoneyUtility::Cleanup() {
   Enemy::A_EnemyDied.Remove(&MoneyUtility::OnEnemyDied);
-  GameManager::A_RunStarted.Remove(&MoneyUtility::OnNewRun);
-  GameManager::A_StageStarted.Remove(&MoneyUtility::OnNewStage);
+  RunState::A_RunStarted.Remove(&MoneyUtility::OnNewRun);
+  RunState::A_StageStarted.Remove(&MoneyUtility::OnNewStage);
 }
 
 void MoneyUtility::OnEnemyDied(Enemy* enemy, DamageContainer& deathSource) {

@@ -2,7 +2,7 @@
 // The run's economy: gold per kill, timed silver, the coin split and the paid-chest count.
 #include <vector>
 
-#include "combat/damage_container.h"
+#include "core/data/damage_container.h"
 #include "engine/core/event.h"
 
 class Enemy;

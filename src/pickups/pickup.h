@@ -1,5 +1,6 @@
 #pragma once
 // A collectable on the stage (experience, gold, health, power-ups, silver).
+#include "core/effects/effect_triggers.h"
 #include "core/enums/pickup.h"
 #include "engine/core/core.h"
 
@@ -9,7 +10,7 @@ class Pickup : public engine::Component {
   bool collected = false;
 
   // The player collected a pickup and it applied its effect, before the pickup manager is told.
-  static inline engine::Event<Pickup*> A_PickupTriggered;
+  static inline engine::Event<Pickup*>& A_PickupTriggered = EffectTriggers::A_PickupTriggered;
 
   // Once: marks it collected and announces it.
   void Trigger() {

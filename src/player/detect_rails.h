@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "combat/damage_container.h"
+#include "core/data/damage_container.h"
 #include "engine/core/core.h"
 
 class PlayerHealth;

@@ -7,8 +7,7 @@
 #include "core/data/data_manager.h"
 #include "core/data/map_data.h"
 #include "core/effects/player_status_effects.h"
-#include "core/inventory/player_inventory.h"
-#include "core/run/map_controller.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
@@ -67,17 +66,17 @@ void MyPlayer::OnDestroy() {
 
 void MyPlayer::FixedUpdate() {
   if (!inventory) return;
-  inventory->PhysicsTick();
+  RunState::InventoryPhysicsTick(*inventory);
   UpdateMovingDirections();
   if (isInvincible && damageCooldownOverAtTime <= MyTime::time) DamageCooldownOver();
 }
 
 void MyPlayer::Update() {
-  if (inventory) inventory->Update();
+  if (inventory) RunState::InventoryUpdate(*inventory);
 }
 
 void MyPlayer::LateUpdate() {
-  if (inventory) inventory->LateUpdate();
+  if (inventory) RunState::InventoryLateUpdate(*inventory);
 }
 
 // ---- Spawn ----------------------------------------------------------------------------------
@@ -143,8 +142,12 @@ void MyPlayer::StartPlayer(ECharacter newCharacter, Vector3 direction) {
     engine::Log::Error("MyPlayer: no data for character {0}", character);
     return;
   }
-  inventory = MapController::GetPlayerInventory(characterData);
-  bool zap = inventory->HasPassive(EPassive::Zap);
+  inventory = RunState::TakePlayerInventory(characterData);
+  if (!inventory) {
+    engine::Log::Error("MyPlayer: no run inventory for character {0}", character);
+    return;
+  }
+  bool zap = RunState::InventoryHasPassive(*inventory, EPassive::Zap);
   for (ZapBar* bar : GetComponentsInChildren<ZapBar>(true)) bar->gameObject().SetActive(zap);
   CalculateBaseDamage();
   gameObject().SetActive(true);
@@ -157,7 +160,7 @@ void MyPlayer::StartPlayer(ECharacter newCharacter, Vector3 direction) {
 }
 
 void MyPlayer::RefreshSize(const CharacterData& characterData, Vector3 direction, float size) {
-  if (MapController::inventory) inventory = MapController::inventory;
+  if (std::shared_ptr<PlayerInventory> carried = RunState::CarriedPlayerInventory()) inventory = carried;
   width = characterData.colliderWidth * size;
   float capsuleHeight = characterData.colliderHeight * size;
   if (engine::CapsuleCollider* capsule = GetComponent<engine::CapsuleCollider>()) {
@@ -186,15 +189,18 @@ PlayerInput* MyPlayer::Input() {
 }
 
 void MyPlayer::CalculateBaseDamage() {
-  baseDamage = defaultBaseDamage + static_cast<float>(inventory ? inventory->GetCharacterLevel() : 0);
+  baseDamage = defaultBaseDamage + static_cast<float>(inventory ? RunState::InventoryCharacterLevel(*inventory) : 0);
 }
 
-bool MyPlayer::IsDead() const { return inventory && inventory->playerHealth && inventory->playerHealth->IsDead(); }
+bool MyPlayer::IsDead() const {
+  PlayerHealth* health = inventory ? RunState::InventoryHealth(*inventory) : nullptr;
+  return health && health->IsDead();
+}
 
 Vector3 MyPlayer::GetFeetPosition() const { return transform().position() - Vector3::up * (height / 2); }
 
 void MyPlayer::PauseInventory(bool pause) {
-  if (inventory) inventory->pause = pause;
+  if (inventory) RunState::SetInventoryPause(*inventory, pause);
 }
 
 void MyPlayer::TeleportPlayerNextStage() {
@@ -204,7 +210,7 @@ void MyPlayer::TeleportPlayerNextStage() {
 }
 
 void MyPlayer::TeleportEnd() {
-  if (inventory && inventory->statusEffects) inventory->statusEffects->RemoveAllStatusEffects();
+  if (inventory) RunState::InventoryRemoveStatusEffects(*inventory);
   if (engine::GameObject* effect = teleportEffect.get()) effect->transform().SetParent(nullptr);
   gameObject().SetActive(false);
 }
@@ -262,9 +268,9 @@ void MyPlayer::OnCollisionStay(const engine::Collision& collision) {
   } else {
     enemyCooldowns.emplace_back(other, now + enemyAttackCooldown);
   }
-  if (inventory && inventory->playerHealth && collision.contactCount() > 0)
-    inventory->playerHealth->DamagePlayer(*enemy, transform().position() - collision.GetContact(0).point,
-                                          DcFlags::None);
+  PlayerHealth* health = inventory ? RunState::InventoryHealth(*inventory) : nullptr;
+  if (health && collision.contactCount() > 0)
+    health->DamagePlayer(*enemy, transform().position() - collision.GetContact(0).point, DcFlags::None);
   // Expired entries go only when some enemy contact is processed.
   std::erase_if(enemyCooldowns, [now](const auto& e) { return e.second <= now; });
   A_CollidedEnemy.Raise();
@@ -289,7 +295,7 @@ void MyPlayer::OnDamage(PlayerHealth* health, const DamageContainer& dc, bool sh
 void MyPlayer::OnBlast(const CombatExplosion& blast) {
   Vector3 dir = blast.DirectionTo(transform().position());
   if (blast.playerDamage > 0 && inventory) {
-    if (PlayerHealth* health = inventory->playerHealth.get())
+    if (PlayerHealth* health = RunState::InventoryHealth(*inventory))
       health->DamagePlayerExternal(blast.playerDamage, 0, dir, false, PlayerHealth::externalDamageSource,
                                    DcFlags::None, EDamageEffect::None, nullptr);
   }
@@ -319,7 +325,7 @@ void MyPlayer::StopLevelupParticles() {
 
 void MyPlayer::OnPlayerDied() {
   SaveManager* saves = SaveManager::Instance;
-  const MapData* map = MapController::currentMap.get();
+  const MapData* map = RunState::CurrentMap();
   if (!saves || !saves->progression || !map) return;
   saves->progression->menuMeta.GetMapProgress(map->eMap).SetKills(RunStats::GetStat("kills"));
 }

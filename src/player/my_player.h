@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "combat/damage_container.h"
+#include "core/data/damage_container.h"
 #include "core/enums/character.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"

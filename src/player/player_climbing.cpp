@@ -2,7 +2,7 @@
 // ladder volumes, and grind rails ridden kinematically along their spline.
 #include <cmath>
 
-#include "core/inventory/player_inventory.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "engine/loop/loop.h"
 #include "player/my_player.h"
@@ -21,7 +21,7 @@ bool PlayerMovement::CanWallClimb(Vector3 normal, const engine::Collision& colli
   if (MyTime::time < canWallClimbAtTime || (other && HasTag(*other, "Ignore"))) return false;
   wallNormal = normal;
   MyPlayer* player = MyPlayer::Instance.get();
-  if (!player || !player->inventory || !player->inventory->HasPassive(EPassive::WallClimb)) return false;
+  if (!player || !player->inventory || !RunState::InventoryHasPassive(*player->inventory, EPassive::WallClimb)) return false;
   return CheckIfPlayerWantsToWallClimb(normal);
 }
 

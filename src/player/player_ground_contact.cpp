@@ -6,7 +6,7 @@
 #include "core/time/my_time.h"
 #include "engine/physics/physics.h"
 #include "player/player_movement.h"
-#include "core/inventory/player_inventory.h"
+#include "core/run_state/run_state.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
 #include "progression/saves/my_stats.h"
@@ -202,7 +202,7 @@ void PlayerMovement::CheckFallDamageBug() {
   if (lastFallSpeed < -25 && fallSpeed > -5 && !(IsCrouching() && onRamp) &&
       MyTime::time - lastTouchedWallTime <= 0.1f) {
     MyPlayer* player = MyPlayer::Instance.get();
-    PlayerHealth* health = player && player->inventory ? player->inventory->playerHealth.get() : nullptr;
+    PlayerHealth* health = player && player->inventory ? RunState::InventoryHealth(*player->inventory) : nullptr;
     if (health && MyTime::time - health->fallDamageTakenAtTime > 0.15f) MyStats::AddValue(EMyStat::wallhugs, 1);
   }
   lastFallSpeed = fallSpeed;

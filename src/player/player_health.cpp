@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/effects/player_status_effects.h"
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "core/stats/player_stats_new.h"
 #include "core/stats/stat_inventory.h"
 #include "core/time/my_time.h"
@@ -272,8 +272,7 @@ void PlayerHealth::Tick() {
 
   if (MyTime::time >= nextCheckDeadTime) {
     nextCheckDeadTime = MyTime::time + checkDeadInterval;
-    GameManager* gm = GameManager::Instance.get();
-    if (hp <= 0 && gm && !gm->isGameOver) PlayerDied();
+    if (hp <= 0 && RunState::HasStage() && !RunState::IsGameOver()) PlayerDied();
   }
 }
 
@@ -293,7 +292,7 @@ bool PlayerHealth::WillDamageKill(float damage, bool ignoreShield) const {
 // ---- [Maximum values] ---------------------------------------------------------------------------
 
 void PlayerHealth::UpdateMaxValues() {
-  if (!GameManager::Instance) return;
+  if (!RunState::HasStage()) return;
   int oldMax = maxHp;
   maxHp = CappedMax(Stat(EStat::MaxHealth));
   maxShield = static_cast<float>(CappedMax(Stat(EStat::Shield)));
@@ -321,7 +320,7 @@ void PlayerHealth::UpdateHealthRegen() {
 }
 
 void PlayerHealth::OnStatUpdate(EStat stat) {
-  if (!GameManager::Instance) return;
+  if (!RunState::HasStage()) return;
   switch (stat) {
     case EStat::MaxHealth:
     case EStat::Shield:

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "combat/damage_container.h"
+#include "core/data/damage_container.h"
 #include "core/effects/status_effect_target.h"
 #include "core/enums/stat.h"
 #include "core/enums/status_effect.h"

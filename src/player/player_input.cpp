@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "core/input/my_input_manager.h"
-#include "core/inventory/player_inventory.h"
-#include "core/inventory/weapon_inventory.h"
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "diagnostics/debug_console.h"
 #include "engine/input/input.h"
@@ -56,7 +54,7 @@ void PlayerInput::OnInputMappingChanged() {
 
 bool PlayerInput::CanInput() const {
   PlayerCamera* camera = PlayerCamera::Instance.get();
-  return GameManager::Instance.get() && MyPlayer::Instance.get() && camera &&
+  return RunState::HasStage() && MyPlayer::Instance.get() && camera &&
          camera->GetCameraState() == ECameraState::Player3rd;
 }
 
@@ -96,8 +94,7 @@ void PlayerInput::MovementInput() {
   if (MyInputManager::GetButtonDown(MyInputManager::Interact)) interacting = true;
 
   MyPlayer* player = MyPlayer::Instance.get();
-  bool canAim = player && player->inventory && player->inventory->weaponInventory &&
-                player->inventory->weaponInventory->HasAimableWeapon();
+  bool canAim = player && player->inventory && RunState::InventoryHasAimableWeapon(*player->inventory);
   if (!canAim) {
     aiming = false;
   } else if (controls.hold_aim == 1) {
@@ -166,10 +163,9 @@ void PlayerInput::ApplyRotationDelta(float mouseX, float mouseY, float lookX, fl
 // ---- Physics step ---------------------------------------------------------------------------
 
 void PlayerInput::FixedUpdate() {
-  GameManager* gm = GameManager::Instance.get();
   MyPlayer* player = MyPlayer::Instance.get();
   PlayerMovement* movement = PlayerMovementOf(player);
-  if (!gm || !gm->isPlaying || !movement || MyTime::paused) return;
+  if (!RunState::IsPlaying() || !movement || MyTime::paused) return;
 
   if (!player->IsDead() && !IsMovementDisabled()) {
     movement->SetBetterInput(GetInputState());

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "core/stats/player_stats.h"
 #include "core/time/my_time.h"
 #include "engine/loop/loop.h"
@@ -285,8 +285,7 @@ void PlayerMovement::AirDeceleration(Vector2 mag, float driveX, float driveY) {
 }
 
 float PlayerMovement::GetAirDeceleration() const {
-  GameManager* gm = GameManager::Instance.get();
-  if (gm && gm->isCrypt) return 0.0f;
+  if (RunState::IsCrypt()) return 0.0f;
   return movementValues.airDeceleration;
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/stats/player_stats.h"
 #include "engine/math/math.h"
-#include "player/xp_utility.h"
+#include "core/stats/xp_utility.h"
 
 namespace {
 

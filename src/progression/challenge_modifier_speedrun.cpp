@@ -1,16 +1,16 @@
 #include "progression/challenge_modifier_speedrun.h"
 
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "engine/math/math.h"
 
 void ChallengeModifierSpeedrun::Init(const ChallengeData&) {
   Cleanup();
-  stageToken_ = GameManager::A_StageStarted.AddLambda([this] { OnStageStarted(); });
+  stageToken_ = RunState::A_StageStarted.AddLambda([this] { OnStageStarted(); });
 }
 
 void ChallengeModifierSpeedrun::Cleanup() {
-  if (stageToken_) GameManager::A_StageStarted.RemoveToken(stageToken_);
+  if (stageToken_) RunState::A_StageStarted.RemoveToken(stageToken_);
   stageToken_ = 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/run/map_controller.h"
+#include "core/run_state/run_state.h"
 #include "progression/my_achievements.h"
 
 void ChallengeWinCondition::ChallengeCompleted() {
@@ -13,11 +13,11 @@ void ChallengeWinCondition::ChallengeCompleted() {
 
 void ChallengesTracker::Init() {
   Cleanup();
-  MapController::A_NewRunStarted.Add(&ChallengesTracker::OnNewRunStarted);
+  RunState::A_NewRunStarted.Add(&ChallengesTracker::OnNewRunStarted);
 }
 
 void ChallengesTracker::Cleanup() {
-  MapController::A_NewRunStarted.Remove(&ChallengesTracker::OnNewRunStarted);
+  RunState::A_NewRunStarted.Remove(&ChallengesTracker::OnNewRunStarted);
   CleanupChallengeModifiers();
 }
 
@@ -31,7 +31,7 @@ void ChallengesTracker::CleanupChallengeModifiers() {
 }
 
 const ChallengeData* ChallengesTracker::GetCurrentChallenge() {
-  return MapController::runConfig ? MapController::runConfig->challenge.get() : nullptr;
+  return RunState::CurrentChallenge();
 }
 
 void ChallengesTracker::Tick() {

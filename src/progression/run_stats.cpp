@@ -1,21 +1,21 @@
 #include "progression/run_stats.h"
 
-#include "combat/damage_container.h"
-#include "core/run/game_manager.h"
+#include "core/data/damage_container.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "engine/math/math.h"
 
 void RunStats::Init() {
-  GameManager::A_RunStarted.Remove(&RunStats::OnNewRun);
-  GameManager::A_RunStarted.Add(&RunStats::OnNewRun);
+  RunState::A_RunStarted.Remove(&RunStats::OnNewRun);
+  RunState::A_RunStarted.Add(&RunStats::OnNewRun);
   Enemy::A_Damage.Remove(&RunStats::OnEnemyDamaged);
   Enemy::A_Damage.Add(&RunStats::OnEnemyDamaged);
   Reset();
 }
 
 void RunStats::Cleanup() {
-  GameManager::A_RunStarted.Remove(&RunStats::OnNewRun);
+  RunState::A_RunStarted.Remove(&RunStats::OnNewRun);
   Enemy::A_Damage.Remove(&RunStats::OnEnemyDamaged);
 }
 

@@ -1,6 +1,6 @@
 #include "world/world_volumes.h"
 
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "engine/physics/physics.h"
 
 namespace {
@@ -15,7 +15,7 @@ bool IsPlayer(const engine::Collider& other) {
 
 void CryptDetectStart::OnTriggerEnter(engine::Collider& other) {
   if (!IsPlayer(other)) return;
-  if (GameManager* gm = GameManager::Instance.get()) gm->StartDungeonTimer();
+  RunState::StartDungeonTimer();
 }
 
 void Water::OnTriggerEnter(engine::Collider& other) {

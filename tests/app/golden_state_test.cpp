@@ -3,7 +3,7 @@
 // it is committed here, so any change to what a run computes (physics, movement, stats, the order
 // of updates) shows as a changed number. A change made on purpose is blessed with
 // scripts/bless-state-hash, which writes the new value below.
-#include "player/camera/window_run.h"
+#include "run/boot/window_run.h"
 #include "app/state_hash.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +15,15 @@
 #include <memory>
 #include <string>
 
-#include "core/boot/always_manager.h"
-#include "core/boot/boot_scene.h"
+#include "run/boot/always_manager.h"
+#include "run/boot/boot_scene.h"
 #include "core/data/data_manager.h"
 #include "core/data/data_services.h"
 #include "core/data/weapon_data.h"
-#include "core/inventory/inventory_utility.h"
-#include "core/inventory/player_inventory.h"
+#include "run/inventory/inventory_utility.h"
+#include "run/inventory/player_inventory.h"
 #include "core/util/my_random.h"
-#include "core/run/game_manager.h"
+#include "run/run/game_manager.h"
 #include "engine/crypto/crypto.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl/sdl_input.h"

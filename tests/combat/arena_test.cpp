@@ -7,7 +7,7 @@
 #include <string>
 
 #include "combat/combat_context.h"
-#include "core/boot/boot_scene.h"
+#include "run/boot/boot_scene.h"
 #include "core/data/data_manager.h"
 #include "core/data/data_services.h"
 #include "enemies/enemy.h"
@@ -19,7 +19,7 @@
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
-#include "player/camera/window_run.h"
+#include "run/boot/window_run.h"
 #include "player/my_player.h"
 #include "progression/saves/simple_encryptor.h"
 #include "support/combat_stage.h"

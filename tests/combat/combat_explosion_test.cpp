@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/data/enemy_data.h"
-#include "core/inventory/player_inventory.h"
-#include "core/run/game_manager.h"
+#include "run/inventory/player_inventory.h"
+#include "run/run/game_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_movement_rb.h"

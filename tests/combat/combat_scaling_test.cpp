@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "core/run/map_controller.h"
+#include "run/run/map_controller.h"
 #include "core/time/my_time.h"
 #include "support/game_statics.h"
 #include "support/stat_run.h"

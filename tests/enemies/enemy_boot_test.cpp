@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "core/data/map_data.h"
-#include "core/run/map_controller.h"
-#include "core/run/run_config.h"
+#include "run/run/map_controller.h"
+#include "run/run/run_config.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "support/run_fixture.h"
-#include "world/headless_stage.h"
+#include "run/stage/headless_stage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/data/enemy_data.h"
-#include "core/pools/pool_manager.h"
-#include "core/run/game_manager.h"
+#include "run/pools/pool_manager.h"
+#include "run/run/game_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_movement_rb.h"

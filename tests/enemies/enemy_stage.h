@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/data/enemy_data.h"
-#include "core/pools/pool_manager.h"
-#include "core/run/game_manager.h"
+#include "run/pools/pool_manager.h"
+#include "run/run/game_manager.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/run/game_manager.h"
+#include "run/run/game_manager.h"
 #include "core/time/my_time.h"
 #include "engine/loop/loop.h"
 #include "player/player_health.h"

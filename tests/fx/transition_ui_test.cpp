@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run/loading_screen.h"
+#include "run/run/loading_screen.h"
 #include "engine/loop/loop.h"
 #include "fx/transition_ui.h"
 #include "progression/saves/save_manager.h"

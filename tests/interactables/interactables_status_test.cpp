@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run/game_manager.h"
+#include "run/run/game_manager.h"
 #include "engine/loop/loop.h"
 #include "interactables/base_interactable.h"
 #include "interactables/charge_shrine.h"

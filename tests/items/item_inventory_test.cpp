@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/boot/late_fixed_update.h"
+#include "core/time/late_fixed_update.h"
 #include "core/data/external_data.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"

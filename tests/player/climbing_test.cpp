@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/inventory/player_inventory.h"
+#include "run/inventory/player_inventory.h"
 #include "core/time/my_time.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/data/enemy_data.h"
-#include "core/run/game_manager.h"
+#include "run/run/game_manager.h"
 #include "core/time/my_time.h"
 #include "core/util/my_random.h"
 #include "enemies/enemy.h"

@@ -20,7 +20,7 @@
 #include "player/player_health.h"
 #include "player/player_input.h"
 #include "progression/saves/my_stats.h"
-#include "core/inventory/player_inventory.h"
+#include "run/inventory/player_inventory.h"
 #include "world/world_volumes.h"
 
 namespace {

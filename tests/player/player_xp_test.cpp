@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "player/xp_utility.h"
+#include "core/stats/xp_utility.h"
 #include "support/stat_run.h"
 
 namespace {

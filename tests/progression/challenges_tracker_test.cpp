@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/boot/always_manager.h"
-#include "core/run/game_manager.h"
-#include "core/run/map_controller.h"
+#include "run/boot/always_manager.h"
+#include "run/run/game_manager.h"
+#include "run/run/map_controller.h"
 #include "engine/loop/loop.h"
 #include "support/game_statics.h"
 

@@ -1,8 +1,8 @@
 #include "support/combat_stage.h"
 
-#include "core/boot/combat_services.h"
-#include "core/pools/pool_manager.h"
-#include "core/run/game_manager.h"
+#include "run/boot/combat_services.h"
+#include "run/pools/pool_manager.h"
+#include "run/run/game_manager.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy_manager.h"
 #include "engine/log/log.h"

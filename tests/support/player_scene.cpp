@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "core/data/character_data.h"
-#include "core/inventory/player_inventory.h"
-#include "core/inventory/weapon_inventory.h"
-#include "core/run/game_manager.h"
+#include "run/inventory/player_inventory.h"
+#include "run/inventory/weapon_inventory.h"
+#include "run/run/game_manager.h"
 #include "core/time/my_time.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"

@@ -13,6 +13,7 @@
 #include "core/enums/tome.h"
 #include "core/enums/weapon.h"
 #include "core/data/stat_modifier.h"
+#include "core/stats/xp_utility.h"
 
 struct MyAchievement;
 class TomeData;
@@ -41,7 +42,7 @@ struct DataServices {
   static inline std::function<int()> getWeaponMaxLevel;  // 40 when not installed
   static inline std::function<int()> getTomeMaxLevel;    // 99 when not installed
   static inline std::function<StatModifierList(const UpgradeData&, ERarity, EWeapon)> getUpgradeOffer;
-  static inline std::function<float()> getEliteEnemyXpMultiplier;  // 10 when not installed
+  static inline std::function<float()> getEliteEnemyXpMultiplier;  // XpUtility's when not installed
 
   // Factories for the template behaviour objects that give items and passives their descriptions.
   static inline std::function<std::shared_ptr<ItemBase>(const ItemData&)> createItem;
@@ -73,7 +74,9 @@ struct DataServices {
   static float GetLifetimeStat(std::string_view name) { return getLifetimeStat ? getLifetimeStat(name) : 0.0f; }
   static int GetWeaponMaxLevel() { return getWeaponMaxLevel ? getWeaponMaxLevel() : 40; }
   static int GetTomeMaxLevel() { return getTomeMaxLevel ? getTomeMaxLevel() : 99; }
-  static float GetEliteEnemyXpMultiplier() { return getEliteEnemyXpMultiplier ? getEliteEnemyXpMultiplier() : 10.0f; }
+  static float GetEliteEnemyXpMultiplier() {
+    return getEliteEnemyXpMultiplier ? getEliteEnemyXpMultiplier() : XpUtility::eliteEnemyXpMultiplier;
+  }
   static std::string Localize(std::string_view table, std::string_view key, std::string_view fallback = {}) {
     if (localize) return localize(table, key, fallback);
     return std::string(fallback.empty() ? key : fallback);

@@ -1,10 +1,9 @@
 #include "core/effects/player_status_effects.h"
 
+#include "core/effects/effect_triggers.h"
 #include "core/stats/player_stats.h"
 #include "core/time/my_time.h"
 #include "engine/math/math.h"
-#include "pickups/pickup.h"
-#include "ui/hud/levelup_screen.h"
 
 namespace {
 
@@ -38,8 +37,8 @@ StatusEffect::StatusEffect(EStatusEffect type, float expiration, std::vector<Sta
 
 // ---- [Lifecycle] ------------------------------------------------------------------------------
 PlayerStatusEffects::PlayerStatusEffects() {
-  Pickup::A_PickupTriggered.Add(this, kOnPickup);
-  LevelupScreen::A_LevelUpClose.Add(this, &PlayerStatusEffects::OnLevelupScreenDone);
+  EffectTriggers::A_PickupTriggered.Add(this, kOnPickup);
+  EffectTriggers::A_LevelUpClose.Add(this, &PlayerStatusEffects::OnLevelupScreenDone);
   subscribed_ = true;
 }
 
@@ -50,8 +49,8 @@ PlayerStatusEffects::~PlayerStatusEffects() {
 void PlayerStatusEffects::OnDestroy() {
   if (!subscribed_) return;
   subscribed_ = false;
-  Pickup::A_PickupTriggered.Remove(this, kOnPickup);
-  LevelupScreen::A_LevelUpClose.Remove(this, &PlayerStatusEffects::OnLevelupScreenDone);
+  EffectTriggers::A_PickupTriggered.Remove(this, kOnPickup);
+  EffectTriggers::A_LevelUpClose.Remove(this, &PlayerStatusEffects::OnLevelupScreenDone);
 }
 
 // ---- [Adding and removing] --------------------------------------------------------------------
@@ -160,7 +159,7 @@ void PlayerStatusEffects::OnPickupTriggered(EPickup ePickup) {
 }
 
 void PlayerStatusEffects::OnPickupTriggered(Pickup* pickup) {
-  if (pickup) OnPickupTriggered(pickup->ePickup);
+  if (pickup && EffectTriggers::pickupKind) OnPickupTriggered(EffectTriggers::pickupKind(*pickup));
 }
 
 void PlayerStatusEffects::OnLevelupScreenDone() {

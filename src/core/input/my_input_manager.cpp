@@ -1,32 +1,31 @@
 #include "core/input/my_input_manager.h"
 
 #include "engine/text/text.h"
-#include "platform/android/input/android_controller_bindings.h"
-#include "platform/android/input/android_native_input.h"
-#include "progression/saves/save_manager.h"
 
 namespace {
 
-class DeviceInputBackend final : public InputActionBackend {
+// Before the boot installs the device backend nothing is pressed, bound or moved.
+class InertInputBackend final : public InputActionBackend {
  public:
-  bool GetButtonDown(std::string_view action) override { return AndroidNativeInput::GetButtonDown(action); }
-  bool GetButton(std::string_view action) override { return AndroidNativeInput::GetButton(action); }
-  bool GetButtonUp(std::string_view action) override { return AndroidNativeInput::GetButtonUp(action); }
-  float GetAxis(std::string_view action) override { return AndroidNativeInput::GetAxis(action); }
-  bool TryGetBinding(std::string_view action, int& button) override {
-    return AndroidControllerBindings::TryGet(action, button);
+  bool GetButtonDown(std::string_view) override { return false; }
+  bool GetButton(std::string_view) override { return false; }
+  bool GetButtonUp(std::string_view) override { return false; }
+  float GetAxis(std::string_view) override { return 0.0f; }
+  bool TryGetBinding(std::string_view, int& button) override {
+    button = -1;
+    return false;
   }
-  void RefreshChestHorizontalNavigation(bool chestOpen, bool allowAD) override {
-    AndroidNativeInput::RefreshChestHorizontalNavigation(chestOpen, allowAD);
-  }
+  void RefreshChestHorizontalNavigation(bool, bool) override {}
 };
 
 }  // namespace
 
 InputActionBackend& MyInputManager::DeviceBackend() {
-  static DeviceInputBackend device;
-  return device;
+  static InertInputBackend inert;
+  return deviceBackend_ ? *deviceBackend_ : inert;
 }
+
+void MyInputManager::SetDeviceBackend(InputActionBackend* backend) { deviceBackend_ = backend; }
 
 void MyInputManager::SetBackend(InputActionBackend* backend) { backend_ = backend; }
 
@@ -44,8 +43,7 @@ bool MyInputManager::IsActionBound(std::string_view action) {
 }
 
 void MyInputManager::RefreshHorizontalNavigationForChests(bool isChestWindowOpen) {
-  SaveManager* saves = SaveManager::Instance;
-  if (!saves || !saves->config) return;
-  bool allowAD = saves->config->cfControlSettings.horizontal_navigation == 1;
-  backend().RefreshChestHorizontalNavigation(isChestWindowOpen, allowAD);
+  std::optional<int> setting = horizontalNavigationSetting ? horizontalNavigationSetting() : std::nullopt;
+  if (!setting) return;
+  backend().RefreshChestHorizontalNavigation(isChestWindowOpen, *setting == 1);
 }

@@ -2,7 +2,8 @@
 // The one door through which gameplay and menu code read input: every query names an action by its
 // fixed text and is answered by the input backend (by default the device backend in
 // platform/android/input/, which merges keys, controller buttons with the player's bindings, the
-// touch overlay and the engine's axes). The facade keeps no state of its own.
+// touch overlay and the engine's axes, and which the boot installs). The facade keeps no state of
+// its own.
 //
 //   if (MyInputManager::GetButtonDown(MyInputManager::Jump)) ...
 //   float x = MyInputManager::GetAxis(MyInputManager::MoveHorizontal);
@@ -11,6 +12,8 @@
 //
 //   ScriptedInputBackend input;            // installs itself; restores the device backend when gone
 //   input.Press(MyInputManager::Jump);     // seen from the next frame's input phase (or input.Sample())
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/core.h"
@@ -73,7 +76,14 @@ class MyInputManager : public engine::Component {
   // The backend queries go to; null puts the device backend back. Not owned.
   static void SetBackend(InputActionBackend* backend);
   static InputActionBackend& backend();
+  // The device backend, installed by the run layer at boot (the platform layer sits above this
+  // facade); until then an inert one that answers nothing.
   static InputActionBackend& DeviceBackend();
+  static void SetDeviceBackend(InputActionBackend* backend);
+
+  // The stored `horizontal_navigation` control setting; none before the settings are loaded. The
+  // saves sit above this facade: the run layer installs it at boot.
+  static inline std::function<std::optional<int>()> horizontalNavigationSetting;
 
   // Scene hooks the menus and settings call; input needs none of them.
   void OnSavesLoaded() {}
@@ -85,4 +95,5 @@ class MyInputManager : public engine::Component {
 
  private:
   static inline InputActionBackend* backend_ = nullptr;
+  static inline InputActionBackend* deviceBackend_ = nullptr;
 };

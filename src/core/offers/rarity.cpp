@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/data/item_data.h"
-#include "core/offers/run_unlockables.h"
 #include "engine/random/random.h"
 
 void Rarity::CalculateRarityWeights(std::span<float> rarityWeights, float luck) {
@@ -44,9 +43,7 @@ EItemRarity Rarity::GetItemRarity(float luck) {
   std::array<float, 4> weights{};
   std::size_t n = 0;
   for (std::size_t i = 0; i < kRarities.size(); ++i) {
-    if (!RunUnlockables::availableItems) continue;
-    auto it = RunUnlockables::availableItems->find(kRarities[i]);
-    if (it == RunUnlockables::availableItems->end() || it->second.empty()) continue;
+    if (!hasAvailableItems || !hasAvailableItems(kRarities[i])) continue;
     kept[n] = kRarities[i];
     weights[n] = kWeights[i];
     ++n;

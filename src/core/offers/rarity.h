@@ -5,6 +5,7 @@
 //   a = ln(luck + 1);  weight[i] x= 1.5 ^ (a x -1.5 x (n - 1 - i));  then normalised
 //
 // so the rarest weight keeps its value and each commoner step shrinks once more as luck grows.
+#include <functional>
 #include <span>
 
 #include "core/enums/item.h"
@@ -21,6 +22,9 @@ class Rarity {
   // Common .. Legendary from 70, 15, 6, 1.5, over the rarities whose run pool still holds items;
   // Common when none does.
   static EItemRarity GetItemRarity(float luck);
+  // Whether the run's item pool holds an item of the rarity. The pool belongs to the run layer,
+  // which installs this at boot; not installed: no pool, so every roll is common.
+  static inline std::function<bool(EItemRarity)> hasAvailableItems;
   // Common .. Legendary from the four given weights (changed in place), or 1, 0.5, 0.25, 0.125.
   static EItemRarity GetShadyGuyRarity(float luck, std::span<float> customWeights = {});
 

@@ -9,8 +9,6 @@
 #include "engine/log/log.h"
 #include "engine/math/math.h"
 #include "engine/text/text.h"
-#include "items/item_inventory.h"
-#include "items/passives/passive_ability.h"
 
 // ---- [Base values] ----------------------------------------------------------------------------
 namespace {
@@ -95,8 +93,8 @@ PlayerStatsNew::PlayerStatsNew(const StatSources& statSources, bool /*ignoreShop
 
   PlayerStatusEffects::A_StatusModifiedStat.Add(this, &PlayerStatsNew::QueueUpdateStat);
   StatInventory::A_StatsChanged.Add(this, &PlayerStatsNew::QueueUpdateStat);
-  ItemInventory::A_StatsChanged.Add(this, &PlayerStatsNew::QueueUpdateStat);
-  PassiveAbility::A_StatModified.Add(this, &PlayerStatsNew::QueueUpdateStat);
+  ItemStatSource::A_ItemStatsChanged.Add(this, &PlayerStatsNew::QueueUpdateStat);
+  ItemStatSource::A_PassiveStatModified.Add(this, &PlayerStatsNew::QueueUpdateStat);
   TomeStatSource::A_TomeUpgrade.Add(this, &PlayerStatsNew::QueueUpdateStatTome);
   subscribed_ = true;
 }
@@ -110,8 +108,8 @@ void PlayerStatsNew::OnDestroy() {
   subscribed_ = false;
   PlayerStatusEffects::A_StatusModifiedStat.Remove(this, &PlayerStatsNew::QueueUpdateStat);
   StatInventory::A_StatsChanged.Remove(this, &PlayerStatsNew::QueueUpdateStat);
-  ItemInventory::A_StatsChanged.Remove(this, &PlayerStatsNew::QueueUpdateStat);
-  PassiveAbility::A_StatModified.Remove(this, &PlayerStatsNew::QueueUpdateStat);
+  ItemStatSource::A_ItemStatsChanged.Remove(this, &PlayerStatsNew::QueueUpdateStat);
+  ItemStatSource::A_PassiveStatModified.Remove(this, &PlayerStatsNew::QueueUpdateStat);
   TomeStatSource::A_TomeUpgrade.Remove(this, &PlayerStatsNew::QueueUpdateStatTome);
 }
 
@@ -225,14 +223,7 @@ void PlayerStatsNew::ApplySources(EStat stat, StatAccumulator& acc) const {
       if (m && m->stat == stat) acc.Apply(*m);
   }
   if (sources.tomes) sources.tomes->ApplyTomeModifiers(stat, acc);
-  if (sources.items) {
-    for (const auto& [eItem, item] : sources.items->items) {
-      if (!item) continue;
-      auto it = item->statModifiers.find(stat);
-      if (it == item->statModifiers.end()) continue;
-      for (const auto& [type, m] : it->second.modifiers) acc.Apply(m);
-    }
-  }
+  if (sources.items) sources.items->ApplyItemModifiers(stat, acc);
   if (sources.statusEffects) sources.statusEffects->ApplyModifiers(stat, acc);
   if (sources.statInventory) sources.statInventory->ApplyModifiers(stat, acc);
   if (sources.passive) {

@@ -2,8 +2,6 @@
 
 #include "core/time/my_time.h"
 #include "engine/log/log.h"
-#include "ui/hud/shrine_logs.h"
-#include "ui/hud/ui_manager.h"
 
 StatInventory::StatInventory() {
   refreshStats_.reserve(kStatCount);
@@ -22,7 +20,7 @@ void StatInventory::ChangeStat(const StatModifierPtr& stat, bool permanent, floa
   }
   if (permanent) {
     permanentChanges[stat->stat].push_back(stat);
-    if (addToShrineLog && UiManager::Instance) ShrineLogs::AddLog(*stat, true);
+    if (addToShrineLog && writeShrineLog) writeShrineLog(*stat);
   } else {
     temporaryChanges[stat->stat].emplace_back(stat, MyTime::time + timeout);
   }

@@ -8,6 +8,7 @@
 //
 // Modifiers are kept by reference: an owner that later edits a stored modifier changes the stat
 // at the stat's next recomputation.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ struct TemporaryStat {
 
 class StatInventory {
  public:
+  // Writes a permanent change to the HUD's shrine log (when a HUD exists). The HUD sits above the
+  // stats, so the run layer installs this at boot; not installed: no log.
+  static inline std::function<void(const StatModifier&)> writeShrineLog;
+
   std::map<EStat, std::vector<StatModifierPtr>> permanentChanges;  // an entry is never removed
   std::map<EStat, std::vector<TemporaryStat>> temporaryChanges;    // an empty list is removed
   std::map<std::string, StatModifierPtr> movingStats;              // by a name the owner chooses

@@ -12,10 +12,8 @@
 #include "core/enums/tome.h"
 #include "engine/core/event.h"
 #include "engine/text/enum.h"
-#include "items/item_base.h"
 
 class CharacterData;
-class ItemInventory;
 class PlayerStatusEffects;
 class StatInventory;
 
@@ -63,13 +61,33 @@ class TomeStatSource {
   virtual const StatModifier* GetTomeUpgrade(ETome tome) const = 0;
 };
 
+// At most one modifier per modify type for one stat; setting one replaces the previous one (an
+// item's, a passive's or a weapon passive's; ItemBase::StatModifiersContainer).
+struct StatModifiersByType {
+  std::map<EStatModifyType, StatModifier> modifiers;
+  void Set(const StatModifier& modifier) { modifiers[modifier.modifyType] = modifier; }
+};
+
 // The current stat changes of one owner, per stat (a passive ability's `statModifiers`).
-using StatModifierMap = std::map<EStat, ItemBase::StatModifiersContainer>;
+using StatModifierMap = std::map<EStat, StatModifiersByType>;
+
+// What the walk needs of the run's items. The item inventory implements it; the items and the
+// passive ability announce a changed stat on these events (ItemInventory::A_StatsChanged and
+// PassiveAbility::A_StatModified are the same events), on which the stats queue that stat.
+class ItemStatSource {
+ public:
+  static inline engine::Event<EStat> A_ItemStatsChanged;
+  static inline engine::Event<EStat> A_PassiveStatModified;
+
+  virtual ~ItemStatSource() = default;
+  // Every held item's modifiers of `stat`, item by item in item order.
+  virtual void ApplyItemModifiers(EStat stat, StatAccumulator& acc) const = 0;
+};
 
 struct StatSources {
   const CharacterData* character = nullptr;
   const TomeStatSource* tomes = nullptr;
-  const ItemInventory* items = nullptr;
+  const ItemStatSource* items = nullptr;
   const PlayerStatusEffects* statusEffects = nullptr;
   const StatInventory* statInventory = nullptr;
   const StatModifierMap* passive = nullptr;  // set once the passive ability exists

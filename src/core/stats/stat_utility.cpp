@@ -9,8 +9,6 @@
 #include "core/stats/player_stats.h"
 #include "core/util/text_utility.h"
 #include "engine/text/text.h"
-#include "ui/framework/localization_utility.h"
-#include "ui/framework/tooltip.h"
 
 namespace {
 
@@ -24,7 +22,8 @@ double RoundHalfEven(double value, int decimals) {
 }
 
 std::string StatName(EStat stat) {
-  return Tooltip::GetTooltipString(stat, kStatNameColor);
+  if (StatUtility::statTooltip) return StatUtility::statTooltip(stat, kStatNameColor);
+  return std::string(engine::EnumName(stat));
 }
 
 }  // namespace
@@ -160,7 +159,7 @@ std::string StatUtility::GetUpgradeDescriptionTomeModifier(const StatModifier& m
 std::string StatUtility::GetUpgradeDescriptionStat(const StatModifier& modifier, const std::string& color) {
   const std::string upgrade = engine::Format(
       "{0} {1}", EncapsulateNumber(GetModificationString(modifier, true), color), StatName(modifier.stat));
-  return LocalizationUtility::GetLocalizedString("Game_Ui", "SHRINE_CHARGE_UPGRADE", {{"upgrade", upgrade}});
+  return shrineChargeUpgradeText ? shrineChargeUpgradeText(upgrade) : upgrade;
 }
 
 std::string StatUtility::EncapsulateNumber(const std::string& number, const std::string& color) {

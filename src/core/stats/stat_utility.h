@@ -24,6 +24,11 @@ class StatUtility {
  public:
   // The held weapon of a kind, or null; installed by the weapon inventory's owner.
   static inline std::function<const IWeaponStatPreview*(EWeapon)> findHeldWeapon;
+  // The UI framework's texts, which sit above the stats: a stat's name as a tooltip link in a colour,
+  // and the shrine's "charge upgrade" line around an upgrade text. The run layer installs them at
+  // boot; not installed: the stat's own name, and the upgrade text alone.
+  static inline std::function<std::string(EStat, const std::string& color)> statTooltip;
+  static inline std::function<std::string(const std::string& upgrade)> shrineChargeUpgradeText;
 
   // value x the rarity's factor (Uncommon 1.2, Rare 1.4, Epic 1.6, Legendary 2, otherwise 1),
   // rounded as a double to `decimals` places, halves to even: (0.15, Uncommon, 2) gives 0.18.

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "core/run/game_manager.h"
-#include "core/run/map_controller.h"
+#include "core/run_state/run_state.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 
@@ -18,13 +17,13 @@ void SetPhysicsScripted(bool scripted) {
 }  // namespace
 
 void MyTime::Init() {
-  GameManager::A_StageStarted.Add(&MyTime::OnNewStageStarted);
-  GameManager::A_RunStarted.Add(&MyTime::OnNewRunStarted);
+  RunState::A_StageStarted.Add(&MyTime::OnNewStageStarted);
+  RunState::A_RunStarted.Add(&MyTime::OnNewRunStarted);
 }
 
 void MyTime::Cleanup() {
-  GameManager::A_StageStarted.Remove(&MyTime::OnNewStageStarted);
-  GameManager::A_RunStarted.Remove(&MyTime::OnNewRunStarted);
+  RunState::A_StageStarted.Remove(&MyTime::OnNewStageStarted);
+  RunState::A_RunStarted.Remove(&MyTime::OnNewRunStarted);
 }
 
 void MyTime::Update() { Update(engine::Time::deltaTime()); }
@@ -36,17 +35,16 @@ void MyTime::Update(float engineFrameLength) {
   time += length;
   deltaTime = length;
 
-  GameManager* gm = GameManager::Instance.get();
-  if (gm && gm->isPlaying) {
-    if (!gm->isCrypt) {
+  if (RunState::IsPlaying()) {
+    if (!RunState::IsCrypt()) {
       stageTimer += deltaTime;
-    } else if (gm->isDungeonTimerStarted) {
+    } else if (RunState::IsDungeonTimerStarted()) {
       cryptTimer += deltaTime;
     }
     // In a crypt whose countdown has not started neither the stage nor the crypt timer moves.
     runTimer += deltaTime;
-    if (gm->IsFinalSwarm()) finalSwarmTimer += deltaTime;
-    if (!MapController::isFinalBossStage) difficultyTimer += deltaTime;
+    if (RunState::IsFinalSwarm()) finalSwarmTimer += deltaTime;
+    if (!RunState::IsFinalBossStage()) difficultyTimer += deltaTime;
   }
 
   // A timed scale counts down in real frame time, so a slow-down lasts as long as it says.
@@ -94,7 +92,7 @@ void MyTime::ResetTimeScale() {
 void MyTime::StartCryptBoss() { stageTimer = 0.0f; }
 
 void MyTime::OnNewStageStarted() {
-  if (MapController::IsFirstStage()) {
+  if (RunState::IsFirstStage()) {
     runTimer = 0.0f;
     difficultyTimer = 0.0f;
   } else {

@@ -5,12 +5,9 @@
 #include <cmath>
 
 #include "core/data/map_data.h"
-#include "core/run/game_manager.h"
-#include "core/run/map_controller.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "engine/random/random.h"
-#include "player/my_player.h"
-#include "player/player_movement.h"
 #include "world/map_info.h"
 
 namespace {
@@ -55,14 +52,13 @@ void SpawnPositions::GetSpawnDistances(float& min, float& max) {
 }
 
 void SpawnPositions::FindBounds() {
-  GameManager* gm = GameManager::Instance.get();
-  MyPlayer* player = gm ? gm->GetPlayer() : nullptr;
-  if ((gm && gm->isCrypt) || !player) {
+  std::optional<engine::Vector3> player = RunState::StagePlayerPosition();
+  if (RunState::IsCrypt() || !player) {
     minX = minZ = -9999;
     maxX = maxZ = 9999;
     return;
   }
-  engine::Vector3 p = player->transform().position();
+  engine::Vector3 p = *player;
   maxX = std::max(MapInfo::mapBoundsUpper.x - 2, p.x - 25);
   minX = std::min(MapInfo::mapBoundsLower.x + 2, p.x + 25);
   maxZ = std::max(MapInfo::mapBoundsUpper.z - 2, p.z - 25);
@@ -73,17 +69,17 @@ engine::Vector3 SpawnPositions::GetEnemySpawnPosition(const EnemyData* enemyData
                                                        float maxDistance) {
   float bias = 0;
   if (useDirectionBias) {
-    if (MyPlayer* player = MyPlayer::Instance.get()) bias = player->GetSpawnDirectionBias();
+    bias = RunState::PlayerSpawnDirectionBias();
   }
   return GetEnemySpawnPositionBiased(enemyData, bias, attempts, maxDistance);
 }
 
 engine::Vector3 SpawnPositions::GetEnemySpawnPositionBiased(const EnemyData*, float playerDirectionBias, int attempts,
                                                             float maxDistance) {
-  GameManager* gm = GameManager::Instance.get();
-  PlayerMovement* movement = gm ? gm->GetPlayerMovement() : nullptr;
-  engine::Rigidbody* body = movement ? movement->rb.get() : nullptr;
-  if (!gm || !body) return INVALID_POS;
+  engine::Handle<engine::Rigidbody> stageBody = RunState::StagePlayerBody();
+  engine::Rigidbody* body = stageBody.get();
+  if (!RunState::HasStage() || !body) return INVALID_POS;
+  const int groundAndObjects = RunState::Masks().whatIsGroundAndObjects;
   if (MyTime::time > nextFindBoundsTime) {
     nextFindBoundsTime = MyTime::time + 0.1f;
     FindBounds();
@@ -96,7 +92,7 @@ engine::Vector3 SpawnPositions::GetEnemySpawnPositionBiased(const EnemyData*, fl
   }
   engine::Vector3 centre = body->position() + body->velocity() * 0.75f;
   engine::Vector3 d0;
-  if (MyPlayer* player = gm->GetPlayer()) d0 = player->GetAverageMovingDirection().normalized();
+  d0 = RunState::StagePlayerMovingDirection().normalized();
   d0.y = 0;
   if (d0.sqrMagnitude() < 1e-10f) d0 = Flat(engine::Random::onUnitSphere());
   float bias = std::clamp(playerDirectionBias, 0.0f, 0.96f);
@@ -106,7 +102,7 @@ engine::Vector3 SpawnPositions::GetEnemySpawnPositionBiased(const EnemyData*, fl
     engine::Vector3 origin = centre + d * r + engine::Vector3(0, 999, 0);
     origin.x = std::clamp(origin.x, minX, maxX);
     origin.z = std::clamp(origin.z, minZ, maxZ);
-    const auto& hits = MyRaycastAll(origin, engine::Vector3::down, gm->whatIsGroundAndObjects, 9999, columnMaxHits);
+    const auto& hits = MyRaycastAll(origin, engine::Vector3::down, groundAndObjects, 9999, columnMaxHits);
     bool found = false;
     engine::RaycastHit hit = FindHitClosestToPlayerY(hits, found, false);
     if (found) return hit.point;
@@ -135,8 +131,8 @@ engine::RaycastHit SpawnPositions::FindHitClosestToPlayerY(const std::vector<eng
                                                            bool& foundPosition, bool canChooseObject) {
   foundPosition = false;
   engine::RaycastHit result;
-  const MapData* map = MapController::currentMap.get();
-  if ((map && map->mapType == EMapType::ProceduralMesh) || MapController::isFinalBossStage) {
+  const MapData* map = RunState::CurrentMap();
+  if ((map && map->mapType == EMapType::ProceduralMesh) || RunState::IsFinalBossStage()) {
     for (const engine::RaycastHit& hit : hits) {
       engine::Collider* collider = hit.collider();
       if (!collider || IgnoredTag(*collider)) continue;
@@ -148,7 +144,7 @@ engine::RaycastHit SpawnPositions::FindHitClosestToPlayerY(const std::vector<eng
     return result;
   }
   float reference = 0;
-  if (MyPlayer* player = MyPlayer::Instance.get()) reference = player->transform().position().y;
+  if (std::optional<engine::Vector3> player = RunState::PlayerPosition()) reference = player->y;
   const int objectLayer = engine::LayerMask::NameToLayer("Object");
   float best = FLT_MAX;
   for (const engine::RaycastHit& hit : hits) {
@@ -177,7 +173,10 @@ engine::Vector3 SpawnPositions::GetEnemySpawnPositionAroundPoint(engine::Vector3
                                                                  float fromHeight) {
   (void)fromHeight;
   int mask = engine::kAllLayers;
-  if (GameManager* gm = GameManager::Instance.get()) mask = onlyGround ? gm->whatIsGround : gm->whatIsGroundAndObjects;
+  if (RunState::HasStage()) {
+    StageMasks masks = RunState::Masks();
+    mask = onlyGround ? masks.whatIsGround : masks.whatIsGroundAndObjects;
+  }
   for (int i = 0; i < attempts; ++i) {
     float angle = engine::Random::Range(0.0f, 2.0f * engine::Mathf::PI);
     float distance = engine::Random::Range(minRadius, maxRadius);
@@ -189,14 +188,14 @@ engine::Vector3 SpawnPositions::GetEnemySpawnPositionAroundPoint(engine::Vector3
 }
 
 engine::Vector3 SpawnPositions::GetRandomSpawnPositionOnMap(float extraHeight) {
-  GameManager* gm = GameManager::Instance.get();
-  if (!gm) return INVALID_POS;
+  if (!RunState::HasStage()) return INVALID_POS;
+  const int mask = RunState::Masks().whatIsGroundAndObjects;
   engine::Vector3 lower = MapInfo::mapBoundsLower;
   engine::Vector3 upper = MapInfo::mapBoundsUpper;
   for (int i = 0; i < randomMapAttempts; ++i) {
     engine::Vector3 from(engine::Random::Range(lower.x, upper.x), upper.y + 1.0f, engine::Random::Range(lower.z, upper.z));
     engine::Vector3 point;
-    if (CastDown(from, gm->whatIsGroundAndObjects, point)) return point + engine::Vector3::up * extraHeight;
+    if (CastDown(from, mask, point)) return point + engine::Vector3::up * extraHeight;
   }
   return INVALID_POS;
 }

@@ -1,11 +1,11 @@
 #include "enemies/spawning/summoner_controller.h"
 
-#include "core/run/map_controller.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "world/rsg_controller.h"
 
 float SummonerController::GetStageTimeMax() const {
-  if (MapController::isFinalBossStage || RsgController::HasSpawnedBossRoomBoss()) return finalBossStageTime;
+  if (RunState::IsFinalBossStage() || RsgController::HasSpawnedBossRoomBoss()) return finalBossStageTime;
   return stageTime;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/platform.h"
+#include "engine/core/platform.h"
 #include "engine/core/result.h"
 #include "engine/launch/launch.h"
 #include "engine/text/enum.h"

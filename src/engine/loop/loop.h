@@ -24,7 +24,7 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/app/platform.h"
+#include "engine/core/platform.h"
 #include "engine/core/core.h"
 #include "engine/text/enum.h"
 

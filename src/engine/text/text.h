@@ -13,7 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/core/result.h"
+#include "engine/text/result.h"
 #include "engine/text/enum.h"
 #include "engine/text/rich_text.h"
 

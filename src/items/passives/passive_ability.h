@@ -20,7 +20,7 @@ class PassiveAbility {
 
   std::map<EStat, ItemBase::StatModifiersContainer> statModifiers;
 
-  static inline engine::Event<EStat> A_StatModified;
+  static inline engine::Event<EStat>& A_StatModified = ItemStatSource::A_PassiveStatModified;
 
   virtual void Init() {}
   virtual void Tick() {}

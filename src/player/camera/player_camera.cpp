@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/run/game_manager.h"
-#include "core/run/map_controller.h"
+#include "core/run_state/run_state.h"
 #include "core/data/map_data.h"
 #include "core/time/my_time.h"
 #include "engine/log/log.h"
@@ -93,7 +92,7 @@ void PlayerCamera::Start() { AdjustCameraFar(); }
 
 void PlayerCamera::AdjustCameraFar() {
   engine::Camera* cam = mainCamera();
-  const StageData* stage = MapController::currentStage.get();
+  const StageData* stage = RunState::CurrentStage();
   if (cam && stage) cam->farClipPlane = stage->farClipPlane;
 }
 
@@ -221,10 +220,7 @@ engine::Vector3 PlayerCamera::GetPlayerHeadPosition() const {
 
 float PlayerCamera::Get3rdPersonOffset() const {
   float zoom = Mathf::Clamp(MyTime::finalSwarmTimer / kFinalSwarmZoomSeconds, 0.0f, kMaxFinalSwarmZoom);
-  if (MapController::isFinalBossStage) {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || !gm->IsFinalBossDead()) zoom *= 0.5f;
-  }
+  if (RunState::IsFinalBossStage() && !RunState::IsFinalBossDead()) zoom *= 0.5f;
   engine::Camera* cam = mainCamera();
   float fov = cam ? cam->fieldOfView : 90.0f;
   // Narrower views move the camera back and wider ones bring it closer, so the player keeps
@@ -238,7 +234,7 @@ engine::Vector3 PlayerCamera::GetCameraPosition() {
   float desired = Get3rdPersonOffset();
   Vector3 forward = transform().forward();
   int mask = 0;
-  if (GameManager* gm = GameManager::Instance.get()) mask = gm->whatIsCameraCollision;
+  if (RunState::HasStage()) mask = RunState::Masks().whatIsCameraCollision;
 
   engine::Ray ray(head - forward * cameraRadius, -forward);
   float length = desired - cameraRadius;
@@ -254,12 +250,12 @@ engine::Vector3 PlayerCamera::GetCameraPosition() {
 }
 
 void PlayerCamera::CheckFadeObjects(const engine::Ray& ray, float length, float radius) {
-  GameManager* gm = GameManager::Instance.get();
-  if (!gm) return;
+  if (!RunState::HasStage()) return;
+  const int mask = RunState::Masks().whatIsCameraCollision;
   // Start past the player so the sphere does not fade what stands right at it.
   Vector3 origin = ray.origin + ray.direction * (radius + 0.25f);
   for (const engine::RaycastHit& hit : engine::Physics::SphereCastAll(origin, radius, ray.direction, length + radius,
-                                                                       gm->whatIsCameraCollision,
+                                                                       mask,
                                                                        engine::QueryTriggerInteraction::Collide)) {
     engine::Collider* c = hit.collider();
     if (c && HasTag(*c, "CameraFade")) A_CameraFadeObjectEnter.Raise(&c->gameObject());

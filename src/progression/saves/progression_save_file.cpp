@@ -11,10 +11,10 @@
 #include "core/data/progression_data.h"
 #include "core/data/tome_data.h"
 #include "core/data/weapon_data.h"
-#include "core/run/game_manager.h"
+#include "core/run_state/run_state.h"
 #include "engine/math/math.h"
 #include "engine/text/text.h"
-#include "player/xp_utility.h"
+#include "core/stats/xp_utility.h"
 #include "progression/saves/json_overlay.h"
 #include "progression/saves/my_stats.h"
 #include "progression/saves/save_manager.h"
@@ -180,14 +180,14 @@ ProgressionSaveFile::~ProgressionSaveFile() { Teardown(); }
 void ProgressionSaveFile::Init() {
   for (const auto& entry : engine::EnumEntries<EShopItem>()) shopItems.TryAdd(entry.value, 0);
   if (gold < 0) gold = 0;
-  GameManager::A_GameOver.Remove(this, &ProgressionSaveFile::OnGameOver);
-  GameManager::A_GameOver.Add(this, &ProgressionSaveFile::OnGameOver);
+  RunState::A_GameOver.Remove(this, &ProgressionSaveFile::OnGameOver);
+  RunState::A_GameOver.Add(this, &ProgressionSaveFile::OnGameOver);
   subscribed_.on = true;
 }
 
 void ProgressionSaveFile::Teardown() {
   if (!subscribed_.on) return;
-  GameManager::A_GameOver.Remove(this, &ProgressionSaveFile::OnGameOver);
+  RunState::A_GameOver.Remove(this, &ProgressionSaveFile::OnGameOver);
   subscribed_.on = false;
 }
 

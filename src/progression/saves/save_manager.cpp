@@ -2,18 +2,15 @@
 
 #include <vector>
 
-#include "core/boot/always_manager.h"
 #include "engine/io/io.h"
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "engine/text/text.h"
-#include "platform/android/android_profile_import.h"
 #include "progression/config_warning.h"
 #include "progression/saves/account_preference.h"
 #include "progression/saves/json_overlay.h"
 #include "progression/saves/simple_encryptor.h"
 #include "progression/steam/steam_manager.h"
-#include "ui/menus/always_ui.h"
 
 // Index: [Account] [Reading files] [Registration] [Loading] [Saving] [Paths] [App events]
 
@@ -176,9 +173,7 @@ void SaveManager::Load(bool loadBackup) {
 }
 
 void SaveManager::ShowLoadFailure(const std::string& reason, const std::string& path) {
-  AlwaysManager* root = AlwaysManager::Instance.get();
-  if (!root || !root->alwaysUi || !root->alwaysUi->configWarning) return;
-  root->alwaysUi->configWarning->ShowWarning(reason, path);
+  if (showConfigWarning) showConfigWarning(reason, path);
 }
 
 bool SaveManager::Load(uint64_t serviceAccountId, bool loadBackup, std::string& failReason, std::string& failPath) {
@@ -228,7 +223,8 @@ bool SaveManager::Load(uint64_t serviceAccountId, bool loadBackup, std::string& 
   // 4. A queued profile archive goes into the account folder before anything is read. Not while
   // loading backups: those must be the files the player is recovering.
   if (!loaded) {
-    if (engine::Status s = AndroidProfileImport::Prepare(GetCloudFolder(), engine::Format("{0}", accountId), !loadBackup);
+    if (engine::Status s = prepareProfileImport ? prepareProfileImport(GetCloudFolder(), engine::Format("{0}", accountId), !loadBackup)
+                                                : engine::Status();
         !s) {
       failPath = GetCloudFolder();
       failReason = "Failed to recover profile before loading: " + s.message();

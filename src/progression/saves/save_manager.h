@@ -13,11 +13,13 @@
 //
 // Index: [Models and state] [Loading] [Saving] [Paths] [App events]
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/core/result.h"
 #include "progression/saves/config_save_file.h"
 #include "progression/saves/progression_save_file.h"
 #include "progression/saves/stats_save_file.h"
@@ -42,6 +44,14 @@ class SaveManager {
   static inline engine::Event<> A_SavesLoaded;       // after a successful load and after LoadNoSave
   static inline engine::Event<> A_ProgressionSaved;  // after progression.json was written
   static inline engine::Event<> A_StatsSaved;        // after stats.json was written
+
+  // Layers above the saves, installed by the run layer at boot. The configuration warning window
+  // of the boot scene's root (not installed: no window); the platform's queued profile archive,
+  // moved into the account folder before a load (not installed: nothing queued, so success).
+  static inline std::function<void(const std::string& reason, const std::string& path)> showConfigWarning;
+  static inline std::function<engine::Status(const std::string& cloudRoot, const std::string& account,
+                                             bool allowImport)>
+      prepareProfileImport;
 
   static constexpr const char* configName = "config.json";
   static constexpr const char* statsName = "stats.json";

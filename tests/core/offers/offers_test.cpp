@@ -7,7 +7,7 @@
 #include "core/data/item_data.h"
 #include "core/offers/encounter_utility.h"
 #include "core/offers/rarity.h"
-#include "core/offers/run_unlockables.h"
+#include "run/offers/run_unlockables.h"
 #include "core/offers/upgrade_offer.h"
 #include "core/util/my_random.h"
 #include "engine/random/random.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/run/game_manager.h"
-#include "core/run/map_controller.h"
+#include "run/run/game_manager.h"
+#include "run/run/map_controller.h"
 #include "enemies/enemy_manager.h"
 #include "engine/core/core.h"
 #include "engine/loop/loop.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/data/map_data.h"
-#include "core/run/game_manager.h"
-#include "core/run/map_controller.h"
+#include "run/run/game_manager.h"
+#include "run/run/map_controller.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy_manager.h"
 #include "engine/physics/physics.h"

@@ -9,7 +9,7 @@
 #include "core/data/cosmetic_data.h"
 #include "core/data/item_data.h"
 #include "engine/json/json.h"
-#include "player/xp_utility.h"
+#include "core/stats/xp_utility.h"
 #include "progression/saves/json_overlay.h"
 #include "progression/saves/progression_save_file.h"
 #include "saves_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/boot/always_manager.h"
+#include "run/boot/always_manager.h"
 #include "engine/io/io.h"
 #include "engine/loop/loop.h"
 #include "engine/json/json.h"

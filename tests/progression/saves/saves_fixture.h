@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run/game_manager.h"
+#include "run/run/game_manager.h"
 #include "core/time/my_time.h"
 #include "engine/crypto/crypto.h"
 #include "engine/io/io.h"

@@ -1,0 +1,100 @@
+#include "run/boot/always_manager.h"
+
+#include "run/boot/run_hooks.h"
+#include "combat/enemy_targeting.h"
+#include "run/boot/combat_services.h"
+#include "core/data/data_manager.h"
+#include "core/stats/stat_utility.h"
+#include "core/time/my_time.h"
+#include "enemies/debuff_factory.h"
+#include "engine/log/log.h"
+#include "fx/fx_utility.h"
+#include "interactables/interactables_status.h"
+#include "pickups/money_utility.h"
+#include "core/stats/xp_utility.h"
+#include "progression/challenges_tracker.h"
+#include "progression/my_achievements.h"
+#include "run/trackers/progression.h"
+#include "progression/saves/save_data_services.h"
+#include "progression/saves/save_manager.h"
+#include "progression/steam/steam_manager.h"
+#include "ui/framework/window_manager.h"
+#include "world/stage_assets.h"
+
+void AlwaysManager::Awake() {
+  // A second copy (a scene holding one was loaded again) takes no part at all.
+  if (AlwaysManager* live = Instance.get(); live && live != this) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  registered_ = true;
+  engine::DontDestroyOnLoad(gameObject());
+  // What the layers below the run and the data assets read from above them (the run's state, offer
+  // texts, saved shop levels and ranks, the item and passive templates). The hooks look their
+  // sources up when asked, so installing them first changes no boot step; they must precede the
+  // content, whose passive records make their templates as they load.
+  InstallRunHooks();
+  StatUtility::InstallDataServices();
+  InstallSaveDataServices();
+  // Combat reaches the stage (masks, player, pools, items, settings) through these.
+  InstallCombatServices();
+
+
+  if (saveManager) saveManager->Init();
+  // Subscribers of the data announcement (the content-package loader) run inside this call, so
+  // package content exists before any save is read.
+  if (dataManager) {
+    engine::Status loaded = dataManager->Load(contentDir);
+    if (!loaded) engine::Log::Error("Game data failed to load: {0}", loaded.message());
+    // The stage generator's data is checked against the maps just loaded.
+    else if (engine::Status stages = StageAssets::Load(contentDir, dataManager->maps); !stages)
+      engine::Log::Error("Stage data failed to load: {0}", stages.message());
+  }
+  if (steamManager) steamManager->Load();
+  if (engine::GameObject* input = inputManagerObject.get()) input->SetActive(true);
+  if (engine::GameObject* events = eventSystem.get()) events->SetActive(true);
+
+  EnemyTargeting::Init();
+  XpUtility::Init();
+  Progression::Init();
+  MyTime::Init();
+  MoneyUtility::Init();
+  FxUtility::Init();
+  DebuffFactory::Init();
+  InteractablesStatus::Init();
+
+  if (SaveManager* saves = SaveManager::Instance) saves->Load(false);
+}
+
+void AlwaysManager::Start() {
+  if (!registered_) return;
+  WindowManager::RefreshCursor();
+}
+
+void AlwaysManager::Update() {
+  if (!registered_) return;
+  WindowManager::Update();
+  MyTime::Update();
+  MyAchievements::Update();
+}
+
+void AlwaysManager::FixedUpdate() {
+  if (!registered_) return;
+  MyTime::FixedUpdate();
+  ChallengesTracker::Tick();
+}
+
+void AlwaysManager::OnDestroy() {
+  if (!registered_) return;
+  // The experience table, the save manager, the data registry and the platform-service manager
+  // have no teardown.
+  MyTime::Cleanup();
+  Progression::Cleanup();
+  MoneyUtility::Cleanup();
+  FxUtility::Cleanup();
+  EnemyTargeting::Cleanup();
+  RemoveCombatServices();
+  DebuffFactory::Cleanup();
+  InteractablesStatus::Cleanup();
+}

@@ -1,0 +1,121 @@
+#include "run/boot/combat_services.h"
+
+#include "combat/combat_context.h"
+#include "combat/projectile_base.h"
+#include "combat/weapon_attack.h"
+#include "combat/weapon_base.h"
+#include "combat/weapon_templates.h"
+#include "combat/weapon_utility.h"
+#include "core/data/data_services.h"
+#include "run/inventory/player_inventory.h"
+#include "run/pools/pool_manager.h"
+#include "run/run/game_manager.h"
+#include "core/time/my_time.h"
+#include "fx/attack_muzzle.h"
+#include "fx/fx_utility.h"
+#include "items/item_inventory.h"
+#include "player/my_player.h"
+#include "player/player_movement.h"
+#include "progression/saves/save_manager.h"
+
+namespace {
+
+MyPlayer* StagePlayer() {
+  if (GameManager* gm = GameManager::Instance.get())
+    if (MyPlayer* player = gm->GetPlayer()) return player;
+  return MyPlayer::Instance.get();
+}
+
+// The muzzle object follows the projectile that fired; one per attack, made on its first flash.
+void MuzzleFlash(WeaponAttack& attack, ProjectileBase& projectile) {
+  engine::GameObject* muzzleTemplate = attack.prefabMuzzle.get();
+  if (!muzzleTemplate || !attack.weaponBase) return;
+  float& next = FxUtility::muzzleCooldowns.try_emplace(attack.weaponBase->weaponData->eWeapon, 0.0f).first->second;
+  if (MyTime::time < next) return;
+  next = MyTime::time + attack.muzzleCooldown;
+  const engine::Transform& at = projectile.transform();
+  AttackMuzzle* muzzle = nullptr;
+  if (engine::GameObject* existing = attack.muzzle.get()) {
+    if (!existing->activeSelf()) existing->SetActive(true);
+    existing->transform().SetPositionAndRotation(at.position(), at.rotation());
+    muzzle = existing->GetComponent<AttackMuzzle>();
+  } else if (engine::GameObject* made = engine::Instantiate(*muzzleTemplate, at.position(), at.rotation())) {
+    attack.muzzle = made;
+    muzzle = made->GetComponent<AttackMuzzle>();
+    if (muzzle)
+      muzzle->Set(WeaponUtility::GetAttackQuantity(*attack.weaponBase),
+                  WeaponUtility::GetBurstInterval(*attack.weaponBase));
+  }
+  if (muzzle) muzzle->Play();
+}
+
+}  // namespace
+
+void InstallCombatServices() {
+  CombatServices& s = CombatContext::services;
+  s.stageLayers = [](CombatLayers& layers) {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) return false;
+    layers.whatIsGround = gm->whatIsGround;
+    layers.whatIsEnemy = gm->whatIsEnemy;
+    layers.whatIsProjectileRaycast = gm->whatIsProjectileRaycast;
+    layers.whatIsProjectileObstruction = gm->whatIsProjectileObstruction;
+    return true;
+  };
+  s.player = [](CombatPlayer& out) {
+    MyPlayer* player = StagePlayer();
+    if (!player) return false;
+    out.transform = &player->transform();
+    out.cameraRotation = player->transform().rotation();
+    out.modelForward = player->transform().forward();
+    out.height = player->height;
+    if (PlayerMovement* movement = player->playerMovement.get()) {
+      if (engine::Transform* cam = movement->playerCam.get()) out.cameraRotation = cam->rotation();
+      if (engine::Transform* orientation = movement->orientation.get()) out.modelForward = orientation->forward();
+    }
+    return true;
+  };
+  s.statusEffects = []() -> PlayerStatusEffects* {
+    MyPlayer* player = StagePlayer();
+    return player && player->inventory ? player->inventory->statusEffects.get() : nullptr;
+  };
+  s.preAttack = [](DamageContainer& dc, StatComponents& modifier) {
+    ItemInventory* items = ItemInventory::PlayerItems();
+    if (!items) return false;
+    items->PreAttack(dc, modifier);
+    return true;
+  };
+  s.takeAttack = [](const WeaponBase& weapon) -> WeaponAttack* {
+    PoolManager* pools = PoolManager::Instance.get();
+    return pools ? pools->GetAttack(weapon) : nullptr;
+  };
+  s.returnAttack = [](WeaponAttack& attack) {
+    if (PoolManager* pools = PoolManager::Instance.get()) pools->ReturnAttack(attack);
+  };
+  s.takeProjectile = [](const WeaponAttack& attack) -> ProjectileBase* {
+    PoolManager* pools = PoolManager::Instance.get();
+    return pools ? pools->GetProjectile(attack) : nullptr;
+  };
+  s.returnProjectile = [](const WeaponAttack& attack, engine::GameObject& projectile) {
+    if (PoolManager* pools = PoolManager::Instance.get()) pools->ReturnProjectile(attack, projectile);
+  };
+  s.muzzleFlash = &MuzzleFlash;
+  WeaponAttack::setMuzzle = [](engine::GameObject& muzzle, int quantity, float burstInterval) {
+    if (AttackMuzzle* m = muzzle.GetComponent<AttackMuzzle>()) m->Set(quantity, burstInterval);
+  };
+  s.targetingSettings = [] {
+    TargetingSettings settings;
+    if (SaveManager* saves = SaveManager::Instance; saves && saves->config) {
+      settings.randomEnemyTargeting = saves->config->cfGameSettings.random_enemy_targeting;
+      settings.enemyTargetingMode = saves->config->cfGameSettings.enemy_targeting_mode;
+    }
+    return settings;
+  };
+  DataServices::findTemplate = &WeaponTemplates::Find;
+}
+
+void RemoveCombatServices() {
+  CombatContext::services = CombatServices{};
+  WeaponAttack::setMuzzle = nullptr;
+  DataServices::findTemplate = nullptr;
+}

@@ -1,0 +1,266 @@
+#include "run/boot/run_hooks.h"
+
+#include <exception>
+#include <memory>
+
+#include "core/data/character_data.h"
+#include "core/data/data_services.h"
+#include "core/data/external_data.h"
+#include "core/data/item_data.h"
+#include "core/effects/effect_triggers.h"
+#include "core/effects/player_status_effects.h"
+#include "core/input/my_input_manager.h"
+#include "core/offers/rarity.h"
+#include "core/pools/stage_pools.h"
+#include "core/run_state/run_state.h"
+#include "core/stats/stat_inventory.h"
+#include "core/stats/stat_utility.h"
+#include "enemies/bosses/final_fight_controller.h"
+#include "enemies/enemy.h"
+#include "engine/log/log.h"
+#include "items/item_base.h"
+#include "items/item_factory.h"
+#include "items/item_inventory.h"
+#include "items/passives/passive_ability.h"
+#include "mods/vantrelo_stacking_item.h"
+#include "pickups/pickup.h"
+#include "platform/android/android_profile_import.h"
+#include "platform/android/input/android_input_backend.h"
+#include "player/my_player.h"
+#include "player/player_health.h"
+#include "player/player_movement.h"
+#include "progression/config_warning.h"
+#include "progression/saves/save_manager.h"
+#include "run/boot/always_manager.h"
+#include "run/inventory/player_inventory.h"
+#include "run/inventory/run_services.h"
+#include "run/inventory/weapon_inventory.h"
+#include "run/offers/run_unlockables.h"
+#include "run/pools/pool_manager.h"
+#include "run/run/game_manager.h"
+#include "run/run/loading_screen.h"
+#include "run/run/map_controller.h"
+#include "run/run/run_config.h"
+#include "ui/framework/localization_utility.h"
+#include "ui/framework/tooltip.h"
+#include "ui/hud/hud_markers.h"
+#include "ui/hud/shrine_logs.h"
+#include "ui/hud/ui_manager.h"
+#include "ui/menus/always_ui.h"
+
+namespace {
+
+GameManager* Stage() {
+  return GameManager::Instance.get();
+}
+
+void InstallStageState() {
+  RunState::hasStage = [] { return Stage() != nullptr; };
+  RunState::stageMasks = [] {
+    StageMasks m;
+    if (GameManager* gm = Stage()) {
+      m.whatIsGround = gm->whatIsGround;
+      m.whatIsProjectileRaycast = gm->whatIsProjectileRaycast;
+      m.whatIsEnemy = gm->whatIsEnemy;
+      m.whatIsObjects = gm->whatIsObjects;
+      m.whatIsPlayer = gm->whatIsPlayer;
+      m.whatIsGroundAndObjects = gm->whatIsGroundAndObjects;
+      m.whatIsCameraCollision = gm->whatIsCameraCollision;
+      m.whatIsBlockingRails = gm->whatIsBlockingRails;
+      m.whatIsProjectileObstruction = gm->whatIsProjectileObstruction;
+    }
+    return m;
+  };
+  RunState::isPlaying = [] { return Stage() && Stage()->isPlaying; };
+  RunState::isGameOver = [] { return Stage() && Stage()->isGameOver; };
+  RunState::isCrypt = [] { return Stage() && Stage()->isCrypt; };
+  RunState::isDungeonTimerStarted = [] { return Stage() && Stage()->isDungeonTimerStarted; };
+  RunState::isFinalSwarm = [] { return Stage() && Stage()->IsFinalSwarm(); };
+  RunState::isFinalBossDead = [] { return Stage() && Stage()->IsFinalBossDead(); };
+  RunState::bossCurses = [] { return Stage() ? Stage()->bossCurses : 0; };
+  RunState::gameTimer = [] { return Stage() ? Stage()->gameTimer : 0.0f; };
+  RunState::isTimeFreeze = [] { return Stage() && Stage()->IsTimeFreeze(); };
+  RunState::stagePlayer = [] { return engine::Handle<MyPlayer>(Stage() ? Stage()->GetPlayer() : nullptr); };
+  RunState::stagePlayerPosition = []() -> std::optional<engine::Vector3> {
+    MyPlayer* player = Stage() ? Stage()->GetPlayer() : nullptr;
+    if (!player) return std::nullopt;
+    return player->transform().position();
+  };
+  RunState::stopDungeon = [] {
+    if (GameManager* gm = Stage()) gm->StopDungeon();
+  };
+  RunState::startDungeonTimer = [] {
+    if (GameManager* gm = Stage()) gm->StartDungeonTimer();
+  };
+  RunState::teleportAway = [] {
+    if (GameManager* gm = Stage()) gm->OnTeleportAway();
+  };
+}
+
+void InstallRunProgress() {
+  RunState::stageIndex = [] { return MapController::GetStageIndex(); };
+  RunState::isFinalBossStage = [] { return MapController::isFinalBossStage; };
+  RunState::isMainMenu = [] { return MapController::IsMainMenu(); };
+  RunState::currentMap = []() -> const MapData* { return MapController::currentMap.get(); };
+  RunState::currentStage = []() -> const StageData* { return MapController::currentStage.get(); };
+  RunState::currentChallenge = []() -> const ChallengeData* {
+    return MapController::runConfig ? MapController::runConfig->challenge.get() : nullptr;
+  };
+  RunState::isLoading = [] { return LoadingScreen::isLoading; };
+  RunState::runEnemyHp = [](float hp) { return MapController::runConfig ? MapController::runConfig->GetEnemyHp(hp) : hp; };
+  RunState::runEnemySpeed = [](float speed) {
+    return MapController::runConfig ? MapController::runConfig->GetEnemySpeed(speed) : speed;
+  };
+}
+
+void InstallPlayer() {
+  RunState::stagePlayerBody = [] {
+    PlayerMovement* movement = Stage() ? Stage()->GetPlayerMovement() : nullptr;
+    return movement ? movement->rb : engine::Handle<engine::Rigidbody>();
+  };
+  RunState::playerBody = [] {
+    PlayerMovement* movement = Stage() ? Stage()->GetPlayerMovement() : PlayerMovement::Instance.get();
+    return movement ? movement->rb : engine::Handle<engine::Rigidbody>();
+  };
+  RunState::stagePlayerMovingDirection = [] {
+    MyPlayer* player = Stage() ? Stage()->GetPlayer() : nullptr;
+    return player ? player->GetAverageMovingDirection() : engine::Vector3(0, 0, 0);
+  };
+  RunState::playerPosition = []() -> std::optional<engine::Vector3> {
+    MyPlayer* player = MyPlayer::Instance.get();
+    if (!player) return std::nullopt;
+    return player->transform().position();
+  };
+  RunState::playerSpawnDirectionBias = [] {
+    MyPlayer* player = MyPlayer::Instance.get();
+    return player ? player->GetSpawnDirectionBias() : 0.0f;
+  };
+  RunState::stageCharacterLevel = []() -> std::optional<int> {
+    PlayerInventory* inventory = Stage() ? Stage()->GetPlayerInventory() : nullptr;
+    if (!inventory) return std::nullopt;
+    return inventory->GetCharacterLevel();
+  };
+}
+
+void InstallPlayerInventory() {
+  RunState::takePlayerInventory = [](const std::shared_ptr<CharacterData>& character) {
+    return MapController::GetPlayerInventory(character);
+  };
+  RunState::carriedPlayerInventory = [] { return MapController::inventory; };
+  RunState::inventoryPhysicsTick = [](PlayerInventory& i) { i.PhysicsTick(); };
+  RunState::inventoryUpdate = [](PlayerInventory& i) { i.Update(); };
+  RunState::inventoryLateUpdate = [](PlayerInventory& i) { i.LateUpdate(); };
+  RunState::inventoryHasPassive = [](const PlayerInventory& i, EPassive p) { return i.HasPassive(p); };
+  RunState::inventoryCharacterLevel = [](const PlayerInventory& i) { return i.GetCharacterLevel(); };
+  RunState::inventoryHealth = [](const PlayerInventory& i) { return i.playerHealth.get(); };
+  RunState::setInventoryPause = [](PlayerInventory& i, bool pause) { i.pause = pause; };
+  RunState::inventoryRemoveStatusEffects = [](PlayerInventory& i) {
+    if (i.statusEffects) i.statusEffects->RemoveAllStatusEffects();
+  };
+  RunState::inventoryHasAimableWeapon = [](const PlayerInventory& i) {
+    return i.weaponInventory && i.weaponInventory->HasAimableWeapon();
+  };
+}
+
+void InstallPools() {
+  RunState::takeDamageNumber = []() -> DamageNumbers* {
+    PoolManager* pools = PoolManager::Instance.get();
+    return pools ? pools->GetDamageNumber() : nullptr;
+  };
+  StagePools::findCurrent = []() -> StagePools* { return PoolManager::Instance.get(); };
+}
+
+void InstallSubsystemHooks() {
+  Enemy::runPlayerOnHitItems = [](DamageContainer& dc) {
+    if (ItemInventory* items = ItemInventory::PlayerItems()) items->PostDamage(dc);
+  };
+  ItemFactory::createContentPackageItem = [](std::shared_ptr<VantreloItemData> data,
+                                             ItemInventory* inventory) {
+    return std::unique_ptr<ItemBase>(std::make_unique<VantreloStackingItem>(std::move(data), inventory));
+  };
+  StatUtility::statTooltip = [](EStat stat, const std::string& color) { return Tooltip::GetTooltipString(stat, color); };
+  StatUtility::shrineChargeUpgradeText = [](const std::string& upgrade) {
+    return LocalizationUtility::GetLocalizedString("Game_Ui", "SHRINE_CHARGE_UPGRADE", {{"upgrade", upgrade}});
+  };
+  EffectTriggers::pickupKind = [](const Pickup& pickup) { return pickup.ePickup; };
+  StatInventory::writeShrineLog = [](const StatModifier& modifier) {
+    if (UiManager::Instance) ShrineLogs::AddLog(modifier, true);
+  };
+  Rarity::hasAvailableItems = [](EItemRarity rarity) {
+    if (!RunUnlockables::availableItems) return false;
+    auto it = RunUnlockables::availableItems->find(rarity);
+    return it != RunUnlockables::availableItems->end() && !it->second.empty();
+  };
+  MyInputManager::SetDeviceBackend(&AndroidInputBackend::Instance());
+  MyInputManager::horizontalNavigationSetting = []() -> std::optional<int> {
+    SaveManager* saves = SaveManager::Instance;
+    if (!saves || !saves->config) return std::nullopt;
+    return saves->config->cfControlSettings.horizontal_navigation;
+  };
+  SaveManager::showConfigWarning = [](const std::string& reason, const std::string& path) {
+    AlwaysManager* root = AlwaysManager::Instance.get();
+    if (!root || !root->alwaysUi || !root->alwaysUi->configWarning) return;
+    root->alwaysUi->configWarning->ShowWarning(reason, path);
+  };
+  SaveManager::prepareProfileImport = [](const std::string& cloudRoot, const std::string& account,
+                                         bool allowImport) {
+    return AndroidProfileImport::Prepare(cloudRoot, account, allowImport);
+  };
+}
+
+// The template behaviour objects that give items and passives their descriptions.
+void InstallFactories() {
+  DataServices::createItem = [](const ItemData& item) -> std::shared_ptr<ItemBase> {
+    try {
+      return ItemFactory::CreateItem(item.eItem, nullptr);
+    } catch (const std::exception& e) {
+      engine::Log::Warning("No template item for {0}: {1}", item.eItem, e.what());
+      return nullptr;
+    }
+  };
+  DataServices::createPassive = [](const PassiveData& passive) -> std::shared_ptr<PassiveAbility> {
+    return PassiveAbilityFactory::CreatePassiveAbility(&passive);
+  };
+}
+
+}  // namespace
+
+void InstallRunHooks() {
+  InstallStageState();
+  InstallRunProgress();
+  InstallPlayer();
+  InstallPlayerInventory();
+  InstallPools();
+  InstallSubsystemHooks();
+  InstallFactories();
+  InstallRunServices();
+}
+
+std::vector<std::string> MissingRunHooks() {
+  std::vector<std::string> missing;
+  auto check = [&missing](bool set, const char* name) {
+    if (!set) missing.emplace_back(name);
+  };
+  check(RunState::IsInstalled(), "RunState (every hook)");
+  check(static_cast<bool>(Enemy::runPlayerOnHitItems), "Enemy::runPlayerOnHitItems");
+  check(static_cast<bool>(StagePools::findCurrent), "StagePools::findCurrent");
+  check(static_cast<bool>(ItemFactory::createContentPackageItem), "ItemFactory::createContentPackageItem");
+  check(static_cast<bool>(EffectTriggers::pickupKind), "EffectTriggers::pickupKind");
+  check(static_cast<bool>(StatUtility::statTooltip), "StatUtility::statTooltip");
+  check(static_cast<bool>(StatUtility::shrineChargeUpgradeText), "StatUtility::shrineChargeUpgradeText");
+  check(static_cast<bool>(StatInventory::writeShrineLog), "StatInventory::writeShrineLog");
+  check(static_cast<bool>(Rarity::hasAvailableItems), "Rarity::hasAvailableItems");
+  check(&MyInputManager::DeviceBackend() == &AndroidInputBackend::Instance(),
+        "MyInputManager::SetDeviceBackend");
+  check(static_cast<bool>(MyInputManager::horizontalNavigationSetting),
+        "MyInputManager::horizontalNavigationSetting");
+  check(static_cast<bool>(SaveManager::showConfigWarning), "SaveManager::showConfigWarning");
+  check(static_cast<bool>(SaveManager::prepareProfileImport), "SaveManager::prepareProfileImport");
+  check(static_cast<bool>(DataServices::createItem), "DataServices::createItem");
+  check(static_cast<bool>(DataServices::createPassive), "DataServices::createPassive");
+  check(static_cast<bool>(DataServices::getWeaponLevel), "DataServices::getWeaponLevel");
+  check(static_cast<bool>(DataServices::getTomeLevel), "DataServices::getTomeLevel");
+  check(static_cast<bool>(DataServices::describeSpecialTome), "DataServices::describeSpecialTome");
+  check(static_cast<bool>(ItemInventory::findPlayerItemInventory), "ItemInventory::findPlayerItemInventory");
+  return missing;
+}

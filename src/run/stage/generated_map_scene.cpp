@@ -1,0 +1,313 @@
+#include "run/stage/generated_map_scene.h"
+
+#include <memory>
+
+#include "core/data/map_data.h"
+#include "run/pools/pool_manager.h"
+#include "run/run/game_manager.h"
+#include "run/run/loading_screen.h"
+#include "run/run/map_controller.h"
+#include "enemies/enemy_manager.h"
+#include "engine/log/log.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "fx/controller_shaker.h"
+#include "fx/effect_manager.h"
+#include "fx/transition_ui.h"
+#include "interactables/crypt_interactables.h"
+#include "player/camera/player_camera.h"
+#include "player/my_player.h"
+#include "player/player_input.h"
+#include "progression/saves/save_manager.h"
+#include "ui/hud/alert_ui.h"
+#include "ui/hud/death_screen.h"
+#include "ui/hud/minimap_mesh.h"
+#include "ui/hud/score_ui.h"
+#include "ui/hud/ui_manager.h"
+#include "world/map_generation_controller.h"
+#include "world/noise_terrain.h"
+#include "world/procedural_tile_generation.h"
+#include "world/rsg_controller.h"
+#include "world/spawn_player_portal.h"
+#include "world/stage_objects.h"
+#include "world/stage_services.h"
+#include "world/world_volumes.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+int EnsureLayer(const char* name, int preferred) {
+  int layer = engine::LayerMask::NameToLayer(name);
+  if (layer >= 0) return layer;
+  for (int candidate = preferred; candidate < 32; ++candidate)
+    if (engine::LayerMask::LayerToName(candidate).empty() && engine::LayerMask::SetLayerName(candidate, name))
+      return candidate;
+  return 0;
+}
+
+void EnsureTag(const char* tag) {
+  if (!engine::Tags::Exists(tag)) engine::Tags::Add(tag);
+}
+
+engine::Material* Lit(Color color, const char* name) {
+  engine::Material* m = engine::Material::Create("Quillrun/Standard");
+  m->SetName(name);
+  m->SetColor(color);
+  return m;
+}
+
+GameObject* Box(const char* name, engine::Transform* parent, engine::Material* material, Vector3 scale, Vector3 at) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
+  go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  go->transform().SetLocalScale(scale);
+  go->transform().SetLocalPosition(at);
+  return go;
+}
+
+// The spawn portal: a ring of four posts around a glowing pane, and a volume that keeps random
+// objects off it while the stage is placed.
+GameObject* PortalTemplate() {
+  GameObject* t = GameObject::CreateTemplate("SpawnPortal");
+  auto* portal = t->AddComponent<SpawnPlayerPortal>();
+  GameObject* render = GameObject::Create("PortalRender", &t->transform());
+  render->transform().SetLocalPosition(Vector3(0, 2.2f, 0));
+  Box("Pane", &render->transform(), Lit(Color(0.55f, 0.25f, 0.9f, 1), "PortalPane"), Vector3(3, 4, 0.2f), Vector3::zero);
+  engine::Material* frame = Lit(Color(0.2f, 0.18f, 0.25f, 1), "PortalFrame");
+  Box("FrameLeft", &render->transform(), frame, Vector3(0.4f, 4.4f, 0.4f), Vector3(-1.7f, 0, 0));
+  Box("FrameRight", &render->transform(), frame, Vector3(0.4f, 4.4f, 0.4f), Vector3(1.7f, 0, 0));
+  Box("FrameTop", &render->transform(), frame, Vector3(3.8f, 0.4f, 0.4f), Vector3(0, 2.2f, 0));
+  GameObject* block = GameObject::Create("BlockObjectSpawns", &t->transform());
+  block->SetTag("NoSpawnArea");
+  auto* volume = block->AddComponent<engine::BoxCollider>();
+  volume->SetIsTrigger(true);
+  volume->SetSize(Vector3(8, 6, 8));
+  portal->portalRender = &render->transform();
+  portal->blockObjectSpawns = block;
+  return t;
+}
+
+GameObject* LeaveMarkerTemplate() {
+  GameObject* t = StageAssets::MarkerTemplate("CryptLeave", Color(0.3f, 0.8f, 0.9f, 1), Vector3(2, 3, 0.5f));
+  if (!t->GetComponent<InteractableCryptLeave>()) t->AddComponent<InteractableCryptLeave>();
+  return t;
+}
+
+void BuildGeneratedMap() {
+  const int ground = EnsureLayer("Ground", 8);
+  EnsureLayer("Object", 9);
+  EnsureLayer("Enemy", 10);
+  const int playerLayer = EnsureLayer("Player", 11);
+  for (const char* tag : {kPlayerTag, "Ignore", "NoSpawnArea"}) EnsureTag(tag);
+  InstallStageServices();
+
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform().SetRotation(engine::Quaternion::Euler(50, -30, 0));
+  auto* light = sun->AddComponent<engine::Light>();
+  engine::RenderSettings::sun = light;
+
+  GameObject* managers = GameObject::Create("GameManager");
+  auto* gm = managers->AddComponent<GameManager>();
+  gm->whatIsGround = engine::LayerMask::GetMask("Ground");
+  gm->whatIsObjects = engine::LayerMask::GetMask("Object");
+  gm->whatIsGroundAndObjects = engine::LayerMask::GetMask("Ground", "Object");
+  gm->whatIsEnemy = engine::LayerMask::GetMask("Enemy");
+  gm->whatIsPlayer = engine::LayerMask::GetMask("Player");
+  gm->whatIsProjectileRaycast = gm->whatIsGroundAndObjects | gm->whatIsEnemy;
+  gm->whatIsCameraCollision = gm->whatIsGroundAndObjects;
+  gm->whatIsBlockingRails = gm->whatIsGroundAndObjects;
+  gm->whatIsProjectileObstruction = gm->whatIsGroundAndObjects;
+
+  auto* enemies = GameObject::Create("EnemyManager")->AddComponent<EnemyManager>();
+  enemies->summonerController = std::make_unique<SummonerController>();
+  if (const StageData* stage = MapController::currentStage.get(); stage && stage->stageTimeline)
+    enemies->summonerController->stageTime = stage->stageTimeline->stageTime;
+  GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+
+  GameObject* hud = GameObject::Create("HUD");
+  auto* ui = hud->AddComponent<UiManager>();
+  ui->alertUi = hud->AddComponent<AlertUi>();
+  ui->scoreUi = hud->AddComponent<ScoreUi>();
+  GameObject* deathScreen = GameObject::Create("DeathScreen", &hud->transform());
+  deathScreen->SetActive(false);
+  ui->deathScreen = deathScreen->AddComponent<DeathScreen>();
+  hud->AddComponent<CinematicBars>();
+  hud->AddComponent<StartBlackOverlay>();
+
+  GameObject* minimap = GameObject::Create("MinimapMesh");
+  minimap->SetActive(false);
+  auto* mm = minimap->AddComponent<MinimapMesh>();
+  mm->meshFilter = minimap->AddComponent<engine::MeshFilter>();
+  auto* mmRenderer = minimap->AddComponent<engine::MeshRenderer>();
+  mmRenderer->SetSharedMaterial(engine::Material::Create("Quillrun/Unlit"));
+  mmRenderer->forceRenderingOff = true;  // drawn by the minimap camera once the map view exists
+  mm->meshRenderer = mmRenderer;
+
+  GameObject* playerObject = GameObject::Create("Player");
+  playerObject->SetTag(kPlayerTag);
+  playerObject->SetLayer(playerLayer);
+  auto* player = playerObject->AddComponent<MyPlayer>();
+  auto* camera = GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
+  gm->player = player;
+  gm->playerCamera = camera;
+  gm->uiManager = ui;
+
+  GameObject::Create("TransitionUI")->AddComponent<TransitionUI>();
+
+  // The world box: far around the stage, out of every ground search.
+  GameObject* box = GameObject::Create("WorldCollider");
+  box->SetLayer(2);
+  box->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+
+  auto* tiles = GameObject::Create("ProceduralTileGeneration")->AddComponent<ProceduralTileGeneration>();
+  tiles->UseContentTemplates();
+  auto* tileObjects = GameObject::Create("GenerateTileObjects")->AddComponent<GenerateTileObjects>();
+  tileObjects->bossSpawner = StageAssets::MarkerTemplate("BossSpawner", Color(0.85f, 0.2f, 0.15f, 1), {2, 3, 2});
+  tileObjects->bossSpawnerFinal = StageAssets::MarkerTemplate("BossSpawnerFinal", Color(0.95f, 0.75f, 0.1f, 1), {2.5f, 4, 2.5f});
+  tileObjects->graveyardBossPortal = StageAssets::MarkerTemplate("GraveyardBossPortal", Color(0.4f, 0.9f, 0.5f, 1), {3, 4, 0.5f});
+
+  GameObject* edgesObject = GameObject::Create("MapEdges");
+  auto* edges = edgesObject->AddComponent<MapEdges>();
+  engine::Material* edgeMaterial = Lit(Color(0.23f, 0.23f, 0.25f, 1), "MapEdge");
+  GameObject* bot = Box("EdgeBot", &edgesObject->transform(), edgeMaterial, Vector3::one, Vector3::zero);
+  GameObject* top = Box("EdgeTop", &edgesObject->transform(), edgeMaterial, Vector3(1, 2, 1), Vector3::zero);
+  bot->SetActive(false);
+  top->SetActive(false);
+  edges->edgeBot = bot->GetComponent<engine::MeshRenderer>();
+  edges->edgeTop = top->GetComponent<engine::MeshRenderer>();
+  edgesObject->SetActive(false);
+
+  auto* placer = GameObject::Create("RandomObjectPlacer")->AddComponent<RandomObjectPlacer>();
+  auto* spawner = GameObject::Create("SpawnInteractables")->AddComponent<SpawnInteractables>();
+  GameObject* grassObject = GameObject::Create("GrassRenderer");
+  grassObject->SetActive(false);
+  auto* grass = grassObject->AddComponent<GrassChunkManager>();
+  GameObject* waterObject = GameObject::Create("Water");
+  waterObject->SetActive(false);
+  auto* water = waterObject->AddComponent<Water>();
+  GameObject* worldEdges = GameObject::Create("ProceduralMapWorldEdges");
+  worldEdges->SetActive(false);
+
+  // The terrain object: the display's mesh, renderer and collider on one scaled object.
+  GameObject* terrain = GameObject::Create("ProceduralMapMeshGenerator");
+  terrain->SetLayer(ground);
+  terrain->SetStatic(true);
+  auto* generator = terrain->AddComponent<MapGenerator>();
+  auto* display = terrain->AddComponent<MapDisplay>();
+  display->meshFilter = terrain->AddComponent<engine::MeshFilter>();
+  display->meshRenderer = terrain->AddComponent<engine::MeshRenderer>();
+  display->meshCollider = terrain->AddComponent<engine::MeshCollider>();
+  generator->mesh = terrain;
+  generator->display = display;
+  terrain->SetActive(false);
+
+  GameObject* crypt = GameObject::Create("CryptParent");
+  auto* rsg = crypt->AddComponent<RsgController>();
+  rsg->leaveMarkerTemplate = LeaveMarkerTemplate();
+
+  GameObject* controllerObject = GameObject::Create("MapGenerationController");
+  auto* controller = controllerObject->AddComponent<MapGenerationController>();
+  controller->proceduralTileGeneration = tiles;
+  controller->randomObjectPlacer = placer;
+  controller->RandomTileObjects = tileObjects;
+  controller->colliderBox = box;
+  controller->spawnPortal = PortalTemplate();
+  controller->bossPortal = StageAssets::MarkerTemplate("BossPortal", Color(0.85f, 0.2f, 0.15f, 1), {3, 4, 0.5f});
+  controller->bossPortalFinal = StageAssets::MarkerTemplate("BossPortalFinal", Color(0.95f, 0.75f, 0.1f, 1), {3, 4, 0.5f});
+  controller->interactablesSpawner = spawner;
+  controller->grassRenderer = grass;
+  controller->mapEdges = edges;
+  controller->proceduralMeshRenderer = display->meshRenderer;
+  controller->water = water;
+  controller->proceduralMapWorldEdges = worldEdges;
+  controller->proceduralMapMeshGenerator = generator;
+  controller->sunLight = light;
+  controller->cryptParent = crypt;
+  controller->cryptExitOutside = StageAssets::MarkerTemplate("CryptExitOutside", Color(0.3f, 0.8f, 0.9f, 1), {2, 3, 0.5f});
+  controller->rsgController = rsg;
+}
+
+}  // namespace
+
+void InstallStageServices() {
+  using S = StageServices;
+  S::currentMap = [] { return MapController::currentMap.get(); };
+  S::currentStage = [] { return MapController::currentStage.get(); };
+  S::isFirstStage = [] { return MapController::IsFirstStage(); };
+  S::isLastStage = [] { return MapController::IsLastStage(); };
+  S::skipPortalAnimation = [] {
+    SaveManager* saves = SaveManager::Instance;
+    return saves && saves->config ? static_cast<int>(saves->config->cfGameSettings.skip_portal_animation) : 0;
+  };
+  S::groundAndObjectsMask = [] {
+    GameManager* gm = GameManager::Instance.get();
+    return gm ? gm->whatIsGroundAndObjects : ~0;
+  };
+  S::createInstances = [] {
+    if (GameManager* gm = engine::FindObjectOfType<GameManager>()) gm->CreateInstances();
+  };
+  S::startPlaying = [] {
+    if (GameManager* gm = GameManager::Instance.get()) gm->StartPlaying();
+  };
+  S::setCutscene = [](bool on) {
+    if (GameManager* gm = GameManager::Instance.get()) gm->cutscene = on;
+  };
+  S::startDungeon = [](float time) {
+    if (GameManager* gm = GameManager::Instance.get()) gm->StartDungeon(time);
+  };
+  S::playerObject = []() -> GameObject* {
+    MyPlayer* p = MyPlayer::Instance.get();
+    return p ? &p->gameObject() : nullptr;
+  };
+  S::spawnPlayer = [](Vector3 position, Vector3 direction) {
+    if (MyPlayer* p = MyPlayer::Instance.get()) p->Spawn(position, direction, false);
+  };
+  S::pauseInventory = [](bool pause) {
+    if (MyPlayer* p = MyPlayer::Instance.get()) p->PauseInventory(pause);
+  };
+  S::setSpawnDirection = [](Vector3 direction) {
+    if (MyPlayer* p = MyPlayer::Instance.get())
+      if (PlayerInput* input = p->Input()) input->SetSpawnDirection(direction, 0);
+  };
+  S::startPortalCamera = [](engine::Transform* portal) {
+    if (PlayerCamera* c = PlayerCamera::Instance.get()) c->StartPortalCamera(portal);
+  };
+  S::stopPortalCamera = [] {
+    if (PlayerCamera* c = PlayerCamera::Instance.get()) c->StopPortalCamera();
+  };
+  S::focusPlayer = [] {
+    if (PlayerCamera* c = PlayerCamera::Instance.get()) c->isPortalCameraFocusingPlayer = true;
+  };
+  S::placeCamera = [](Vector3 position, Vector3 lookAt) {
+    if (PlayerCamera* c = PlayerCamera::Instance.get()) {
+      c->transform().SetPosition(position);
+      c->transform().LookAt(lookAt);
+    }
+  };
+  S::hasHud = [] { return UiManager::Instance.get() != nullptr; };
+  S::showCinematicBarsAtOnce = [] {
+    if (CinematicBars* b = CinematicBars::Instance.get()) b->InstaShow();
+  };
+  S::hideCinematicBars = [] {
+    if (CinematicBars* b = CinematicBars::Instance.get()) b->Hide();
+  };
+  S::setMinimapMesh = [](engine::Mesh* mesh, Color fog) {
+    if (MinimapMesh* m = engine::FindObjectOfType<MinimapMesh>(true)) m->Set(mesh, fog);
+  };
+  S::setMinimapScale = [](Vector3 scale) {
+    if (MinimapMesh* m = engine::FindObjectOfType<MinimapMesh>(true)) m->transform().SetLocalScale(scale);
+  };
+  S::shakeController = [](int motor, float intensity, float duration) {
+    ControllerShaker::Shake(static_cast<EShakeMotor>(motor), intensity, duration);
+  };
+  S::setCryptTeleport = [](GameObject* marker, Vector3 position, Vector3 dir, Vector3 cameraDir) {
+    if (!marker) return;
+    if (auto* leave = marker->GetComponent<InteractableCryptLeave>()) leave->SetTeleportTransform(position, dir, cameraDir);
+  };
+}
+
+void RegisterGeneratedMapScene() { engine::SceneManager::Register(LoadingScreen::sceneName, &BuildGeneratedMap); }

@@ -1,0 +1,26 @@
+#include "run/trackers/progression.h"
+
+#include "run/offers/run_unlockables.h"
+#include "run/trackers/achievement_tracker.h"
+#include "progression/challenges_tracker.h"
+#include "progression/my_achievements.h"
+#include "progression/saves/my_stats.h"
+#include "progression/track_stats.h"
+
+void Progression::Init() {
+  MyStats::Init();
+  MyAchievements::Init();
+  AchievementTracker::Init();
+  ChallengesTracker::Init();
+  TrackStats::Init();
+  RunUnlockables::Init();
+}
+
+void Progression::Cleanup() {
+  MyStats::Cleanup();
+  MyAchievements::Cleanup();
+  AchievementTracker::Cleanup();
+  ChallengesTracker::Cleanup();
+  TrackStats::Cleanup();
+  RunUnlockables::Cleanup();
+}

@@ -1,0 +1,449 @@
+// The plain window run as the program plays it: the root object boots from the game's content and
+// a fresh data folder, the default run starts on the test floor, and input from the device layer
+// moves the player and turns the camera. Headless on the null renderer, and once on offscreen GL
+// for a screenshot checked on pixels only a correct picture has.
+#include "run/boot/window_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "run/boot/always_manager.h"
+#include "run/boot/boot_scene.h"
+#include "core/data/data_manager.h"
+#include "core/data/data_services.h"
+#include "core/data/weapon_data.h"
+#include "run/run/default_run.h"
+#include "run/inventory/inventory_utility.h"
+#include "run/inventory/player_inventory.h"
+#include "core/util/my_random.h"
+#include "core/data/map_data.h"
+#include "run/run/game_manager.h"
+#include "run/run/map_controller.h"
+#include "engine/crypto/crypto.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl/sdl_input.h"
+#include "engine/io/io.h"
+#include "engine/launch/launch.h"
+#include "engine/loop/loop.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render.h"
+#include "platform/android/input/android_controller_bindings.h"
+#include "platform/android/input/android_native_input.h"
+#include "player/camera/player_camera.h"
+#include "player/my_player.h"
+#include "player/player_health.h"
+#include "player/player_input.h"
+#include "player/player_movement.h"
+#include "combat/combat_explosion.h"
+#include "progression/saves/my_stats.h"
+#include "progression/saves/save_manager.h"
+#include "progression/saves/simple_encryptor.h"
+#include "progression/steam/steam_manager.h"
+#include "support/game_statics.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using engine::KeyCode;
+using engine::Vector3;
+
+class WindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    testsupport::ResetRunCoreStatics();
+    testsupport::ResetStaticServices();
+    testsupport::ResetSaveAndDataStatics();
+    auto keys = engine::LoadKeyFile(std::string(QUILLRUN_SOURCE_DIR) + "/content/keys/save.key");
+    ASSERT_TRUE(keys.ok()) << keys.message();
+    SimpleEncryptor::UseKeys(std::move(keys.value()));
+    engine::AppFolders folders;
+    folders.root = temp.path();
+    folders.files = temp.path() + "/files";
+    folders.cache = temp.path() + "/cache";
+    folders.cacheTmp = temp.path() + "/cache/tmp";
+    std::filesystem::create_directories(folders.files);
+    engine::SetAppFolders(folders);
+    engine::PlayerPrefs::Reset();
+    AndroidControllerBindings::Unload();
+    AndroidNativeInput::ResetState();
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    engine::RenderSystem::Shutdown();
+    engine::Input::Reset();
+    testsupport::ResetStaticServices();
+    testsupport::ResetRunCoreStatics();
+    testsupport::ResetSaveAndDataStatics();
+    engine::PlayerPrefs::Reset();
+    AndroidControllerBindings::Unload();
+    engine::SetAppFolders({});
+  }
+
+  // The program's start: renderer, device input with the game's axis table, the boot scene with
+  // the root object, then the window run.
+  void Boot(bool headless, int width, int height, bool sdlDevices = false) {
+    engine::RenderOptions render;
+    render.headless = headless;
+    render.width = width;
+    render.height = height;
+    render.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
+    engine::RenderSystem::Initialize(render);
+    engine::RenderSystem::InstallLoopHooks();
+    engine::Input::Reset();
+    engine::Input::InstallLoopHook();
+    auto axes = engine::LoadAxisDefinitions(std::string(QUILLRUN_SOURCE_DIR) + "/content/input/axes.json");
+    ASSERT_TRUE(axes) << axes.message();
+    engine::Input::SetAxes(std::move(*axes));
+    if (sdlDevices) {
+      auto sdl = engine::CreateSdlInputSource();
+      ASSERT_TRUE(sdl) << sdl.message();
+      engine::Input::SetSource(std::move(*sdl));
+    } else {
+      auto source = std::make_unique<engine::ScriptedInput>();
+      device = source.get();
+      engine::Input::SetSource(std::move(source));
+    }
+
+    RegisterBootScene(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+    ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
+    ASSERT_NE(DataManager::Instance, nullptr);
+    ASSERT_TRUE(WindowRun::Start());
+    // The stage loads and the player spawns within a few frames.
+    for (int i = 0; i < 30 && !(MyPlayer::Instance && PlayerCamera::Instance); ++i) engine::Engine::RunFrame(1.0 / 60);
+    ASSERT_TRUE(MyPlayer::Instance);
+    ASSERT_TRUE(PlayerCamera::Instance);
+    player = MyPlayer::Instance.get();
+    camera = PlayerCamera::Instance.get();
+    // The first stage is generated and its portal delivers the player: play starts when it closes.
+    for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
+      engine::Engine::RunFrame(1.0 / 60);
+    ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  }
+
+  void Frames(int n) { engine::Engine::RunFrames(n); }
+
+  testsupport::TempFolder temp;
+  engine::ScriptedInput* device = nullptr;
+  MyPlayer* player = nullptr;
+  PlayerCamera* camera = nullptr;
+};
+
+TEST_F(WindowRunTest, KeyboardAndMouseMoveTheCharacterJumpAndLookAround) {
+  Boot(true, 640, 360);
+  Frames(60);  // settle on the floor
+  EXPECT_EQ(camera->GetCameraState(), ECameraState::Player3rd);
+  auto* input = player->GetComponent<PlayerInput>();
+  ASSERT_NE(input, nullptr);
+  const Vector3 start = player->transform().position();
+  const float startYaw = input->cameraRotation.y;
+  EXPECT_NEAR(start.y, player->height * 0.5f, 0.15f) << "standing on the floor";
+
+  // Forward is the camera's yaw: W runs along it.
+  Vector3 facing = engine::Quaternion::Euler(0, startYaw, 0) * Vector3::forward;
+  device->Press(KeyCode::W);
+  Frames(60);
+  device->Release(KeyCode::W);
+  Frames(30);
+  Vector3 moved = player->transform().position() - start;
+  moved.y = 0;
+  EXPECT_GT(moved.magnitude(), 3.0f);
+  EXPECT_GT(Vector3::Dot(moved.normalized(), facing), 0.95f);
+
+  // Space jumps: the player leaves the floor and comes back.
+  float groundY = player->transform().position().y;
+  device->Tap(KeyCode::Space);
+  float highest = groundY;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    highest = std::max(highest, player->transform().position().y);
+  }
+  EXPECT_GT(highest, groundY + 1.0f);
+  Frames(120);
+  EXPECT_NEAR(player->transform().position().y, groundY, 0.15f);
+
+  // The pointer is held for mouse look; Escape frees it, a click takes it again.
+  EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
+  device->Tap(KeyCode::Escape);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::None);
+  device->MouseButton(0, true).MouseButton(0, false);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
+  device->Focus(false);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::None);
+  device->Focus(true);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
+
+  // The mouse turns the camera; pitching far down and up stays within -40..75 degrees.
+  engine::Vector2 mouse(320, 180);
+  auto moveMouse = [&](float dx, float dy, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      mouse += engine::Vector2(dx, dy);
+      device->MoveMouse(mouse);
+      Frames(1);
+    }
+  };
+  moveMouse(40, 0, 10);
+  Frames(30);
+  EXPECT_GT(std::fabs(input->cameraRotation.y - startYaw), 10.0f);
+  for (float dy : {-400.0f, 400.0f}) {
+    moveMouse(0, dy, 20);
+    Frames(60);
+    float pitch = input->cameraRotation.x;
+    EXPECT_GE(pitch, -40.0f - 1e-3f) << dy;
+    EXPECT_LE(pitch, 75.0f + 1e-3f) << dy;
+    EXPECT_NEAR(std::fabs(pitch), dy < 0 ? 75.0f : 40.0f, 1.0f) << dy;
+    // The camera looks along the input's rotation, from behind the head.
+    Vector3 expected = engine::Quaternion::Euler(input->cameraRotation) * Vector3::forward;
+    EXPECT_GT(Vector3::Dot(camera->transform().forward(), expected), 0.999f) << dy;
+  }
+}
+
+TEST_F(WindowRunTest, TheFrameShowsTheDressedStageThroughThePlayerCamera) {
+  Boot(true, 640, 360);
+  Frames(10);
+  const engine::FrameRecord& frame = engine::RenderSystem::lastFrame();
+  const engine::CameraRecord* view = frame.FindCamera("PlayerCamera");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->target, "");  // the screen
+  EXPECT_EQ(view->fieldOfView, 85.0f);  // the default `fov` setting
+  EXPECT_EQ(frame.FindCamera("DeathCamera"), nullptr);  // inactive until the player dies
+  // The materials the dressing set, as the renderer drew them.
+  const engine::DrawRecord* body = frame.FindDraw("Model");
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->mesh, engine::Mesh::GetPrimitive(engine::PrimitiveType::Capsule)->name());
+  EXPECT_EQ(body->material.GetColor("_Color"), WindowRun::kPlayerColor);
+  // The generated ground in the stage's own materials, under its fog and the dressed sky.
+  const engine::DrawRecord* tile = frame.FindDraw("FlatTile(Clone)");
+  ASSERT_NE(tile, nullptr);
+  const StageData& stage = *MapController::currentStage;
+  bool stageMaterial = false;
+  for (const std::string& m : stage.flatMaterials) stageMaterial |= tile->material.name == m;
+  EXPECT_TRUE(stageMaterial) << tile->material.name;
+  EXPECT_EQ(frame.fog, stage.fogIntensity > 0);
+  EXPECT_FLOAT_EQ(frame.fogDensity, stage.fogIntensity);
+  EXPECT_EQ(frame.skyTop, WindowRun::kSkyTop);
+  ASSERT_FALSE(frame.lights.empty());
+  EXPECT_TRUE(frame.lights[0].isSun);
+  EXPECT_EQ(frame.lights[0].intensity, stage.lightIntensity);
+  EXPECT_EQ(frame.FindDraw("Pillar"), nullptr) << "the test floor's pillars belong to the test floor";
+}
+
+TEST_F(WindowRunTest, AVirtualControllerRunsAndJumpsThroughTheRealPadPath) {
+  Boot(true, 640, 360, /*sdlDevices=*/true);
+  auto pad = engine::SdlVirtualController::Attach("Quillrun Virtual Pad");
+  ASSERT_TRUE(pad) << pad.message();
+  for (int i = 0; i < 10 && engine::Input::controllers().empty(); ++i) Frames(1);
+  ASSERT_FALSE(engine::Input::controllers().empty());
+  Frames(60);
+  auto* input = player->GetComponent<PlayerInput>();
+  ASSERT_NE(input, nullptr);
+  const Vector3 start = player->transform().position();
+  Vector3 facing = engine::Quaternion::Euler(0, input->cameraRotation.y, 0) * Vector3::forward;
+  Vector3 right = engine::Quaternion::Euler(0, input->cameraRotation.y, 0) * Vector3::right;
+
+  // Left stick up and to the right: the player runs diagonally away from the camera.
+  (*pad)->SetAxis(engine::PadAxis::LeftX, 0.70710678f);
+  (*pad)->SetAxis(engine::PadAxis::LeftY, 0.70710678f);
+  Frames(60);
+  (*pad)->SetAxis(engine::PadAxis::LeftX, 0);
+  (*pad)->SetAxis(engine::PadAxis::LeftY, 0);
+  Frames(30);
+  Vector3 moved = player->transform().position() - start;
+  moved.y = 0;
+  EXPECT_GT(moved.magnitude(), 3.0f);
+  EXPECT_NEAR(Vector3::Dot(moved.normalized(), facing), 0.7071f, 0.1f);
+  EXPECT_NEAR(Vector3::Dot(moved.normalized(), right), 0.7071f, 0.1f);
+
+  // A jumps.
+  float groundY = player->transform().position().y;
+  (*pad)->SetButton(engine::PadButton::A, true);
+  float highest = groundY;
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    highest = std::max(highest, player->transform().position().y);
+  }
+  (*pad)->SetButton(engine::PadButton::A, false);
+  EXPECT_GT(highest, groundY + 1.0f);
+  // The right stick turns the camera.
+  float yaw = input->cameraRotation.y;
+  (*pad)->SetAxis(engine::PadAxis::RightX, 1.0f);
+  Frames(30);
+  EXPECT_GT(input->cameraRotation.y, yaw + 5.0f);
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+TEST_F(WindowRunTest, OffscreenScreenshotShowsThePlayerOnTheFloorUnderTheSky) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Boot(false, 640, 360);
+  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) GTEST_SKIP() << "no offscreen GL here";
+  Frames(90);
+  std::string png = temp / "window_run.png";
+  engine::RenderSystem::CaptureScreenshot(png);
+  Frames(1);
+  int w = 0, h = 0;
+  auto pixels = engine::RenderSystem::ReadScreenPixels(w, h);
+  ASSERT_TRUE(pixels) << pixels.message();
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 360);
+  ASSERT_TRUE(std::filesystem::exists(png));
+  if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT")) std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+  auto at = [&](int x, int yFromTop) {
+    const uint8_t* p = &(*pixels)[(static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+    return Rgb{p[0], p[1], p[2]};
+  };
+  auto show = [](Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); };
+
+  // Above the horizon: the sky's blue, between its horizon and top colours.
+  for (int x : {40, 320, 600}) {
+    Rgb sky = at(x, 10);
+    EXPECT_GT(sky.b, 200) << show(sky);
+    EXPECT_GT(sky.b, sky.g) << show(sky);
+    EXPECT_GT(sky.g, sky.r) << show(sky);
+  }
+  // Below the horizon, left and right of the player: the green floor.
+  for (int x : {40, 600}) {
+    Rgb floor = at(x, 340);
+    EXPECT_GT(floor.g, floor.r) << show(floor);
+    EXPECT_GT(floor.g, floor.b + 20) << show(floor);
+  }
+  // The player's orange capsule just below the centre, where the follow camera puts it.
+  int orange = 0;
+  for (int y = 180; y < 300; ++y) {
+    for (int x = 300; x < 340; ++x) {
+      Rgb c = at(x, y);
+      if (c.r > 150 && c.r > c.g + 40 && c.g > c.b + 20) ++orange;
+    }
+  }
+  EXPECT_GT(orange, 200) << "capsule pixels near the centre";
+  Rgb corner = at(320, 10);
+  EXPECT_LT(corner.r, 200) << "no capsule colour in the sky: " << show(corner);
+
+  // A lost GL context leaves the run going on the null renderer, with a message.
+  engine::RenderSystem::SimulateDeviceLoss();
+  Frames(30);
+  EXPECT_EQ(engine::RenderSystem::backend(), engine::RenderBackend::Null);
+  EXPECT_TRUE(MyPlayer::Instance);
+  EXPECT_EQ(PlayerCamera::Instance->GetCameraState(), ECameraState::Player3rd);
+}
+
+// Health, offers and the effects seams as the program installs them: nothing here is installed by
+// the test.
+TEST_F(WindowRunTest, TheRealRunHurtsAHardLandingAndOffersUpgradesFromItsContent) {
+  Boot(true, 640, 360);
+  EXPECT_TRUE(PlayerHealth::shakeController) << "the effects layer installs the aegis shake at boot";
+  ASSERT_TRUE(DataServices::getUpgradeOffer) << "the run installs the weapon upgrade offers";
+  const auto staff = DataManager::Instance->GetWeapon(EWeapon::FireStaff);
+  EXPECT_EQ(staff->GetUpgradeOffer(ERarity::Rare).size(), 2u);
+
+  Frames(60);  // settle on the floor
+  ASSERT_TRUE(player->inventory);
+  const auto offer = InventoryUtility::GetRandomUpgrades();
+  EXPECT_EQ(offer.size(), 3u) << "content has far more than three candidates";
+  PlayerHealth& health = *player->inventory->playerHealth;
+  ASSERT_EQ(health.hp, health.maxHp);
+  // No evasion roll may save this fall.
+  struct NeverEvade : engine::SystemRandom {
+    NeverEvade() : engine::SystemRandom(1) {}
+    double Sample() override { return 0.999; }
+  };
+  MyRandom::random = std::make_unique<NeverEvade>();
+  player->transform().SetPosition(player->transform().position() + Vector3(0, 150, 0));
+  if (auto* body = player->GetComponent<engine::Rigidbody>()) body->SetVelocity(Vector3::zero);
+  for (int i = 0; i < 600 && health.fallDamageTakenAtTime == 0; ++i) Frames(1);
+  EXPECT_GT(health.fallDamageTakenAtTime, 0) << "the landing reached the health";
+  EXPECT_LT(health.hp, health.maxHp);
+  EXPECT_GE(health.hp, 1);
+  MyRandom::random.reset();
+}
+
+// The test floor's movement course, played through the program's own player: nothing here is
+// installed by the test.
+TEST_F(WindowRunTest, TheTestFloorsCourseLaunchesClimbsAndGrinds) {
+  engine::LaunchExtras::Instance().PutBoolean(testFloorExtra, true);
+  struct Restore {
+    ~Restore() { engine::LaunchExtras::Instance().Remove(testFloorExtra); }
+  } restore;
+  Boot(true, 640, 360);
+  ASSERT_NE(engine::GameObject::Find("Floor"), nullptr) << "the launch asked for the test floor";
+  Frames(60);
+  auto* movement = player->GetComponent<PlayerMovement>();
+  auto* body = player->GetComponent<engine::Rigidbody>();
+  ASSERT_TRUE(movement && body);
+  auto placeFeetAt = [&](Vector3 feet) {
+    Vector3 at = feet + Vector3::up * (player->height * 0.5f);
+    player->transform().SetPosition(at);
+    body->SetPosition(at);
+    body->SetVelocity(Vector3::zero);
+  };
+  for (const char* piece : {"JumpPad", "Ladder", "LadderTower", "ClimbWall", "Rail"}) {
+    engine::GameObject* go = engine::GameObject::Find(piece);
+    ASSERT_NE(go, nullptr) << piece;
+    EXPECT_NE(go->transform().Find("Surface"), nullptr) << piece << " is drawn";
+  }
+
+  // The jump pad throws the player up.
+  placeFeetAt(Vector3(6, 2, 5));
+  float fastest = 0;
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    fastest = std::max(fastest, body->velocity().y);
+  }
+  EXPECT_GT(fastest, 25);
+  Frames(240);
+
+  // Walking forward into the ladder climbs it.
+  placeFeetAt(Vector3(-8, 0, 6.2f));
+  Frames(20);
+  device->Press(KeyCode::W);
+  float highest = 0;
+  bool onLadder = false;
+  for (int i = 0; i < 90; ++i) {
+    Frames(1);
+    onLadder = onLadder || movement->onLadder;
+    highest = std::max(highest, body->position().y);
+  }
+  device->Release(KeyCode::W);
+  EXPECT_TRUE(onLadder);
+  EXPECT_GT(highest, 6);
+  Frames(240);
+
+  // Stepping up to the rail catches the player, who rides it to its end.
+  std::vector<bool> grinds;
+  PlayerMovement::A_ToggleGrind.AddLambda([&](bool on) { grinds.push_back(on); });
+  placeFeetAt(Vector3(-11.4f, 0.3f, -6));
+  for (int i = 0; i < 10 && !movement->IsGrinding(); ++i) Frames(1);
+  EXPECT_TRUE(movement->IsGrinding());
+  for (int i = 0; i < 120 && movement->IsGrinding(); ++i) Frames(1);
+  EXPECT_EQ(grinds, (std::vector<bool>{true, false}));
+  Frames(120);
+
+  // An exploder's blast beside the player hurts it through its health and pushes it away.
+  PlayerHealth& health = *player->inventory->playerHealth;
+  health.damageCooldown = 0;
+  int before = health.GetCombinedHp();
+  engine::GameObject* go = engine::GameObject::Create("Explosion");
+  go->transform().SetPosition(player->transform().position() + Vector3(-2, 0, 0));
+  auto* blast = go->AddComponent<CombatExplosion>();
+  blast->radius = 5;
+  blast->playerDamage = 3;
+  blast->playerKnockback = 15;
+  Frames(1);
+  EXPECT_TRUE(movement->pushed);
+  EXPECT_GT(body->velocity().x, 5);
+  EXPECT_LE(health.GetCombinedHp(), before);  // an evasion roll may take the hit itself
+}
+
+}  // namespace

@@ -203,6 +203,7 @@ TEST_F(RailsTest, AJumpOffNeedsOneStepPastTheCatch) {
   stage->RunSteps(1);
   ASSERT_TRUE(m.IsGrinding());
   float caughtAt = MyTime::time;
+  m.aerialJumps = 0;  // a rail allows its own jump and spends no air jump
   stage->player.driver->input.jumping = true;
   stage->RunSteps(1);  // the game time is the catch time plus one step: too soon
   EXPECT_TRUE(m.IsGrinding());
@@ -210,6 +211,7 @@ TEST_F(RailsTest, AJumpOffNeedsOneStepPastTheCatch) {
   stage->RunSteps(1);
   EXPECT_FALSE(m.IsGrinding());
   EXPECT_EQ(jumps, 1);
+  EXPECT_EQ(m.aerialJumps, 0);
   EXPECT_GT(MyTime::time, caughtAt + 0.02f);
   EXPECT_EQ(toggles, (std::vector<bool>{true, false}));
   EXPECT_FALSE(stage->player.rb->isKinematic());

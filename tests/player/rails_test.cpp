@@ -52,13 +52,13 @@ class RailsTest : public testsupport::EngineTest {
     return *stage->player.movement;
   }
 
-  // A rail-layer object at `at`; tagged and with a Rail when `isRail`. Triggers, so they only
-  // answer the rail search and never hold the player up.
+  // A rail-layer object at `at` tagged as a rail, with a Rail only when `isRail`. Triggers, so
+  // they only answer the rail search and never hold the player up.
   engine::GameObject* RailObject(Vector3 at, bool isRail) {
     engine::GameObject* go = stage->AddBox(isRail ? "Rail" : "Decoy", at, Vector3(0.4f, 0.2f, 0.4f), kRailLayer);
     go->GetComponent<engine::Collider>()->SetIsTrigger(true);
-    if (!isRail) return go;
     go->SetTag("Rail");
+    if (!isRail) return go;
     auto* r = go->AddComponent<Rail>();
     r->splineContainer = engine::Spline::ThroughPoints({Vector3(0, 0, -5), Vector3(0, 0, 5)});
     return go;
@@ -246,6 +246,7 @@ TEST_F(RailsTest, ARailCoolingDownIsNotCaughtUntilItsHalfSecondHasPassed) {
   EXPECT_GE(MyTime::time, leftAt + 0.5f);
 }
 
+// Objects tagged as rails without a Rail are skipped, but they fill the search's ten places.
 TEST_F(RailsTest, OnlyTheFirstTenCollidersNearTheFeetAreLookedAt) {
   PlayerMovement& m = PlayerBesideTheRail();
   stage->player.rb->SetPosition(Vector3(1, 20, 0));  // away from the fixture's rail for now

@@ -371,3 +371,50 @@ TEST_F(EnemyStageTest, InvulnerabilityRefusesHitsAndQueuesTheDebuffsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnemyStageTest, TheEliteRollAndTheTeleportSetUp) {
+  testsupport::StatRun run;
+  run.BecomeStagePlayer();
+  run.stats->stats[EStat::EliteSpawnIncrease] = 1000;  // a certain roll
+  run.stats->stats[EStat::EnemySizeMultiplier] = 1;
+  Enemy* rolled = manager->SpawnEnemy(*data, {0, 0, 0}, 0, true, EEnemyFlag::None, true, 1);
+  EXPECT_TRUE(rolled->IsElite());
+  EXPECT_FLOAT_EQ(rolled->maxHp, 1000) << "the hp already sees the elite flag (x10)";
+  EXPECT_NEAR(rolled->GetHeight(), 3, 1e-3f) << "elites are 1.5 times as large";
+  Enemy* refused = manager->SpawnEnemy(*data, {0, 0, 0}, 0, true, EEnemyFlag::None, false, 1);
+  EXPECT_FALSE(refused->IsElite()) << "canBeElite false never rolls";
+  auto plain = Kind(EEnemy::Wolf, 10);
+  plain->canBeElite = false;
+  EXPECT_FALSE(manager->SpawnEnemy(*plain, {0, 0, 0}, 0, true, EEnemyFlag::None, true, 1)->IsElite())
+      << "nor does a kind that cannot be elite";
+  Enemy* given = manager->SpawnEnemy(*data, {0, 0, 0}, 0, true, EEnemyFlag::Elite, true, 1);
+  EXPECT_EQ(given->enemyFlag, EEnemyFlag::Elite) << "an elite spawn is not rolled again";
+
+  for (Enemy* e : {rolled, refused, given}) {
+    EXPECT_GE(e->startTeleportThresholdDistance, 75);
+    EXPECT_LE(e->startTeleportThresholdDistance, 150);
+    EXPECT_TRUE(e->teleportCheckInterval == 5 || e->teleportCheckInterval == 10) << e->teleportCheckInterval;
+    EXPECT_FLOAT_EQ(e->nextTeleportTimeCheck, e->spawnedAtTime + e->teleportCheckInterval);
+  }
+  // A ranged kind keeps a band scaled by one roll r in [0.75, 1.5] and may teleport from 1.5 x its far edge.
+  auto ranged = Kind(EEnemy::CactusShooter, 10);
+  ranged->minStayAtDistance = 10;
+  ranged->maxStayAtDistance = 20;
+  Enemy* shooter = manager->SpawnEnemy(*ranged, {0, 0, 0}, 0, true, EEnemyFlag::None, false, 1);
+  const float r = shooter->minStayAtDistance / 10;
+  EXPECT_GE(r, 0.75f);
+  EXPECT_LE(r, 1.5f);
+  EXPECT_FLOAT_EQ(shooter->maxStayAtDistance, 20 * r);
+  EXPECT_FLOAT_EQ(shooter->startTeleportThresholdDistance, 1.5f * 20 * r);
+  // Inside its band it stands; closer than the band it backs away.
+  shooter->enemyMovement->distanceToTarget = 15 * r;
+  EXPECT_TRUE(shooter->IsStationary());
+  EXPECT_EQ(shooter->GetSpeed(), 0);
+  shooter->enemyMovement->distanceToTarget = 5 * r;
+  EXPECT_FALSE(shooter->IsStationary());
+  EXPECT_TRUE(shooter->IsRunningFromPlayer());
+}
+
+}  // namespace

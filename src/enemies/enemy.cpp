@@ -36,11 +36,8 @@ float Ease(float t) {
   return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
 }
 
-int EnemyLayer() {
-  static int cached = -2;
-  if (cached == -2 || engine::LayerMask::LayerToName(cached) != "Enemy") cached = engine::LayerMask::NameToLayer("Enemy");
-  return cached;
-}
+// Looked up at each spawn: stages name their layers when they load.
+int EnemyLayer() { return engine::LayerMask::NameToLayer("Enemy"); }
 
 float PlayerStatOr(EStat stat, float neutral) {
   return PlayerStats::HasStats() ? PlayerStats::GetStat(stat) : neutral;
@@ -174,6 +171,8 @@ void Enemy::InitEnemy(uint32_t newId, const EnemyData& data, engine::Vector3 pos
     body->SetPosition(root);
     body->SetVelocity(engine::Vector3::zero);
   }
+  if (EnemyMovementRb* movement = enemyMovement.get()) movement->Init();
+  if (PlayerHasTimeFreeze()) Freeze();
   if (engine::CapsuleCollider* capsule = collider.get()) {
     capsule->SetRadius(s * data.colliderRadius);
     capsule->SetHeight(meshHeight);
@@ -188,8 +187,6 @@ void Enemy::InitEnemy(uint32_t newId, const EnemyData& data, engine::Vector3 pos
   teleportTime = defaultTeleportTime;
   ClearAllDebuffs();
   allowSpecialAttacks = true;
-  if (EnemyMovementRb* movement = enemyMovement.get()) movement->Init();
-  if (PlayerHasTimeFreeze()) Freeze();
 
   // 11: the flag as given, as a whole value: combined flags and the final boss keep the short rise.
   if (flag == EEnemyFlag::Boss || flag == EEnemyFlag::StageBoss) SetBoss();

@@ -32,7 +32,7 @@ bool BootSucceeded() {
 
 }  // namespace
 
-int RunGame(const GameBootOptions& options) {
+int BootGame(const GameBootOptions& options) {
   engine::RenderOptions render;
   render.headless = options.headless;
   render.width = options.width;
@@ -67,13 +67,10 @@ int RunGame(const GameBootOptions& options) {
     std::fprintf(stderr, "quillrun: the game data failed to load; see the log for the file and record.\n");
     return 1;
   }
-  // A stage that cannot be generated fails the run (the line is in the log too).
-  bool generationFailed = false;
-  const auto generationWatch = engine::Log::AddListener([&](engine::LogLevel level, std::string_view line) {
-    if (level == engine::LogLevel::Error &&
-        (line.starts_with("Cannot start the original map") || line.starts_with("Could not find a suitable procedural map")))
-      generationFailed = true;
-  });
+  return 0;
+}
+
+int StartGameRun(const GameBootOptions& options) {
   // Until the menus exist, every run starts the default run (the first character on the first
   // map), or the run --test-run names.
   if (options.testRun) {
@@ -82,14 +79,32 @@ int RunGame(const GameBootOptions& options) {
         [&] { return StartTestRun(options.testMap, options.testTier, options.testStage, error); });
     if (!started) {
       std::fprintf(stderr, "quillrun: %s\n", error.empty() ? "the test run could not start; see the log." : error.c_str());
-      engine::Log::RemoveListener(generationWatch);
-      engine::Engine::Reset();
-      engine::RenderSystem::Shutdown();
       return error.empty() ? 1 : 2;
     }
   } else if (!WindowRun::Start()) {
     std::fprintf(stderr, "quillrun: the default run could not start; see the log.\n");
     return 1;
+  }
+  return 0;
+}
+
+int RunGame(const GameBootOptions& options) {
+  if (int booted = BootGame(options); booted != 0) return booted;
+  const bool windowed = !engine::RenderSystem::headless();
+  // A stage that cannot be generated fails the run (the line is in the log too).
+  bool generationFailed = false;
+  const auto generationWatch = engine::Log::AddListener([&](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Error &&
+        (line.starts_with("Cannot start the original map") || line.starts_with("Could not find a suitable procedural map")))
+      generationFailed = true;
+  });
+  if (int started = StartGameRun(options); started != 0) {
+    engine::Log::RemoveListener(generationWatch);
+    if (options.testRun) {
+      engine::Engine::Reset();
+      engine::RenderSystem::Shutdown();
+    }
+    return started;
   }
 
   std::signal(SIGINT, OnInterrupt);

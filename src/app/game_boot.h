@@ -23,3 +23,10 @@ struct GameBootOptions {
 // Returns the process exit code: 0 ok, 1 runtime failure (content or boot errors, a stage that
 // could not be generated; logged), 2 an unknown --test-run map, tier or stage.
 int RunGame(const GameBootOptions& options);
+
+// RunGame's steps before its first frame, for the tests that check what the real boot sets up.
+// BootGame: backends, input, text services, the boot scene with the root object and the content;
+// StartGameRun: the default run (or --test-run's) with its first stage. Each returns 0 or
+// RunGame's exit code for the failure (with its line on stderr).
+int BootGame(const GameBootOptions& options);
+int StartGameRun(const GameBootOptions& options);

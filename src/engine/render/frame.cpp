@@ -262,6 +262,7 @@ void BuildFrame() {
   FrameView& view = d.view;
   ++d.frame;
   view.frame = d.frame;
+  view.time = Time::time();
   live.renderedFrame = d.frame;
   int sw = 0, sh = 0;
   d.backend->WindowSize(sw, sh);

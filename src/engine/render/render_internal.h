@@ -65,6 +65,7 @@ struct LightView {
 
 struct FrameView {
   uint64_t frame = 0;
+  float time = 0;             // the engine clock (Time::time) as the frame was built; shaders' qr_Time
   int width = 0, height = 0;  // screen pixels
   std::vector<CameraView> cameras;
   bool hasSun = false;

@@ -5,6 +5,7 @@
 #include "run/boot/always_manager.h"
 #include "core/data/data_manager.h"
 #include "core/input/my_input_manager.h"
+#include "core/time/late_fixed_update.h"
 #include "engine/core/core.h"
 #include "progression/saves/save_manager.h"
 #include "progression/steam/steam_manager.h"
@@ -14,6 +15,7 @@ void RegisterBootScene(const std::string& contentDir) {
     engine::GameObject* input = engine::GameObject::Create("InputManager");
     input->SetActive(false);
     input->AddComponent<MyInputManager>();
+    LateFixedUpdate::CreateInScene();
     engine::GameObject* events = engine::GameObject::Create("EventSystem");
     events->SetActive(false);
     engine::GameObject* root = engine::GameObject::Create("AlwaysManager");

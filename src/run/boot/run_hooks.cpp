@@ -236,6 +236,24 @@ void InstallRunHooks() {
   InstallRunServices();
 }
 
+void RemoveRunHooks() {
+  RunState::Reset();
+  StagePools::findCurrent = nullptr;
+  Enemy::runPlayerOnHitItems = nullptr;
+  ItemFactory::createContentPackageItem = nullptr;
+  EffectTriggers::pickupKind = nullptr;
+  StatUtility::statTooltip = nullptr;
+  StatUtility::shrineChargeUpgradeText = nullptr;
+  StatInventory::writeShrineLog = nullptr;
+  Rarity::hasAvailableItems = nullptr;
+  MyInputManager::SetDeviceBackend(nullptr);
+  MyInputManager::horizontalNavigationSetting = nullptr;
+  SaveManager::showConfigWarning = nullptr;
+  SaveManager::prepareProfileImport = nullptr;
+  DataServices::Reset();
+  ItemInventory::findPlayerItemInventory = nullptr;
+}
+
 std::vector<std::string> MissingRunHooks() {
   std::vector<std::string> missing;
   auto check = [&missing](bool set, const char* name) {

@@ -9,6 +9,10 @@
 // Sets every hook; safe to call repeatedly (each answers from the live objects when asked).
 void InstallRunHooks();
 
+// Clears every hook InstallRunHooks sets (and the data assets' services), so that a test can prove
+// the real boot puts each one back.
+void RemoveRunHooks();
+
 // The hooks the boot promises that are not set: empty once InstallRunHooks has run. Each entry names
 // the hook as the code spells it.
 std::vector<std::string> MissingRunHooks();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/data/map_data.h"
+#include "core/time/late_fixed_update.h"
 #include "run/pools/pool_manager.h"
 #include "run/run/game_manager.h"
 #include "run/run/loading_screen.h"
@@ -103,6 +104,7 @@ void BuildGeneratedMap() {
   const int playerLayer = EnsureLayer("Player", 11);
   for (const char* tag : {kPlayerTag, "Ignore", "NoSpawnArea"}) EnsureTag(tag);
   InstallStageServices();
+  LateFixedUpdate::CreateInScene();
 
   GameObject* sun = GameObject::Create("Sun");
   sun->transform().SetRotation(engine::Quaternion::Euler(50, -30, 0));

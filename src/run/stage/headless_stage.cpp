@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/time/late_fixed_update.h"
 #include "core/data/map_data.h"
 #include "run/pools/pool_manager.h"
 #include "run/run/game_manager.h"
@@ -81,6 +82,7 @@ void BuildStage() {
   EnsureLayer("Enemy", 10);
   const int playerLayer = EnsureLayer("Player", 11);
   if (!engine::Tags::Exists(kPlayerTag)) engine::Tags::Add(kPlayerTag);
+  LateFixedUpdate::CreateInScene();
 
   engine::GameObject* floor = engine::GameObject::Create("Floor");
   floor->SetLayer(ground);

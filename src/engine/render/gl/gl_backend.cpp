@@ -256,7 +256,6 @@ class GlBackend final : public Backend {
     if (SDL_GL_MakeCurrent(window_, context_) != 0) return MarkLost(SDL_GetError());
     SDL_GL_SetSwapInterval(QualitySettings::vSyncCount > 0 ? 1 : 0);
     frame_ = &frame;
-    time_ += 1.0f / 60.0f;
     for (const CameraView& cam : frame.cameras) DrawCamera(cam);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (frame.ui) DrawUi(*frame.ui, frame.width, frame.height);
@@ -675,7 +674,7 @@ void main() {
       glUniform4fv(p.plPos, n, pos);
       glUniform3fv(p.plColor, n, col);
     }
-    glUniform1f(p.time, time_);
+    glUniform1f(p.time, f.time);
   }
 
   void SetMaterialUniforms(const Program& p, const Shader& shader, const Material* m, const MaterialPropertyBlock* block,
@@ -846,7 +845,6 @@ void main() {
   bool warnedError_ = false;
   std::string name_;
   const FrameView* frame_ = nullptr;
-  float time_ = 0;
   std::unordered_map<uint64_t, Program> programs_;
   std::unordered_map<uint32_t, GpuMesh> meshes_;
   std::unordered_map<uint32_t, GpuTexture> textures_;

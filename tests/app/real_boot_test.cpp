@@ -1,0 +1,140 @@
+// The program's own boot, with nothing installed by the test: every seam the boot promises is
+// set by the boot itself, and the default run's stage behaves as those seams say.
+#include "app/game_boot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/character_data.h"
+#include "core/data/data_manager.h"
+#include "core/data/enemy_data.h"
+#include "core/data/item_data.h"
+#include "core/run_state/run_state.h"
+#include "core/stats/xp_utility.h"
+#include "core/time/late_fixed_update.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/io/io.h"
+#include "engine/loop/loop.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render.h"
+#include "items/item_base.h"
+#include "items/passives/passive_ability.h"
+#include "platform/android/input/android_controller_bindings.h"
+#include "platform/android/input/android_native_input.h"
+#include "player/my_player.h"
+#include "progression/saves/simple_encryptor.h"
+#include "run/boot/run_hooks.h"
+#include "run/run/game_manager.h"
+#include "support/game_statics.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Counts the physics steps of the scene it is in.
+class StepCounter : public engine::Component {
+ public:
+  int steps = 0;
+  void FixedUpdate() override { ++steps; }
+};
+
+class RealBootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    testsupport::ResetStaticServices();
+    testsupport::ResetSaveAndDataStatics();
+    auto keys = engine::LoadKeyFile(std::string(QUILLRUN_SOURCE_DIR) + "/content/keys/save.key");
+    ASSERT_TRUE(keys.ok()) << keys.message();
+    SimpleEncryptor::UseKeys(std::move(keys.value()));
+    engine::AppFolders folders;
+    folders.root = temp.path();
+    folders.files = temp.path() + "/files";
+    folders.cache = temp.path() + "/cache";
+    folders.cacheTmp = temp.path() + "/cache/tmp";
+    std::filesystem::create_directories(folders.files);
+    engine::SetAppFolders(folders);
+    engine::PlayerPrefs::Reset();
+    AndroidControllerBindings::Unload();
+    AndroidNativeInput::ResetState();
+    savedEliteMultiplier = XpUtility::eliteEnemyXpMultiplier;
+  }
+  void TearDown() override {
+    XpUtility::eliteEnemyXpMultiplier = savedEliteMultiplier;
+    engine::Engine::Reset();
+    engine::RenderSystem::Shutdown();
+    engine::Input::Reset();
+    testsupport::ResetStaticServices();
+    testsupport::ResetRunCoreStatics();
+    testsupport::ResetSaveAndDataStatics();
+    engine::PlayerPrefs::Reset();
+    AndroidControllerBindings::Unload();
+    engine::SetAppFolders({});
+    InstallRunHooks();  // the rest of this test program runs with the hooks, as it started
+  }
+
+  testsupport::TempFolder temp;
+  float savedEliteMultiplier = 0;
+};
+
+TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
+  // Nothing left from the test program's own setup: only the boot can put these back.
+  RemoveRunHooks();
+  const std::vector<std::string> before = MissingRunHooks();
+  ASSERT_FALSE(before.empty());
+  EXPECT_NE(std::find(before.begin(), before.end(), "DataServices::createItem"), before.end());
+  EXPECT_NE(std::find(before.begin(), before.end(), "DataServices::createPassive"), before.end());
+
+  GameBootOptions options;
+  options.contentDir = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+  options.headless = true;
+  ASSERT_EQ(BootGame(options), 0);
+  EXPECT_EQ(MissingRunHooks(), std::vector<std::string>{});
+  EXPECT_TRUE(RunState::IsInstalled());
+
+  // Templates: every built-in item of the content has its behaviour object, and so has every
+  // character's passive (made while the records loaded).
+  DataManager* data = DataManager::Instance;
+  ASSERT_NE(data, nullptr);
+  ASSERT_FALSE(data->unsortedItems.empty());
+  for (const auto& item : data->unsortedItems) {
+    ASSERT_NE(item, nullptr);
+    std::shared_ptr<ItemBase> dummy = item->GetDummyItem();
+    ASSERT_NE(dummy, nullptr) << "item " << engine::EnumName(item->eItem);
+    EXPECT_EQ(dummy->eItem, item->eItem);
+  }
+  ASSERT_FALSE(data->unsortedCharacterData.empty());
+  for (const auto& character : data->unsortedCharacterData) {
+    ASSERT_NE(character->passive, nullptr);
+    ASSERT_NE(character->passive->dummyPassive(), nullptr) << "passive of " << engine::EnumName(character->eCharacter);
+    EXPECT_EQ(character->passive->dummyPassive()->GetPassiveType(), character->passive->ePassive);
+  }
+
+  // An elite's experience follows the experience curve's multiplier, whatever it is set to.
+  ASSERT_FALSE(data->unsortedEnemies.empty());
+  const EnemyData& enemy = *data->unsortedEnemies.front();
+  XpUtility::eliteEnemyXpMultiplier = 3.5f;
+  EXPECT_EQ(enemy.GetEliteXp(), static_cast<int>(std::lround(static_cast<float>(enemy.xp) * 3.5f)));
+  XpUtility::eliteEnemyXpMultiplier = savedEliteMultiplier;
+
+  // The default run's stage: one late announcement per physics step reaches a subscriber.
+  ASSERT_EQ(StartGameRun(options), 0);
+  for (int i = 0; i < 60 && !(GameManager::Instance && MyPlayer::Instance); ++i) engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(GameManager::Instance) << "the default run's stage did not load";
+  ASSERT_TRUE(MyPlayer::Instance);
+  EXPECT_TRUE(RunState::HasStage());
+  auto* counter = engine::GameObject::Create("StepCounter")->AddComponent<StepCounter>();
+  int announcements = 0;
+  const auto token = LateFixedUpdate::A_LateUpdate.AddLambda([&announcements] { ++announcements; });
+  engine::Engine::RunFrames(30);
+  LateFixedUpdate::A_LateUpdate.RemoveToken(token);
+  EXPECT_GT(counter->steps, 0);
+  EXPECT_EQ(announcements, counter->steps);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "combat/combat_explosion.h"
 #include "core/data/character_data.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
@@ -16,6 +17,7 @@
 #include "support/game_statics.h"
 #include "support/physics_scenes.h"
 #include "world/map_info.h"
+#include "world/world_volumes.h"
 
 namespace testsupport {
 
@@ -44,6 +46,9 @@ void ResetPlayerStatics() {
   PlayerMovement::A_Grounded.Clear();
   PlayerMovement::A_SlideStart.Clear();
   PlayerMovement::A_Wallrun.Clear();
+  JumpPad::A_PlayerEntered.Clear();
+  Ladder::A_PlayerStay.Clear();
+  CombatExplosion::A_PlayerInBlast.Clear();
   MyPlayer::Instance.Reset();
   MyPlayer::A_PlayerInventoryInitialized.Clear();
   MyPlayer::A_PrePlayerSpawn.Clear();

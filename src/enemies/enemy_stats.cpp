@@ -32,7 +32,7 @@ float EnemyStats::GetHp(const Enemy& enemy) {
   else if (kind == EEnemy::GoldenSkeleton || kind == EEnemy::XpSkeleton)
     base = static_cast<float>(CharacterLevel()) + 30.0f;
   float b = RunState::RunEnemyHp(base);
-  float c = 1 + 1.1f * Stat(EStat::Difficulty, 0);
+  float c = 1 + (hpScalingAddition ? hpScalingAddition() : 0) + 1.1f * Stat(EStat::Difficulty, 0);
   if (enemy.IsEliteChallenge()) c *= 15;
   else if (enemy.IsElite()) c *= 10;
   else if (enemy.IsChallenge()) c *= 7;
@@ -54,7 +54,7 @@ float EnemyStats::GetMaxSpeed() {
 float EnemyStats::GetSpeed(const EnemyData& data) {
   if (data.enemyName == EEnemy::GhostKing) return data.speed;
   float s = RunState::RunEnemySpeed(data.speed);
-  float a = 1 + 0.5f * Stat(EStat::Difficulty, 0);
+  float a = 1 + (speedScalingAddition ? speedScalingAddition() : 0) + 0.5f * Stat(EStat::Difficulty, 0);
   float v = Stat(EStat::EnemySpeedMultiplier, 1) * s * a;
   return std::clamp(v, 0.0f, GetMaxSpeed());
 }
@@ -64,7 +64,8 @@ float EnemyStats::GetEliteChance(const EnemyData& data) {
 }
 
 float EnemyStats::GetKnockbackResistance(const Enemy& enemy) {
-  float m = 1 + Stat(EStat::Difficulty, 0);
+  float m = 1 + (knockbackResistanceScalingAddition ? knockbackResistanceScalingAddition() : 0) +
+            Stat(EStat::Difficulty, 0);
   if (enemy.IsElite()) m *= 1.5f;
   float own = enemy.enemyData ? enemy.enemyData->knockbackResistance : 0;
   return m * (1 + own + enemy.extraKnockbackRes);

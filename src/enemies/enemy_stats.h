@@ -1,7 +1,9 @@
 #pragma once
 // The enemy stat formulas: a kind's base values from its data turned into what an enemy has at
-// this moment of the run (map tier, the player's enemy stats, difficulty, elite, challenge and
-// boss status, the stage). Time scaling over the run joins here with the combat scaling.
+// this moment of the run (map tier, the player's enemy stats, difficulty, the run's growth over
+// time, final swarm and stages, elite, challenge and boss status, the stage).
+#include <functional>
+
 class Enemy;
 struct EnemyData;
 
@@ -10,6 +12,13 @@ class EnemyStats {
   static constexpr float maxSpeedMultiplier = 90;
   static constexpr float maxSpeedMultiplierOverride = 250;
   static constexpr float overrideMaxSpeedAtTime = 720;
+
+  // The run's growth of hp, speed and knockback resistance (each 1 + this addition, with factors of
+  // their own). The combat scaling sits above the enemies, so the run layer installs these at boot;
+  // not installed: no growth.
+  static inline std::function<float()> hpScalingAddition;
+  static inline std::function<float()> speedScalingAddition;
+  static inline std::function<float()> knockbackResistanceScalingAddition;
 
   // hp at spawn; the invincible ghost always has the largest float; not finite -> the largest
   // float, negative -> 0.

@@ -381,10 +381,10 @@ TEST_F(EnemyStageTest, TheEliteRollAndTheTeleportSetUp) {
   run.stats->stats[EStat::EnemySizeMultiplier] = 1;
   Enemy* rolled = manager->SpawnEnemy(*data, {0, 0, 0}, 0, true, EEnemyFlag::None, true, 1);
   EXPECT_TRUE(rolled->IsElite());
-  EXPECT_FLOAT_EQ(rolled->maxHp, 1000) << "the hp already sees the elite flag (x10)";
   EXPECT_NEAR(rolled->GetHeight(), 3, 1e-3f) << "elites are 1.5 times as large";
   Enemy* refused = manager->SpawnEnemy(*data, {0, 0, 0}, 0, true, EEnemyFlag::None, false, 1);
   EXPECT_FALSE(refused->IsElite()) << "canBeElite false never rolls";
+  EXPECT_FLOAT_EQ(rolled->maxHp, 10 * refused->maxHp) << "the hp already sees the elite flag";
   auto plain = Kind(EEnemy::Wolf, 10);
   plain->canBeElite = false;
   EXPECT_FALSE(manager->SpawnEnemy(*plain, {0, 0, 0}, 0, true, EEnemyFlag::None, true, 1)->IsElite())

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "enemies/enemy_stage.h"
+#include "enemies/enemy_stats.h"
+#include <tuple>
 #include "enemies/spawning/spawn_positions.h"
 #include "enemies/spawning/summoner_controller.h"
 #include "engine/log/log.h"
@@ -254,6 +256,22 @@ TEST_F(EnemyStageTest, TheLastStagesManagerIsGoneForTheNext) {
   EXPECT_EQ(next->GetNumEnemies(), 0);
   EXPECT_EQ(next->id, 0u);
   EXPECT_EQ(Enemy::A_EnemyReleasedFromPool.Count(), 1) << "only the new manager listens";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EnemyStageTest, TheRunsGrowthRaisesHpAndResistanceOfNewEnemies) {
+  auto saved = std::make_tuple(EnemyStats::hpScalingAddition, EnemyStats::speedScalingAddition,
+                               EnemyStats::knockbackResistanceScalingAddition);
+  EnemyStats::hpScalingAddition = [] { return 2.0f; };
+  EnemyStats::knockbackResistanceScalingAddition = [] { return 1.0f; };
+  Enemy* grown = Spawn();
+  EXPECT_FLOAT_EQ(grown->maxHp, 300) << "100 x (1 + 2)";
+  EXPECT_FLOAT_EQ(EnemyStats::GetKnockbackResistance(*grown), 2);
+  std::tie(EnemyStats::hpScalingAddition, EnemyStats::speedScalingAddition,
+           EnemyStats::knockbackResistanceScalingAddition) = saved;
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include "core/stats/stat_utility.h"
 #include "enemies/bosses/final_fight_controller.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_stats.h"
+#include "combat/combat_scaling.h"
+#include "core/stats/player_stats.h"
 #include "engine/log/log.h"
 #include "items/item_base.h"
 #include "items/item_factory.h"
@@ -174,6 +177,20 @@ void InstallSubsystemHooks() {
   Enemy::runPlayerOnHitItems = [](DamageContainer& dc) {
     if (ItemInventory* items = ItemInventory::PlayerItems()) items->PostDamage(dc);
   };
+  // The run's growth of enemy numbers; it reads the player's stats, so only with a player.
+  EnemyStats::hpScalingAddition = [] {
+    float base = 0, swarm = 0, stage = 0;
+    return PlayerStats::HasStats() ? CombatScaling::GetHpMultiplierAddition(base, swarm, stage) : 0.0f;
+  };
+  EnemyStats::speedScalingAddition = [] {
+    float base = 0, swarm = 0, stage = 0;
+    return PlayerStats::HasStats() ? CombatScaling::GetSpeedMultiplierAddition(base, swarm, stage) : 0.0f;
+  };
+  EnemyStats::knockbackResistanceScalingAddition = [] {
+    float base = 0, swarm = 0, stage = 0;
+    return PlayerStats::HasStats() ? CombatScaling::GetKnockbackResistanceMultiplierAddition(base, swarm, stage)
+                                   : 0.0f;
+  };
   ItemFactory::createContentPackageItem = [](std::shared_ptr<VantreloItemData> data,
                                              ItemInventory* inventory) {
     return std::unique_ptr<ItemBase>(std::make_unique<VantreloStackingItem>(std::move(data), inventory));
@@ -261,6 +278,10 @@ std::vector<std::string> MissingRunHooks() {
   };
   check(RunState::IsInstalled(), "RunState (every hook)");
   check(static_cast<bool>(Enemy::runPlayerOnHitItems), "Enemy::runPlayerOnHitItems");
+  check(static_cast<bool>(EnemyStats::hpScalingAddition), "EnemyStats::hpScalingAddition");
+  check(static_cast<bool>(EnemyStats::speedScalingAddition), "EnemyStats::speedScalingAddition");
+  check(static_cast<bool>(EnemyStats::knockbackResistanceScalingAddition),
+        "EnemyStats::knockbackResistanceScalingAddition");
   check(static_cast<bool>(StagePools::findCurrent), "StagePools::findCurrent");
   check(static_cast<bool>(ItemFactory::createContentPackageItem), "ItemFactory::createContentPackageItem");
   check(static_cast<bool>(EffectTriggers::pickupKind), "EffectTriggers::pickupKind");

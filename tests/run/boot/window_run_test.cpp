@@ -350,6 +350,8 @@ TEST_F(WindowRunTest, TheRealRunHurtsAHardLandingAndOffersUpgradesFromItsContent
 
   Frames(60);  // settle on the floor
   ASSERT_TRUE(player->inventory);
+  EXPECT_TRUE(PlayerHealth::playerLandHard) << "the stage's effect hub installs the hard landing";
+  EXPECT_TRUE(PlayerHealth::popupText) << "and the aegis texts";
   const auto offer = InventoryUtility::GetRandomUpgrades();
   EXPECT_EQ(offer.size(), 3u) << "content has far more than three candidates";
   PlayerHealth& health = *player->inventory->playerHealth;

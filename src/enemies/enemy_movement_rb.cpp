@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/data/enemy_data.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_stats.h"
@@ -53,6 +54,12 @@ void EnemyMovementRb::Init() {
   knockbackVelocity = engine::Vector3::zero;
   flyingKnockupVel = 0;
   if (engine::Rigidbody* body = rb.get()) body->SetUseGravity(!(self && self->enemyData && self->enemyData->isFlying));
+  randomOffset = engine::Random::Range(0.0f, 1.0f);
+  randomGroundedCheckOffset = engine::Random::Range(0.0f, 0.35f);
+  nextGroundedCheckTime = MyTime::time + randomGroundedCheckOffset;
+  nextClimbCheckTime = 0;
+  isClimbing = false;
+  groundCheckInterval = 0.25f;
   distanceToTarget = 100;
   nextStepTime = 0;
   canRotate = true;
@@ -96,6 +103,60 @@ engine::Vector3 EnemyMovementRb::GetTargetPosition() const {
   return player;
 }
 
+float EnemyMovementRb::GetNextGroundCheckOffset(float d) {
+  if (d < 20) return 0.5f;
+  if (d < 40) return 0.8f;
+  if (d < 80) return 1.5f;
+  if (d < 150) return 2.5f;
+  if (d < 300) return 4;
+  return 5;
+}
+
+float EnemyMovementRb::TryClimbWall() {
+  Enemy* self = enemy.get();
+  const engine::CapsuleCollider* capsule = self ? self->collider.get() : nullptr;
+  if (!self || !capsule || !RunState::HasStage()) return 0;
+  const float now = MyTime::time;
+  if (!isClimbing) {
+    if (now < nextClimbCheckTime) return 0;
+    nextClimbCheckTime = now + 1 + randomOffset;
+  }
+  engine::Vector3 dir = Horizontal(GetTargetPosition() - self->GetCenterPosition()).normalized();
+  if (dir.sqrMagnitude() == 0) {
+    isClimbing = false;
+    return 0;
+  }
+  const float r = capsule->radius();
+  const StageMasks masks = RunState::Masks();
+  const engine::Vector3 bottom = self->GetBottomPosition();
+  engine::RaycastHit hit;
+  bool found = false;
+  // Elites and bosses are large: a sphere of most of their width finds the walls they would hit.
+  if (self->IsImportantEnemy()) {
+    found = engine::Physics::SphereCast(bottom + engine::Vector3::up * (0.75f * r + 0.1f), 0.75f * r, dir, hit, r + 1,
+                                        masks.whatIsGround, engine::QueryTriggerInteraction::Ignore);
+  } else {
+    found = engine::Physics::Raycast(bottom + engine::Vector3::up * 0.1f, dir, hit, r + 1, masks.whatIsGroundAndObjects,
+                                     engine::QueryTriggerInteraction::Ignore);
+  }
+  const engine::Collider* wall = found ? hit.collider() : nullptr;
+  isClimbing = wall && !(engine::Tags::Exists(ignoreTag) && wall->CompareTag(ignoreTag));
+  return isClimbing ? climbSpeed : 0;
+}
+
+void EnemyMovementRb::CheckGrounded() {
+  const float now = MyTime::time;
+  if (now < nextGroundedCheckTime) return;
+  Enemy* self = enemy.get();
+  if (!self || !self->enemyData || self->enemyData->isFlying) {
+    grounded = false;
+    return;
+  }
+  nextGroundedCheckTime = now + randomGroundedCheckOffset + groundCheckInterval;
+  grounded = engine::Physics::Raycast(self->GetGroundCheckPosition(), engine::Vector3::down, 1.5f,
+                                      RunState::Masks().whatIsGroundAndObjects, engine::QueryTriggerInteraction::Ignore);
+}
+
 float EnemyMovementRb::GetNextStepDelay(float d) {
   if (d < 20 || MyTime::finalSwarmTimer > kFinalSwarmEveryStepAfter) return 0;
   if (d < 40) return 0.2f;
@@ -112,6 +173,7 @@ void EnemyMovementRb::FindNextPosition() {
   engine::Vector3 p = GetTargetPosition();
   distanceToTarget = (p - transform().position()).magnitude();
   nextStepTime = MyTime::time + GetNextStepDelay(distanceToTarget);
+  groundCheckInterval = GetNextGroundCheckOffset(distanceToTarget);
   float spread = distanceToTarget < 20 ? 0 : std::min(0.4f * distanceToTarget, 50.0f);
   engine::Vector3 aim = p + offsetBias * spread;
   const bool flying = self->enemyData && self->enemyData->isFlying;
@@ -168,12 +230,15 @@ void EnemyMovementRb::MyFixedUpdate() {
     vy += flyingKnockupVel;
     flyingKnockupVel = std::max(0.0f, flyingKnockupVel + engine::Physics::gravity().y * MyTime::fixedDeltaTime);
   }
+  const float climb = TryClimbWall();
+  CheckGrounded();
   if (knockbackVelocity != engine::Vector3::zero) {
     float fraction = engine::Mathf::Clamp01(MyTime::fixedDeltaTime * knockbackResetSpeed);
     knockbackVelocity = engine::Vector3::Lerp(knockbackVelocity, engine::Vector3::zero, fraction);
     if (knockbackVelocity.sqrMagnitude() <= 1) knockbackVelocity = engine::Vector3::zero;
   }
-  body->SetVelocity({desiredVelocity.x + knockbackVelocity.x, vy, desiredVelocity.z + knockbackVelocity.z});
+  body->SetVelocity({desiredVelocity.x + knockbackVelocity.x, isClimbing ? climb : vy,
+                     desiredVelocity.z + knockbackVelocity.z});
   if ((state == EEnemyMovementState::Normal || state == EEnemyMovementState::Charmed) && canRotate) {
     float want = desiredRotation.eulerAngles().y;
     float have = body->rotation().eulerAngles().y;

@@ -40,7 +40,14 @@ class EnemyMovementRb : public engine::Component {
   engine::Vector3 knockbackVelocity{0, 0, 0};  // added to the steering velocity, fading out
   float flyingKnockupVel = 0;                // upward launch speed of a flyer
   bool canRotate = true;
-  bool grounded = true;
+  bool grounded = true;                      // ground under the enemy (read by items)
+  bool isClimbing = false;                   // climbing a wall this step
+  float randomOffset = 0;                    // [0, 1]: staggers the wall-climb tests
+  float randomGroundedCheckOffset = 0;       // [0, 0.35]: staggers the ground tests
+  float nextClimbCheckTime = 0, nextGroundedCheckTime = 0;
+  float groundCheckInterval = 0.25f;         // set by distance at every re-aim
+  static constexpr float climbSpeed = 8;     // m/s up a wall
+  static constexpr const char* ignoreTag = "Ignore";  // colliders with this tag are not climbed
   float rotationSpeed = baseRotationSpeed;
   engine::Vector3 flyingOffset{0, 1.6f, 0};
   float distanceToTarget = 100;              // m, measured at every re-aim
@@ -76,6 +83,10 @@ class EnemyMovementRb : public engine::Component {
   // Heading horizontally toward the point, applied to the body at once.
   void SetDesiredRotation(engine::Vector3 targetPos);
   static float GetNextStepDelay(float distance);
+  static float GetNextGroundCheckOffset(float distance);
+  // The climb speed this step: 8 m/s while a wall stands between the enemy and where it goes.
+  float TryClimbWall();
+  void CheckGrounded();
 
   // ---- [Knockback] -------------------------------------------------------------------------------
   // Nothing while the body is kinematic or when the hit carries no knockback.

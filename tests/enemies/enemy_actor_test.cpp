@@ -418,3 +418,22 @@ TEST_F(EnemyStageTest, TheEliteRollAndTheTeleportSetUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnemyStageTest, AWallBetweenTheEnemyAndItsTargetIsClimbed) {
+  engine::GameObject* wall = engine::GameObject::Create("Wall");
+  wall->SetLayer(enemytest::kGround);
+  wall->AddComponent<engine::BoxCollider>()->SetSize({12, 6, 1});
+  wall->transform().SetPosition({0, 3, 3});
+  Enemy* e = Risen({0, 0, 0});
+  e->target = AddTarget({0, 7, 12});
+  float highest = 0;
+  for (int i = 0; i < 150; ++i) {
+    Frames(1);
+    highest = std::max(highest, e->GetBottomPosition().y);
+  }
+  EXPECT_GT(highest, 2) << "it went up the wall";
+}
+
+}  // namespace

@@ -44,6 +44,10 @@ TEST_F(EnemyStageTest, ASteadyStageOfHitEnemiesAllocatesNothing) {
     hitAll();
     Frames(1);
   }
+  // A cast that starts inside a collider grows the physics queries' buffer on its first use; the
+  // wall tests of sunk-in enemies take that path sooner or later.
+  engine::Physics::Raycast({0, -0.05f, 0}, engine::Vector3::forward, 1.5f, 1 << enemytest::kGround,
+                           engine::QueryTriggerInteraction::Ignore);
   // The enemies' own work, counted apart from the physics world's: the hits and the manager's
   // pass (every enemy's step, movement, teleport and fall checks, debuff ticks) on a moving clock.
   testsupport::g_allocations = 0;

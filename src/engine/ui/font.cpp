@@ -109,7 +109,7 @@ const GlyphInfo* FontAsset::GetGlyph(uint32_t codePoint) {
   auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codePoint,
                              [](const auto& e, uint32_t cp) { return e.first < cp; });
   if (it != glyphs_.end() && it->first == codePoint) return &it->second;
-  if (!FaceHasCharacter(codePoint)) return nullptr;
+  if (!FaceHasCharacter(codePoint) || isStatic) return nullptr;
   ++addRequests_;
   if (!AddGlyph(codePoint)) return nullptr;
   it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codePoint, [](const auto& e, uint32_t cp) { return e.first < cp; });
@@ -152,6 +152,7 @@ bool FontAsset::AddGlyph(uint32_t codePoint) {
       return false;
     }
     if (atlases_.empty() || !Pack(w, h, x, y)) {
+      if (!atlases_.empty() && !multiAtlas) return false;
       OpenAtlas();
       if (!Pack(w, h, x, y)) return false;
     }
@@ -289,9 +290,24 @@ bool FontAsset::Serves(uint32_t codePoint) const {
 }
 
 FontAsset* FontAsset::FindFontFor(uint32_t codePoint) {
+  if (Serves(codePoint)) return this;
+  for (const auto& [cp, owner] : lookup_)
+    if (cp == codePoint) return owner;
   FontAsset* seen[64];
   int n = 0;
-  return SearchFont(this, codePoint, seen, n);
+  FontAsset* found = SearchFont(this, codePoint, seen, n);
+  if (found && found != this) lookup_.emplace_back(codePoint, found);
+  return found;
+}
+
+FontAsset* FontAsset::LookupOwner(uint32_t codePoint) const {
+  for (const auto& [cp, owner] : lookup_)
+    if (cp == codePoint) return owner;
+  return nullptr;
+}
+
+void FontAsset::RemoveLookupEntry(uint32_t codePoint) {
+  std::erase_if(lookup_, [&](const auto& e) { return e.first == codePoint; });
 }
 
 // ---- [Catalogue] ---------------------------------------------------------------------------------

@@ -282,6 +282,13 @@ class FontAsset {
   // Forgets the glyphs and clears the atlases (a language switch).
   void ClearFontAssetData();
 
+  // Static fonts add no glyphs on demand; a single-atlas font opens no second atlas.
+  bool isStatic = false;
+  bool multiAtlas = true;
+  // The font that the lookup table records for a character found through the fallbacks (null
+  // when none is recorded); removing the entry makes the next lookup search the chain again.
+  FontAsset* LookupOwner(uint32_t codePoint) const;
+  void RemoveLookupEntry(uint32_t codePoint);
   // Whether this font itself answers for the character (a removed one it does not).
   bool Serves(uint32_t codePoint) const;
   // Uploads atlas pixels changed since the last flush; FlushAll does it for every font (once a
@@ -307,6 +314,7 @@ class FontAsset {
   std::vector<Handle<Texture2D>> atlases_;
   std::vector<std::pair<uint32_t, GlyphInfo>> glyphs_;  // sorted by code point
   std::vector<uint32_t> removed_;
+  std::vector<std::pair<uint32_t, FontAsset*>> lookup_;  // characters served by fallbacks
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   int addRequests_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/damage_utility.h"
+#include "combat/weapon_utility.h"
 #include "core/effects/player_status_effects.h"
 #include "core/run_state/run_state.h"
 #include "core/stats/player_stats_new.h"
@@ -10,9 +12,6 @@
 #include "core/time/my_time.h"
 #include "core/util/my_color_utility.h"
 #include "core/util/my_random.h"
-#include "combat/damage_utility.h"
-#include "combat/weapon_utility.h"
-#include "core/data/enemy_data.h"
 #include "enemies/enemy.h"
 #include "engine/loop/loop.h"
 #include "items/item_inventory.h"

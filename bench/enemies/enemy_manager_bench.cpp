@@ -6,6 +6,7 @@
 //  - ManagerPass: the enemy manager's pass alone (snapshot, each enemy's step and movement).
 //  - DamageIntake: one accepted, non-lethal hit through the full intake (elite, echo, armour,
 //    flash, despawn timer, knockback, both damage events), the path every projectile hit takes.
+// A run whose horde did not spawn reports an error instead of timing an empty stage.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "core/data/data_manager.h"
 #include "core/data/enemy_data.h"
+#include "run/boot/run_hooks.h"
 #include "run/pools/pool_manager.h"
 #include "run/run/game_manager.h"
 #include "core/time/my_time.h"
@@ -43,6 +45,7 @@ struct Horde {
 
   explicit Horde(int n) {
     engine::Engine::Reset();
+    InstallRunHooks();  // as the program's boot does: the enemies reach the stage's pools through them
     DataManager::Instance = &data;
     engine::LayerMask::SetLayerName(8, "Ground");
     engine::LayerMask::SetLayerName(10, "Enemy");
@@ -90,6 +93,10 @@ struct Horde {
 
 void BM_StageStep(benchmark::State& state) {
   Horde horde(static_cast<int>(state.range(0)));
+  if (horde.manager->GetNumEnemies() != state.range(0)) {
+    state.SkipWithError("the horde did not spawn");
+    return;
+  }
   for (int i = 0; i < 100; ++i) {
     horde.MoveTarget();
     engine::Engine::RunFrame(kFrame);
@@ -106,6 +113,10 @@ BENCHMARK(BM_StageStep)->Arg(200)->Arg(550)->Iterations(300)->Unit(benchmark::kM
 
 void BM_ManagerPass(benchmark::State& state) {
   Horde horde(static_cast<int>(state.range(0)));
+  if (horde.manager->GetNumEnemies() != state.range(0)) {
+    state.SkipWithError("the horde did not spawn");
+    return;
+  }
   engine::Engine::RunFrames(100, kFrame);
   for (auto _ : state) horde.manager->FixedUpdate();
   state.counters["us_per_enemy"] = benchmark::Counter(static_cast<double>(state.range(0)) * state.iterations(),
@@ -115,6 +126,10 @@ BENCHMARK(BM_ManagerPass)->Arg(550)->Unit(benchmark::kMicrosecond);
 
 void BM_DamageIntake(benchmark::State& state) {
   Horde horde(1);
+  if (horde.manager->enemies.empty()) {
+    state.SkipWithError("no enemy spawned");
+    return;
+  }
   Enemy* enemy = horde.manager->enemies.begin()->second.get();
   enemy->armor = 0.25f;
   DamageContainer dc;

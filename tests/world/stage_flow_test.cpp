@@ -25,6 +25,7 @@
 #include "player/my_player.h"
 #include "support/engine_fixture.h"
 #include "support/run_fixture.h"
+#include "run/diagnostics/run_setup_probes.h"
 #include "run/stage/generated_map_scene.h"
 #include "world/ground_search.h"
 #include "run/stage/headless_stage.h"
@@ -609,6 +610,68 @@ TEST_F(StageFlowTest, MapSpecificTilesNeverTakeTheFirstAvailableTile) {
     for (auto* t : engine::FindObjectsOfType<engine::Transform>())
       if (t->gameObject().name() == "Campfire(Clone)") engine::DestroyImmediate(&t->gameObject());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Our content: every noise stage, for several seeds, has a spawn point.
+TEST_F(StageFlowTest, EveryNoiseStageOfOurContentFindsASpawnPointForEverySeed) {
+  GameObject* terrain = GameObject::Create("Terrain");
+  terrain->SetLayer(engine::LayerMask::NameToLayer("Ground") >= 0 ? engine::LayerMask::NameToLayer("Ground") : 0);
+  if (engine::LayerMask::NameToLayer("Ground") < 0) {
+    engine::LayerMask::SetLayerName(8, "Ground");
+    terrain->SetLayer(8);
+  }
+  auto* generator = terrain->AddComponent<MapGenerator>();
+  auto* display = terrain->AddComponent<MapDisplay>();
+  display->meshFilter = terrain->AddComponent<engine::MeshFilter>();
+  display->meshCollider = terrain->AddComponent<engine::MeshCollider>();
+  generator->mesh = terrain;
+  generator->display = display;
+  int stages = 0;
+  for (const auto& map : data.maps) {
+    if (map->mapType != EMapType::ProceduralMesh) continue;
+    for (const auto& stage : *map->stages) {
+      ++stages;
+      for (int seed : {1, 42, 1234, 99999, 2147483646}) {
+        generator->GenerateMap(*map, *stage, seed);
+        engine::Physics::SyncTransforms();
+        const engine::Bounds b = display->meshCollider->bounds();
+        Vector3 normal;
+        const Vector3 p = GroundSearch::GetObjectSpawnPosition(b.center + Vector3(0, 999, 0), b.extents * 2.0f, 5,
+                                                               engine::LayerMask::GetMask("Ground"), normal, 9999, true,
+                                                               false, 10, 0);
+        EXPECT_FALSE(GroundSearch::IsInvalid(p)) << stage->name << " seed " << seed;
+      }
+    }
+  }
+  EXPECT_EQ(stages, 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageFlowTest, TheSpawnSurfaceProbePassesTheTerrainSeedThroughUnlessSwitchedOn) {
+  EXPECT_EQ(AndroidSpawnSurfaceProbe::TerrainSeed(77), 77);
+  AndroidSpawnSurfaceProbe::terrainSeed = 5;
+  EXPECT_EQ(AndroidSpawnSurfaceProbe::TerrainSeed(77), 77) << "the probe is off for the run";
+  AndroidSpawnSurfaceProbe::enabledForRun = true;
+  EXPECT_EQ(AndroidSpawnSurfaceProbe::TerrainSeed(77), 5);
+  AndroidSpawnSurfaceProbe::terrainSeed = AndroidSpawnSurfaceProbe::kNoTerrainSeed;
+  EXPECT_EQ(AndroidSpawnSurfaceProbe::TerrainSeed(77), 77);
+  AndroidSpawnSurfaceProbe::enabledForRun = false;
+  // The stage's generation goes through the pass-through: the terrain is the stage seed's.
+  Start(Map(EMap::Desert), 1);  // a stage without falloff: the height map is the noise itself
+  const int seed = MapGenerationController::mapSeed;
+  const MapGenerator* g = controller->proceduralMapMeshGenerator.get();
+  const NoiseData& n = g->noiseData;
+  HeightGrid expected = Noise::GenerateNoiseMap(241, 241, seed, n.noiseScale, n.octaves, n.persistance, n.lacunarity,
+                                                n.blend, n.blendStrength, n.offset);
+  ASSERT_FALSE(g->terrainData.useFalloff);
+  EXPECT_EQ(expected.cells, g->heightMap.cells);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "run/diagnostics/run_setup_probes.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/data/data_manager.h"
 #include "core/data/map_data.h"
+#include "engine/io/io.h"
 #include "run/run/run_config.h"
 #include "engine/log/log.h"
+#include "engine/text/text.h"
 #include "progression/challenge_data.h"
+#include "world/noise_terrain.h"
 
 namespace {
 
@@ -50,4 +56,27 @@ void AndroidTiledMapProbe::Configure(RunConfig& config) {
 void AndroidSpawnSurfaceProbe::Configure(RunConfig& config) {
   if (!enabledForRun) return;
   UseMap(config, EMap::Desert, stageThreeForRun ? 2 : 0, "Spawn surface probe");
+}
+
+void AndroidSpawnSurfaceProbe::LogTerrainHeights(const MapGenerator& generator, int original) {
+  if (!enabledForRun || terrainSeed == kNoTerrainSeed) return;
+  const HeightGrid& map = generator.heightMap;
+  float lo = 1, hi = 0;
+  for (float v : map.cells) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  engine::Log::Info("Spawn surface probe: terrain seed={0}, original={1}, heights={2}x{3}, min={4}, max={5}", terrainSeed,
+                    original, map.width, map.height, lo, hi);
+  std::string csv;
+  for (int y = 0; y < map.height; ++y) {
+    for (int x = 0; x < map.width; ++x) {
+      if (x) csv += ',';
+      csv += engine::Format("{0}", map.at(x, y));
+    }
+    csv += '\n';
+  }
+  const std::string path = engine::CurrentAppFolders().root + "/logs/terrain_heights_" + std::to_string(terrainSeed) + ".csv";
+  if (engine::Status written = engine::FileSystem::Current().WriteAll(path, csv); !written)
+    engine::Log::Warning("Spawn surface probe: could not write {0}: {1}", path, written.message());
 }

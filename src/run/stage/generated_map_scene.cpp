@@ -7,6 +7,7 @@
 #include "run/pools/pool_manager.h"
 #include "run/run/game_manager.h"
 #include "run/run/loading_screen.h"
+#include "run/diagnostics/run_setup_probes.h"
 #include "run/run/map_controller.h"
 #include "enemies/enemy_manager.h"
 #include "engine/log/log.h"
@@ -237,6 +238,8 @@ void BuildGeneratedMap() {
 
 void InstallStageServices() {
   using S = StageServices;
+  MapGenerationController::terrainSeed = &AndroidSpawnSurfaceProbe::TerrainSeed;
+  MapGenerationController::logTerrainHeights = &AndroidSpawnSurfaceProbe::LogTerrainHeights;
   S::currentMap = [] { return MapController::currentMap.get(); };
   S::currentStage = [] { return MapController::currentStage.get(); };
   S::isFirstStage = [] { return MapController::IsFirstStage(); };

@@ -31,6 +31,8 @@
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
+#include "world/spawn_player_portal.h"
 #include "engine/render/render.h"
 #include "platform/android/input/android_controller_bindings.h"
 #include "platform/android/input/android_native_input.h"
@@ -446,6 +448,72 @@ TEST_F(WindowRunTest, TheTestFloorsCourseLaunchesClimbsAndGrinds) {
   EXPECT_TRUE(movement->pushed);
   EXPECT_GT(body->velocity().x, 5);
   EXPECT_LE(health.GetCombinedHp(), before);  // an evasion roll may take the hit itself
+}
+
+}  // namespace
+
+namespace {
+
+// Screenshots of a generated tile stage and of a noise stage once the portal has closed, checked
+// by their pixels: ground below the horizon, sky above, and on the tile stage the side of a step.
+TEST_F(WindowRunTest, OffscreenScreenshotsOfATileStageAndANoiseStage) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::Random::InitState(20261228);
+  Boot(false, 640, 360);
+  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) GTEST_SKIP() << "no offscreen GL here";
+  auto shoot = [&](const std::string& name, std::vector<uint8_t>& pixels) {
+    const std::string png = temp / name;
+    engine::RenderSystem::CaptureScreenshot(png);
+    Frames(1);
+    int w = 0, h = 0;
+    auto read = engine::RenderSystem::ReadScreenPixels(w, h);
+    ASSERT_TRUE(read) << read.message();
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 360);
+    pixels = std::move(*read);
+    if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+      std::filesystem::copy_file(png, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+  };
+  auto at = [](const std::vector<uint8_t>& p, int x, int y) {
+    const uint8_t* c = &p[(static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 4];
+    return Rgb{c[0], c[1], c[2]};
+  };
+  auto isSky = [](Rgb c) { return c.b > 120 && c.b > c.g + 10 && c.g >= c.r; };
+  auto count = [&](const std::vector<uint8_t>& p, int y0, int y1, auto&& test) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = 0; x < 640; x += 2) n += test(at(p, x, y)) ? 1 : 0;
+    return n;
+  };
+  const int band = 320 * 20;  // samples in a band of 40 rows
+
+  Frames(90);  // the letterbox bars have slid out
+  std::vector<uint8_t> tile;
+  shoot("tile_stage.png", tile);
+  EXPECT_GT(count(tile, 0, 40, isSky), band * 8 / 10) << "sky above";
+  EXPECT_LT(count(tile, 320, 360, isSky), band / 10) << "ground below the horizon";
+  // The side of a height step in the forest's dirt: brown, red over green over blue.
+  const int dirt = count(tile, 0, 360, [](Rgb c) { return c.r > 80 && c.r > c.g + 15 && c.g > c.b + 10; });
+  EXPECT_GT(dirt, 200) << "a wall at a height step";
+
+  // The desert's first stage, through the transition screen and its portal.
+  auto config = std::make_shared<RunConfig>();
+  for (const auto& m : DataManager::Instance->maps)
+    if (m->eMap == EMap::Desert) config->mapData = m;
+  ASSERT_TRUE(config->mapData);
+  int closed = 0;
+  SpawnPlayerPortal::A_PortalClosed.AddLambda([&] { ++closed; });
+  MapController::StartNewMap(config);
+  for (int i = 0; i < 900 && closed == 0; ++i) Frames(1);
+  ASSERT_EQ(closed, 1);
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  Frames(90);  // the letterbox bars have slid out
+  std::vector<uint8_t> noise;
+  shoot("noise_stage.png", noise);
+  EXPECT_GT(count(noise, 0, 40, isSky), band * 8 / 10) << "sky above";
+  EXPECT_LT(count(noise, 320, 360, isSky), band / 10) << "ground below the horizon";
+  const int sand = count(noise, 200, 360, [](Rgb c) { return c.r > 110 && c.r + 5 >= c.g && c.g > c.b + 10; });
+  EXPECT_GT(sand, band) << "sand below the horizon";
 }
 
 }  // namespace

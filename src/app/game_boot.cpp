@@ -8,6 +8,7 @@
 #include "app/state_hash.h"
 #include "run/boot/always_manager.h"
 #include "run/boot/boot_scene.h"
+#include "run/run/map_controller.h"
 #include "core/data/data_manager.h"
 #include "run/run/default_run.h"
 #include "engine/core/core.h"
@@ -91,6 +92,9 @@ int StartGameRun(const GameBootOptions& options) {
 int RunGame(const GameBootOptions& options) {
   if (int booted = BootGame(options); booted != 0) return booted;
   const bool windowed = !engine::RenderSystem::headless();
+  // The first scene prepares the texts and hands over to the main menu (15 s at the most).
+  for (int i = 0; i < 60 * 20 && !MapController::IsMainMenu(); ++i) engine::Engine::RunFrame(options.dt > 0 ? options.dt : 1.0 / 60.0);
+  if (!MapController::IsMainMenu()) engine::Log::Error("The main menu did not load; starting the run from the first scene");
   // A stage that cannot be generated fails the run (the line is in the log too).
   bool generationFailed = false;
   const auto generationWatch = engine::Log::AddListener([&](engine::LogLevel level, std::string_view line) {

@@ -7,17 +7,38 @@
 #include "core/input/my_input_manager.h"
 #include "core/time/late_fixed_update.h"
 #include "engine/core/core.h"
+#include "engine/ui/ui.h"
+#include "run/run/map_controller.h"
+#include "ui/framework/boot_preload.h"
 #include "progression/saves/save_manager.h"
 #include "progression/steam/steam_manager.h"
 
+namespace {
+// The string tables the menus and the run read; the first scene loads them before the main menu.
+const std::vector<std::string> kPreloadTables = {"MainMenuOther", "PopupText", "Stats", "Rarities", "Enemies",
+                                                 "QuestsUi", "DamageSources", "Game_Ui", "Tomes"};
+}  // namespace
+
 void RegisterBootScene(const std::string& contentDir) {
+  // A least main menu until the menus exist: the program starts its run from it.
+  if (!engine::SceneManager::IsRegistered(MapController::mainMenuSceneName))
+    engine::SceneManager::Register(MapController::mainMenuSceneName, [] { engine::GameObject::Create("MainMenu"); });
   engine::SceneManager::Register(kBootScene, [contentDir] {
+    engine::GameObject* preloader = engine::GameObject::Create("LocalizationPreloader");
+    preloader->AddComponent<LocalizationPreloader>()->tableNamesToPreload = kPreloadTables;
+    // The prewarmer follows every later language change, so it outlives the first scene.
+    engine::GameObject* prewarmer = engine::GameObject::Create("LocalizationPrewarmer");
+    engine::DontDestroyOnLoad(prewarmer);
+    LocalizationPrewarmer* warm = prewarmer->AddComponent<LocalizationPrewarmer>();
+    warm->tableNamesToPreload = kPreloadTables;
+    warm->UseCatalogueFonts();
     engine::GameObject* input = engine::GameObject::Create("InputManager");
     input->SetActive(false);
     input->AddComponent<MyInputManager>();
     LateFixedUpdate::CreateInScene();
     engine::GameObject* events = engine::GameObject::Create("EventSystem");
     events->SetActive(false);
+    events->AddComponent<engine::EventSystem>();
     engine::GameObject* root = engine::GameObject::Create("AlwaysManager");
     engine::DontDestroyOnLoad(root);
     engine::DontDestroyOnLoad(input);

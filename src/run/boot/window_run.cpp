@@ -1,5 +1,7 @@
 #include "run/boot/window_run.h"
 
+#include "ui/framework/boot_preload.h"
+
 #include <cmath>
 #include <vector>
 
@@ -72,6 +74,9 @@ bool WindowRun::Start() { return Start(&StartDefaultRun); }
 
 bool WindowRun::Start(const std::function<bool()>& startRun) {
   AndroidNativeTriggerSampler::Install();
+  // A run started straight from the first scene (tests, test runs) keeps its preloader from
+  // switching to the main menu over the stage.
+  if (LocalizationPreloader* preloader = engine::FindObjectOfType<LocalizationPreloader>()) preloader->startedLoading = true;
   if (!engine::FindObjectOfType<WindowRunCursor>()) {
     GameObject* cursor = GameObject::Create("Window run cursor");
     engine::DontDestroyOnLoad(cursor);

@@ -418,7 +418,9 @@ engine::Routine Enemy::DespawnRoutine() {
 // ---- [Damage intake] ----------------------------------------------------------------------------
 
 void Enemy::Damage(DamageContainer& dc) {
-  if (!CanTakeDamage()) return;
+  // A pooled object is no enemy: one that sank away or fell out keeps its hp, and a hit through a
+  // stale collider must not kill it (and drop its loot) while it waits in the pool.
+  if (!CanTakeDamage() || released_) return;
   if (IsElite()) dc.damage *= PlayerStatOr(EStat::EliteDamageMultiplier, 1);
   // While echoed, hits are banked silently and released when the echo ends.
   if (HasDebuff(EDebuff::Echo)) {

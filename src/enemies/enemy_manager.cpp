@@ -122,7 +122,8 @@ bool EnemyManager::GetEnemy(const engine::Object* collider, Enemy*& enemy) const
     return false;
   }
   Enemy* found = it->second.get();
-  if (found->IsDeadOrDyingNextFrame()) return false;
+  // A released enemy that left alive (sank away, fell out) is no more in play than a dead one.
+  if (found->IsDeadOrDyingNextFrame() || found->isReleased()) return false;
   enemy = found;
   return true;
 }

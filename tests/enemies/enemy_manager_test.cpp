@@ -275,3 +275,28 @@ TEST_F(EnemyStageTest, TheRunsGrowthRaisesHpAndResistanceOfNewEnemies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnemyStageTest, AnEnemyThatLeftAliveIsOutOfPlayInThePool) {
+  data->despawnTime = 0.5f;
+  Enemy* e = Risen();
+  engine::CapsuleCollider* body = e->collider.get();
+  DamageContainer first = Hit(1);
+  e->DamageExternal(first);  // starts its countdown
+  Seconds(0.6f + 0.8f);      // sinks away
+  ASSERT_FALSE(e->gameObject().activeSelf());
+  ASSERT_GT(e->hp, 0) << "it left without dying";
+  Enemy* found = nullptr;
+  EXPECT_FALSE(manager->GetEnemy(body, found));
+  EXPECT_EQ(found, nullptr);
+  int events = 0;
+  Enemy::A_Damage.AddLambda([&](Enemy*, DamageContainer&) { ++events; });
+  Enemy::A_EnemyDied.AddLambda([&](Enemy*, DamageContainer&) { ++events; });
+  DamageContainer stale = Hit(1000);
+  e->DamageExternal(stale);
+  EXPECT_EQ(events, 0) << "a hit through a stale collider kills nothing in the pool";
+  EXPECT_GT(e->hp, 0);
+}
+
+}  // namespace

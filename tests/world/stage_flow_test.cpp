@@ -215,6 +215,9 @@ TEST_F(StageFlowTest, ANoiseStageBuildsItsTerrainFindsAFlatSpawnAndPlacesThePort
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->vertexCount(), 58081);
   EXPECT_EQ(mesh->triangles().size(), 240u * 240u * 6u);
+  // The first desert stage falls off towards its border: the cells of the first column are 0.
+  ASSERT_TRUE(generator->terrainData.useFalloff);
+  for (int y = 0; y < 241; ++y) EXPECT_EQ(generator->heightMap.at(0, y), 0.0f);
   EXPECT_FALSE(controller->spawnedPortal);
   Frame();  // 2: the spawn point, the portal 3 along the drawn direction, facing back
   ASSERT_TRUE(controller->spawnedPortal);

@@ -257,6 +257,18 @@ TEST_F(TileMapTest, ASecondGenerateLeavesOneMapAndOneWeldedColliderThatRaysHit) 
   }
 }
 
+TEST_F(TileMapTest, AMissingEdgeSkipsThatPairWithAnErrorLine) {
+  FlatGrid({{0, 1}, {1, 2}});
+  gen->TileAt({0, 0})->edges.clear();  // a template that lost its edges
+  testsupport::LogCapture log;
+  gen->FillHoles();
+  EXPECT_EQ(log.Errors(), 2);  // the pairs (0,0)-(1,0) and (0,0)-(0,1)
+  EXPECT_EQ(Pieces().size(), 2u);  // (0,1)-(1,1) and (1,0)-(1,1) still get their walls
+  stage.mapEdgeFillType = MapEdgeFillType::Island;
+  gen->FillEdges();
+  EXPECT_EQ(log.Errors(), 4);  // (0,0)'s two border sides
+}
+
 TEST(Weld, ThresholdAndChain) {
   std::vector<int> remap;
   std::vector<Vector3> kept;

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "engine/core/core.h"
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
 #include "engine/input/sdl/sdl_input.h"
+#include "support/png_file.h"
 #include "support/temp_folder.h"
 
 namespace engine {
@@ -117,12 +119,32 @@ TEST_F(GlRenderTest, BoxOnFloorUnderSkyScreenshot) {
   Pixel aboveBox = At(160, 80);
   EXPECT_GT(aboveBox.g, aboveBox.b) << "floor behind the box";
 
-  // The queued screenshot was written at the end of the frame, as a real PNG of the same frame.
+  // The queued screenshot was written at the end of the frame, as a real PNG of the same frame:
+  // decoded, it holds the framebuffer's pixels.
   std::ifstream in(png, std::ios::binary);
   ASSERT_TRUE(in) << png;
   std::string head(8, '\0');
   in.read(head.data(), 8);
   EXPECT_EQ(head, std::string("\x89PNG\r\n\x1a\n", 8));
+  auto image = testsupport::ReadPng(png);
+  ASSERT_TRUE(image) << png << " does not decode";
+  ASSERT_EQ(image->width, 320);
+  ASSERT_EQ(image->height, 240);
+  for (auto [x, y] : {std::pair{160, 5}, std::pair{160, 140}, std::pair{160, 230}, std::pair{20, 220}, std::pair{160, 80}}) {
+    const Pixel fb = At(x, y);
+    const uint8_t* p = image->At(x, y);
+    EXPECT_NEAR(p[0], fb.r, 1) << x << "," << y;
+    EXPECT_NEAR(p[1], fb.g, 1) << x << "," << y;
+    EXPECT_NEAR(p[2], fb.b, 1) << x << "," << y;
+    EXPECT_EQ(p[3], 255) << "opaque";
+  }
+  const uint8_t* pngSky = image->At(160, 5);
+  EXPECT_NEAR(pngSky[0], 77, 2);
+  EXPECT_NEAR(pngSky[1], 128, 2);
+  EXPECT_NEAR(pngSky[2], 230, 2);
+  const uint8_t* pngBox = image->At(160, 140);
+  EXPECT_GT(pngBox[0], 120);
+  EXPECT_LT(pngBox[1], pngBox[0] / 3);
   const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT");
   if (keep && *keep) {
     ASSERT_TRUE(RenderSystem::SaveScreenshot(keep));

@@ -143,6 +143,39 @@ TEST_F(PlayerCameraTest, SettlesBehindTheHeadAtTheDistanceOfFieldOfViewAndSettin
   }
 }
 
+// The game places the camera from the player's head marker, not the root: the same distances hold
+// from the line point the marker gives (marker - 0.5 + the offset's height, then one unit up).
+TEST_F(PlayerCameraTest, DistancesHoldFromTheHeadMarkerTheGameUses) {
+  camera->useCenter = false;
+  engine::GameObject* headObject = engine::GameObject::Create("Head");
+  headObject->transform().SetParent(&player->transform(), false);
+  headObject->transform().SetLocalPosition(Vector3(0, 1.6f, 0.1f));
+  auto* movement = player->gameObject().AddComponent<PlayerMovement>();
+  movement->head = &headObject->transform();
+  PlayerMovement::Instance = movement;
+  auto linePoint = [&] {
+    return headObject->transform().position() + Vector3::down * 0.5f + Vector3::up * camera->offset3rdPerson.y +
+           Vector3::up;
+  };
+  struct Row {
+    const char* key;
+    float value;
+    float distance;
+  } rows[] = {{"fov", 90, 9.5f}, {"fov", 110, 7.5f}, {"camera_distance", 3, 10.5f}, {"fov", 90, 12.5f},
+              {"camera_distance", -2, 7.5f}};
+  for (const Row& r : rows) {
+    Setting(r.key, r.value);
+    Frames(60);
+    EXPECT_NEAR(Vector3::Distance(camera->transform().position(), linePoint()), r.distance, 1e-3) << r.key << " " << r.value;
+    // Not the root-centred point: the marker sits well above the root.
+    EXPECT_GT(std::abs(Vector3::Distance(camera->transform().position(), LinePoint()) - r.distance), 0.05f)
+        << r.key << " " << r.value;
+    Vector3 back = (camera->transform().position() - linePoint()).normalized();
+    EXPECT_NEAR(Vector3::Dot(back, -camera->transform().forward()), 1.0f, 1e-4);
+  }
+  PlayerMovement::Instance = nullptr;
+}
+
 TEST_F(PlayerCameraTest, FieldOfViewAndDistanceComeFromTheSettingsAtStart) {
   engine::Engine::Reset();
   Video().fov = 75.9f;

@@ -47,6 +47,7 @@
 #include "progression/saves/simple_encryptor.h"
 #include "progression/steam/steam_manager.h"
 #include "support/game_statics.h"
+#include "support/png_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -290,7 +291,12 @@ struct Rgb {
 TEST_F(WindowRunTest, OffscreenScreenshotShowsThePlayerOnTheFloorUnderTheSky) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Boot(false, 640, 360);
-  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) GTEST_SKIP() << "no offscreen GL here";
+  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
+    // CI has offscreen GL (Mesa); there a missing context is a fault, not a reason to skip.
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
+    GTEST_SKIP() << "no offscreen GL here";
+  }
   Frames(90);
   std::string png = temp / "window_run.png";
   engine::RenderSystem::CaptureScreenshot(png);
@@ -302,10 +308,23 @@ TEST_F(WindowRunTest, OffscreenScreenshotShowsThePlayerOnTheFloorUnderTheSky) {
   ASSERT_EQ(h, 360);
   ASSERT_TRUE(std::filesystem::exists(png));
   if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT")) std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+  // The checks read the PNG the screenshot wrote, decoded; it must hold the framebuffer's frame.
+  auto image = testsupport::ReadPng(png);
+  ASSERT_TRUE(image) << png << " does not decode";
+  ASSERT_EQ(image->width, w);
+  ASSERT_EQ(image->height, h);
   auto at = [&](int x, int yFromTop) {
-    const uint8_t* p = &(*pixels)[(static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+    const uint8_t* p = image->At(x, yFromTop);
     return Rgb{p[0], p[1], p[2]};
   };
+  int differing = 0;
+  for (int y = 0; y < h; y += 7)
+    for (int x = 0; x < w; x += 7) {
+      const uint8_t* fb = &(*pixels)[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+      const uint8_t* p = image->At(x, y);
+      if (std::abs(fb[0] - p[0]) > 1 || std::abs(fb[1] - p[1]) > 1 || std::abs(fb[2] - p[2]) > 1) ++differing;
+    }
+  EXPECT_EQ(differing, 0) << "the PNG is not the frame that was read back";
   auto show = [](Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); };
 
   // Above the horizon: the sky's blue, between its horizon and top colours.

@@ -13,6 +13,7 @@
 #include "engine/input/sdl/sdl_input.h"
 #include "support/png_file.h"
 #include "support/temp_folder.h"
+#include "support/software_gl.h"
 
 namespace engine {
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/text/text.h"
 #include "engine/ui/ui.h"
 #include "support/engine_fixture.h"
+#include "support/software_gl.h"
 
 namespace engine {
 namespace {

@@ -49,6 +49,7 @@
 #include "support/game_statics.h"
 #include "support/png_file.h"
 #include "support/temp_folder.h"
+#include "support/software_gl.h"
 
 namespace {
 

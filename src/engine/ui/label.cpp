@@ -64,6 +64,7 @@ void Label::SetText(std::string_view value) {
   parsedValid_ = false;
   dirty_ = true;
   ++revision_;
+  ++textRevision_;
   ui::detail::MarkLayoutOf(gameObject());
 }
 
@@ -371,19 +372,33 @@ float Label::fontSizeUsed() {
 }
 
 // ---- [Queries] -----------------------------------------------------------------------------------
-Vector2 Label::GetPreferredValues() {
-  Parse();
-  RectTransform* rt = rectTransform();
-  (void)rt;
-  Measure m = Layout(parsed_, enableAutoSizing ? fontSizeMax : fontSize, HUGE_VALF, HUGE_VALF, nullptr);
-  return {m.width, m.height};
+bool Label::PreferredCacheValid(float width) const {
+  return prefValid_ && parsedValid_ && prefText_ == textRevision_ && prefWidth_ == width && prefSize_ == fontSize &&
+         prefMax_ == fontSizeMax && prefAuto_ == enableAutoSizing && prefFont_ == font && prefRich_ == richText &&
+         prefWrap_ == enableWordWrapping;
 }
 
-Vector2 Label::MeasureAt(float width) {
+Vector2 Label::CachedMeasure(float width) {
+  if (richText != parsedRich_) parsedValid_ = false;
   Parse();
-  Measure m = Layout(parsed_, enableAutoSizing ? fontSizeMax : fontSize, enableWordWrapping ? width : HUGE_VALF, HUGE_VALF, nullptr);
-  return {m.width, m.height};
+  if (PreferredCacheValid(width)) return prefValue_;
+  Measure m = Layout(parsed_, enableAutoSizing ? fontSizeMax : fontSize, width, HUGE_VALF, nullptr);
+  prefValue_ = {m.width, m.height};
+  prefValid_ = true;
+  prefText_ = textRevision_;
+  prefWidth_ = width;
+  prefSize_ = fontSize;
+  prefMax_ = fontSizeMax;
+  prefAuto_ = enableAutoSizing;
+  prefFont_ = font;
+  prefRich_ = richText;
+  prefWrap_ = enableWordWrapping;
+  return prefValue_;
 }
+
+Vector2 Label::GetPreferredValues() { return CachedMeasure(HUGE_VALF); }
+
+Vector2 Label::MeasureAt(float width) { return CachedMeasure(enableWordWrapping ? width : HUGE_VALF); }
 
 Vector2 Label::GetPreferredValues(std::string_view text, float width, float height) {
   RichText rich = richText ? ParseRichText(text) : RichText{};

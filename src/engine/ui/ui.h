@@ -437,6 +437,14 @@ class Label : public Graphic {
   int layouts_ = 0;
   bool dirty_ = true;
   bool truncatedWarned_ = false;
+  // The last preferred measurement and what it was made from: layout groups ask often.
+  bool PreferredCacheValid(float width) const;
+  Vector2 CachedMeasure(float width);
+  bool prefValid_ = false, prefAuto_ = false, prefRich_ = true, prefWrap_ = true;
+  uint64_t prefText_ = 0, textRevision_ = 1;
+  float prefWidth_ = 0, prefSize_ = 0, prefMax_ = 0;
+  FontAsset* prefFont_ = nullptr;
+  Vector2 prefValue_;
 };
 
 // ---- [Layout] -------------------------------------------------------------------------------

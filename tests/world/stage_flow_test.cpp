@@ -678,3 +678,38 @@ TEST_F(StageFlowTest, TheSpawnSurfaceProbePassesTheTerrainSeedThroughUnlessSwitc
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageFlowTest, NoSecondPointMeansNoBossPortalAndTheStageStillCompletes) {
+  testsupport::LogCapture log;
+  Start(Map(EMap::Desert));
+  Frame();  // 2: the spawn point was found
+  ASSERT_TRUE(controller->spawnedPortal);
+  // The ground goes before the boss search of frame 4.
+  controller->proceduralMapMeshGenerator->display->meshCollider->SetEnabled(false);
+  Frame();
+  Frame();
+  EXPECT_EQ(events.back(), "complete");
+  EXPECT_FALSE(controller->spawnedBossPortal);
+  EXPECT_TRUE(GroundSearch::IsInvalid(controller->lastBossSearch));
+  EXPECT_TRUE(log.Contains("boss=(69.69, 69.69, 69.69)"));
+  EXPECT_EQ(log.Errors(), 0);
+}
+
+TEST_F(StageFlowTest, UnsetOptionalReferencesSkipTheirSteps) {
+  Start(Map(EMap::Desert));
+  controller->bossPortal = nullptr;
+  controller->bossPortalFinal = nullptr;
+  controller->water = nullptr;
+  controller->proceduralMapWorldEdges = nullptr;
+  controller->grassRenderer = nullptr;
+  controller->interactablesSpawner = nullptr;
+  controller->randomObjectPlacer = nullptr;
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(events.back(), "complete");
+  EXPECT_FALSE(controller->spawnedBossPortal);
+  EXPECT_FALSE(MapGenerationController::isGenerating);
+}
+
+}  // namespace

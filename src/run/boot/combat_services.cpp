@@ -4,6 +4,9 @@
 #include "combat/projectile_base.h"
 #include "combat/weapon_attack.h"
 #include "combat/weapon_base.h"
+#include "combat/weapon_passive.h"
+#include "core/stats/stat_inventory.h"
+#include "progression/saves/my_stats.h"
 #include "combat/weapon_templates.h"
 #include "combat/weapon_utility.h"
 #include "core/data/data_services.h"
@@ -112,10 +115,19 @@ void InstallCombatServices() {
     return settings;
   };
   DataServices::findTemplate = &WeaponTemplates::Find;
+  WeaponPassiveBloodMagic::playerStatInventory = []() -> StatInventory* {
+    MyPlayer* player = StagePlayer();
+    return player && player->inventory ? player->inventory->statInventory.get() : nullptr;
+  };
+  WeaponPassiveBloodMagic::addLifetimeStat = [](const std::string& statistic, float value) {
+    (void)MyStats::AddValue(statistic, value);
+  };
 }
 
 void RemoveCombatServices() {
   CombatContext::services = CombatServices{};
   WeaponAttack::setMuzzle = nullptr;
   DataServices::findTemplate = nullptr;
+  WeaponPassiveBloodMagic::playerStatInventory = nullptr;
+  WeaponPassiveBloodMagic::addLifetimeStat = nullptr;
 }

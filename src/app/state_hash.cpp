@@ -3,9 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "run/inventory/player_inventory.h"
-#include "run/inventory/tome_inventory.h"
-#include "run/inventory/weapon_inventory.h"
 #include "core/time/my_time.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
@@ -13,6 +10,9 @@
 #include "engine/text/text.h"
 #include "player/my_player.h"
 #include "player/player_xp.h"
+#include "run/inventory/player_inventory.h"
+#include "run/inventory/tome_inventory.h"
+#include "run/inventory/weapon_inventory.h"
 
 namespace {
 

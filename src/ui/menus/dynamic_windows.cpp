@@ -169,6 +169,7 @@ engine::GameObject* MakeTemplate(const char* name, bool prompt) {
   auto* group = root->AddComponent<engine::VerticalLayoutGroup>();
   group->padding = {30, 30, 30, 30};
   group->spacing = 16;
+  group->childForceExpandWidth = true;
   engine::Label* header = AddLabel(root->transform(), "Header", 48);
   engine::Label* content = AddLabel(root->transform(), "Content", 34);
   content->enableWordWrapping = true;

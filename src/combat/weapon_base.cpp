@@ -75,10 +75,7 @@ float WeaponBase::Fold(EStat stat, const StatModifier* testUpgrade) const {
   if (passive) {
     auto it = passive->statModifiers.find(stat);
     if (it != passive->statModifiers.end())
-      for (const auto& [type, m] : it->second.modifiers) {
-        (void)type;
-        ApplyStatModifier(m, 1, flat, addition, multiplication);
-      }
+      for (const StatModifier& m : it->second.GetModifiers()) ApplyStatModifier(m, 1, flat, addition, multiplication);
   }
   if (testUpgrade) ApplyStatModifier(*testUpgrade, 1, flat, addition, multiplication);
   return multiplication * ((1 + addition) * (GetBaseValue(stat) + flat));

@@ -1,5 +1,6 @@
 #include "items/item_base.h"
 
+#include "core/data/damage_container.h"
 #include "engine/text/text.h"
 #include "items/item_inventory.h"
 
@@ -17,30 +18,14 @@ void ItemBase::RemoveAmount() {
 
 void ItemBase::SetStat(const StatModifier& statModifier) {
   if (!itemInventoryRef) return;
-  statModifiers[statModifier.stat].Set(statModifier);
+  statModifiers[statModifier.stat].SetModifier(statModifier);
   itemInventoryRef->StatWasModified(statModifier.stat);
 }
 
 std::string ItemBase::GetDescription(const std::string& localizedDescription) {
-  std::map<std::string, std::string> keys = GetLocalizationKeys();
+  const engine::SmartArguments keys = GetLocalizationKeys();
   if (keys.empty()) return localizedDescription;
-  // Named placeholders such as {stat1} and {value1} take the keys' values; anything else stays.
-  std::string out;
-  out.reserve(localizedDescription.size());
-  for (std::size_t i = 0; i < localizedDescription.size(); ++i) {
-    char c = localizedDescription[i];
-    if (c == '{') {
-      std::size_t close = localizedDescription.find('}', i + 1);
-      if (close != std::string::npos) {
-        auto it = keys.find(localizedDescription.substr(i + 1, close - i - 1));
-        if (it != keys.end()) {
-          out += it->second;
-          i = close;
-          continue;
-        }
-      }
-    }
-    out += c;
-  }
-  return out;
+  return engine::SmartFormat(localizedDescription, keys);
 }
+
+void ItemAttackModifier::Apply(DamageContainer& dc) const { dc.damage *= damageMultiplier; }

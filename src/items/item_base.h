@@ -10,6 +10,7 @@
 #include "core/enums/stat.h"
 #include "core/stats/stat_sources.h"
 #include "engine/core/event.h"
+#include "engine/localization/localization.h"
 
 struct DamageContainer;
 class ItemInventory;
@@ -17,9 +18,6 @@ struct StatComponents;
 
 class ItemBase {
  public:
-  // At most one modifier per modify type for one stat; setting one replaces the previous one.
-  using StatModifiersContainer = StatModifiersByType;
-
   explicit ItemBase(EItem eItem, ItemInventory* itemInventoryRef) : eItem(eItem), itemInventoryRef(itemInventoryRef) {}
   virtual ~ItemBase() = default;
   ItemBase(const ItemBase&) = delete;
@@ -29,7 +27,7 @@ class ItemBase {
   std::string damageSource;
   int32_t amount = 0;
   ItemInventory* itemInventoryRef;  // none for the description-only item of the item data
-  std::map<EStat, StatModifiersContainer> statModifiers;
+  StatModifierMap statModifiers;
 
   static inline engine::Event<ItemBase*> A_ItemAdded;
   static inline engine::Event<ItemBase*> A_ItemRemoved;
@@ -45,11 +43,29 @@ class ItemBase {
   virtual void LateFixedUpdate() {}
   // A hit on the player before it lands; only content-package items change it.
   virtual void BeforePlayerDamage(DamageContainer&) {}
-  virtual std::map<std::string, std::string> GetLocalizationKeys() { return {}; }
+  // The named values of the description text ("stat1", "value1" ...); none by default.
+  virtual engine::SmartArguments GetLocalizationKeys() { return {}; }
   virtual std::string GetDescription(const std::string& localizedDescription);
 
   void AddAmount();
   void RemoveAmount();
   // Nothing for an item outside an inventory (description-only items never change stats).
   void SetStat(const StatModifier& statModifier);
+};
+
+// Declared for item behaviours that scale a hit themselves; the pre-attack hooks use the shared
+// StatComponents record instead, so nothing reads it yet.
+struct ItemAttackModifier {
+  float flatValues = 0;
+  float additiveValues = 0;
+  float multiplicativeValues = 1;
+  float damageMultiplier = 1;
+
+  void Recycle() {
+    flatValues = 0;
+    additiveValues = 0;
+    multiplicativeValues = 1;
+  }
+  void Apply(DamageContainer& dc) const;
+  void AddMultiplier(float m) { damageMultiplier *= m; }
 };

@@ -8,6 +8,7 @@
 #include "items/item_level_cap.h"
 #include "items/item_no_implementation.h"
 #include "items/item_za_warudo.h"
+#include "items/stat_items.h"
 
 std::unique_ptr<ItemBase> ItemFactory::CreateItem(EItem eItem, ItemInventory* inventory) {
   if (DataManager* data = DataManager::Instance) {
@@ -19,6 +20,39 @@ std::unique_ptr<ItemBase> ItemFactory::CreateItem(EItem eItem, ItemInventory* in
   if (id > static_cast<uint32_t>(maxBuiltInItem))
     throw std::out_of_range(engine::Format("eItem: no item with id {0}", engine::EnumUnderlying(eItem)));
   switch (eItem) {
+    case EItem::Beer: {
+      auto beer = std::make_unique<ItemBeer>(eItem, inventory);
+      beer->damagePerStack = 0.2f;
+      beer->maxHealthPerStack = -0.05f;
+      return beer;
+    }
+    case EItem::Battery: {
+      auto battery = std::make_unique<ItemBattery>(eItem, inventory);
+      battery->attackSpeedPerStack = 0.08f;
+      return battery;
+    }
+    case EItem::Backpack: {
+      auto backpack = std::make_unique<ItemBackpack>(eItem, inventory);
+      backpack->projectilesPerAmount = 1;
+      return backpack;
+    }
+    case EItem::SlipperyRing: return std::make_unique<ItemSlipperyRing>(eItem, inventory);
+    case EItem::GymSauce: return std::make_unique<ItemGymSauce>(eItem, inventory);
+    case EItem::ForbiddenJuice: return std::make_unique<ItemForbiddenJuice>(eItem, inventory);
+    case EItem::Chonkplate: return std::make_unique<ItemChonkplate>(eItem, inventory);
+    case EItem::TurboSocks: return std::make_unique<ItemTurboSocks>(eItem, inventory);
+    case EItem::Clover: return std::make_unique<ItemClover>(eItem, inventory);
+    case EItem::Skuleg: return std::make_unique<ItemSkuleg>(eItem, inventory);
+    case EItem::Oats: return std::make_unique<ItemOats>(eItem, inventory);
+    case EItem::Medkit: return std::make_unique<ItemMedkit>(eItem, inventory);
+    case EItem::LeechingCrystal: return std::make_unique<ItemLeechingCrystal>(eItem, inventory);
+    case EItem::TimeBracelet: return std::make_unique<ItemTimeBracelet>(eItem, inventory);
+    case EItem::OldMask: return std::make_unique<ItemOldMask>(eItem, inventory);
+    // Keys counted by cages and the crypt, and the ring of the rare legendary draw: held and
+    // counted, nothing of their own.
+    case EItem::CageKey:
+    case EItem::GoldenRing:
+    case EItem::CryptKey: return std::make_unique<ItemNoImplementation>(eItem, inventory);
     case EItem::Pot: return std::make_unique<ItemPotSteel>(eItem, inventory);
     case EItem::WizardsHat: return std::make_unique<ItemWizardsHat>(eItem, inventory);
     case EItem::ZaWarudo: return std::make_unique<ItemZaWarudo>(eItem, inventory);

@@ -143,7 +143,7 @@ void ItemInventory::ApplyItemModifiers(EStat stat, StatAccumulator& acc) const {
     if (!item) continue;
     auto it = item->statModifiers.find(stat);
     if (it == item->statModifiers.end()) continue;
-    for (const auto& [type, m] : it->second.modifiers) acc.Apply(m);
+    for (const StatModifier& m : it->second.GetModifiers()) acc.Apply(m);
   }
 }
 

@@ -176,12 +176,13 @@ TEST_F(ItemInventoryTest, ContentItemBonusesFollowTheStack) {
   item.AddAmount();
   item.AddAmount();
   item.AddAmount();
-  EXPECT_FLOAT_EQ(item.statModifiers[EStat::MaxHealth].modifiers[EStatModifyType::Flat].modification, 15);
-  EXPECT_EQ(item.statModifiers[EStat::MaxHealth].modifiers.size(), 1u) << "one modifier per type, not one per copy";
+  ASSERT_EQ(item.statModifiers[EStat::MaxHealth].GetModifiers().size(), 1u) << "one modifier per type, not one per copy";
+  EXPECT_FLOAT_EQ(item.statModifiers[EStat::MaxHealth].GetModifiers()[0].modification, 15);
   item.RemoveAmount();
   item.RemoveAmount();
   item.RemoveAmount();
-  EXPECT_FLOAT_EQ(item.statModifiers[EStat::MaxHealth].modifiers[EStatModifyType::Flat].modification, 0);
+  ASSERT_EQ(item.statModifiers[EStat::MaxHealth].GetModifiers().size(), 1u);
+  EXPECT_FLOAT_EQ(item.statModifiers[EStat::MaxHealth].GetModifiers()[0].modification, 0);
   EXPECT_EQ(changed.size(), 6u);
 
   VantreloStackingItem template_(data, nullptr);

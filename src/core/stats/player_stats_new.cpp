@@ -229,6 +229,6 @@ void PlayerStatsNew::ApplySources(EStat stat, StatAccumulator& acc) const {
   if (sources.passive) {
     auto it = sources.passive->find(stat);
     if (it != sources.passive->end())
-      for (const auto& [type, m] : it->second.modifiers) acc.Apply(m);
+      for (const StatModifier& m : it->second.GetModifiers()) acc.Apply(m);
   }
 }

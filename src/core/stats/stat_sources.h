@@ -10,6 +10,7 @@
 #include "core/data/stat_modifier.h"
 #include "core/enums/stat.h"
 #include "core/enums/tome.h"
+#include "core/stats/stat_modifiers_container.h"
 #include "engine/core/event.h"
 #include "engine/text/enum.h"
 
@@ -61,15 +62,9 @@ class TomeStatSource {
   virtual const StatModifier* GetTomeUpgrade(ETome tome) const = 0;
 };
 
-// At most one modifier per modify type for one stat; setting one replaces the previous one (an
-// item's, a passive's or a weapon passive's; ItemBase::StatModifiersContainer).
-struct StatModifiersByType {
-  std::map<EStatModifyType, StatModifier> modifiers;
-  void Set(const StatModifier& modifier) { modifiers[modifier.modifyType] = modifier; }
-};
-
-// The current stat changes of one owner, per stat (a passive ability's `statModifiers`).
-using StatModifierMap = std::map<EStat, StatModifiersByType>;
+// The current stat changes of one owner, per stat: an item's, a passive ability's and a weapon
+// passive's `statModifiers` alike, one container (one modifier per modify type) per stat.
+using StatModifierMap = std::map<EStat, StatModifiersContainer>;
 
 // What the walk needs of the run's items. The item inventory implements it; the items and the
 // passive ability announce a changed stat on these events (ItemInventory::A_StatsChanged and

@@ -18,7 +18,7 @@ class PassiveAbility {
   explicit PassiveAbility(EPassive type) : type_(type) {}
   virtual ~PassiveAbility() = default;
 
-  std::map<EStat, ItemBase::StatModifiersContainer> statModifiers;
+  StatModifierMap statModifiers;
 
   static inline engine::Event<EStat>& A_StatModified = ItemStatSource::A_PassiveStatModified;
 
@@ -30,7 +30,7 @@ class PassiveAbility {
 
   // Stores the modifier (replacing the one of its modify type) and announces the stat.
   void SetStat(const StatModifier& modifier) {
-    statModifiers[modifier.stat].Set(modifier);
+    statModifiers[modifier.stat].SetModifier(modifier);
     A_StatModified.Raise(modifier.stat);
   }
 

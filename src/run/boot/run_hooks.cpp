@@ -23,6 +23,7 @@
 #include "engine/log/log.h"
 #include "items/item_base.h"
 #include "items/item_factory.h"
+#include "items/item_utility.h"
 #include "items/item_inventory.h"
 #include "items/passives/passive_ability.h"
 #include "mods/vantrelo_stacking_item.h"
@@ -203,6 +204,18 @@ void InstallSubsystemHooks() {
   StatInventory::writeShrineLog = [](const StatModifier& modifier) {
     if (UiManager::Instance) ShrineLogs::AddLog(modifier, true);
   };
+  ItemUtility::runItemPool = [](EItemRarity rarity) -> const ItemUtility::ItemPool* {
+    if (!RunUnlockables::availableItems) return nullptr;
+    auto it = RunUnlockables::availableItems->find(rarity);
+    return it == RunUnlockables::availableItems->end() ? nullptr : &it->second;
+  };
+  ItemUtility::lifetimeStat = [](std::string_view name) -> std::optional<float> {
+    SaveManager* saves = SaveManager::Instance;
+    if (!saves || !saves->stats) return std::nullopt;
+    const MyStat* stat = saves->stats->stats.Find(std::string(name));
+    if (!stat) return std::nullopt;
+    return stat->value;
+  };
   Rarity::hasAvailableItems = [](EItemRarity rarity) {
     if (!RunUnlockables::availableItems) return false;
     auto it = RunUnlockables::availableItems->find(rarity);
@@ -289,6 +302,8 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(StatUtility::shrineChargeUpgradeText), "StatUtility::shrineChargeUpgradeText");
   check(static_cast<bool>(StatInventory::writeShrineLog), "StatInventory::writeShrineLog");
   check(static_cast<bool>(Rarity::hasAvailableItems), "Rarity::hasAvailableItems");
+  check(static_cast<bool>(ItemUtility::runItemPool), "ItemUtility::runItemPool");
+  check(static_cast<bool>(ItemUtility::lifetimeStat), "ItemUtility::lifetimeStat");
   check(&MyInputManager::DeviceBackend() == &AndroidInputBackend::Instance(),
         "MyInputManager::SetDeviceBackend");
   check(static_cast<bool>(MyInputManager::horizontalNavigationSetting),

@@ -9,7 +9,7 @@
 #include "enemies/enemy.h"
 
 void WeaponPassive::SetStat(const StatModifier& statModifier) {
-  statModifiers[statModifier.stat].Set(statModifier);
+  statModifiers[statModifier.stat].SetModifier(statModifier);
   weaponBase->UpdateStat(statModifier.stat);
 }
 

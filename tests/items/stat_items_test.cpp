@@ -188,18 +188,23 @@ TEST_F(StatItemsTest, EveryOwnerKeepsOneModifierPerTypeInFirstStoredOrder) {
   ItemInventory inventory;
   ItemNoImplementation item(EItem::Beer, &inventory);
   PassiveAbility passive(EPassive::None);
+  class PlainPassive : public WeaponPassive {
+   public:
+    using WeaponPassive::WeaponPassive;
+    void Init() override {}
+    void Cleanup() override {}
+  };
   WeaponBase weapon(FireStaff());
-  weapon.passive = std::make_unique<WeaponPassive>();
+  weapon.passive = std::make_unique<PlainPassive>(weapon);
   for (const StatModifier& m : sets) {
     item.SetStat(m);
     passive.SetStat(m);
-    weapon.passive->statModifiers[m.stat].SetModifier(m);
+    weapon.passive->SetStat(m);
   }
   check(item.statModifiers, "item");
   check(passive.statModifiers, "passive ability");
   check(weapon.passive->statModifiers, "weapon passive");
   // The weapon's fold reads the passive's container: (10 + 5) x 3.
-  weapon.WeaponPassiveChanged(EStat::DamageMultiplier);
   EXPECT_FLOAT_EQ(weapon.GetValue(EStat::DamageMultiplier), 45);
   weapon.passive.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "core/run_state/run_state.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_debuffs.h"
 #include "enemies/enemy_manager.h"
 
 void DebuffFactory::Init() { RunState::A_StageStarted.Add(&DebuffFactory::Reset); }
@@ -14,14 +15,20 @@ void DebuffFactory::Reset() {
   createdCounts.clear();
 }
 
-std::shared_ptr<EnemyDebuff> DebuffFactory::CreateDebuff(EDebuff) {
-  // The kinds' classes register here as they are written; until then no kind makes an object.
-  return nullptr;
+std::shared_ptr<EnemyDebuff> DebuffFactory::CreateDebuff(EDebuff kind) {
+  switch (kind) {
+    case EDebuff::Poison: return std::make_shared<DebuffPoison>();
+    case EDebuff::Burn: return std::make_shared<DebuffFire>();
+    case EDebuff::Freeze: return std::make_shared<DebuffIce>();
+    case EDebuff::Stun: return std::make_shared<DebuffStun>();
+    case EDebuff::Echo: return std::make_shared<DebuffEcho>();
+    case EDebuff::Bloodmark: return std::make_shared<DebuffBloodmark>();
+    default: return nullptr;  // charm lasts as a movement state, not as an object
+  }
 }
 
 std::shared_ptr<EnemyDebuff> DebuffFactory::GetDebuff(EDebuff kind, Enemy& enemy, const DamageContainer* dc,
                                                       float duration, int stacks) {
-  (void)dc;
   std::vector<std::shared_ptr<EnemyDebuff>>& pool = debuffPools[kind];
   std::shared_ptr<EnemyDebuff> debuff;
   if (!pool.empty()) {
@@ -34,9 +41,8 @@ std::shared_ptr<EnemyDebuff> DebuffFactory::GetDebuff(EDebuff kind, Enemy& enemy
     if (!debuff) return nullptr;
     made += 1;
   }
-  debuff->ticksLeft = 0;
-  debuff->enemy = &enemy;
-  debuff->Refresh(duration, stacks);
+  debuff->ResetState();
+  debuff->Set(enemy, dc, duration, stacks);
   return debuff;
 }
 

@@ -17,6 +17,7 @@
 #include "core/stats/stat_utility.h"
 #include "enemies/bosses/final_fight_controller.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_debuff.h"
 #include "enemies/enemy_stats.h"
 #include "combat/combat_scaling.h"
 #include "core/stats/player_stats.h"
@@ -178,6 +179,10 @@ void InstallSubsystemHooks() {
   Enemy::runPlayerOnHitItems = [](DamageContainer& dc) {
     if (ItemInventory* items = ItemInventory::PlayerItems()) items->PostDamage(dc);
   };
+  DebuffUtility::playerBaseDamage = [] {
+    MyPlayer* player = MyPlayer::Instance.get();
+    return player ? player->GetBaseDamage() : MyPlayer::defaultBaseDamage;
+  };
   // The run's growth of enemy numbers; it reads the player's stats, so only with a player.
   EnemyStats::hpScalingAddition = [] {
     float base = 0, swarm = 0, stage = 0;
@@ -270,6 +275,7 @@ void RemoveRunHooks() {
   RunState::Reset();
   StagePools::findCurrent = nullptr;
   Enemy::runPlayerOnHitItems = nullptr;
+  DebuffUtility::playerBaseDamage = nullptr;
   ItemFactory::createContentPackageItem = nullptr;
   EffectTriggers::pickupKind = nullptr;
   StatUtility::statTooltip = nullptr;
@@ -291,6 +297,7 @@ std::vector<std::string> MissingRunHooks() {
   };
   check(RunState::IsInstalled(), "RunState (every hook)");
   check(static_cast<bool>(Enemy::runPlayerOnHitItems), "Enemy::runPlayerOnHitItems");
+  check(static_cast<bool>(DebuffUtility::playerBaseDamage), "DebuffUtility::playerBaseDamage");
   check(static_cast<bool>(EnemyStats::hpScalingAddition), "EnemyStats::hpScalingAddition");
   check(static_cast<bool>(EnemyStats::speedScalingAddition), "EnemyStats::speedScalingAddition");
   check(static_cast<bool>(EnemyStats::knockbackResistanceScalingAddition),

@@ -5,6 +5,8 @@
 #include "core/data/data_manager.h"
 #include "core/data/external_data.h"
 #include "engine/text/text.h"
+#include "items/amount_items.h"
+#include "items/credit_cards.h"
 #include "items/item_level_cap.h"
 #include "items/item_no_implementation.h"
 #include "items/item_za_warudo.h"
@@ -53,6 +55,23 @@ std::unique_ptr<ItemBase> ItemFactory::CreateItem(EItem eItem, ItemInventory* in
     case EItem::CageKey:
     case EItem::GoldenRing:
     case EItem::CryptKey: return std::make_unique<ItemNoImplementation>(eItem, inventory);
+    case EItem::CreditCardGreen: return std::make_unique<ItemCreditCardGreen>(eItem, inventory);
+    case EItem::CreditCardRed: return std::make_unique<ItemCreditCardRed>(eItem, inventory);
+    case EItem::Key: return std::make_unique<ItemKey>(eItem, inventory);
+    case EItem::GoldenGlove: return std::make_unique<ItemGoldenGlove>(eItem, inventory);
+    case EItem::OverpoweredLamp: return std::make_unique<ItemOverpoweredLamp>(eItem, inventory);
+    case EItem::ShatteredWisdom: return std::make_unique<ItemShatteredWisdom>(eItem, inventory);
+    case EItem::EchoShard: return std::make_unique<ItemEchoShard>(eItem, inventory);
+    case EItem::Anvil: return std::make_unique<ItemAnvil>(eItem, inventory);
+    case EItem::Wrench: return std::make_unique<ItemWrench>(eItem, inventory);
+    case EItem::Pumpkin: return std::make_unique<ItemPumpkin>(eItem, inventory);
+    case EItem::Beacon: {
+      auto beacon = std::make_unique<ItemBeacon>(eItem, inventory);
+      beacon->extraShrinesPerAmount = 2;
+      beacon->healingRadiusPerAmount = 2;
+      beacon->healingFractionPerInterval = 0.025f;
+      return beacon;
+    }
     case EItem::Pot: return std::make_unique<ItemPotSteel>(eItem, inventory);
     case EItem::WizardsHat: return std::make_unique<ItemWizardsHat>(eItem, inventory);
     case EItem::ZaWarudo: return std::make_unique<ItemZaWarudo>(eItem, inventory);

@@ -16,7 +16,8 @@
 namespace {
 // The string tables the menus and the run read; the first scene loads them before the main menu.
 const std::vector<std::string> kPreloadTables = {"MainMenuOther", "PopupText", "Stats", "Rarities", "Enemies",
-                                                 "QuestsUi", "DamageSources", "Game_Ui", "Tomes"};
+                                                 "QuestsUi", "DamageSources", "Game_Ui", "Tomes",
+                                                 "Items", "ItemsGray", "Game_Interactables"};
 }  // namespace
 
 void RegisterBootScene(const std::string& contentDir) {

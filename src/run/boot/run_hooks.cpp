@@ -25,6 +25,8 @@
 #include "items/item_base.h"
 #include "items/item_factory.h"
 #include "items/item_utility.h"
+#include "items/amount_items.h"
+#include "items/credit_cards.h"
 #include "items/item_inventory.h"
 #include "items/passives/passive_ability.h"
 #include "mods/vantrelo_stacking_item.h"
@@ -209,6 +211,19 @@ void InstallSubsystemHooks() {
   StatInventory::writeShrineLog = [](const StatModifier& modifier) {
     if (UiManager::Instance) ShrineLogs::AddLog(modifier, true);
   };
+  ItemPlayer::maxHp = [] {
+    MyPlayer* player = Stage() ? Stage()->GetPlayer() : MyPlayer::Instance.get();
+    PlayerHealth* health = player && player->inventory ? RunState::InventoryHealth(*player->inventory) : nullptr;
+    return health ? static_cast<float>(health->maxHp) : 0.0f;
+  };
+  ItemPlayer::baseDamage = [] {
+    MyPlayer* player = Stage() ? Stage()->GetPlayer() : MyPlayer::Instance.get();
+    return player ? player->GetBaseDamage() : 0.0f;
+  };
+  CreditCardPlayer::statInventory = []() -> StatInventory* {
+    MyPlayer* player = Stage() ? Stage()->GetPlayer() : MyPlayer::Instance.get();
+    return player && player->inventory ? player->inventory->statInventory.get() : nullptr;
+  };
   ItemUtility::runItemPool = [](EItemRarity rarity) -> const ItemUtility::ItemPool* {
     if (!RunUnlockables::availableItems) return nullptr;
     auto it = RunUnlockables::availableItems->find(rarity);
@@ -310,6 +325,9 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(StatInventory::writeShrineLog), "StatInventory::writeShrineLog");
   check(static_cast<bool>(Rarity::hasAvailableItems), "Rarity::hasAvailableItems");
   check(static_cast<bool>(ItemUtility::runItemPool), "ItemUtility::runItemPool");
+  check(static_cast<bool>(ItemPlayer::maxHp), "ItemPlayer::maxHp");
+  check(static_cast<bool>(ItemPlayer::baseDamage), "ItemPlayer::baseDamage");
+  check(static_cast<bool>(CreditCardPlayer::statInventory), "CreditCardPlayer::statInventory");
   check(static_cast<bool>(ItemUtility::lifetimeStat), "ItemUtility::lifetimeStat");
   check(&MyInputManager::DeviceBackend() == &AndroidInputBackend::Instance(),
         "MyInputManager::SetDeviceBackend");

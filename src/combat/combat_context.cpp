@@ -49,3 +49,8 @@ PlayerStatusEffects* CombatContext::StatusEffects() {
 TargetingSettings CombatContext::Targeting() {
   return services.targetingSettings ? services.targetingSettings() : TargetingSettings{};
 }
+
+engine::Quaternion CombatContext::PlayerModelRotation() {
+  CombatPlayer player;
+  return Player(player) ? player.modelRotation : engine::Quaternion::identity;
+}

@@ -34,7 +34,8 @@ struct TargetingSettings {
 struct CombatPlayer {
   engine::Transform* transform = nullptr;  // the player root
   engine::Quaternion cameraRotation = engine::Quaternion::identity;
-  engine::Vector3 modelForward;            // where the player's model faces
+  engine::Vector3 modelForward;                                     // where the player's model faces
+  engine::Quaternion modelRotation = engine::Quaternion::identity;  // the model's frame
   float height = 2;
 };
 
@@ -51,6 +52,8 @@ struct CombatServices {
   // The muzzle flash of a successful spawn (throttled per weapon kind by the effects' cooldowns).
   std::function<void(WeaponAttack&, ProjectileBase&)> muzzleFlash;
   std::function<TargetingSettings()> targetingSettings;
+  // The player's combined health (health + shield) and its maximum; false without a player health.
+  std::function<bool(int& hp, int& maxHp)> playerCombinedHealth;
 };
 
 class CombatContext {
@@ -65,6 +68,7 @@ class CombatContext {
   // The rotation projectiles start with: the player camera's.
   static engine::Quaternion ProjectileRotation();
   static engine::Vector3 PlayerModelForward();
+  static engine::Quaternion PlayerModelRotation();
   static float PlayerHeight();
   static PlayerStatusEffects* StatusEffects();
   static TargetingSettings Targeting();

@@ -5,11 +5,12 @@
 
 #include "combat/projectile_base.h"
 #include "combat/projectile_dexecutioner.h"
+#include "combat/projectile_melee.h"
 #include "combat/weapon_attack.h"
 
 namespace {
 
-enum class ProjectileKind { Basic, Homing, Dexecutioner };
+enum class ProjectileKind { Basic, Homing, Dexecutioner, HeroSword, CringeSword, Katana, Melee };
 
 struct AttackRecipe {
   ProjectileKind projectile;
@@ -23,6 +24,11 @@ const std::map<std::string, AttackRecipe, std::less<>>& Recipes() {
       {"attacks/FireStaff", {ProjectileKind::Basic, 0.5f}},
       {"attacks/Revolver", {ProjectileKind::Basic, 0.35f}},
       {"attacks/Dexecutioner", {ProjectileKind::Dexecutioner, 1.0f}},
+      {"attacks/HeroSword", {ProjectileKind::HeroSword, 1.6f}},
+      {"attacks/CorruptSword", {ProjectileKind::CringeSword, 1.6f}},
+      {"attacks/Katana", {ProjectileKind::Katana, 1.8f}},
+      // The hammer is the plain swing: one heavy zone in front of the player.
+      {"attacks/Hammer", {ProjectileKind::Melee, 2.2f}},
   };
   return recipes;
 }
@@ -37,9 +43,31 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
   engine::GameObject* projectile = engine::GameObject::CreateTemplate("projectiles/" + weapon);
   ProjectileBase* base = nullptr;
   switch (recipe.projectile) {
-    case ProjectileKind::Basic: base = projectile->AddComponent<ProjectileBasic>(); break;
-    case ProjectileKind::Homing: base = projectile->AddComponent<ProjectileHoming>(); break;
-    case ProjectileKind::Dexecutioner: base = projectile->AddComponent<ProjectileDexecutioner>(); break;
+    case ProjectileKind::Basic:
+      base = projectile->AddComponent<ProjectileBasic>();
+      break;
+    case ProjectileKind::Homing:
+      base = projectile->AddComponent<ProjectileHoming>();
+      break;
+    case ProjectileKind::Dexecutioner:
+      base = projectile->AddComponent<ProjectileDexecutioner>();
+      break;
+    case ProjectileKind::HeroSword:
+    case ProjectileKind::CringeSword: {
+      ProjectileHeroSword* sword = recipe.projectile == ProjectileKind::HeroSword
+                                       ? projectile->AddComponent<ProjectileHeroSword>()
+                                       : projectile->AddComponent<ProjectileCringeSword>();
+      // The wave travels on its own once swung; it is the swing's child only so it pools with it.
+      sword->movingProjectile = engine::GameObject::Create("Wave", &projectile->transform());
+      base = sword;
+      break;
+    }
+    case ProjectileKind::Katana:
+      base = projectile->AddComponent<ProjectileKatana>();
+      break;
+    case ProjectileKind::Melee:
+      base = projectile->AddComponent<ProjectileMelee>();
+      break;
   }
   base->projectileRadius = recipe.radius;
   engine::GameObject* attack = engine::GameObject::CreateTemplate(name);
@@ -57,4 +85,6 @@ engine::GameObject* WeaponTemplates::Find(std::string_view name) {
   return slot.get();
 }
 
-bool WeaponTemplates::Has(std::string_view name) { return Recipes().count(name) != 0; }
+bool WeaponTemplates::Has(std::string_view name) {
+  return Recipes().count(name) != 0;
+}

@@ -7,11 +7,13 @@
 // The two damage records (weaponDc, otherDc) and itemModifier are shared: every call refills
 // them, so a receiver that keeps a hit copies it.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/data/damage_container.h"
 #include "core/enums/stat.h"
 #include "core/stats/stat_components.h"
+#include "engine/math/math.h"
 
 class Enemy;
 class ProjectileBase;
@@ -19,6 +21,18 @@ class WeaponBase;
 
 class WeaponUtility {
  public:
+  // Strikes `enemy` with the prepared record, then chains `bounces` times when above 0. A strike
+  // visual from the lightning pool marks the hit when one is free (restyled by a content package
+  // when a tint or sound is given); without one only the visual is missing.
+  static void LightningStrike(Enemy& enemy, int bounces, DamageContainer& dc, float bounceRange,
+                              float bounceProcCoefficient, std::optional<engine::Color> tint = std::nullopt,
+                              std::string_view sound = {});
+  // Hops from `initialEnemy` to a random enemy not yet hit within `bounceRange` of the last one, up
+  // to `numBounces` times; each hop deals half the source record's damage (read once) as lightning
+  // with its own proc coefficient. Stops at the first hop without a live candidate.
+  static void ChainLightning(Enemy& initialEnemy, int numBounces, float bounceRange, const DamageContainer& sourceDc,
+                             float bounceProcCoefficient, std::optional<engine::Color> tint = std::nullopt);
+
   static int GetMaxProjectilesPoolSize() { return 250; }
   static int GetMaxAttacksPoolSize() { return 100; }
   static int GetMaxProjectileHitsPoolSize() { return 10; }

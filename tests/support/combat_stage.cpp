@@ -62,6 +62,7 @@ CombatStage::CombatStage() {
     out.transform = &player->transform();
     out.cameraRotation = engine::Quaternion::LookRotation(playerForward);
     out.modelForward = playerForward;
+    out.modelRotation = engine::Quaternion::LookRotation(playerForward);
     out.height = 2;
     return true;
   };

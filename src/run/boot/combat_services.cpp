@@ -18,6 +18,8 @@
 #include "fx/fx_utility.h"
 #include "items/item_inventory.h"
 #include "player/my_player.h"
+#include "player/player_health.h"
+#include "core/run_state/run_state.h"
 #include "player/player_movement.h"
 #include "progression/saves/save_manager.h"
 
@@ -71,10 +73,14 @@ void InstallCombatServices() {
     out.transform = &player->transform();
     out.cameraRotation = player->transform().rotation();
     out.modelForward = player->transform().forward();
+    out.modelRotation = player->transform().rotation();
     out.height = player->height;
     if (PlayerMovement* movement = player->playerMovement.get()) {
       if (engine::Transform* cam = movement->playerCam.get()) out.cameraRotation = cam->rotation();
-      if (engine::Transform* orientation = movement->orientation.get()) out.modelForward = orientation->forward();
+      if (engine::Transform* orientation = movement->orientation.get()) {
+        out.modelForward = orientation->forward();
+        out.modelRotation = orientation->rotation();
+      }
     }
     return true;
   };
@@ -113,6 +119,14 @@ void InstallCombatServices() {
       settings.enemyTargetingMode = saves->config->cfGameSettings.enemy_targeting_mode;
     }
     return settings;
+  };
+  s.playerCombinedHealth = [](int& hp, int& maxHp) {
+    MyPlayer* player = StagePlayer();
+    PlayerHealth* health = player && player->inventory ? RunState::InventoryHealth(*player->inventory) : nullptr;
+    if (!health) return false;
+    hp = health->GetCombinedHp();
+    maxHp = health->GetCombinedMaxHp();
+    return true;
   };
   DataServices::findTemplate = &WeaponTemplates::Find;
   WeaponPassiveBloodMagic::playerStatInventory = []() -> StatInventory* {

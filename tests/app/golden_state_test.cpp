@@ -132,7 +132,7 @@ class GoldenStateTest : public ::testing::Test {
 
 
 // The value scripts/bless-state-hash writes.
-constexpr uint64_t kGoldenStateHash = 0x32aaf48bf9091f80ull;
+constexpr uint64_t kGoldenStateHash = 0x507423f2202e1931ull;
 
 TEST_F(GoldenStateTest, ScriptedRunOverTheTestStageWithACrowdEndsInTheCommittedState) {
   engine::Random::InitState(12345);

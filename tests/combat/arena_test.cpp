@@ -73,6 +73,7 @@ TEST_F(ArenaTest, TheStartingWeaponKillsARowOfDummiesAndTheHitsShowInTheLog) {
   for (int i = 0; i < 60 && !MyPlayer::Instance; ++i) engine::Engine::RunFrame(1.0 / 60);
   ASSERT_TRUE(MyPlayer::Instance);
   ASSERT_TRUE(EnemyManager::Instance);
+  EnemyManager::Instance->enabledWaves = false;  // the stage's own enemies would draw the weapon's aim
   ASSERT_TRUE(DataServices::findTemplate) << "the boot installs the attack templates";
   ASSERT_TRUE(CombatContext::services.takeProjectile) << "and the pools";
   engine::Engine::RunFrames(300);  // the spawn portal hands over the player

@@ -449,6 +449,8 @@ std::shared_ptr<EnemyData> ReadEnemy(Record& r) {
   r.Read("maps", e->maps);
   r.Read("minStage", e->minStage);
   r.Read("creditCost", e->creditCost);
+  // A kind that costs nothing would be bought without end by one spending.
+  if (e->creditCost <= 0) r.Fail("creditCost", "must be positive");
   r.Read("canSpawnAfterTime", e->canSpawnAfterTime);
   r.Read("forceName", e->forceName);
   return e;

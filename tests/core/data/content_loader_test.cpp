@@ -128,6 +128,10 @@ TEST_F(BrokenContent, RequiredFieldsAndPositiveHp) {
        "data/enemies.json: record 'Skeleton': field 'hp': must be above 0"},
       {"enemies.json", "\"id\": \"Skeleton\", \"hp\": 16,", "\"id\": \"Skeleton\",",
        "data/enemies.json: record 'Skeleton': field 'hp': missing"},
+      {"enemies.json", "\"creditCost\": 1, \"maps\": [\"Forest\", \"Graveyard\"]", "\"creditCost\": 0, \"maps\": [\"Forest\", \"Graveyard\"]",
+       "data/enemies.json: record 'Skeleton': field 'creditCost': must be positive"},
+      {"enemies.json", "\"creditCost\": 1, \"maps\": [\"Forest\", \"Graveyard\"]", "\"creditCost\": -2, \"maps\": [\"Forest\", \"Graveyard\"]",
+       "data/enemies.json: record 'Skeleton': field 'creditCost': must be positive"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.message);

@@ -8,6 +8,8 @@
 #include "core/stats/stat_components.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
+#include "engine/log/assert.h"
+#include "engine/log/log.h"
 #include "items/item_factory.h"
 #include "progression/challenges_tracker.h"
 
@@ -24,63 +26,76 @@ ItemInventory::~ItemInventory() {
 
 void ItemInventory::SortByTickPriority(std::vector<EItem>& list) const {
   DataManager* data = DataManager::Instance;
+  if (!data) return;  // no registry (a bare inventory in a tool or test): the order of the adds
   auto priority = [&](EItem item) {
     std::shared_ptr<ItemData> found;
-    if (data && data->TryGetItem(item, found) && found) return found->itemTickPriority;
+    if (data->TryGetItem(item, found) && found) return found->itemTickPriority;
+    QR_ASSERT(false, "item {0} has no data in the registry; its tick priority is unknown", item);
     return 0;
   };
   std::stable_sort(list.begin(), list.end(), [&](EItem a, EItem b) { return priority(a) < priority(b); });
+}
+
+bool ItemInventory::RefuseChangeWhileDispatching(EItem eItem, const char* what) {
+  if (walking_ == 0) return false;
+  refusedDuringWalk_ = true;
+  QR_ASSERT(false, "an item hook tried to {0} {1} while the item hooks were dispatched; refused", what, eItem);
+  return true;
 }
 
 void ItemInventory::AddItem(EItem eItem) {
   if (ChallengesTracker::HasChallengeModifier(ChallengesTracker::MODIFIER_NO_ITEMS) && eItem != EItem::CryptKey &&
       eItem != EItem::CageKey)
     return;
-  auto it = items.find(eItem);
-  if (it == items.end()) {
+  if (RefuseChangeWhileDispatching(eItem, "add")) return;
+  std::unique_ptr<ItemBase>* held = items.Find(eItem);
+  if (!held) {
     std::unique_ptr<ItemBase> created = ItemFactory::CreateItem(eItem, this);
     created->Init();
-    it = items.emplace(eItem, std::move(created)).first;
+    items.TryAdd(eItem, std::move(created));
+    held = items.Find(eItem);
   }
-  ItemBase& item = *it->second;
+  ItemBase& item = **held;
   item.AddAmount();
   if (std::find(itemsSorted.begin(), itemsSorted.end(), eItem) == itemsSorted.end()) {
     itemsSorted.push_back(eItem);
     SortByTickPriority(itemsSorted);
   }
-  if (item.HasOnHitEffectProc() && itemsWithOnHitProcs.insert(eItem).second) {
+  if (item.HasOnHitEffectProc() && itemsWithOnHitProcs.Add(eItem)) {
     itemsWithOnHitSorted.push_back(eItem);
     SortByTickPriority(itemsWithOnHitSorted);
   }
-  if (item.HasPreAttackProc()) itemsWithPreAttackProcs.insert(eItem);
+  if (item.HasPreAttackProc()) itemsWithPreAttackProcs.Add(eItem);
   A_ItemAdded.Raise(eItem);
 }
 
 void ItemInventory::AddItem(EItem eItem, int count) {
+  // A count of 0 or less adds nothing.
   for (int i = 0; i < count; ++i) AddItem(eItem);
 }
 
 void ItemInventory::RemoveItem(EItem eItem, bool showEffect) {
-  auto it = items.find(eItem);
-  if (it == items.end()) return;
-  ItemBase& item = *it->second;
+  std::unique_ptr<ItemBase>* held = items.Find(eItem);
+  if (!held) return;
+  if (RefuseChangeWhileDispatching(eItem, "remove")) return;
+  ItemBase& item = **held;
   item.RemoveAmount();
   if (item.amount <= 0) {
     if (item.HasOnHitEffectProc()) {
-      itemsWithOnHitProcs.erase(eItem);
+      itemsWithOnHitProcs.Remove(eItem);
       std::erase(itemsWithOnHitSorted, eItem);
     }
-    if (item.HasPreAttackProc()) itemsWithPreAttackProcs.erase(eItem);
+    if (item.HasPreAttackProc()) itemsWithPreAttackProcs.Remove(eItem);
     item.Cleanup();
-    items.erase(it);
+    items.Remove(eItem);
     std::erase(itemsSorted, eItem);
   }
   A_ItemRemoved.Raise(eItem, showEffect);
 }
 
 ItemBase* ItemInventory::GetItem(EItem eItem) const {
-  auto it = items.find(eItem);
-  return it == items.end() ? nullptr : it->second.get();
+  const std::unique_ptr<ItemBase>* held = items.Find(eItem);
+  return held ? held->get() : nullptr;
 }
 
 int ItemInventory::GetAmount(EItem eItem) const {
@@ -94,28 +109,43 @@ int ItemInventory::GetUniqueItemsInRarity(EItemRarity rarity) const {
   int count = 0;
   for (const auto& [eItem, item] : items) {
     std::shared_ptr<ItemData> found;
-    if (data->TryGetItem(eItem, found) && found && found->rarity == rarity) ++count;
+    if (!data->TryGetItem(eItem, found) || !found) {
+      QR_ASSERT(false, "item {0} has no data in the registry; its rarity is unknown", eItem);
+      continue;
+    }
+    if (found->rarity == rarity) ++count;
   }
   return count;
 }
 
 void ItemInventory::Tick() {
   if (MyTime::paused) return;
+  Walk walk(*this);
   for (EItem eItem : itemsSorted) {
     if (ItemBase* item = GetItem(eItem)) item->Tick();
+    if (refusedDuringWalk_) break;
   }
+  if (walking_ == 1) refusedDuringWalk_ = false;
 }
 
 void ItemInventory::OnLateFixedUpdate() {
   if (MyTime::paused) return;
-  for (auto& [eItem, item] : items) item->LateFixedUpdate();
+  Walk walk(*this);
+  for (auto [eItem, item] : items) {
+    item->LateFixedUpdate();
+    if (refusedDuringWalk_) break;
+  }
+  if (walking_ == 1) refusedDuringWalk_ = false;
 }
 
 StatComponents& ItemInventory::PreAttack(DamageContainer& dc, StatComponents& itemModifierStatComponents) {
   itemModifierStatComponents.Recycle();
+  Walk walk(*this);
   for (EItem eItem : itemsWithPreAttackProcs) {
     if (ItemBase* item = GetItem(eItem)) item->PreAttack(dc, itemModifierStatComponents);
+    if (refusedDuringWalk_) break;
   }
+  if (walking_ == 1) refusedDuringWalk_ = false;
   return itemModifierStatComponents;
 }
 
@@ -123,19 +153,25 @@ void ItemInventory::PostDamage(DamageContainer& dc) {
   if (dc.procCoefficient <= 0) return;
   postDamageDc.Copy(dc);
   int passes = GetAmount(EItem::OverpoweredLamp) + 1;
-  for (int pass = 0; pass < passes; ++pass) {
+  Walk walk(*this);
+  for (int pass = 0; pass < passes && !refusedDuringWalk_; ++pass) {
     for (EItem eItem : itemsWithOnHitSorted) {
       // The caller's record decides: a hit whose enemy is gone ends the pass.
       if (!dc.enemy) break;
       if (ItemBase* item = GetItem(eItem)) item->ProcOnHitEffects(postDamageDc);
+      if (refusedDuringWalk_) break;
     }
   }
+  if (walking_ == 1) refusedDuringWalk_ = false;
 }
 
 void ItemInventory::BeforePlayerDamage(DamageContainer& dc) {
+  Walk walk(*this);
   for (EItem eItem : itemsSorted) {
     if (ItemBase* item = GetItem(eItem)) item->BeforePlayerDamage(dc);
+    if (refusedDuringWalk_) break;
   }
+  if (walking_ == 1) refusedDuringWalk_ = false;
 }
 
 void ItemInventory::ApplyItemModifiers(EStat stat, StatAccumulator& acc) const {
@@ -152,6 +188,6 @@ void ItemInventory::Cleanup() {
     LateFixedUpdate::A_LateUpdate.Remove(this, &ItemInventory::OnLateFixedUpdate);
     subscribed_ = false;
   }
-  for (auto& [eItem, item] : items) item->Cleanup();
-  itemsWithOnHitProcs.clear();
+  for (auto [eItem, item] : items) item->Cleanup();
+  itemsWithOnHitProcs.Clear();
 }

@@ -1,28 +1,27 @@
 #pragma once
 // The items of one run and the dispatch of the item hooks. Made by the run's inventory and kept
 // across its stages; everything that grants, takes or asks about items goes through it.
-#include <map>
+#include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
-#include <functional>
-
 #include "core/data/damage_container.h"
-
 #include "core/enums/item.h"
 #include "core/enums/stat.h"
+#include "engine/core/containers.h"
 #include "engine/core/event.h"
 #include "items/item_base.h"
 
 class ItemInventory : public ItemStatSource {
  public:
-  std::map<EItem, std::unique_ptr<ItemBase>> items;  // one object per held item
-  std::vector<EItem> itemsSorted;                    // ascending item tick priority
-  std::set<EItem> itemsWithOnHitProcs;
+  // One object per held item. Readers enumerate it in slot order: the order of the adds, a removed
+  // item's slot taken by the next new one (the inventory window and the microwave list it so).
+  engine::OrderedMap<EItem, std::unique_ptr<ItemBase>> items;
+  std::vector<EItem> itemsSorted;  // ascending item tick priority
+  engine::OrderedSet<EItem> itemsWithOnHitProcs;
   std::vector<EItem> itemsWithOnHitSorted;
-  std::set<EItem> itemsWithPreAttackProcs;
-  DamageContainer postDamageDc;                      // the copy of a hit the on-hit hooks get
+  engine::OrderedSet<EItem> itemsWithPreAttackProcs;  // walked in its own slot order
+  DamageContainer postDamageDc;                       // the copy of a hit the on-hit hooks get
 
   static inline engine::Event<EItem> A_ItemAdded;
   static inline engine::Event<EItem, bool> A_ItemRemoved;  // the item and whether to show an effect
@@ -39,7 +38,9 @@ class ItemInventory : public ItemStatSource {
   ItemInventory(const ItemInventory&) = delete;
   ItemInventory& operator=(const ItemInventory&) = delete;
 
-  // Refused silently under "no_items", except for the crypt and cage keys.
+  // Refused silently under "no_items", except for the crypt and cage keys. A hook must not add or
+  // remove items while a dispatch walks the lists: the change is refused with an error and the walk
+  // stops.
   void AddItem(EItem eItem);
   void AddItem(EItem eItem, int count);
   void RemoveItem(EItem eItem, bool showEffect);
@@ -63,5 +64,16 @@ class ItemInventory : public ItemStatSource {
 
  private:
   void SortByTickPriority(std::vector<EItem>& list) const;
+  // True (after reporting the error) when a dispatch is walking the lists.
+  bool RefuseChangeWhileDispatching(EItem eItem, const char* what);
+
+  // Open dispatches (they nest: an on-hit hook's own damage dispatches again).
+  struct Walk {
+    explicit Walk(ItemInventory& inventory) : inventory(inventory) { ++inventory.walking_; }
+    ~Walk() { --inventory.walking_; }
+    ItemInventory& inventory;
+  };
+  int walking_ = 0;
+  bool refusedDuringWalk_ = false;
   bool subscribed_ = false;
 };

@@ -202,7 +202,7 @@ TEST_F(EnemyTest, PlayerHitsRunTheOnHitItemsEvenWhenRefused) {
   CountingItem* item = owned.get();
   owned->amount = 1;
   items.items[EItem::Zorver] = std::move(owned);
-  items.itemsWithOnHitProcs.insert(EItem::Zorver);
+  items.itemsWithOnHitProcs.Add(EItem::Zorver);
   items.itemsWithOnHitSorted.push_back(EItem::Zorver);
   ItemInventory::findPlayerItemInventory = [&] { return &items; };
 

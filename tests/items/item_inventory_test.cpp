@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,9 +12,12 @@
 #include "core/time/late_fixed_update.h"
 #include "core/data/external_data.h"
 #include "core/time/my_time.h"
+#include "core/data/data_manager.h"
 #include "enemies/enemy.h"
+#include "engine/log/assert.h"
 #include "engine/loop/loop.h"
 #include "items/item_factory.h"
+#include "items/item_no_implementation.h"
 #include "mods/vantrelo_stacking_item.h"
 #include "progression/challenges_tracker.h"
 #include "support/game_statics.h"
@@ -59,7 +63,7 @@ class ItemInventoryTest : public testing::Test {
     inv.items[e] = std::make_unique<LoggingItem>(e, &inv, &log, name);
     inv.items[e]->amount = 1;
     inv.itemsSorted.push_back(e);
-    inv.itemsWithOnHitProcs.insert(e);
+    inv.itemsWithOnHitProcs.Add(e);
     inv.itemsWithOnHitSorted.push_back(e);
   }
 
@@ -145,7 +149,7 @@ TEST_F(ItemInventoryTest, TicksStandWhilePausedAndCleanupEndsTheLateTick) {
   inv.Cleanup();
   LateFixedUpdate::A_LateUpdate.Raise();
   EXPECT_EQ(log, (std::vector<std::string>{"A:cleanup"}));
-  EXPECT_TRUE(inv.itemsWithOnHitProcs.empty());
+  EXPECT_TRUE(inv.itemsWithOnHitProcs.Empty());
 }
 
 TEST_F(ItemInventoryTest, ADroppedInventoryLeavesTheLateAnnouncement) {
@@ -188,6 +192,114 @@ TEST_F(ItemInventoryTest, ContentItemBonusesFollowTheStack) {
   VantreloStackingItem template_(data, nullptr);
   template_.AddAmount();
   EXPECT_TRUE(template_.statModifiers.empty()) << "a description-only item never changes stats";
+}
+
+// An on-hit item that runs a hook of the test on its first call.
+class HookItem : public ItemNoImplementation {
+ public:
+  HookItem(EItem e, ItemInventory* inv, std::function<void(DamageContainer&)> hook)
+      : ItemNoImplementation(e, inv), hook_(std::move(hook)) {}
+  void ProcOnHitEffects(DamageContainer& dc) override { hook_(dc); }
+  bool HasOnHitEffectProc() override { return true; }
+
+ private:
+  std::function<void(DamageContainer&)> hook_;
+};
+
+TEST_F(ItemInventoryTest, HeldItemsEnumerateInSlotOrder) {
+  ItemInventory inv;
+  for (EItem e : {EItem::Oats, EItem::Beer, EItem::Clover}) inv.AddItem(e);
+  inv.RemoveItem(EItem::Beer, false);
+  inv.AddItem(EItem::Medkit);
+  inv.AddItem(EItem::Battery);
+  EXPECT_EQ(inv.items.Keys(), (std::vector<EItem>{EItem::Oats, EItem::Medkit, EItem::Clover, EItem::Battery}))
+      << "the removed item's slot goes to the next add";
+  inv.AddItem(EItem::Oats, 0);
+  inv.AddItem(EItem::Oats, -3);
+  EXPECT_EQ(inv.GetAmount(EItem::Oats), 1) << "a count of 0 or less adds nothing";
+  inv.Cleanup();
+}
+
+TEST_F(ItemInventoryTest, CopiesKeepTheListsAndCountOnceInARarity) {
+  DataManager data;
+  DataManager::Instance = &data;
+  ASSERT_TRUE(data.Load(std::string(QUILLRUN_SOURCE_DIR) + "/content"));
+  ItemInventory inv;
+  HoldOnHit(inv, EItem::Zorver, "A");
+  inv.AddItem(EItem::Zorver, 2);
+  EXPECT_EQ(inv.itemsWithOnHitSorted, (std::vector<EItem>{EItem::Zorver})) << "a second copy joins once";
+  inv.RemoveItem(EItem::Zorver, true);
+  EXPECT_EQ(removed.back(), std::make_pair(EItem::Zorver, true));
+  EXPECT_TRUE(inv.itemsWithOnHitProcs.Contains(EItem::Zorver));
+  EXPECT_EQ(inv.itemsSorted, (std::vector<EItem>{EItem::Zorver}));
+
+  const EItemRarity oats = data.GetItem(EItem::Oats)->rarity;
+  const int before = inv.GetUniqueItemsInRarity(oats);
+  inv.AddItem(EItem::Oats, 3);
+  EXPECT_EQ(inv.GetUniqueItemsInRarity(oats), before + 1);
+  inv.Cleanup();
+  DataManager::Instance = nullptr;
+}
+
+TEST_F(ItemInventoryTest, ANestedDispatchOverwritesTheCopyAndTheOuterPassGoesOn) {
+  auto* enemy = engine::GameObject::Create("Enemy")->AddComponent<Enemy>();
+  ItemInventory inv;
+  bool nested = false;
+  auto first = [&](DamageContainer& copy) {
+    log.push_back("A:" + copy.damageSource);
+    if (nested) return;
+    nested = true;
+    DamageContainer own;
+    own.procCoefficient = 1;
+    own.damageSource = "nested";
+    own.enemy = enemy;
+    inv.PostDamage(own);
+  };
+  inv.items[EItem::Zorver] = std::make_unique<HookItem>(EItem::Zorver, &inv, first);
+  inv.items[EItem::IceCube] = std::make_unique<HookItem>(
+      EItem::IceCube, &inv, [&](DamageContainer& copy) { log.push_back("B:" + copy.damageSource); });
+  for (EItem e : {EItem::Zorver, EItem::IceCube}) {
+    inv.items[e]->amount = 1;
+    inv.itemsWithOnHitProcs.Add(e);
+    inv.itemsWithOnHitSorted.push_back(e);
+  }
+  DamageContainer dc;
+  dc.procCoefficient = 1;
+  dc.damageSource = "outer";
+  dc.enemy = enemy;
+  inv.PostDamage(dc);
+  EXPECT_EQ(log, (std::vector<std::string>{"A:outer", "A:nested", "B:nested", "B:nested"}));
+}
+
+TEST_F(ItemInventoryTest, AHookThatChangesTheItemsStopsTheWalk) {
+  engine::SetAssertsFatal(false);
+  auto* enemy = engine::GameObject::Create("Enemy")->AddComponent<Enemy>();
+  ItemInventory inv;
+  inv.items[EItem::Zorver] = std::make_unique<HookItem>(EItem::Zorver, &inv, [&](DamageContainer&) {
+    log.push_back("A");
+    inv.AddItem(EItem::Oats);
+  });
+  inv.items[EItem::IceCube] =
+      std::make_unique<HookItem>(EItem::IceCube, &inv, [&](DamageContainer&) { log.push_back("B"); });
+  for (EItem e : {EItem::Zorver, EItem::IceCube}) {
+    inv.items[e]->amount = 1;
+    inv.itemsWithOnHitProcs.Add(e);
+    inv.itemsWithOnHitSorted.push_back(e);
+  }
+  DamageContainer dc;
+  dc.procCoefficient = 1;
+  dc.enemy = enemy;
+  inv.PostDamage(dc);
+  engine::SetAssertsFatal(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(inv.GetAmount(EItem::Oats), 0) << "the change is refused";
+  inv.AddItem(EItem::Oats);
+  EXPECT_EQ(inv.GetAmount(EItem::Oats), 1) << "after the walk, items change again";
+  log.clear();
+  inv.items.Remove(EItem::Zorver);
+  inv.itemsWithOnHitSorted = {EItem::IceCube};
+  inv.PostDamage(dc);
+  EXPECT_EQ(log, (std::vector<std::string>{"B"}));
 }
 
 }  // namespace

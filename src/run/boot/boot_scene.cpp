@@ -10,6 +10,8 @@
 #include "engine/ui/ui.h"
 #include "run/run/map_controller.h"
 #include "ui/framework/boot_preload.h"
+#include "ui/menus/always_ui.h"
+#include "ui/menus/photosens_warning.h"
 #include "progression/saves/save_manager.h"
 #include "progression/steam/steam_manager.h"
 
@@ -18,6 +20,22 @@ namespace {
 const std::vector<std::string> kPreloadTables = {"MainMenuOther", "PopupText", "Stats", "Rarities", "Enemies",
                                                  "QuestsUi", "DamageSources", "Game_Ui", "Tomes",
                                                  "Items", "ItemsGray", "Game_Interactables"};
+// The notice reads and writes the acceptance in the settings file.
+void InstallNoticeSaves() {
+  PhotosensWarning::saves.loaded = [] { return SaveManager::loaded; };
+  PhotosensWarning::saves.accepted = []() -> std::optional<bool> {
+    SaveManager* m = SaveManager::Instance;
+    if (!m || !m->config) return std::nullopt;
+    return m->config->otherSettings.hasAcceptedPhotoSensitivity;
+  };
+  PhotosensWarning::saves.acceptAndSave = [] {
+    SaveManager* m = SaveManager::Instance;
+    if (!m || !m->config) return;
+    m->config->otherSettings.hasAcceptedPhotoSensitivity = true;
+    m->SaveConfig();
+  };
+  PhotosensWarning::saves.savesLoaded = &SaveManager::A_SavesLoaded;
+}
 }  // namespace
 
 void RegisterBootScene(const std::string& contentDir) {
@@ -53,6 +71,11 @@ void RegisterBootScene(const std::string& contentDir) {
     always->steamManager = std::make_shared<SteamManager>();
     always->inputManagerObject = input;
     always->eventSystem = events;
+    // The persistent UI root: the arrow, the prompts and the floating text. The notice is not
+    // built here yet: on a fresh data folder it would cover every boot screenshot of the stage.
+    always->alwaysUi = std::make_shared<AlwaysUi>();
+    AlwaysUi::Build(*always->alwaysUi, false);
+    InstallNoticeSaves();
     root->SetActive(true);
   });
 }

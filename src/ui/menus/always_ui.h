@@ -3,11 +3,13 @@
 // shared floating text. The save manager reaches the load-failure window through the root
 // object's reference to it.
 #include "engine/core/core.h"
+#include "engine/ui/ui.h"
 
 class ConfigWarning;
 class SelectionArrow;
 class DynamicWindows;
 class UiTextPopup;
+class PhotosensWarning;
 using UiTextPopupHandle = engine::Handle<UiTextPopup>;
 
 class AlwaysUi {
@@ -17,5 +19,11 @@ class AlwaysUi {
   engine::Handle<SelectionArrow> selectionArrow;
   engine::Handle<DynamicWindows> dynamicWindows;
   UiTextPopupHandle UiTextPopup;  // named as the root calls it
+  engine::Handle<PhotosensWarning> photosensWarning;
+  engine::Handle<engine::Canvas> canvas;
   void OpenLanguageWindow() {}  // the language window comes with the language menus
+
+  // Builds the persistent canvas (kept across scene loads) with the arrow, the dynamic windows,
+  // the floating text and, when asked, the photosensitivity notice, and makes `root` the instance.
+  static void Build(AlwaysUi& root, bool withNotice = true);
 };

@@ -24,6 +24,12 @@
 #include "support/temp_folder.h"
 #include "ui/framework/boot_preload.h"
 #include "ui/framework/text_services.h"
+#include "ui/menus/always_ui.h"
+#include "ui/menus/dynamic_windows.h"
+#include "ui/menus/photosens_warning.h"
+#include "ui/menus/selection_arrow.h"
+#include "progression/saves/save_manager.h"
+#include "engine/io/io.h"
 
 namespace {
 
@@ -84,6 +90,16 @@ TEST_F(BootTextTest, FirstSceneLoadsTheTablesThenTheMainMenu) {
   engine::GameObject* warm = engine::GameObject::Find("LocalizationPrewarmer");
   ASSERT_NE(warm, nullptr);
   EXPECT_EQ(warm->GetComponent<LocalizationPrewarmer>()->mainFont, engine::Fonts::Find("mainFont"));
+  // The persistent UI root is there, and the notice's save hooks write the real settings file.
+  ASSERT_NE(AlwaysUi::Instance, nullptr);
+  ASSERT_TRUE(AlwaysUi::Instance->dynamicWindows);
+  ASSERT_TRUE(AlwaysUi::Instance->selectionArrow);
+  ASSERT_TRUE(SaveManager::loaded);
+  ASSERT_EQ(PhotosensWarning::saves.accepted(), std::optional<bool>(false));
+  PhotosensWarning::saves.acceptAndSave();
+  auto config = engine::FileSystem::Current().ReadAll(temp.path() + "/files/Saves/LocalDir/config.json");
+  ASSERT_TRUE(config) << config.message();
+  EXPECT_NE(config->find("\"hasAcceptedPhotoSensitivity\": true"), std::string::npos);
   // The run starts from the main menu as the program starts it; the device input's sampler gives
   // the UI event system its submit and cancel override.
   ASSERT_TRUE(WindowRun::Start());

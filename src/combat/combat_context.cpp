@@ -54,3 +54,8 @@ engine::Quaternion CombatContext::PlayerModelRotation() {
   CombatPlayer player;
   return Player(player) ? player.modelRotation : engine::Quaternion::identity;
 }
+
+engine::Vector3 CombatContext::PlayerFeetPosition() {
+  CombatPlayer player;
+  return Player(player) ? player.feetPosition : engine::Vector3::zero;
+}

@@ -36,6 +36,7 @@ struct CombatPlayer {
   engine::Quaternion cameraRotation = engine::Quaternion::identity;
   engine::Vector3 modelForward;                                     // where the player's model faces
   engine::Quaternion modelRotation = engine::Quaternion::identity;  // the model's frame
+  engine::Vector3 feetPosition;                                     // the bottom of the player's capsule
   float height = 2;
 };
 
@@ -54,6 +55,9 @@ struct CombatServices {
   std::function<TargetingSettings()> targetingSettings;
   // The player's combined health (health + shield) and its maximum; false without a player health.
   std::function<bool(int& hp, int& maxHp)> playerCombinedHealth;
+  // Aim mode: true while the player aims, with the main camera's ray through the crosshair
+  // (hasCamera false without a main camera). Not installed or not aiming: false.
+  std::function<bool(engine::Ray& ray, bool& hasCamera)> aimRay;
 };
 
 class CombatContext {
@@ -69,6 +73,7 @@ class CombatContext {
   static engine::Quaternion ProjectileRotation();
   static engine::Vector3 PlayerModelForward();
   static engine::Quaternion PlayerModelRotation();
+  static engine::Vector3 PlayerFeetPosition();
   static float PlayerHeight();
   static PlayerStatusEffects* StatusEffects();
   static TargetingSettings Targeting();

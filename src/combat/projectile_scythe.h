@@ -1,6 +1,3 @@
 #pragma once
-// The scythe's sweep. Killing an elite arms one big sweep; a new run clears the flag.
-class ProjectileScythe {
- public:
-  static inline bool nextHitIsBig = false;
-};
+// The scythe's sweep lives with the other instant hits.
+#include "combat/projectile_instant.h"

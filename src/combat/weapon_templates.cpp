@@ -5,12 +5,24 @@
 
 #include "combat/projectile_base.h"
 #include "combat/projectile_dexecutioner.h"
+#include "combat/projectile_instant.h"
 #include "combat/projectile_melee.h"
 #include "combat/weapon_attack.h"
 
 namespace {
 
-enum class ProjectileKind { Basic, Homing, Dexecutioner, HeroSword, CringeSword, Katana, Melee };
+enum class ProjectileKind {
+  Basic,
+  Homing,
+  Dexecutioner,
+  HeroSword,
+  CringeSword,
+  Katana,
+  Melee,
+  Shotgun,
+  Sniper,
+  Scythe
+};
 
 struct AttackRecipe {
   ProjectileKind projectile;
@@ -29,6 +41,10 @@ const std::map<std::string, AttackRecipe, std::less<>>& Recipes() {
       {"attacks/Katana", {ProjectileKind::Katana, 1.8f}},
       // The hammer is the plain swing: one heavy zone in front of the player.
       {"attacks/Hammer", {ProjectileKind::Melee, 2.2f}},
+      // The shotgun's radius is its reach; the sniper's is the width of its line.
+      {"attacks/Shotgun", {ProjectileKind::Shotgun, 10.0f}},
+      {"attacks/Sniper", {ProjectileKind::Sniper, 0.3f}},
+      {"attacks/Scythe", {ProjectileKind::Scythe, 2.0f}},
   };
   return recipes;
 }
@@ -64,6 +80,15 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
     }
     case ProjectileKind::Katana:
       base = projectile->AddComponent<ProjectileKatana>();
+      break;
+    case ProjectileKind::Shotgun:
+      base = projectile->AddComponent<ProjectileShotgun>();
+      break;
+    case ProjectileKind::Sniper:
+      base = projectile->AddComponent<ProjectileSniper>();
+      break;
+    case ProjectileKind::Scythe:
+      base = projectile->AddComponent<ProjectileScythe>();
       break;
     case ProjectileKind::Melee:
       base = projectile->AddComponent<ProjectileMelee>();

@@ -63,6 +63,7 @@ CombatStage::CombatStage() {
     out.cameraRotation = engine::Quaternion::LookRotation(playerForward);
     out.modelForward = playerForward;
     out.modelRotation = engine::Quaternion::LookRotation(playerForward);
+    out.feetPosition = player->transform().position();
     out.height = 2;
     return true;
   };

@@ -18,6 +18,9 @@
 #include "fx/fx_utility.h"
 #include "items/item_inventory.h"
 #include "player/my_player.h"
+#include "player/player_input.h"
+#include "ui/hud/crosshair_ui.h"
+#include "engine/render/render.h"
 #include "player/player_health.h"
 #include "core/run_state/run_state.h"
 #include "player/player_movement.h"
@@ -74,6 +77,7 @@ void InstallCombatServices() {
     out.cameraRotation = player->transform().rotation();
     out.modelForward = player->transform().forward();
     out.modelRotation = player->transform().rotation();
+    out.feetPosition = player->GetFeetPosition();
     out.height = player->height;
     if (PlayerMovement* movement = player->playerMovement.get()) {
       if (engine::Transform* cam = movement->playerCam.get()) out.cameraRotation = cam->rotation();
@@ -126,6 +130,15 @@ void InstallCombatServices() {
     if (!health) return false;
     hp = health->GetCombinedHp();
     maxHp = health->GetCombinedMaxHp();
+    return true;
+  };
+  s.aimRay = [](engine::Ray& ray, bool& hasCamera) {
+    MyPlayer* player = StagePlayer();
+    PlayerInput* input = player ? player->Input() : nullptr;
+    if (!input || !input->IsAiming()) return false;
+    engine::Camera* camera = engine::Camera::main();
+    hasCamera = camera != nullptr;
+    if (camera) ray = camera->ScreenPointToRay(CrosshairUi::GetCrosshairRaycastPosition());
     return true;
   };
   DataServices::findTemplate = &WeaponTemplates::Find;

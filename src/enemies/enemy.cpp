@@ -643,6 +643,16 @@ void Enemy::ReleaseEcho() {
   DamageFromPlayerWeapon(dc);
 }
 
+void Enemy::Charm(const DamageContainer* dc, float duration) {
+  AddDebuff(EDebuff::Charm, dc, duration, 1);
+  if (EnemyMovementRb* movement = enemyMovement.get()) movement->state = EEnemyMovementState::Charmed;
+  if (StagePools* pools = StagePools::Current(); pools && pools->charmPool) {
+    if (engine::GameObject* fx = pools->charmPool->Get().get()) {
+      fx->transform().SetPosition(GetCenterPosition() + engine::Vector3::up * (0.7f * meshHeight - 1));
+    }
+  }
+}
+
 // ---- [State changes] ----------------------------------------------------------------------------
 
 void Enemy::StartSpecialAttack() {

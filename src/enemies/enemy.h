@@ -197,6 +197,9 @@ class Enemy : public engine::Component {
   void ClearAllDebuffs();
   void QueueClearAllDebuffs();
   void ReleaseEcho();
+  // Charm has no debuff object: only its application is announced. The enemy keeps the player as
+  // its target and steers in the charmed state; a short charm effect marks its head.
+  void Charm(const DamageContainer* dc, float duration);
 
   // ---- [State changes] ---------------------------------------------------------------------------
   void StartSpecialAttack();

@@ -275,4 +275,22 @@ TEST_F(DebuffKindsTest, ABloodmarkThatAHitBringsWithinReachStrikesAtTheNextTick)
   EXPECT_LE(e->hp, 0);
 }
 
+TEST_F(DebuffKindsTest, CharmChangesTheSteeringAndIsOnlyAnnounced) {
+  std::vector<EDebuff> added;
+  e->A_DebuffAdded.AddLambda([&](EDebuff kind) { added.push_back(kind); });
+  e->Charm(nullptr, 3);
+  ASSERT_TRUE(e->enemyMovement);
+  EXPECT_EQ(e->enemyMovement->state, EEnemyMovementState::Charmed);
+  EXPECT_EQ(e->debuffsToAdd.count(EDebuff::Charm), 1u);
+  Apply();
+  EXPECT_EQ(added, (std::vector<EDebuff>{EDebuff::Charm}));
+  EXPECT_TRUE(e->debuffs.empty()) << "no object for charm";
+  EXPECT_TRUE(e->debuffCounts.find(EDebuff::Charm) == e->debuffCounts.end()) << "never capped";
+
+  // An invulnerable enemy takes no application, charm included.
+  e->MakeInvulnerable(true);
+  e->AddDebuff(EDebuff::Poison, nullptr, 3, 1);
+  EXPECT_TRUE(e->debuffsToAdd.empty());
+}
+
 }  // namespace

@@ -3,10 +3,12 @@
 // or in a window on the monotonic clock. Only this file knows which of the two it is.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/game_boot.h"
+#include "core/util/my_random.h"
 #include "engine/app/app.h"
 #include "engine/crypto/crypto.h"
 #include "engine/io/io.h"
@@ -80,8 +82,13 @@ int main(int argc, char** argv) {
   engine::Log::SetFrameSource([]() -> int64_t { return engine::Time::frameCount(); });
   SimpleEncryptor::UseKeys(std::move(*keys));
   engine::InstallPlatformLoopHooks();
-  if (options.seed) engine::Random::InitState(*options.seed);
-  else engine::Random::InitState(engine::Time::TickCount());
+  if (options.seed) {
+    engine::Random::InitState(*options.seed);
+    // The shared generator too, or it would seed itself from the tick counter at its first use.
+    MyRandom::random = std::make_unique<engine::SystemRandom>(*options.seed);
+  } else {
+    engine::Random::InitState(engine::Time::TickCount());
+  }
 
   GameBootOptions boot;
   boot.contentDir = engine::ResolveContentDir(options, QUILLRUN_SOURCE_DIR);

@@ -80,7 +80,9 @@ engine::Vector3 SpawnPositions::GetEnemySpawnPositionBiased(const EnemyData*, fl
   engine::Rigidbody* body = stageBody.get();
   if (!RunState::HasStage() || !body) return INVALID_POS;
   const int groundAndObjects = RunState::Masks().whatIsGroundAndObjects;
-  if (MyTime::time > nextFindBoundsTime) {
+  // A clock set back (a fresh game clock in one process) refreshes too, or the box would stay
+  // the previous clock's until the new one caught up.
+  if (MyTime::time > nextFindBoundsTime || MyTime::time < nextFindBoundsTime - 0.1f) {
     nextFindBoundsTime = MyTime::time + 0.1f;
     FindBounds();
   }

@@ -8,7 +8,15 @@
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "engine/physics/physics.h"
+#include "core/effects/player_status_effects.h"
+#include "core/pools/stage_pools.h"
+#include "core/stats/xp_utility.h"
+#include "pickups/money_utility.h"
+#include "pickups/pickup.h"
+#include "pickups/pickup_services.h"
+#include "pickups/powerups.h"
 #include "player/my_player.h"
+
 #include "player/player_health.h"
 #include "player/player_movement.h"
 #include "progression/challenges_tracker.h"
@@ -42,6 +50,14 @@ void EffectManager::Awake() {
   PlayerHealth::popupText = [self](std::string_view text, engine::Color color, engine::Vector3 position, float size) {
     if (EffectManager* hub = self.get()) hub->PopupText(std::string(text), color, position, engine::ToInt(size));
   };
+  PickupServices::spawnPickupOrb = [self](EPickup kind, engine::Vector3 position) {
+    if (EffectManager* hub = self.get()) hub->SpawnPickupOrb(kind, position);
+  };
+  PickupServices::goldBurstEffect = [self](engine::Vector3 position) {
+    if (EffectManager* hub = self.get()) hub->GoldBurstEffect(position);
+  };
+  Enemy::A_EnemyDied.Add(this, &EffectManager::OnEnemyDied);
+  Pickup::A_PickupTriggered.Add(this, &EffectManager::OnPickup);
 }
 
 void EffectManager::OnDestroy() {
@@ -53,6 +69,96 @@ void EffectManager::OnDestroy() {
   Enemy::showPopupText = nullptr;
   PlayerHealth::playerLandHard = nullptr;
   PlayerHealth::popupText = nullptr;
+  PickupServices::spawnPickupOrb = nullptr;
+  PickupServices::goldBurstEffect = nullptr;
+  Enemy::A_EnemyDied.Remove(this, &EffectManager::OnEnemyDied);
+  Pickup::A_PickupTriggered.Remove(this, &EffectManager::OnPickup);
+}
+
+void EffectManager::OnEnemyDied(Enemy* enemy, DamageContainer& deathSource) {
+  (void)deathSource;
+  if (!enemy) return;
+  engine::Transform* player = PickupServices::PlayerTransform();
+  if (!player || !PickupServices::HasInventory()) return;
+  const engine::Vector3 pos = enemy->transform().position();
+  if (PickupServices::HasStatusEffect(EStatusEffect::Stonks) && StagePools::Current()) GoldBurstEffect(pos);
+  if (!enemy->enemyData) return;
+  switch (enemy->enemyData->enemyName) {
+    case EEnemy::XpSkeleton: {
+      PickupManager* pickups = PickupManager::Instance.get();
+      std::optional<int> xp = PickupServices::PlayerXp();
+      if (!pickups || !xp) return;
+      int total = XpUtility::XpToNextLevelTotal(*xp);
+      if (engine::GameObject* fx = xpSkeletonBreakEffect.get()) engine::Instantiate(fx)->transform().SetPosition(pos);
+      if (total < 1) return;
+      int count = std::min(total, xpSkeletonMaxOrbs);
+      int value = (total + count - 1) / count;  // rounded up: together at least one whole level
+      for (int i = 0; i < count; ++i) {
+        Pickup* orb = pickups->SpawnPickup(EPickup::Xp, pos + engine::Vector3::up, value, true, xpSkeletonPickupDelay);
+        if (orb) orb->StartFollowingPlayer(player);
+      }
+      return;
+    }
+    case EEnemy::GoldenSkeleton:
+      if (engine::GameObject* fx = goldSkeletonBreakEffect.get()) engine::Instantiate(fx)->transform().SetPosition(pos);
+      MoneyUtility::SpawnMoney(MoneyUtility::GetChestPrice() / 2, pos);
+      return;
+    default:
+      return;
+  }
+}
+
+void EffectManager::OnPickup(Pickup* pickup) {
+  if (!pickup) return;
+  engine::GameObject* effect = nullptr;
+  bool aura = false;
+  switch (pickup->ePickup) {
+    case EPickup::Health: effect = healthPickup.get(); break;
+    case EPickup::Nuke: effect = nukePickup.get(); break;
+    case EPickup::Shield: effect = shieldPickup.get(); aura = true; break;
+    case EPickup::Rage: effect = ragePickup.get(); aura = true; break;
+    case EPickup::Haste: effect = hastePickup.get(); aura = true; break;
+    case EPickup::Stonks: effect = stonksPickup.get(); break;
+    case EPickup::Magnet: effect = magnetPickup.get(); break;
+    default: return;
+  }
+  if (!effect) return;
+  engine::GameObject* copy = engine::Instantiate(effect);
+  copy->transform().SetPosition(pickup->transform().position());
+  if (aura) {
+    if (StatusEffectPickup* timed = copy->GetComponent<StatusEffectPickup>()) timed->Set();
+  }
+}
+
+engine::GameObject* EffectManager::SpawnPickupOrb(EPickup ePickup, engine::Vector3 position) {
+  engine::GameObject* fx = pickupOrbFx.get();
+  if (!fx) return nullptr;
+  engine::GameObject* orb = engine::Instantiate(fx);
+  orb->transform().SetPosition(position);
+  if (PickupOrb* thrown = orb->GetComponent<PickupOrb>()) thrown->Set(ePickup);
+  if (PickupManager* pickups = PickupManager::Instance.get()) pickups->CountAdd();
+  return orb;
+}
+
+engine::GameObject* EffectManager::GoldBurstEffect(engine::Vector3 position) {
+  StagePools* pools = StagePools::Current();
+  if (!pools || !pools->goldBurstPool) return nullptr;
+  engine::GameObject* burst = pools->goldBurstPool->Get().get();
+  if (!burst) return nullptr;
+  burst->SetActive(true);
+  burst->transform().SetPosition(position);
+  return burst;
+}
+
+engine::GameObject* EffectManager::PickupEffect() {
+  StagePools* pools = StagePools::Current();
+  engine::Transform* player = PickupServices::PlayerTransform();
+  if (!pools || !pools->pickupeffectPool || !player) return nullptr;
+  engine::GameObject* flash = pools->pickupeffectPool->Get().get();
+  if (!flash) return nullptr;
+  flash->transform().SetPosition(player->position());
+  flash->SetActive(true);
+  return flash;
 }
 
 engine::GameObject* EffectManager::PlayerLandHard() {

@@ -9,9 +9,11 @@
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 #include "engine/routines/routines.h"
+#include "core/enums/pickup.h"
 
 class CombatExplosion;
 class Enemy;
+class Pickup;
 struct DamageContainer;
 
 class EffectManager : public engine::Component {
@@ -29,6 +31,13 @@ class EffectManager : public engine::Component {
   engine::Handle<engine::GameObject> hardLandingEffect;  // template shown at the feet after a hard landing
   float hardLandingEffectLifetime = 2;                   // seconds before the copy goes
   int whatIsGround = -1;                               // configured layer mask; where dropped chests land
+  // Collect effects of the powerups, placed at the pickup (OnPickup).
+  engine::Handle<engine::GameObject> nukePickup, magnetPickup, hastePickup, ragePickup, shieldPickup, stonksPickup,
+      healthPickup;
+  engine::Handle<engine::GameObject> goldSkeletonBreakEffect, xpSkeletonBreakEffect;
+  engine::Handle<engine::GameObject> pickupOrbFx;  // the thrown powerup orb (carries a PickupOrb)
+  static constexpr int xpSkeletonMaxOrbs = 10;
+  static constexpr float xpSkeletonPickupDelay = 0.25f;
   // The enemies being exploded right now; an exploding spider gets no dissolve.
   std::vector<engine::Handle<Enemy>> currentlyExplodingEnemy;
 
@@ -50,6 +59,13 @@ class EffectManager : public engine::Component {
   // A copy of the hard-landing effect at the player's feet; nothing without a game manager, a
   // player movement or a configured effect.
   engine::GameObject* PlayerLandHard();
+  // Kill drops: the Stonks gold burst and the two skeletons' special drops.
+  void OnEnemyDied(Enemy* enemy, DamageContainer& deathSource);
+  // The collect effect of a powerup at the pickup; the timed ones start their aura.
+  void OnPickup(Pickup* pickup);
+  engine::GameObject* SpawnPickupOrb(EPickup ePickup, engine::Vector3 position);
+  engine::GameObject* GoldBurstEffect(engine::Vector3 position);
+  engine::GameObject* PickupEffect();
   // A floating text from the damage-number pool at a world point; nothing when none is free.
   void PopupText(const std::string& text, engine::Color color, engine::Vector3 position, int textSize);
 

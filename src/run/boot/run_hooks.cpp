@@ -31,11 +31,13 @@
 #include "items/passives/passive_ability.h"
 #include "mods/vantrelo_stacking_item.h"
 #include "pickups/pickup.h"
+#include "pickups/pickup_services.h"
 #include "platform/android/android_profile_import.h"
 #include "platform/android/input/android_input_backend.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
 #include "player/player_movement.h"
+#include "player/player_xp.h"
 #include "progression/config_warning.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/always_manager.h"
@@ -177,6 +179,45 @@ void InstallPools() {
   StagePools::findCurrent = []() -> StagePools* { return PoolManager::Instance.get(); };
 }
 
+// The pickups, coins and silver reach the player, its inventory and its items through these.
+void InstallPickups() {
+  auto inventory = []() -> PlayerInventory* {
+    MyPlayer* player = MyPlayer::Instance.get();
+    return player ? player->inventory.get() : nullptr;
+  };
+  PickupServices::playerTransform = []() -> engine::Transform* {
+    MyPlayer* player = MyPlayer::Instance.get();
+    return player ? &player->transform() : nullptr;
+  };
+  PickupServices::hasInventory = [inventory] { return inventory() != nullptr; };
+  PickupServices::statusEffects = [inventory]() -> PlayerStatusEffects* {
+    PlayerInventory* i = inventory();
+    return i ? i->statusEffects.get() : nullptr;
+  };
+  PickupServices::addXp = [inventory](int amount) {
+    if (PlayerInventory* i = inventory()) i->AddXp(amount);
+  };
+  PickupServices::addSilver = [inventory](int amount) {
+    if (PlayerInventory* i = inventory()) i->AddSilver(amount);
+  };
+  PickupServices::changeGold = [inventory](int amount) {
+    if (PlayerInventory* i = inventory()) i->ChangeGold(amount);
+  };
+  PickupServices::canHeal = [inventory] {
+    PlayerInventory* i = inventory();
+    return i && i->playerHealth && i->playerHealth->CanHeal();
+  };
+  PickupServices::playerXp = [inventory]() -> std::optional<int> {
+    PlayerInventory* i = inventory();
+    if (!i || !i->playerXp) return std::nullopt;
+    return i->playerXp->GetXpInt();
+  };
+  PickupServices::itemAmount = [inventory](EItem item) {
+    PlayerInventory* i = inventory();
+    return i && i->itemInventory ? i->itemInventory->GetAmount(item) : 0;
+  };
+}
+
 void InstallSubsystemHooks() {
   Enemy::runPlayerOnHitItems = [](DamageContainer& dc) {
     if (ItemInventory* items = ItemInventory::PlayerItems()) items->PostDamage(dc);
@@ -282,6 +323,7 @@ void InstallRunHooks() {
   InstallPlayerInventory();
   InstallPools();
   InstallSubsystemHooks();
+  InstallPickups();
   InstallFactories();
   InstallRunServices();
 }
@@ -293,6 +335,7 @@ void RemoveRunHooks() {
   DebuffUtility::playerBaseDamage = nullptr;
   ItemFactory::createContentPackageItem = nullptr;
   EffectTriggers::pickupKind = nullptr;
+  PickupServices::Reset();
   StatUtility::statTooltip = nullptr;
   StatUtility::shrineChargeUpgradeText = nullptr;
   StatInventory::writeShrineLog = nullptr;
@@ -320,6 +363,9 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(StagePools::findCurrent), "StagePools::findCurrent");
   check(static_cast<bool>(ItemFactory::createContentPackageItem), "ItemFactory::createContentPackageItem");
   check(static_cast<bool>(EffectTriggers::pickupKind), "EffectTriggers::pickupKind");
+  check(static_cast<bool>(PickupServices::playerTransform) && static_cast<bool>(PickupServices::changeGold) &&
+            static_cast<bool>(PickupServices::itemAmount),
+        "PickupServices (player, inventory, items)");
   check(static_cast<bool>(StatUtility::statTooltip), "StatUtility::statTooltip");
   check(static_cast<bool>(StatUtility::shrineChargeUpgradeText), "StatUtility::shrineChargeUpgradeText");
   check(static_cast<bool>(StatInventory::writeShrineLog), "StatInventory::writeShrineLog");

@@ -8,6 +8,7 @@
 #include "enemies/enemy_template.h"
 #include "engine/log/assert.h"
 #include "engine/text/text.h"
+#include "pickups/money_utility.h"
 #include "pickups/pickup.h"
 #include "ui/hud/hud_markers.h"
 

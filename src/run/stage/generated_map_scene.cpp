@@ -1,5 +1,7 @@
 #include "run/stage/generated_map_scene.h"
 
+#include "run/stage/stage_pickups.h"
+
 #include <memory>
 
 #include "core/data/map_data.h"
@@ -128,8 +130,8 @@ void BuildGeneratedMap() {
   enemies->summonerController = std::make_unique<SummonerController>();
   if (const StageData* stage = MapController::currentStage.get(); stage && stage->stageTimeline)
     enemies->summonerController->stageTime = stage->stageTimeline->stageTime;
-  GameObject::Create("PoolManager")->AddComponent<PoolManager>();
-  GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  auto* pools = GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  auto* hub = GameObject::Create("EffectManager")->AddComponent<EffectManager>();
 
   GameObject* hud = GameObject::Create("HUD");
   auto* ui = hud->AddComponent<UiManager>();
@@ -155,6 +157,7 @@ void BuildGeneratedMap() {
   playerObject->SetLayer(playerLayer);
   auto* player = playerObject->AddComponent<MyPlayer>();
   auto* camera = GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
+  AddStagePickups(*pools, *hub, *playerObject);
   gm->player = player;
   gm->playerCamera = camera;
   gm->uiManager = ui;

@@ -5,6 +5,7 @@
 #include "core/time/late_fixed_update.h"
 #include "core/data/map_data.h"
 #include "run/pools/pool_manager.h"
+#include "run/stage/stage_pickups.h"
 #include "run/run/game_manager.h"
 #include "run/run/loading_screen.h"
 #include "run/run/map_controller.h"
@@ -110,7 +111,7 @@ void BuildStage() {
     enemies->summonerController->stageTime = stage->stageTimeline->stageTime;
   auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
   pools->enemyPrefab = EnemyTemplate::Create();
-  engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
 
   engine::GameObject* hud = engine::GameObject::Create("HUD");
   auto* ui = hud->AddComponent<UiManager>();
@@ -125,6 +126,7 @@ void BuildStage() {
   playerObject->SetLayer(playerLayer);
   auto* player = playerObject->AddComponent<MyPlayer>();
   auto* camera = engine::GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
+  AddStagePickups(*pools, *hub, *playerObject);
 
   gm->player = player;
   gm->playerCamera = camera;

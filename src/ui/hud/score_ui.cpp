@@ -17,7 +17,13 @@ std::string ScoreUi::ScoreText(const StatModifier& statModifier, bool isPositive
 }
 
 void ScoreUi::AddScore(const StatModifier& statModifier, bool isPositive, bool useSfx, float sizeMultiplier) {
-  lines.push_back(Line{ScoreText(statModifier, isPositive), sizeMultiplier, useSfx, MyTime::time});
+  lines.push_back(Line{ScoreText(statModifier, isPositive), {}, sizeMultiplier, useSfx, MyTime::time});
+}
+
+void ScoreUi::AddScore(const std::string& description, const std::string& header, bool isPositive, bool useSfx,
+                       float sizeMultiplier) {
+  (void)isPositive;
+  lines.push_back(Line{description, header, sizeMultiplier, useSfx, MyTime::time});
 }
 
 void ScoreUi::Update() {

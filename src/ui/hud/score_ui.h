@@ -12,6 +12,7 @@ class ScoreUi : public engine::Component {
 
   struct Line {
     std::string text;
+    std::string header;  // a named line (a powerup's name above its description); empty otherwise
     float sizeMultiplier = 1;
     bool useSfx = false;
     float spawnTime = 0;  // game time
@@ -22,6 +23,9 @@ class ScoreUi : public engine::Component {
   // The change's text in bold in the positive or negative colour, then the stat's readable name,
   // tinted pale red when negative.
   void AddScore(const StatModifier& statModifier, bool isPositive, bool useSfx, float sizeMultiplier);
+  // A named line: the header over the description.
+  void AddScore(const std::string& description, const std::string& header, bool isPositive, bool useSfx,
+                float sizeMultiplier);
   static std::string ScoreText(const StatModifier& statModifier, bool isPositive);
   void Update() override;
 };

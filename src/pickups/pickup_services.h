@@ -1,0 +1,66 @@
+#pragma once
+// What the pickups need of the layers above them: the player, its inventory and items, and the
+// stage's effect hub. The run layer installs the player and inventory hooks at boot; the effect
+// hub installs its own while it lives. Not installed, a hook reads as "no player" / "nothing".
+#include <functional>
+#include <optional>
+
+#include "core/enums/item.h"
+#include "core/enums/pickup.h"
+#include "core/enums/status_effect.h"
+#include "engine/core/core.h"
+#include "engine/math/math.h"
+
+class PlayerStatusEffects;
+
+struct PickupServices {
+  // ---- [Player] (run layer) ---------------------------------------------------------------------
+  // The stage player's root transform; none without a player.
+  static inline std::function<engine::Transform*()> playerTransform;
+  // The player's run inventory exists.
+  static inline std::function<bool()> hasInventory;
+  static inline std::function<PlayerStatusEffects*()> statusEffects;
+  static inline std::function<void(int)> addXp;       // the inventory's own rules apply (no_xp, dead)
+  static inline std::function<void(int)> addSilver;   // ignored while the player is dead
+  static inline std::function<void(int)> changeGold;  // x GoldIncreaseMultiplier, the inventory's cap
+  static inline std::function<bool()> canHeal;        // hp above 0 and below max
+  // The player's experience total; none without experience data.
+  static inline std::function<std::optional<int>()> playerXp;
+  // Copies of an item the player's item inventory holds; 0 without one.
+  static inline std::function<int(EItem)> itemAmount;
+
+  // ---- [Effect hub] (installed while the stage's hub lives) -------------------------------------
+  static inline std::function<void(EPickup, engine::Vector3)> spawnPickupOrb;
+  static inline std::function<void(engine::Vector3)> goldBurstEffect;
+
+  static engine::Transform* PlayerTransform() { return playerTransform ? playerTransform() : nullptr; }
+  static bool HasInventory() { return hasInventory && hasInventory(); }
+  static PlayerStatusEffects* StatusEffects() { return statusEffects ? statusEffects() : nullptr; }
+  static bool HasStatusEffect(EStatusEffect kind);
+  static void AddXp(int amount) {
+    if (addXp) addXp(amount);
+  }
+  static void AddSilver(int amount) {
+    if (addSilver) addSilver(amount);
+  }
+  static void ChangeGold(int amount) {
+    if (changeGold) changeGold(amount);
+  }
+  static bool CanHeal() { return canHeal && canHeal(); }
+  static std::optional<int> PlayerXp() { return playerXp ? playerXp() : std::nullopt; }
+  static int ItemAmount(EItem item) { return itemAmount ? itemAmount(item) : 0; }
+
+  // ---- [Item rewards] ---------------------------------------------------------------------------
+  // The items' own rules until the item behaviours take them over (they may replace these hooks):
+  // Echo Shard 1 extra experience pickup with chance 0.12 per copy; Golden Glove 0.15 extra gold
+  // per copy, the whole part certain and the rest a chance; Pumpkin x (1 + 0.18 per copy).
+  static inline std::function<int(int copies)> getExtraShards;
+  static inline std::function<int(int copies)> getExtraGold;
+  static inline std::function<float(int copies)> getRewardMultiplier;
+  static int ExtraShards(int copies);
+  static int ExtraGold(int copies);
+  static float RewardMultiplier(int copies);
+
+  // Back to "not installed" (tests).
+  static void Reset();
+};

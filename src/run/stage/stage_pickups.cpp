@@ -1,0 +1,34 @@
+#include "run/stage/stage_pickups.h"
+
+#include "fx/effect_manager.h"
+#include "fx/pickup_effects.h"
+#include "pickups/pickup.h"
+#include "pickups/pickup_templates.h"
+#include "run/pools/pool_manager.h"
+
+namespace {
+
+int EnsurePickupLayer() {
+  int layer = engine::LayerMask::NameToLayer("Pickup");
+  if (layer >= 0) return layer;
+  for (int candidate = 13; candidate < 32; ++candidate)
+    if (engine::LayerMask::LayerToName(candidate).empty() && engine::LayerMask::SetLayerName(candidate, "Pickup"))
+      return candidate;
+  return -1;
+}
+
+}  // namespace
+
+void AddStagePickups(PoolManager& pools, EffectManager& hub, engine::GameObject& player) {
+  const int layer = EnsurePickupLayer();
+  pools.xpPrefab = PickupTemplates::Xp();
+  pools.goldPrefab = PickupTemplates::Gold();
+  pools.silverPrefab = PickupTemplates::Silver();
+  pools.powerupPrefab = PickupTemplates::Powerup();
+  pools.pickupEffectPrefab = PickupTemplates::PickupFlash();
+  pools.goldBurstPrefab = PickupTemplates::GoldBurst();
+  PickupEffectTemplates::Configure(hub);
+  auto* manager = engine::GameObject::Create("PickupManager")->AddComponent<PickupManager>();
+  if (layer >= 0) manager->whatIsPickups = 1 << layer;
+  PickupTemplates::AttachDetectPickups(player);
+}

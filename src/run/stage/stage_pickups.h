@@ -1,0 +1,9 @@
+#pragma once
+// Every stage's pickups: the pickup manager, the pool templates of experience, coins, silver,
+// powerups and their flashes, the effect hub's collect effects and the player's pickup sphere.
+#include "engine/core/core.h"
+
+class EffectManager;
+class PoolManager;
+
+void AddStagePickups(PoolManager& pools, EffectManager& hub, engine::GameObject& player);

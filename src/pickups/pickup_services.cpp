@@ -42,6 +42,9 @@ void PickupServices::Reset() {
   changeGold = nullptr;
   canHeal = nullptr;
   itemAmount = nullptr;
+  getExtraShards = nullptr;
+  getExtraGold = nullptr;
+  getRewardMultiplier = nullptr;
   playerXp = nullptr;
   spawnPickupOrb = nullptr;
   goldBurstEffect = nullptr;

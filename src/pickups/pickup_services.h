@@ -51,9 +51,10 @@ struct PickupServices {
   static int ItemAmount(EItem item) { return itemAmount ? itemAmount(item) : 0; }
 
   // ---- [Item rewards] ---------------------------------------------------------------------------
-  // The items' own rules until the item behaviours take them over (they may replace these hooks):
-  // Echo Shard 1 extra experience pickup with chance 0.12 per copy; Golden Glove 0.15 extra gold
-  // per copy, the whole part certain and the rest a chance; Pumpkin x (1 + 0.18 per copy).
+  // The held items' own rules, installed by the run layer (it reads the item objects). Without
+  // them the same rules by copy count: Echo Shard 1 extra experience pickup with chance 0.12 per
+  // copy; Golden Glove 0.15 extra gold per copy, the whole part certain and the rest a chance;
+  // Pumpkin x (1 + 0.18 per copy).
   static inline std::function<int(int copies)> getExtraShards;
   static inline std::function<int(int copies)> getExtraGold;
   static inline std::function<float(int copies)> getRewardMultiplier;

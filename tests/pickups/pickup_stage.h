@@ -53,7 +53,12 @@ class PickupStageTest : public testsupport::RunTest {
     RunTest::SetUp();
     saved_ = Saved{PickupServices::playerTransform, PickupServices::hasInventory, PickupServices::statusEffects,
                    PickupServices::addXp,           PickupServices::addSilver,    PickupServices::changeGold,
-                   PickupServices::canHeal,         PickupServices::itemAmount,   PickupServices::playerXp};
+                   PickupServices::canHeal,         PickupServices::itemAmount,   PickupServices::playerXp,
+                   PickupServices::getExtraShards,  PickupServices::getExtraGold, PickupServices::getRewardMultiplier};
+    // The items' rules by copy count: the stand-in inventory holds counts, not item objects.
+    PickupServices::getExtraShards = nullptr;
+    PickupServices::getExtraGold = nullptr;
+    PickupServices::getRewardMultiplier = nullptr;
     engine::LayerMask::SetLayerName(kGround, "Ground");
     engine::LayerMask::SetLayerName(kEnemy, "Enemy");
     engine::LayerMask::SetLayerName(kPlayer, "Player");
@@ -139,6 +144,9 @@ class PickupStageTest : public testsupport::RunTest {
     PickupServices::canHeal = saved_.canHeal;
     PickupServices::itemAmount = saved_.itemAmount;
     PickupServices::playerXp = saved_.playerXp;
+    PickupServices::getExtraShards = saved_.getExtraShards;
+    PickupServices::getExtraGold = saved_.getExtraGold;
+    PickupServices::getRewardMultiplier = saved_.getRewardMultiplier;
     engine::Engine::Reset();
     run.reset();
     RunTest::TearDown();
@@ -208,6 +216,8 @@ class PickupStageTest : public testsupport::RunTest {
     std::function<bool()> canHeal;
     std::function<int(EItem)> itemAmount;
     std::function<std::optional<int>()> playerXp;
+    std::function<int(int)> getExtraShards, getExtraGold;
+    std::function<float(int)> getRewardMultiplier;
   } saved_;
 };
 

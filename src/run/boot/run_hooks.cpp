@@ -22,6 +22,7 @@
 #include "combat/combat_scaling.h"
 #include "core/stats/player_stats.h"
 #include "engine/log/log.h"
+#include "items/amount_items.h"
 #include "items/item_base.h"
 #include "items/item_factory.h"
 #include "items/item_utility.h"
@@ -215,6 +216,23 @@ void InstallPickups() {
   PickupServices::itemAmount = [inventory](EItem item) {
     PlayerInventory* i = inventory();
     return i && i->itemInventory ? i->itemInventory->GetAmount(item) : 0;
+  };
+  // The held item's own rule; an object of another class counts as no effect.
+  auto held = [inventory](EItem item) -> ItemBase* {
+    PlayerInventory* i = inventory();
+    return i && i->itemInventory ? i->itemInventory->GetItem(item) : nullptr;
+  };
+  PickupServices::getExtraShards = [held](int) {
+    auto* shard = dynamic_cast<ItemEchoShard*>(held(EItem::EchoShard));
+    return shard ? shard->GetExtraShards() : 0;
+  };
+  PickupServices::getExtraGold = [held](int) {
+    auto* glove = dynamic_cast<ItemGoldenGlove*>(held(EItem::GoldenGlove));
+    return glove ? glove->GetExtraGold() : 0;
+  };
+  PickupServices::getRewardMultiplier = [held](int) {
+    auto* pumpkin = dynamic_cast<ItemPumpkin*>(held(EItem::Pumpkin));
+    return pumpkin ? pumpkin->GetRewardMultiplier() : 1.0f;
   };
 }
 

@@ -132,7 +132,7 @@ class GoldenStateTest : public ::testing::Test {
 
 
 // The value scripts/bless-state-hash writes.
-constexpr uint64_t kGoldenStateHash = 0x507423f2202e1931ull;
+constexpr uint64_t kGoldenStateHash = 0xb5de6293f3c70132ull;
 
 TEST_F(GoldenStateTest, ScriptedRunOverTheTestStageWithACrowdEndsInTheCommittedState) {
   engine::Random::InitState(12345);

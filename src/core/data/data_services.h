@@ -47,7 +47,7 @@ struct DataServices {
   // Factories for the template behaviour objects that give items and passives their descriptions.
   static inline std::function<std::shared_ptr<ItemBase>(const ItemData&)> createItem;
   static inline std::function<std::shared_ptr<PassiveAbility>(const PassiveData&)> createPassive;
-  static inline std::function<std::string(const ItemBase&, const std::string& localizedDescription)> describeItem;
+  static inline std::function<std::string(ItemBase&, const std::string& localizedDescription)> describeItem;
   static inline std::function<std::string(const PassiveAbility&, const std::string& localizedDescription)>
       describePassive;
 

@@ -327,6 +327,9 @@ void InstallFactories() {
       return nullptr;
     }
   };
+  DataServices::describeItem = [](ItemBase& item, const std::string& localizedDescription) {
+    return item.GetDescription(localizedDescription);
+  };
   DataServices::createPassive = [](const PassiveData& passive) -> std::shared_ptr<PassiveAbility> {
     return PassiveAbilityFactory::CreatePassiveAbility(&passive);
   };
@@ -400,6 +403,7 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(SaveManager::showConfigWarning), "SaveManager::showConfigWarning");
   check(static_cast<bool>(SaveManager::prepareProfileImport), "SaveManager::prepareProfileImport");
   check(static_cast<bool>(DataServices::createItem), "DataServices::createItem");
+  check(static_cast<bool>(DataServices::describeItem), "DataServices::describeItem");
   check(static_cast<bool>(DataServices::createPassive), "DataServices::createPassive");
   check(static_cast<bool>(DataServices::getWeaponLevel), "DataServices::getWeaponLevel");
   check(static_cast<bool>(DataServices::getTomeLevel), "DataServices::getTomeLevel");

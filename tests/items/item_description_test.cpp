@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/data/data_manager.h"
+#include "core/data/data_services.h"
+#include "core/data/item_data.h"
+#include "engine/localization/localization.h"
+#include "engine/loop/loop.h"
+#include "support/localization_tables.h"
+#include "ui/framework/text_services.h"
+
+namespace {
+
+// The item data's description, with the program's text services and the boot's hooks, goes to the
+// item's own keys: the text the chest and inventory windows show, from the shipped tables.
+TEST(ItemDescriptionTest, TheItemDataShowsTheFilledDescription) {
+  engine::Engine::Reset();
+  const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+  TextServices::Install(content);
+  engine::Localization::Tick();
+  DataManager data;
+  DataManager::Instance = &data;
+  ASSERT_TRUE(data.Load(content));
+  struct Case {
+    EItem item;
+    const char* shows;
+  };
+  for (Case c : {Case{EItem::Battery, "+8%"}, Case{EItem::Beer, "+20%"}, Case{EItem::Beer, "-5%"},
+                 Case{EItem::Chonkplate, "75%"}, Case{EItem::CreditCardRed, "+2.5%"}, Case{EItem::Wrench, "7.5%"},
+                 Case{EItem::Wrench, "Charge Shrine"}, Case{EItem::Pot, "10"}, Case{EItem::Pot, "9"},
+                 Case{EItem::TimeBracelet, "Time Bracelet"}, Case{EItem::TurboSocks, "+15%"}}) {
+    const std::string text = data.GetItem(c.item)->GetDescription();
+    EXPECT_NE(text.find(c.shows), std::string::npos) << engine::EnumName(c.item) << ": " << text;
+    EXPECT_EQ(text.find('{'), std::string::npos) << "every placeholder filled: " << text;
+  }
+  DataManager::Instance = nullptr;
+  DataServices::localize = nullptr;
+  testsupport::ClearLocalization();
+}
+
+}  // namespace

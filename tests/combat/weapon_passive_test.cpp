@@ -107,10 +107,15 @@ TEST_F(WeaponPassiveTest, BloodMagicStacksFromItsOwnLuckyKillsOnceEveryCooldown)
   EXPECT_FLOAT_EQ(MaxHealthFlat(), 3);
   EXPECT_FLOAT_EQ(procs, 3);
 
+  // Cleanup frees the passive, so what it leaves behind is read from the stat inventory and the
+  // proc count: a kill after it must change neither.
   weapon.Cleanup();
+  EXPECT_EQ(weapon.passive, nullptr);
   MyTime::time += 5;
+  Draws({0.0});
   Kill("BloodMagic");
-  EXPECT_EQ(passive.stacks, 3) << "no kills counted after cleanup";
+  EXPECT_FLOAT_EQ(MaxHealthFlat(), 3) << "no kills counted after cleanup";
+  EXPECT_FLOAT_EQ(procs, 3);
 }
 
 TEST_F(WeaponPassiveTest, BloodMagicWithoutAPlayerStillCountsItsStacks) {

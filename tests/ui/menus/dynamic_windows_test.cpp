@@ -68,11 +68,12 @@ TEST_F(MenusTest, TwoPromptsInOneFrameAcceptingTheTopRunsOnlyItsAction) {
   Engine::RunFrames(1);
   EXPECT_TRUE(windows->HasWindows());
   // A prompt without an action closes on accept without effect; clicking its button accepts.
-  DWindowPrompt* c = windows->NewWindowPrompt("C", "none", nullptr);
+  engine::Handle<DWindowPrompt> c = windows->NewWindowPrompt("C", "none", nullptr);
   Engine::RunFrames(1);
+  ASSERT_TRUE(c);
   c->transform().Find("Accept")->gameObject().GetComponent<engine::Button>()->Press();
   Engine::RunFrames(1);
-  EXPECT_FALSE(c->IsAlive());
+  EXPECT_FALSE(c) << "the prompt was destroyed";
 }
 
 TEST_F(MenusTest, ASceneLoadDestroysPromptsUnrun) {

@@ -19,7 +19,8 @@ namespace {
 // The string tables the menus and the run read; the first scene loads them before the main menu.
 const std::vector<std::string> kPreloadTables = {"MainMenuOther", "PopupText", "Stats", "Rarities", "Enemies",
                                                  "QuestsUi", "DamageSources", "Game_Ui", "Tomes",
-                                                 "Items", "ItemsGray", "Game_Interactables"};
+                                                 "Items", "ItemsGray", "Game_Interactables", "Game_Moai",
+                                                 "Game_ShadyGuy"};
 // The notice reads and writes the acceptance in the settings file.
 void InstallNoticeSaves() {
   PhotosensWarning::saves.loaded = [] { return SaveManager::loaded; };

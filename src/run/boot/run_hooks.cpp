@@ -42,6 +42,7 @@
 #include "progression/config_warning.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/always_manager.h"
+#include "run/boot/reward_hooks.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/run_services.h"
 #include "run/inventory/weapon_inventory.h"
@@ -347,6 +348,7 @@ void InstallRunHooks() {
   InstallPickups();
   InstallFactories();
   InstallRunServices();
+  InstallRewardHooks();
 }
 
 void RemoveRunHooks() {
@@ -367,6 +369,7 @@ void RemoveRunHooks() {
   SaveManager::prepareProfileImport = nullptr;
   DataServices::Reset();
   ItemInventory::findPlayerItemInventory = nullptr;
+  RemoveRewardHooks();
 }
 
 std::vector<std::string> MissingRunHooks() {
@@ -409,5 +412,6 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(DataServices::getTomeLevel), "DataServices::getTomeLevel");
   check(static_cast<bool>(DataServices::describeSpecialTome), "DataServices::describeSpecialTome");
   check(static_cast<bool>(ItemInventory::findPlayerItemInventory), "ItemInventory::findPlayerItemInventory");
+  check(RewardHooksInstalled(), "the reward windows' hooks");
   return missing;
 }

@@ -27,6 +27,7 @@
 #include "ui/hud/death_screen.h"
 #include "ui/hud/minimap_mesh.h"
 #include "ui/hud/score_ui.h"
+#include "ui/hud/reward_windows.h"
 #include "ui/hud/ui_manager.h"
 #include "world/map_generation_controller.h"
 #include "world/noise_terrain.h"
@@ -137,6 +138,7 @@ void BuildGeneratedMap() {
   auto* ui = hud->AddComponent<UiManager>();
   ui->alertUi = hud->AddComponent<AlertUi>();
   ui->scoreUi = hud->AddComponent<ScoreUi>();
+  BuildRewardWindows(*hud, *ui);
   GameObject* deathScreen = GameObject::Create("DeathScreen", &hud->transform());
   deathScreen->SetActive(false);
   ui->deathScreen = deathScreen->AddComponent<DeathScreen>();

@@ -19,6 +19,7 @@
 #include "ui/hud/alert_ui.h"
 #include "ui/hud/death_screen.h"
 #include "ui/hud/score_ui.h"
+#include "ui/hud/reward_windows.h"
 #include "ui/hud/ui_manager.h"
 #include "world/map_generation_controller.h"
 #include "world/map_info.h"
@@ -117,6 +118,7 @@ void BuildStage() {
   auto* ui = hud->AddComponent<UiManager>();
   ui->alertUi = hud->AddComponent<AlertUi>();
   ui->scoreUi = hud->AddComponent<ScoreUi>();
+  BuildRewardWindows(*hud, *ui);
   engine::GameObject* deathScreen = engine::GameObject::Create("DeathScreen", &hud->transform());
   deathScreen->SetActive(false);
   ui->deathScreen = deathScreen->AddComponent<DeathScreen>();

@@ -8,6 +8,7 @@ class AlertUi;
 class ColorFilterUi;
 class DeathScreen;
 class ScoreUi;
+class ServerFeed;
 class ShrineLogs;
 
 class UiManager : public engine::Component {
@@ -18,6 +19,7 @@ class UiManager : public engine::Component {
   engine::Handle<AlertUi> alertUi;
   engine::Handle<ShrineLogs> shrineLogs;
   engine::Handle<ScoreUi> scoreUi;
+  engine::Handle<ServerFeed> feed;
   engine::Handle<ColorFilterUi> colorFilterUi;
   engine::Handle<DeathScreen> deathScreen;
 

@@ -11,6 +11,10 @@ class ChargeShrine : public BaseInteractable {
   static inline engine::Event<> A_ChargeShrineSpawned;
   // The shrine is fully charged; true when the player never left the zone.
   static inline engine::Event<bool> A_Charged;
+  // The shrine whose reward window is being paid out; its golden flag forces legendary offers.
+  static inline engine::Handle<ChargeShrine> lastRewardShrine;
+
+  bool isGolden = false;
 
   bool Interact() override { return false; }
   std::string GetInteractString() override { return ""; }

@@ -11,6 +11,8 @@ class InteractableShadyGuy : public BaseInteractable {
   static inline engine::Event<> A_ShadyGuyDone;
 
   bool used = false;
+  // The merchant whose window is open; the purchase is credited to it.
+  static inline engine::Handle<InteractableShadyGuy> currentlyInteracting;
 
   bool Interact() override { return false; }
   std::string GetInteractString() override { return "SHADY_GUY_INTERACT"; }

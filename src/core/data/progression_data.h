@@ -78,18 +78,39 @@ class ShopItemData : public UnlockableBase {
   std::string GetInternalName() const override;
 };
 
+// One effect of an encounter offer. Its texts are rich text; a float printed as text uses the
+// shortest general form ("50", "0.25").
 struct EffectStat {
   EEncounterEffect effectType = EEncounterEffect::StatChange;
   StatModifierPtr statModifier;
   bool permanent = true;
   float duration = 0;
-  float value = 0;
+  float value = 0;  // gold factor (EGold) or fraction of maximum health (EHealth); < 0 is a loss
   bool isPositiveEffect = true;
+
+  std::string GetDescription() const;
+  std::string GetShortDescription() const;
+  std::string GetColor() const;
+  std::string GetStatDescription(const std::string& color) const;
+  std::string GetEffectNumber() const;
+  std::string GetEffectName() const;
+  // EGold: value x the chest price; otherwise value.
+  float GetValue() const;
+  void ApplyEffect() const;
+  void HealthEffect() const;
+  // A loss of gold is refused unless the gold covers what ApplyEffect takes; a loss of health
+  // unless the player keeps some.
+  bool CanApplyEffect(std::string& reason) const;
 };
 
 struct EncounterOffer {
   ERarity rarity = ERarity::Common;
   std::vector<EffectStat> effects;
+
+  std::string GetEffectsDescription() const;
+  // The reason of the first effect that cannot apply; empty when the offer can be accepted.
+  bool CanAccept(std::string& reason) const;
+  void ApplyEffects(bool showInScoreUi) const;
 };
 
 struct EncounterData {
@@ -97,4 +118,11 @@ struct EncounterData {
   std::vector<EncounterOffer> offers;  // for kinds without generated offers
   LocalizedText localizedName;
   LocalizedText localizedDescription;
+
+  std::string GetName() const;
+  std::string GetDescription() const;
+  // Balance shrines and charge shrines draw fresh offers (the Wrench scales a charge shrine's
+  // copies, never the authored data); every other kind gives its authored offers.
+  std::vector<EncounterOffer> GetOffers() const;
+  bool HasRarity() const { return encounterType == EEncounter::RandomStats; }
 };

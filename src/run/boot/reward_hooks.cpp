@@ -1,6 +1,18 @@
 #include "run/boot/reward_hooks.h"
 
+#include <cmath>
+
+#include "core/data/encounter_services.h"
+#include "core/stats/player_stats.h"
 #include "core/data/unlockable_base.h"
+#include "core/enums/item.h"
+#include "core/stats/stat_inventory.h"
+#include "interactables/charge_shrine.h"
+#include "items/item_inventory.h"
+#include "pickups/money_utility.h"
+#include "player/player_health.h"
+#include "ui/hud/score_ui.h"
+#include "ui/hud/ui_manager.h"
 #include "player/my_player.h"
 #include "player/player_xp.h"
 #include "run/inventory/inventory_utility.h"
@@ -25,7 +37,31 @@ PlayerInventory* StageInventory() {
   return player ? player->inventory.get() : nullptr;
 }
 
+// The next paid chest's price from the run's purchase count (the economy owns the count).
+int ChestPrice() {
+  const int n = MoneyUtility::chestsPurchased;
+  float a = 35.0f * static_cast<float>(n);
+  if (n > 10) {
+    a += 300.0f * static_cast<float>(n - 10);
+    if (n > 20) {
+      a += 550.0f * static_cast<float>(n - 20);
+      if (n > 30) {
+        a += 1200.0f * static_cast<float>(n - 30);
+        if (n > 40) {
+          a += 2400.0f * static_cast<float>(n - 30);
+          if (n > 50) a += 4500.0f * static_cast<float>(n - 30);
+        }
+      }
+    }
+  }
+  const float multiplier = PlayerStats::HasStats() ? PlayerStats::GetStat(EStat::ChestPriceMultiplier) : 1.0f;
+  const float price = multiplier * (30.0f * std::pow(1.22f, static_cast<float>(n)) + a);
+  return static_cast<int>(std::nearbyint(price));
+}
+
 }  // namespace
+
+void InstallEncounterServices();
 
 void InstallRewardHooks() {
   EncounterWindows::playerExists = [] { return StagePlayer() != nullptr; };
@@ -66,9 +102,67 @@ void InstallRewardHooks() {
     a.changeGold = [inventory](int amount) { inventory->ChangeGold(amount); };
     return a;
   };
+  InstallEncounterServices();
+}
+
+void InstallEncounterServices() {
+  using S = EncounterServices;
+  S::playerGold = []() -> std::optional<float> {
+    PlayerInventory* inventory = StageInventory();
+    return inventory ? std::optional<float>(inventory->gold()) : std::nullopt;
+  };
+  S::changeGold = [](int amount) {
+    if (PlayerInventory* inventory = StageInventory()) inventory->ChangeGold(amount);
+  };
+  S::playerHealth = []() -> std::optional<std::pair<float, float>> {
+    PlayerInventory* inventory = StageInventory();
+    if (!inventory || !inventory->playerHealth) return std::nullopt;
+    return std::pair<float, float>(static_cast<float>(inventory->playerHealth->hp),
+                                   static_cast<float>(inventory->playerHealth->maxHp));
+  };
+  S::heal = [](int amount) {
+    PlayerInventory* inventory = StageInventory();
+    if (inventory && inventory->playerHealth) inventory->playerHealth->Heal(static_cast<float>(amount), true);
+  };
+  S::damageExternal = [](float amount) {
+    PlayerInventory* inventory = StageInventory();
+    if (inventory && inventory->playerHealth)
+      inventory->playerHealth->DamagePlayerExternal(amount, 0, engine::Vector3(0, 0, 0), false, "Enemy", DcFlags::None,
+                                                    EDamageEffect::None, engine::Handle<Enemy>());
+  };
+  S::playerStatInventory = []() -> StatInventory* {
+    PlayerInventory* inventory = StageInventory();
+    return inventory ? inventory->statInventory.get() : nullptr;
+  };
+  S::chestPrice = [] { return static_cast<float>(ChestPrice()); };
+  S::lastRewardShrineGolden = [] {
+    ChargeShrine* shrine = ChargeShrine::lastRewardShrine.get();
+    return shrine && shrine->isGolden;
+  };
+  // The Wrench's charge-reward factor: 1 + 0.075 per Wrench held.
+  S::wrenchMultiplier = []() -> std::optional<float> {
+    PlayerInventory* inventory = StageInventory();
+    const int n = inventory && inventory->itemInventory ? inventory->itemInventory->GetAmount(EItem::Wrench) : 0;
+    if (n <= 0) return std::nullopt;
+    return 1.0f + 0.075f * static_cast<float>(n);
+  };
+  S::addScore = [](const std::string& description, const std::string& header) {
+    UiManager* ui = UiManager::Instance.get();
+    if (ui && ui->scoreUi) ui->scoreUi->AddScore(description, header, true, true, 1);
+  };
 }
 
 void RemoveRewardHooks() {
+  EncounterServices::playerGold = nullptr;
+  EncounterServices::changeGold = nullptr;
+  EncounterServices::playerHealth = nullptr;
+  EncounterServices::heal = nullptr;
+  EncounterServices::damageExternal = nullptr;
+  EncounterServices::playerStatInventory = nullptr;
+  EncounterServices::chestPrice = nullptr;
+  EncounterServices::lastRewardShrineGolden = nullptr;
+  EncounterServices::wrenchMultiplier = nullptr;
+  EncounterServices::addScore = nullptr;
   EncounterWindows::playerExists = nullptr;
   EncounterWindows::playerIsDead = nullptr;
   EncounterWindows::playerIsTeleporting = nullptr;
@@ -82,7 +176,11 @@ void RemoveRewardHooks() {
 }
 
 bool RewardHooksInstalled() {
-  return EncounterWindows::playerExists && EncounterWindows::playerIsDead && EncounterWindows::playerIsTeleporting &&
+  using S = EncounterServices;
+  const bool services = S::playerGold && S::changeGold && S::playerHealth && S::heal && S::damageExternal &&
+                        S::playerStatInventory && S::chestPrice && S::lastRewardShrineGolden && S::wrenchMultiplier &&
+                        S::addScore;
+  return services && EncounterWindows::playerExists && EncounterWindows::playerIsDead && EncounterWindows::playerIsTeleporting &&
          EncounterWindows::playerIsMaxed && EncounterWindows::levelUpEvent &&
          EncounterWindows::inventoryInitializedEvent && UpgradePicker::getRandomUpgrades &&
          UpgradePicker::addUpgrade && UpgradePicker::banishUpgradable && LevelupScreen::allowances;

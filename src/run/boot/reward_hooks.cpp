@@ -8,6 +8,8 @@
 #include "core/enums/item.h"
 #include "core/stats/stat_inventory.h"
 #include "interactables/charge_shrine.h"
+#include "items/amount_items.h"
+#include "items/item_base.h"
 #include "items/item_inventory.h"
 #include "pickups/money_utility.h"
 #include "player/player_health.h"
@@ -139,12 +141,11 @@ void InstallEncounterServices() {
     ChargeShrine* shrine = ChargeShrine::lastRewardShrine.get();
     return shrine && shrine->isGolden;
   };
-  // The Wrench's charge-reward factor: 1 + 0.075 per Wrench held.
   S::wrenchMultiplier = []() -> std::optional<float> {
     PlayerInventory* inventory = StageInventory();
-    const int n = inventory && inventory->itemInventory ? inventory->itemInventory->GetAmount(EItem::Wrench) : 0;
-    if (n <= 0) return std::nullopt;
-    return 1.0f + 0.075f * static_cast<float>(n);
+    ItemBase* item = inventory && inventory->itemInventory ? inventory->itemInventory->GetItem(EItem::Wrench) : nullptr;
+    if (const auto* wrench = dynamic_cast<const ItemWrench*>(item)) return wrench->GetChargeRewardMultiplier();
+    return std::nullopt;
   };
   S::addScore = [](const std::string& description, const std::string& header) {
     UiManager* ui = UiManager::Instance.get();

@@ -26,14 +26,6 @@ void ScoreUi::AddScore(const std::string& description, const std::string& header
   lines.push_back(Line{description, header, sizeMultiplier, useSfx, MyTime::time});
 }
 
-void ScoreUi::AddScore(const std::string& description, const std::string& header, bool isPositive, bool useSfx,
-                       float sizeMultiplier) {
-  std::string name = description;
-  if (!isPositive) name = engine::Format("<color={0}>{1}</color>", negativeNameColor, name);
-  const std::string text = header.empty() ? name : name.empty() ? header : header + " " + name;
-  lines.push_back(Line{text, sizeMultiplier, useSfx, MyTime::time});
-}
-
 void ScoreUi::Update() {
   std::erase_if(lines, [&](const Line& l) { return MyTime::time - l.spawnTime >= lineLifetime; });
 }

@@ -27,8 +27,5 @@ class ScoreUi : public engine::Component {
   void AddScore(const std::string& description, const std::string& header, bool isPositive, bool useSfx,
                 float sizeMultiplier);
   static std::string ScoreText(const StatModifier& statModifier, bool isPositive);
-  // A line of a header (the number) and a description (what changed), as encounters post them.
-  void AddScore(const std::string& description, const std::string& header, bool isPositive, bool useSfx,
-                float sizeMultiplier);
   void Update() override;
 };

@@ -46,6 +46,7 @@
 #include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
 #include "progression/steam/steam_manager.h"
+#include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/png_file.h"
 #include "support/temp_folder.h"
@@ -63,17 +64,7 @@ class WindowRunTest : public ::testing::Test {
     testsupport::ResetRunCoreStatics();
     testsupport::ResetStaticServices();
     testsupport::ResetSaveAndDataStatics();
-    auto keys = engine::LoadKeyFile(std::string(QUILLRUN_SOURCE_DIR) + "/content/keys/save.key");
-    ASSERT_TRUE(keys.ok()) << keys.message();
-    SimpleEncryptor::UseKeys(std::move(keys.value()));
-    engine::AppFolders folders;
-    folders.root = temp.path();
-    folders.files = temp.path() + "/files";
-    folders.cache = temp.path() + "/cache";
-    folders.cacheTmp = temp.path() + "/cache/tmp";
-    std::filesystem::create_directories(folders.files);
-    engine::SetAppFolders(folders);
-    engine::PlayerPrefs::Reset();
+    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path()), "");
     AndroidControllerBindings::Unload();
     AndroidNativeInput::ResetState();
   }

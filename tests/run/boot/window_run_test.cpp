@@ -471,7 +471,11 @@ TEST_F(WindowRunTest, OffscreenScreenshotsOfATileStageAndANoiseStage) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::Random::InitState(20261228);
   Boot(false, 640, 360);
-  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) GTEST_SKIP() << "no offscreen GL here";
+  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
+    GTEST_SKIP() << "no offscreen GL here";
+  }
   auto shoot = [&](const std::string& name, std::vector<uint8_t>& pixels) {
     const std::string png = temp / name;
     engine::RenderSystem::CaptureScreenshot(png);

@@ -115,7 +115,10 @@ void PhysicsWorld::Impl::SeparateCrowds() {
     for (size_t p = i; p < end; ++p)
       for (size_t q = p + 1; q < end; ++q) consider(m.order[p].second, m.order[q].second);
     for (const auto& d : kForward) {
-      uint64_t nk = cellKey(cx + d[0], cz + d[1]);
+      // Neighbour cells wrap at the ends of the cell range (a body far out or at a non-finite
+      // position sits in the extreme cell), rather than overflowing.
+      uint64_t nk = cellKey(static_cast<int32_t>(static_cast<uint32_t>(cx) + static_cast<uint32_t>(d[0])),
+                            static_cast<int32_t>(static_cast<uint32_t>(cz) + static_cast<uint32_t>(d[1])));
       size_t h = slotOf(nk);
       if (m.table[h] == UINT32_MAX) continue;
       for (size_t q = m.table[h]; q < n && m.order[q].first == nk; ++q)

@@ -47,6 +47,18 @@ constexpr float kDeathPivotLift = 0.2f;
 
 // ---- [Registration] -----------------------------------------------------------------------------
 
+void GameManager::UseStageLayerMasks() {
+  whatIsGround = engine::LayerMask::GetMask("Ground");
+  whatIsObjects = engine::LayerMask::GetMask("Object");
+  whatIsGroundAndObjects = engine::LayerMask::GetMask("Ground", "Object");
+  whatIsEnemy = engine::LayerMask::GetMask("Enemy");
+  whatIsPlayer = engine::LayerMask::GetMask("Player");
+  whatIsProjectileRaycast = whatIsGroundAndObjects | whatIsEnemy;
+  whatIsCameraCollision = whatIsGroundAndObjects;
+  whatIsBlockingRails = whatIsGroundAndObjects;
+  whatIsProjectileObstruction = whatIsGroundAndObjects;
+}
+
 void GameManager::TryInit() {
   if (inited) return;
   inited = true;

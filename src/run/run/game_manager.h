@@ -32,6 +32,8 @@ class GameManager : public engine::Component {
   int whatIsCameraCollision = 0;
   int whatIsBlockingRails = 0;
   int whatIsProjectileObstruction = 0;
+  // Fills the masks above from the stage's named layers (every stage scene uses the same ones).
+  void UseStageLayerMasks();
   engine::Handle<MyPlayer> player;
   engine::Handle<PlayerCamera> playerCamera;
   engine::Handle<UiManager> uiManager;

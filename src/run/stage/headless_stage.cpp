@@ -96,15 +96,7 @@ void BuildStage() {
 
   engine::GameObject* managers = engine::GameObject::Create("GameManager");
   auto* gm = managers->AddComponent<GameManager>();
-  gm->whatIsGround = engine::LayerMask::GetMask("Ground");
-  gm->whatIsObjects = engine::LayerMask::GetMask("Object");
-  gm->whatIsGroundAndObjects = engine::LayerMask::GetMask("Ground", "Object");
-  gm->whatIsEnemy = engine::LayerMask::GetMask("Enemy");
-  gm->whatIsPlayer = engine::LayerMask::GetMask("Player");
-  gm->whatIsProjectileRaycast = gm->whatIsGroundAndObjects | gm->whatIsEnemy;
-  gm->whatIsCameraCollision = gm->whatIsGroundAndObjects;
-  gm->whatIsBlockingRails = gm->whatIsGroundAndObjects;
-  gm->whatIsProjectileObstruction = gm->whatIsGroundAndObjects;
+  gm->UseStageLayerMasks();
 
   auto* enemies = engine::GameObject::Create("EnemyManager")->AddComponent<EnemyManager>();
   enemies->summonerController = std::make_unique<SummonerController>();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/input/my_input_manager.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "engine/random/random.h"
@@ -170,4 +171,9 @@ void LevelupScreen::DecrementBanishes() {
   if (!a || !a->banishes || !a->banishesUsed) return;
   --*a->banishes;
   ++*a->banishesUsed;
+}
+
+void LevelupScreen::Update() {
+  if (shown_ && encounterType == EEncounter::ShadyGuy && MyInputManager::GetButtonDown(MyInputManager::UICancel))
+    CloseLevelupScreen();
 }

@@ -78,6 +78,9 @@ class LevelupScreen : public BaseEncounterWindow {
   static std::string GetShadyGuyText();
 
   bool IsShown() const { return shown_; }
+  // The merchant's window closes on the cancel action; the others only leave banish mode (the
+  // picker's own check).
+  void Update() override;
 
  private:
   void TryInit();

@@ -7,7 +7,11 @@
 #include "core/enums/stat.h"
 #include "core/offers/rarity.h"
 #include "core/stats/player_stats.h"
+#include "core/input/my_input_manager.h"
 #include "core/util/my_color_utility.h"
+#include "engine/input/input.h"
+#include "engine/loop/loop.h"
+#include "progression/saves/save_manager.h"
 #include "ui/hud/levelup_screen.h"
 #include "ui/hud/server_feed.h"
 #include "ui/hud/ui_manager.h"
@@ -60,10 +64,50 @@ void UpgradePicker::AutoSelectUpgrade() {
 
 bool UpgradePicker::DrawOffers() {
   offers.clear();
+  offerTexts.clear();
+  openedAtTime = engine::Time::realtimeSinceStartup();
+  banishCooldownOverAtTime = 0;
   if (!getRandomUpgrades) return false;
   for (auto& u : getRandomUpgrades())
     if (u) offers.push_back(MakeChoice(u));
+  for (const UpgradeChoice& c : offers) offerTexts.push_back(UpgradeButton::ForUpgrade(c));
   return !offers.empty();
+}
+
+void UpgradePicker::StopBanishMode() {
+  banishCooldownOverAtTime = engine::Time::realtimeSinceStartup() + enableDelay;
+  banishMode = false;
+}
+
+void UpgradePicker::ClickOffer(int index) {
+  if (engine::Time::realtimeSinceStartup() < openedAtTime + enableDelay) return;
+  SelectOffer(index);
+}
+
+void UpgradePicker::SelectOffer(int index) {
+  if (engine::Time::realtimeSinceStartup() < banishCooldownOverAtTime) return;
+  OnOfferClicked(index);
+}
+
+void UpgradePicker::KeyboardInput() {
+  LevelupScreen* screen = levelupScreen.get();
+  if (!screen || !screen->IsShown()) return;
+  if (engine::Time::realtimeSinceStartup() - openedAtTime < digitKeyDelay) return;
+  const SaveManager* saves = SaveManager::Instance;
+  const int enabled = saves && saves->config ? saves->config->cfControlSettings.select_upgrades_with_number_keys : 1;
+  if (enabled != 1) return;
+  static constexpr engine::KeyCode keys[] = {engine::KeyCode::Alpha1, engine::KeyCode::Alpha2, engine::KeyCode::Alpha3,
+                                             engine::KeyCode::Alpha4, engine::KeyCode::Alpha5};
+  int index = -1;
+  for (int i = 0; i < 5; ++i)
+    if (engine::Input::GetKeyDown(keys[i])) index = i;
+  if (index >= 0 && index < static_cast<int>(offers.size())) SelectOffer(index);
+}
+
+void UpgradePicker::Update() {
+  KeyboardInput();
+  LevelupScreen* screen = levelupScreen.get();
+  if (banishMode && screen && screen->IsShown() && MyInputManager::GetButtonDown(MyInputManager::UICancel)) StopBanishMode();
 }
 
 bool UpgradePicker::TakeOffer(int index) {

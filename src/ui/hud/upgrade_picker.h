@@ -15,6 +15,7 @@
 #include "core/enums/encounter.h"
 #include "core/enums/rarity.h"
 #include "engine/core/core.h"
+#include "ui/hud/upgrade_button.h"
 
 class LevelupScreen;
 
@@ -39,7 +40,14 @@ class UpgradePicker : public engine::Component {
   bool banishMode = false;
   std::string lastRefusal;  // the refusal text last shown ("CANT_BANISH")
 
-  std::vector<UpgradeChoice> offers;  // shown now, in order
+  std::vector<UpgradeChoice> offers;       // shown now, in order
+  std::vector<UpgradeButtonTexts> offerTexts;  // what each offer's button shows
+  // Engine seconds (they run while the game clock is paused): offers take no click for 0.5 s after
+  // they were drawn nor for 0.5 s after banish mode ended, and digit keys wait 0.15 s.
+  float openedAtTime = 0;
+  float banishCooldownOverAtTime = 0;
+  static constexpr float enableDelay = 0.5f;
+  static constexpr float digitKeyDelay = 0.15f;
 
   // Rolls the rarity of one upgradable and draws its offer.
   static UpgradeChoice MakeChoice(std::shared_ptr<IUpgradable> upgradable);
@@ -54,7 +62,15 @@ class UpgradePicker : public engine::Component {
   // The offers of a window kind: upgrades for a level-up; false when there is nothing to offer.
   bool ShuffleUpgrades(EEncounter encounterType, int moaiLuckMode);
   void StartBanishMode() { banishMode = true; }
-  void StopBanishMode() { banishMode = false; }
+  void StopBanishMode();
+  // A click or submit on an offer's button: ignored for 0.5 s after the offers were drawn (the
+  // button is not interactable yet), then as SelectOffer.
+  void ClickOffer(int index);
+  // The button's action (also the digit keys'): ignored for 0.5 s after banish mode ended.
+  void SelectOffer(int index);
+  // The digit keys 1 to 5 take offers 0 to 4 (the highest digit pressed wins).
+  void KeyboardInput();
+  void Update() override;
   // A click on offer `index`: in banish mode a new upgradable is banished (when the screen can
   // charge for it), a held one is refused; otherwise the offer is taken and the window closes.
   void OnOfferClicked(int index);

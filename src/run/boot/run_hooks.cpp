@@ -43,6 +43,7 @@
 #include "progression/saves/save_manager.h"
 #include "run/boot/always_manager.h"
 #include "run/boot/reward_hooks.h"
+#include "run/boot/ui_hooks.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/run_services.h"
 #include "run/inventory/weapon_inventory.h"
@@ -349,6 +350,7 @@ void InstallRunHooks() {
   InstallFactories();
   InstallRunServices();
   InstallRewardHooks();
+  InstallUiHooks();
 }
 
 void RemoveRunHooks() {
@@ -370,6 +372,7 @@ void RemoveRunHooks() {
   DataServices::Reset();
   ItemInventory::findPlayerItemInventory = nullptr;
   RemoveRewardHooks();
+  RemoveUiHooks();
 }
 
 std::vector<std::string> MissingRunHooks() {
@@ -413,5 +416,6 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(DataServices::describeSpecialTome), "DataServices::describeSpecialTome");
   check(static_cast<bool>(ItemInventory::findPlayerItemInventory), "ItemInventory::findPlayerItemInventory");
   check(RewardHooksInstalled(), "the reward windows' hooks");
+  check(UiHooksInstalled(), "the menus' hooks (gold of the paid buttons, binding capture)");
   return missing;
 }

@@ -1,5 +1,6 @@
 #include "ui/menus/menu_buttons.h"
 
+#include "core/input/my_input_manager.h"
 #include "engine/loop/loop.h"
 #include "engine/text/text.h"
 #include "ui/framework/localization_utility.h"
@@ -31,7 +32,8 @@ void MyButtonUnlock::OnClick() {
 void MyButtonUnlock::Update() {
   MyButton::Update();
   if (!isHovering || Now() - selectedAtTime < 0.05f) return;
-  if (!submitPressed || !submitPressed()) return;
+  const bool submit = submitPressed ? submitPressed() : MyInputManager::GetButtonDown(MyInputManager::UISubmit);
+  if (!submit) return;
   if (UnlockContainer* c = unlockContainer.get()) c->ToggleActivation();
 }
 

@@ -36,7 +36,7 @@ class MyButtonUnlock : public MyButtonNormal {
  public:
   engine::Handle<UnlockContainer> unlockContainer;
   static inline engine::Event<UnlockContainer*> A_Clicked;
-  // "UISubmit" went down this frame; installed from the input facade.
+  // "UISubmit" went down this frame; the input facade's answer when none is set.
   static inline std::function<bool()> submitPressed;
   void StartHover() override { isHovering = true; }
   void StopHover() override { isHovering = false; }

@@ -5,6 +5,7 @@
 // run layer installs at boot (InstallCombatServices); every query has a "no stage" answer while
 // its hook is missing.
 #include <functional>
+#include <string_view>
 
 #include "core/enums/weapon.h"
 #include "engine/core/core.h"
@@ -58,6 +59,20 @@ struct CombatServices {
   // Aim mode: true while the player aims, with the main camera's ray through the crosshair
   // (hasCamera false without a main camera). Not installed or not aiming: false.
   std::function<bool(engine::Ray& ray, bool& hasCamera)> aimRay;
+  // The end-of-projectile effect throttle of a weapon kind: true when its effect may show now (and
+  // it is then marked shown for `cooldown` s of game time). Not installed: never shown.
+  std::function<bool(EWeapon weapon, float cooldown)> useWeaponFxCooldown;
+  // A timed end-of-projectile effect from the stage's pool keyed by `key` (made from `effect` on
+  // first use); none without pools, template or a free object.
+  std::function<engine::GameObject*(std::string_view key, engine::GameObject* effect)> projectileDoneFx;
+  // The effect hub's hit effect at `hitPos` facing against `moveDir`; none without the hub.
+  std::function<void(engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, EWeapon weapon,
+                     engine::GameObject* hitEffect, bool useSfx)>
+      enemyHitEffect;
+  // Plays an effect object's effect player (particles, sound), when it carries one.
+  std::function<void(engine::GameObject& effect)> playEffect;
+  // Gives a random spinner on the object a new spin, when it carries one.
+  std::function<void(engine::GameObject& spinner)> findNewRotation;
 };
 
 class CombatContext {

@@ -5,6 +5,9 @@
 
 #include "combat/projectile_base.h"
 #include "combat/projectile_dexecutioner.h"
+#include "combat/projectile_explosives.h"
+#include "combat/weapon_bodies.h"
+#include "engine/physics/physics.h"
 #include "combat/projectile_instant.h"
 #include "combat/projectile_melee.h"
 #include "combat/weapon_attack.h"
@@ -21,7 +24,10 @@ enum class ProjectileKind {
   Melee,
   Shotgun,
   Sniper,
-  Scythe
+  Scythe,
+  Exploding,
+  Dice,
+  Mine
 };
 
 struct AttackRecipe {
@@ -45,6 +51,11 @@ const std::map<std::string, AttackRecipe, std::less<>>& Recipes() {
       {"attacks/Shotgun", {ProjectileKind::Shotgun, 10.0f}},
       {"attacks/Sniper", {ProjectileKind::Sniper, 0.3f}},
       {"attacks/Scythe", {ProjectileKind::Scythe, 2.0f}},
+      // The spear is the exploding shot: it bursts where it strikes.
+      {"attacks/Spear", {ProjectileKind::Exploding, 0.45f}},
+      {"attacks/Dice", {ProjectileKind::Dice, 0.5f}},
+      // The mine's radius is its blast.
+      {"attacks/Mine", {ProjectileKind::Mine, 4.0f}},
   };
   return recipes;
 }
@@ -93,6 +104,33 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
     case ProjectileKind::Melee:
       base = projectile->AddComponent<ProjectileMelee>();
       break;
+    case ProjectileKind::Exploding: {
+      auto* shot = projectile->AddComponent<ProjectileExploding>();
+      shot->explosionEffect = WeaponBodies::Effect("effects/SpearExplosion", WeaponBodies::Shape::Sphere,
+                                                   engine::Color(1, 0.55f, 0.1f, 1), 2);
+      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Capsule, engine::Color(0.75f, 0.7f, 0.55f, 1),
+                           0.45f);
+      base = shot;
+      break;
+    }
+    case ProjectileKind::Dice: {
+      auto* die = projectile->AddComponent<ProjectileDice>();
+      die->diceFx = WeaponBodies::Effect("effects/diceFx", WeaponBodies::Shape::Cube, engine::Color(0.9f, 0.9f, 0.9f, 1), 1.5f);
+      die->diceFx6 = WeaponBodies::Effect("effects/diceFx6", WeaponBodies::Shape::Cube, engine::Color(1, 0.2f, 0.2f, 1), 2.5f);
+      // The die's body spins; the hook that re-spins it gives the spinner object its spin.
+      die->rotator = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube,
+                                          engine::Color(0.95f, 0.95f, 0.9f, 1), 0.8f, "Spinner");
+      base = die;
+      break;
+    }
+    case ProjectileKind::Mine: {
+      auto* mine = projectile->AddComponent<ProjectileMines>();
+      mine->rb = WeaponBodies::AddBody(*projectile, 0.35f, true, false);
+      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder, engine::Color(0.25f, 0.25f, 0.28f, 1),
+                           0.7f);
+      base = mine;
+      break;
+    }
   }
   base->projectileRadius = recipe.radius;
   engine::GameObject* attack = engine::GameObject::CreateTemplate(name);

@@ -15,6 +15,8 @@
 #include "run/run/game_manager.h"
 #include "core/time/my_time.h"
 #include "fx/attack_muzzle.h"
+#include "fx/effect_player.h"
+#include "fx/rotate_object_randomly.h"
 #include "fx/fx_utility.h"
 #include "items/item_inventory.h"
 #include "player/my_player.h"
@@ -140,6 +142,21 @@ void InstallCombatServices() {
     hasCamera = camera != nullptr;
     if (camera) ray = camera->ScreenPointToRay(CrosshairUi::GetCrosshairRaycastPosition());
     return true;
+  };
+  s.useWeaponFxCooldown = &FxUtility::TryUseWeaponCooldown;
+  s.projectileDoneFx = [](std::string_view key, engine::GameObject* effect) -> engine::GameObject* {
+    PoolManager* pools = PoolManager::Instance.get();
+    return pools && effect ? pools->GetProjectileDoneFx(std::string(key), effect) : nullptr;
+  };
+  s.playEffect = [](engine::GameObject& effect) {
+    if (EffectPlayer* player = effect.GetComponent<EffectPlayer>()) (void)player->Play();
+  };
+  // Combat's templates cannot carry the effects' spinner, so a spinner object gets one on its
+  // first spin.
+  s.findNewRotation = [](engine::GameObject& spinner) {
+    RotateObjectRandomly* rotate = spinner.GetComponent<RotateObjectRandomly>();
+    if (!rotate) rotate = spinner.AddComponent<RotateObjectRandomly>();
+    rotate->FindNewRotation();
   };
   DataServices::findTemplate = &WeaponTemplates::Find;
   WeaponPassiveBloodMagic::playerStatInventory = []() -> StatInventory* {

@@ -10,6 +10,7 @@
 #include "run/boot/boot_scene.h"
 #include "run/run/map_controller.h"
 #include "core/data/data_manager.h"
+#include "diagnostics/harness/stage_harness.h"
 #include "run/run/default_run.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -58,6 +59,8 @@ int BootGame(const GameBootOptions& options) {
   engine::Input::SetAxes(std::move(*axes));
   engine::Engine::SetVirtualRealTime(!windowed);
   TextServices::Install(options.contentDir);
+  // The launch switches of every stage scene and the probes they start.
+  StageProbeHarness::Install();
 
   RegisterBootScene(options.contentDir);
   if (engine::Status booted = engine::Engine::Boot(kBootScene); !booted) {

@@ -46,18 +46,22 @@ bool MapGenerationController::CanUseRecoveredMap(const MapData* map) {
 }
 
 void MapGenerationController::Awake() {
-  if (readFirstLaunchSwitch) readFirstLaunchSwitch();
+  if (readFirstLaunchSwitch) readFirstLaunchSwitch(*this);
   const MapData* map = StageServices::CurrentMap();
   const StageData* stage = StageServices::CurrentStage();
   if (!CanUseRecoveredMap(map) || !stage) {
-    if (releaseLaunchIntent) releaseLaunchIntent();
+    if (releaseLaunchIntent) releaseLaunchIntent(*this);
     engine::Log::Error("Cannot start the original map: selected map or stage is missing, or map type is unsupported.");
     return;
   }
-  if (readOtherLaunchSwitches) readOtherLaunchSwitches();
+  if (readOtherLaunchSwitches) readOtherLaunchSwitches(*this);
   engine::Log::Info("Android gameplay route: recovered map={0}", map->name);
   StartRoutine(GenerateMap());
-  if (startProbes) startProbes();
+  if (startProbes) startProbes(*this);
+}
+
+void MapGenerationController::OnDestroy() {
+  if (endProbes) endProbes(*this);
 }
 
 GameObject* MapGenerationController::CreatePortal(Vector3 position, Vector3 direction) {

@@ -56,6 +56,7 @@ void ResetStageStatics() {
   MapGenerationController::readOtherLaunchSwitches = nullptr;
   MapGenerationController::startProbes = nullptr;
   MapGenerationController::releaseLaunchIntent = nullptr;
+  MapGenerationController::endProbes = nullptr;
   MapGenerationController::terrainSeed = nullptr;
   MapGenerationController::logTerrainHeights = nullptr;
   SpawnPlayerPortal::A_PortalOpen.Clear();
@@ -264,7 +265,7 @@ TEST_F(StageFlowTest, AMissingStageOrAnUnsupportedMapTypeGeneratesNothing) {
     map->mapType = c.type;
     testsupport::LogCapture log;
     bool released = false;
-    MapGenerationController::releaseLaunchIntent = [&] { released = true; };
+    MapGenerationController::releaseLaunchIntent = [&](MapGenerationController&) { released = true; };
     auto config = std::make_shared<RunConfig>();
     config->mapData = map;
     MapController::currentStage = nullptr;
@@ -282,10 +283,10 @@ TEST_F(StageFlowTest, AMissingStageOrAnUnsupportedMapTypeGeneratesNothing) {
 TEST_F(StageFlowTest, TheRouteIsLoggedAndTheFirstStepRunsInsideTheControllersCreation) {
   testsupport::LogCapture log;
   std::vector<std::string> order;
-  MapGenerationController::readFirstLaunchSwitch = [&] { order.push_back("first"); };
-  MapGenerationController::readOtherLaunchSwitches = [&] { order.push_back("others"); };
+  MapGenerationController::readFirstLaunchSwitch = [&](MapGenerationController&) { order.push_back("first"); };
+  MapGenerationController::readOtherLaunchSwitches = [&](MapGenerationController&) { order.push_back("others"); };
   MapGenerationController::A_PreGeneration.AddLambda([&] { order.push_back("pre"); });
-  MapGenerationController::startProbes = [&] { order.push_back("probes"); };
+  MapGenerationController::startProbes = [&](MapGenerationController&) { order.push_back("probes"); };
   Start(Map(EMap::Forest));
   EXPECT_EQ(order, (std::vector<std::string>{"first", "others", "pre", "probes"}));
   EXPECT_TRUE(log.Contains("I Android gameplay route: recovered map=Forest"));

@@ -48,6 +48,7 @@ class UpgradePicker : public engine::Component {
   float banishCooldownOverAtTime = 0;
   static constexpr float enableDelay = 0.5f;
   static constexpr float digitKeyDelay = 0.15f;
+  std::vector<engine::Handle<engine::GameObject>> buttons;  // the offer buttons' objects, in offer order
 
   // Rolls the rarity of one upgradable and draws its offer.
   static UpgradeChoice MakeChoice(std::shared_ptr<IUpgradable> upgradable);

@@ -64,6 +64,9 @@ void BM_HitBurst500(benchmark::State& state) {
   dc.procCoefficient = 1;
   dc.damageSource = "bench";
   StatComponents components;
+  // Steady state: the walks' object lists are resolved by the first hit after the items changed.
+  b.run.items.PreAttack(dc, components);
+  b.run.items.PostDamage(dc);
   long allocations = 0;
   for (auto _ : state) {
     testsupport::g_allocations = 0;

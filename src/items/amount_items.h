@@ -12,7 +12,12 @@
 struct ItemPlayer {
   static inline std::function<float()> maxHp;
   static inline std::function<float()> baseDamage;
+  // Heals the stage player (healing multipliers and bleeding apply there).
+  static inline std::function<void(float amount, bool allowOverheal)> heal;
   static float MaxHp() { return maxHp ? maxHp() : 0.0f; }
+  static void Heal(float amount, bool allowOverheal) {
+    if (heal) heal(amount, allowOverheal);
+  }
   static float BaseDamage() { return baseDamage ? baseDamage() : 0.0f; }
 };
 

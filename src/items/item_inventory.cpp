@@ -43,6 +43,36 @@ bool ItemInventory::RefuseChangeWhileDispatching(EItem eItem, const char* what) 
   return true;
 }
 
+namespace {
+std::size_t ListSize(const std::vector<EItem>& list) { return list.size(); }
+std::size_t ListSize(const engine::OrderedSet<EItem>& list) { return static_cast<std::size_t>(list.Count()); }
+}  // namespace
+
+template <class List>
+const std::vector<ItemBase*>& ItemInventory::Resolve(const List& list, ResolvedList& resolved) {
+  bool same = resolved.generation == generation_ && resolved.itemCount == items.Count() &&
+              resolved.ids.size() == ListSize(list);
+  if (same) {
+    std::size_t i = 0;
+    for (EItem eItem : list) {
+      if (resolved.ids[i++] != eItem) {
+        same = false;
+        break;
+      }
+    }
+  }
+  if (same) return resolved.objects;
+  resolved.ids.clear();
+  resolved.objects.clear();
+  for (EItem eItem : list) {
+    resolved.ids.push_back(eItem);
+    resolved.objects.push_back(GetItem(eItem));
+  }
+  resolved.generation = generation_;
+  resolved.itemCount = items.Count();
+  return resolved.objects;
+}
+
 void ItemInventory::AddItem(EItem eItem) {
   if (ChallengesTracker::HasChallengeModifier(ChallengesTracker::MODIFIER_NO_ITEMS) && eItem != EItem::CryptKey &&
       eItem != EItem::CageKey)
@@ -66,6 +96,7 @@ void ItemInventory::AddItem(EItem eItem) {
     SortByTickPriority(itemsWithOnHitSorted);
   }
   if (item.HasPreAttackProc()) itemsWithPreAttackProcs.Add(eItem);
+  ++generation_;
   A_ItemAdded.Raise(eItem);
 }
 
@@ -89,6 +120,7 @@ void ItemInventory::RemoveItem(EItem eItem, bool showEffect) {
     item.Cleanup();
     items.Remove(eItem);
     std::erase(itemsSorted, eItem);
+    ++generation_;
   }
   A_ItemRemoved.Raise(eItem, showEffect);
 }
@@ -120,9 +152,10 @@ int ItemInventory::GetUniqueItemsInRarity(EItemRarity rarity) const {
 
 void ItemInventory::Tick() {
   if (MyTime::paused) return;
+  const std::vector<ItemBase*>& objects = Resolve(itemsSorted, tickList_);
   Walk walk(*this);
-  for (EItem eItem : itemsSorted) {
-    if (ItemBase* item = GetItem(eItem)) item->Tick();
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (ItemBase* item = objects[i]) item->Tick();
     if (refusedDuringWalk_) break;
   }
   if (walking_ == 1) refusedDuringWalk_ = false;
@@ -140,9 +173,10 @@ void ItemInventory::OnLateFixedUpdate() {
 
 StatComponents& ItemInventory::PreAttack(DamageContainer& dc, StatComponents& itemModifierStatComponents) {
   itemModifierStatComponents.Recycle();
+  const std::vector<ItemBase*>& objects = Resolve(itemsWithPreAttackProcs, preAttackList_);
   Walk walk(*this);
-  for (EItem eItem : itemsWithPreAttackProcs) {
-    if (ItemBase* item = GetItem(eItem)) item->PreAttack(dc, itemModifierStatComponents);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (ItemBase* item = objects[i]) item->PreAttack(dc, itemModifierStatComponents);
     if (refusedDuringWalk_) break;
   }
   if (walking_ == 1) refusedDuringWalk_ = false;
@@ -153,12 +187,13 @@ void ItemInventory::PostDamage(DamageContainer& dc) {
   if (dc.procCoefficient <= 0) return;
   postDamageDc.Copy(dc);
   int passes = GetAmount(EItem::OverpoweredLamp) + 1;
+  const std::vector<ItemBase*>& objects = Resolve(itemsWithOnHitSorted, onHitList_);
   Walk walk(*this);
   for (int pass = 0; pass < passes && !refusedDuringWalk_; ++pass) {
-    for (EItem eItem : itemsWithOnHitSorted) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
       // The caller's record decides: a hit whose enemy is gone ends the pass.
       if (!dc.enemy) break;
-      if (ItemBase* item = GetItem(eItem)) item->ProcOnHitEffects(postDamageDc);
+      if (ItemBase* item = objects[i]) item->ProcOnHitEffects(postDamageDc);
       if (refusedDuringWalk_) break;
     }
   }
@@ -166,9 +201,10 @@ void ItemInventory::PostDamage(DamageContainer& dc) {
 }
 
 void ItemInventory::BeforePlayerDamage(DamageContainer& dc) {
+  const std::vector<ItemBase*>& objects = Resolve(itemsSorted, tickList_);
   Walk walk(*this);
-  for (EItem eItem : itemsSorted) {
-    if (ItemBase* item = GetItem(eItem)) item->BeforePlayerDamage(dc);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (ItemBase* item = objects[i]) item->BeforePlayerDamage(dc);
     if (refusedDuringWalk_) break;
   }
   if (walking_ == 1) refusedDuringWalk_ = false;

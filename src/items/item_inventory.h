@@ -75,5 +75,21 @@ class ItemInventory : public ItemStatSource {
   };
   int walking_ = 0;
   bool refusedDuringWalk_ = false;
+
+  // The objects of a walk's list, resolved once after each change of the items rather than looked
+  // up per item and pass (a burst of hits walks the same lists thousands of times). A list is
+  // resolved again when the items changed through AddItem/RemoveItem, when the held count changed
+  // or when the list's ids differ from the resolved ones (tests and tools fill the lists directly;
+  // one that swaps a held object in place under the same id must also change a list or the count).
+  struct ResolvedList {
+    std::vector<EItem> ids;
+    std::vector<ItemBase*> objects;
+    int itemCount = -1;
+    unsigned generation = 0;
+  };
+  template <class List>
+  const std::vector<ItemBase*>& Resolve(const List& list, ResolvedList& resolved);
+  unsigned generation_ = 1;
+  ResolvedList tickList_, onHitList_, preAttackList_;
   bool subscribed_ = false;
 };

@@ -7,6 +7,7 @@
 #include "core/data/item_data.h"
 #include "engine/localization/localization.h"
 #include "engine/loop/loop.h"
+#include "run/boot/run_hooks.h"
 #include "support/localization_tables.h"
 #include "ui/framework/text_services.h"
 
@@ -16,6 +17,7 @@ namespace {
 // item's own keys: the text the chest and inventory windows show, from the shipped tables.
 TEST(ItemDescriptionTest, TheItemDataShowsTheFilledDescription) {
   engine::Engine::Reset();
+  InstallRunHooks();  // as the boot does (other tests reset the services)
   const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
   TextServices::Install(content);
   engine::Localization::Tick();

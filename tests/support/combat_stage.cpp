@@ -27,7 +27,7 @@ class WeaponDriver : public engine::Component {
 
 }  // namespace
 
-CombatStage::CombatStage() {
+CombatStage::CombatStage(const std::function<void(CombatStage&)>& beforeStart) {
   engine::Engine::Reset();
   testsupport::ResetRunCoreStatics();
   testsupport::ResetStaticServices();
@@ -69,6 +69,7 @@ CombatStage::CombatStage() {
   };
   dummyData.hp = 100;
   dummyData.damage = 5;
+  if (beforeStart) beforeStart(*this);
   engine::Engine::RunFrames(1);  // the pools start
   MyTime::time = 10;             // every weapon's first cooldown has passed
 }

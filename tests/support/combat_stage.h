@@ -3,6 +3,7 @@
 // pools, the game clock, a stand-in player root at the origin, target dummies (plain enemies with
 // a capsule on the enemy layer, registered with the manager) and walls. Combat's services are
 // installed as the boot installs them; only the player is a stand-in.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,9 @@ inline constexpr int kGround = 6, kEnemy = 8, kPlayer = 9, kObject = 10;
 
 class CombatStage {
  public:
-  CombatStage();
+  // `beforeStart` runs before the first frame, when the pools have not been made yet (a test that
+  // puts the stage's own templates into them).
+  explicit CombatStage(const std::function<void(CombatStage&)>& beforeStart = {});
   ~CombatStage();
   CombatStage(const CombatStage&) = delete;
   CombatStage& operator=(const CombatStage&) = delete;

@@ -277,6 +277,11 @@ void InstallSubsystemHooks() {
     PlayerHealth* health = player && player->inventory ? RunState::InventoryHealth(*player->inventory) : nullptr;
     return health ? static_cast<float>(health->maxHp) : 0.0f;
   };
+  ItemPlayer::heal = [](float amount, bool allowOverheal) {
+    MyPlayer* player = Stage() ? Stage()->GetPlayer() : MyPlayer::Instance.get();
+    PlayerHealth* health = player && player->inventory ? RunState::InventoryHealth(*player->inventory) : nullptr;
+    if (health) health->Heal(amount, allowOverheal);
+  };
   ItemPlayer::baseDamage = [] {
     MyPlayer* player = Stage() ? Stage()->GetPlayer() : MyPlayer::Instance.get();
     return player ? player->GetBaseDamage() : 0.0f;
@@ -400,6 +405,7 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(ItemUtility::runItemPool), "ItemUtility::runItemPool");
   check(static_cast<bool>(ItemPlayer::maxHp), "ItemPlayer::maxHp");
   check(static_cast<bool>(ItemPlayer::baseDamage), "ItemPlayer::baseDamage");
+  check(static_cast<bool>(ItemPlayer::heal), "ItemPlayer::heal");
   check(static_cast<bool>(CreditCardPlayer::statInventory), "CreditCardPlayer::statInventory");
   check(static_cast<bool>(ItemUtility::lifetimeStat), "ItemUtility::lifetimeStat");
   check(&MyInputManager::DeviceBackend() == &AndroidInputBackend::Instance(),

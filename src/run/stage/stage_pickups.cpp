@@ -2,6 +2,7 @@
 
 #include "fx/effect_manager.h"
 #include "fx/pickup_effects.h"
+#include "items/xp_damager.h"
 #include "pickups/pickup.h"
 #include "pickups/pickup_templates.h"
 #include "run/pools/pool_manager.h"
@@ -22,6 +23,8 @@ int EnsurePickupLayer() {
 void AddStagePickups(PoolManager& pools, EffectManager& hub, engine::GameObject& player) {
   const int layer = EnsurePickupLayer();
   pools.xpPrefab = PickupTemplates::Xp();
+  // Experience pickups in flight damage enemies while Shattered Wisdom is held.
+  pools.xpPrefab->AddComponent<XpDamager>()->pickup = pools.xpPrefab->GetComponent<Pickup>();
   pools.goldPrefab = PickupTemplates::Gold();
   pools.silverPrefab = PickupTemplates::Silver();
   pools.powerupPrefab = PickupTemplates::Powerup();

@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "app/state_hash.h"
+#include "core/util/my_random.h"
+#include "engine/app/app.h"
+#include "engine/random/random.h"
 #include "run/boot/always_manager.h"
 #include "run/boot/boot_scene.h"
 #include "run/run/map_controller.h"
@@ -33,6 +36,37 @@ bool BootSucceeded() {
 }
 
 }  // namespace
+
+GameBootOptions BootOptionsFrom(const engine::AppOptions& options, std::string contentDir) {
+  GameBootOptions boot;
+  boot.contentDir = std::move(contentDir);
+  boot.headless = options.headless;
+  boot.width = options.width;
+  boot.height = options.height;
+  boot.fullscreen = options.fullscreen;
+  boot.screenshot = options.screenshot;
+  boot.frames = options.frames;
+  boot.dt = options.dt;
+  boot.stateHash = options.stateHash;
+  if (options.testRun) {
+    boot.testRun = true;
+    boot.testMap = options.testRun->map;
+    boot.testTier = options.testRun->tier.value_or(0);
+    boot.testStage = options.testRun->stage;
+    boot.testWeapons = options.testWeapons;
+  }
+  return boot;
+}
+
+void SeedRandomSources(const engine::AppOptions& options) {
+  if (options.seed) {
+    engine::Random::InitState(*options.seed);
+    // The shared generator too, or it would seed itself from the tick counter at its first use.
+    MyRandom::random = std::make_unique<engine::SystemRandom>(*options.seed);
+  } else {
+    engine::Random::InitState(engine::Time::TickCount());
+  }
+}
 
 int BootGame(const GameBootOptions& options) {
   engine::RenderOptions render;
@@ -80,7 +114,7 @@ int StartGameRun(const GameBootOptions& options) {
   if (options.testRun) {
     std::string error;
     const bool started = WindowRun::Start(
-        [&] { return StartTestRun(options.testMap, options.testTier, options.testStage, error); });
+        [&] { return StartTestRun(options.testMap, options.testTier, options.testStage, options.testWeapons, error); });
     if (!started) {
       std::fprintf(stderr, "quillrun: %s\n", error.empty() ? "the test run could not start; see the log." : error.c_str());
       return error.empty() ? 1 : 2;

@@ -3,6 +3,7 @@
 // options into effect; this wires the backends, registers the boot scene holding the root object,
 // starts the default run and drives frames until the run is asked to end.
 #include <string>
+#include <vector>
 
 struct GameBootOptions {
   std::string contentDir;  // the game's content folder
@@ -18,10 +19,24 @@ struct GameBootOptions {
   bool testRun = false;
   std::string testMap, testStage;
   int testTier = 0;
+  // --test-weapons: the weapon kinds the test run plays with (names as typed; unknown ones fail).
+  std::vector<std::string> testWeapons;
 };
 
+namespace engine {
+struct AppOptions;
+}
+
+// The boot options a parsed command line asks for, with the content folder already resolved;
+// main() and the tests that start the program as its command line does share it.
+GameBootOptions BootOptionsFrom(const engine::AppOptions& options, std::string contentDir);
+// Seeds the engine's random source and the shared generator (MyRandom) with --seed, or the engine's
+// from the tick count without one (the shared generator then seeds itself at its first use).
+void SeedRandomSources(const engine::AppOptions& options);
+
 // Returns the process exit code: 0 ok, 1 runtime failure (content or boot errors, a stage that
-// could not be generated; logged), 2 an unknown --test-run map, tier or stage.
+// could not be generated; logged), 2 an unknown --test-run map, tier or stage or
+// --test-weapons weapon.
 int RunGame(const GameBootOptions& options);
 
 // RunGame's steps before its first frame, for the tests that check what the real boot sets up.

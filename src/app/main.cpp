@@ -8,13 +8,11 @@
 #include <string_view>
 
 #include "app/game_boot.h"
-#include "core/util/my_random.h"
 #include "engine/app/app.h"
 #include "engine/crypto/crypto.h"
 #include "engine/io/io.h"
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
-#include "engine/random/random.h"
 #include "progression/saves/simple_encryptor.h"
 
 #ifndef QUILLRUN_SOURCE_DIR
@@ -82,29 +80,6 @@ int main(int argc, char** argv) {
   engine::Log::SetFrameSource([]() -> int64_t { return engine::Time::frameCount(); });
   SimpleEncryptor::UseKeys(std::move(*keys));
   engine::InstallPlatformLoopHooks();
-  if (options.seed) {
-    engine::Random::InitState(*options.seed);
-    // The shared generator too, or it would seed itself from the tick counter at its first use.
-    MyRandom::random = std::make_unique<engine::SystemRandom>(*options.seed);
-  } else {
-    engine::Random::InitState(engine::Time::TickCount());
-  }
-
-  GameBootOptions boot;
-  boot.contentDir = engine::ResolveContentDir(options, QUILLRUN_SOURCE_DIR);
-  boot.headless = options.headless;
-  boot.width = options.width;
-  boot.height = options.height;
-  boot.fullscreen = options.fullscreen;
-  boot.screenshot = options.screenshot;
-  boot.frames = options.frames;
-  boot.dt = options.dt;
-  boot.stateHash = options.stateHash;
-  if (options.testRun) {
-    boot.testRun = true;
-    boot.testMap = options.testRun->map;
-    boot.testTier = options.testRun->tier.value_or(0);
-    boot.testStage = options.testRun->stage;
-  }
-  return RunGame(boot);
+  SeedRandomSources(options);
+  return RunGame(BootOptionsFrom(options, engine::ResolveContentDir(options, QUILLRUN_SOURCE_DIR)));
 }

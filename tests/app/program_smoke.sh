@@ -63,6 +63,18 @@ for spec in "Nowhere" "Forest:7" "Forest:0:99" "Forest:x"; do
   [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--test-run $spec printed more than one line: $(cat "$work/out")"
 done
 
+# The test run's weapons: an unknown name is refused the same way; known ones replace the
+# starting weapon (the log says how many are held).
+for weapons in "Nothing" "Axe,Nothing" "None"; do
+  "$bin" --headless --frames 1 --data-dir "$work/tw" --test-run --test-weapons "$weapons" >"$work/out" 2>&1
+  rc=$?
+  [ $rc -eq 2 ] || fail "--test-weapons $weapons exited $rc, want 2"
+  [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--test-weapons $weapons printed more than one line: $(cat "$work/out")"
+done
+"$bin" --headless --frames 30 --data-dir "$work/tw2" --test-run --test-weapons katana,Shotgun >"$work/out" 2>&1 ||
+  fail "--test-weapons katana,Shotgun exited $?: $(cat "$work/out")"
+grep -q "Test run weapons: 3 held" "$work/tw2/logs/quillrun.log" || fail "--test-weapons did not add its two weapons"
+
 # Help exits 0.
 "$bin" --help >"$work/out" 2>&1 || fail "--help exited non-zero"
 grep -q -- "--headless" "$work/out" || fail "--help does not list --headless"

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/platform.h"
 #include "engine/core/result.h"
@@ -48,6 +49,9 @@ struct AppOptions {
     std::string stage;               // empty: the first stage; a stage index or name
   };
   std::optional<TestRun> testRun;
+  // --test-weapons K1,K2 (with --test-run): the weapon kinds the run plays with, as typed; the game
+  // checks the names against its weapons.
+  std::vector<std::string> testWeapons;
   bool help = false;
 };
 

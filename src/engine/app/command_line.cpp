@@ -37,6 +37,7 @@ constexpr FlagInfo kFlags[] = {
     {"--extras", "FILE", "launch extras from a file, one \"ez|ei|ef|es KEY VALUE\" per line, # comments"},
     {"--state-hash", "", "at exit, print one line with a hash of the game state"},
     {"--test-run", "[MAP[:TIER[:STAGE]]]", "testing: start this map, tier and stage after boot (default the first map, 0, its first stage)"},
+    {"--test-weapons", "K1,K2", "testing, with --test-run: play with these weapons instead of the character's starting weapon"},
     {"--help", "", "this text"},
 };
 
@@ -172,6 +173,18 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       if (parts[0] < 0 || parts[1] < 0 || parts[2] < 1 || parts[3] < 1)
         return bad("X,Y of 0 or more and W,H above 0");
       o.safeArea = SafeAreaOption{parts[0], parts[1], parts[2], parts[3]};
+    } else if (name == "--test-weapons") {
+      std::vector<std::string> kinds;
+      std::size_t start = 0;
+      while (start <= v.size()) {
+        std::size_t comma = v.find(',', start);
+        if (comma == std::string_view::npos) comma = v.size();
+        const std::string_view kind = v.substr(start, comma - start);
+        if (kind.empty()) return bad("weapon names separated by commas");
+        kinds.emplace_back(kind);
+        start = comma + 1;
+      }
+      o.testWeapons = std::move(kinds);
     } else if (name == "--extras") {
       if (v.empty()) return bad("a file");
       auto text = FileSystem::Current().ReadTextAtMost(std::string(v), kMaxExtrasFileBytes);
@@ -186,6 +199,7 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       else if (name == "--content") o.contentDir = std::string(v);
     }
   }
+  if (!o.testWeapons.empty() && !o.testRun) return R::Fail("--test-weapons needs --test-run");
   return o;
 }
 

@@ -5,7 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "core/data/character_data.h"
 #include "core/data/data_manager.h"
+#include "core/data/weapon_data.h"
+#include "run/inventory/player_inventory.h"
+#include "run/inventory/weapon_inventory.h"
 #include "run/run/map_controller.h"
 #include "engine/launch/launch.h"
 #include "engine/log/log.h"
@@ -44,7 +48,8 @@ bool SameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool StartTestRun(const std::string& map, int tier, const std::string& stage, std::string& error) {
+bool StartTestRun(const std::string& map, int tier, const std::string& stage, const std::vector<std::string>& weapons,
+                  std::string& error) {
   DataManager* data = DataManager::Instance;
   if (!data || data->characterData.size() == 0 || data->maps.empty()) {
     error = "the data registry has no character or no map";
@@ -80,13 +85,37 @@ bool StartTestRun(const std::string& map, int tier, const std::string& stage, st
       return false;
     }
   }
+  std::vector<EWeapon> kinds;
+  for (const std::string& name : weapons) {
+    const std::optional<EWeapon> kind = engine::ParseEnumIgnoreCase<EWeapon>(name);
+    if (!kind || *kind == EWeapon::None || !data->weapons.Find(*kind)) {
+      error = "--test-weapons: unknown weapon \"" + name + "\"";
+      return false;
+    }
+    if (std::find(kinds.begin(), kinds.end(), *kind) == kinds.end()) kinds.push_back(*kind);
+  }
   CharacterMenu::selectedCharacter = data->characterData.begin()->first;
   if (StageAssets::loaded()) RegisterGeneratedMapScene();
   RegisterHeadlessStageScenes();
   auto config = std::make_shared<RunConfig>();
   config->mapData = chosen;
   config->mapTierIndex = tier;
+  config->testWeapons = std::move(kinds);
   MapController::firstStageIndex = stageIndex;
   MapController::StartNewMap(config);
   return true;
+}
+
+void ApplyTestWeapons(PlayerInventory& inventory, const std::vector<EWeapon>& weapons) {
+  if (weapons.empty()) return;
+  DataManager* data = DataManager::Instance;
+  WeaponInventory& held = *inventory.weaponInventory;
+  const CharacterData* character = inventory.characterData.get();
+  const EWeapon starting = character && character->weapon ? character->weapon->eWeapon : EWeapon::None;
+  if (std::find(weapons.begin(), weapons.end(), starting) == weapons.end()) held.ToggleWeapon(starting, false);
+  for (EWeapon kind : weapons) {
+    if (kind == starting || !data) continue;
+    held.AddWeapon(data->GetWeapon(kind).get(), nullptr);
+  }
+  engine::Log::Info("Test run weapons: {0} held", held.GetNumWeapons());
 }

@@ -4,6 +4,7 @@
 
 #include "core/data/map_data.h"
 #include "run/inventory/player_inventory.h"
+#include "run/run/default_run.h"
 #include "run/run/game_manager.h"
 #include "run/run/loading_screen.h"
 #include "run/diagnostics/run_setup_probes.h"
@@ -118,6 +119,7 @@ std::shared_ptr<PlayerInventory> MapController::GetPlayerInventory(const std::sh
   if (!inventory) {
     DropRunOnEngineReset();
     inventory = std::make_shared<PlayerInventory>(characterData, false);
+    if (runConfig) ApplyTestWeapons(*inventory, runConfig->testWeapons);
   }
   return inventory;
 }

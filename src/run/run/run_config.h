@@ -4,6 +4,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "core/enums/weapon.h"
 
 struct ChallengeData;
 class MapData;
@@ -16,6 +19,9 @@ struct RunConfig {
   std::shared_ptr<const ChallengeData> challenge;
   int musicTrackIndex = -1;              // -1: none chosen; the music plays the chosen track when >= 0
   std::map<int, float> tierSilverMultipliers{{0, 1.0f}, {1, 1.1f}, {2, 1.2f}};
+  // The test run's weapons (--test-weapons): when the run's inventory is built they replace the
+  // character's starting weapon. Empty: the starting weapon alone, as in every other run.
+  std::vector<EWeapon> testWeapons;
 
   // Enemy numbers scaled by map and tier.
   float GetEnemyHp(float hp) const;

@@ -61,6 +61,10 @@ TEST(CommandLine, AcceptedFlags) {
       {{"--content", "c"}, [](auto& o) { return o.contentDir == "c"; }},
       {{"--help"}, [](auto& o) { return o.help; }},
       {{"--frames", "1", "--frames", "2"}, [](auto& o) { return o.frames == 2; }},
+      {{"--test-run", "--test-weapons", "Axe"},
+       [](auto& o) { return o.testRun && o.testWeapons == std::vector<std::string>{"Axe"}; }},
+      {{"--test-weapons=bow,Axe,bow", "--test-run", "Forest"},
+       [](auto& o) { return o.testRun && o.testWeapons == std::vector<std::string>{"bow", "Axe", "bow"}; }},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.args));
@@ -141,6 +145,11 @@ TEST(CommandLine, ErrorsAreOneLine) {
       {{"--ef", "k", "nan"}, "--ef k needs a finite number, got \"nan\""},
       {{"--extras", typedFile}, typedFile + ":2: the value is not a finite number: \"ef quillrun_speed 1,5\""},
       {{"--extras", bigFile}, "Cannot read extras file: Could not read " + bigFile + ": larger than 1048576 bytes"},
+      {{"--test-weapons", "Axe"}, "--test-weapons needs --test-run"},
+      {{"--test-run", "--test-weapons"}, "--test-weapons needs a value (K1,K2)"},
+      {{"--test-run", "--test-weapons", "Axe,,Bow"}, "--test-weapons needs weapon names separated by commas, got \"Axe,,Bow\""},
+      {{"--test-run", "--test-weapons", "Axe,"}, "--test-weapons needs weapon names separated by commas, got \"Axe,\""},
+      {{"--test-run", "--test-weapons="}, "--test-weapons needs weapon names separated by commas, got \"\""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.args));

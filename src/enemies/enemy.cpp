@@ -16,6 +16,8 @@
 #include "enemies/enemy_dissolve.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_movement_rb.h"
+#include "enemies/enemy_renderer.h"
+#include "enemies/enemy_special_attack.h"
 #include "enemies/enemy_stats.h"
 #include "enemies/spawning/spawn_positions.h"
 #include "engine/loop/loop.h"
@@ -54,6 +56,7 @@ Enemy::Enemy(const Enemy& other)
       collider(other.collider),
       enemyMovement(other.enemyMovement),
       dissolve(other.dissolve),
+      enemyRenderer(other.enemyRenderer),
       whiteMaterial(other.whiteMaterial),
       baseMaterial(other.baseMaterial) {}
 
@@ -144,7 +147,8 @@ void Enemy::InitEnemy(uint32_t newId, const EnemyData& data, engine::Vector3 pos
     t.SetLocalRotation(engine::Quaternion::Euler(data.rendererRotationOffset));
     if (!baseMaterial) baseMaterial = model->sharedMaterial();
     if (engine::Material* look = baseMaterial.get()) model->SetSharedMaterial(look);
-    model->SetPropertyBlock(engine::MaterialPropertyBlock());
+    if (EnemyRenderer* look = enemyRenderer.get()) look->Set(data);
+    else model->SetPropertyBlock(engine::MaterialPropertyBlock());
     float h0 = model->bounds().size().y;
     t.SetLocalPosition({data.rendererOffset.x * s, -(0.5f * h0 + data.rendererOffset.y) * s, data.rendererOffset.z * s});
     t.SetLocalScale(engine::Vector3::one * s);
@@ -194,6 +198,10 @@ void Enemy::InitEnemy(uint32_t newId, const EnemyData& data, engine::Vector3 pos
 
   // 12: special attacks join with their controller; kinds without them have none.
   specialAttackController.reset();
+  if (!data.specialAttacks.empty()) {
+    specialAttackController =
+        std::make_shared<SpecialAttackController>(*this, SpecialAttackController::AttacksOf(data.specialAttacks));
+  }
 
   // 13: teleport set-up.
   startTeleportThresholdDistance = RunState::enemyTeleportDistance * engine::Random::Range(1.0f, 2.0f);
@@ -277,7 +285,7 @@ void Enemy::CheckStatusSymbols() {
 void Enemy::MyFixedUpdate() {
   if (!gameObject().activeInHierarchy()) return;
   const float now = MyTime::time;
-  // 1: special attacks tick here once their controller exists.
+  if (allowSpecialAttacks && specialAttackController) specialAttackController->Tick();
   TryTeleport();
   if (enemyData && enemyData->despawnTime > 0 && despawnAtTime > 0 && despawnAtTime < now &&
       state != EEnemyState::Teleporting)
@@ -607,8 +615,12 @@ void Enemy::DebuffTick() {
       if (debuff->IsDone()) debuffsToRemove.insert(debuff->GetDebuffType());
     }
   }
-  for (EDebuff kind : debuffsToRemove) RemoveDebuff(kind, false);
+  // The pass works on its own list: a removal request raised by a removal (a bloodmark brought
+  // within reach by an echo's release) waits for the next tick.
+  removeBuffer_.clear();
+  for (const auto& [kind, unused] : debuffsToRemove) removeBuffer_.push_back(kind);
   debuffsToRemove.clear();
+  for (EDebuff kind : removeBuffer_) RemoveDebuff(kind, false);
 }
 
 void Enemy::RemoveDebuff(EDebuff debuff, bool fromDeath) {
@@ -623,6 +635,7 @@ void Enemy::RemoveDebuff(EDebuff debuff, bool fromDeath) {
 
 void Enemy::ClearAllDebuffs() {
   while (!debuffs.empty()) RemoveDebuff(debuffs.begin()->first, true);
+  debuffs.clear();  // a fresh table: the next debuff takes the first slot
   debuffsToAdd.clear();
   debuffsToRemove.clear();
 }
@@ -673,6 +686,7 @@ void Enemy::FollowTarget(engine::Transform* t) {
 
 void Enemy::MakeInvulnerable(bool invulnerable) {
   isInvulnerable = invulnerable;
+  if (EnemyRenderer* look = enemyRenderer.get()) look->SetInvulnerable(invulnerable);
   QueueClearAllDebuffs();
   A_InvulnerableChanged.Raise(this, invulnerable);
 }
@@ -723,6 +737,11 @@ void Enemy::Freeze() {
 void Enemy::UnFreeze() {
   if (state == EEnemyState::Teleporting || state == EEnemyState::Idle) return;
   if (EnemyMovementRb* movement = enemyMovement.get()) movement->StartMovement();
+}
+
+void Enemy::ReleaseCharm() {
+  FindTarget();
+  if (EnemyMovementRb* movement = enemyMovement.get()) movement->state = EEnemyMovementState::Normal;
 }
 
 void Enemy::FindTarget() {

@@ -25,6 +25,7 @@
 #include "core/data/damage_container.h"
 #include "core/enums/enemy.h"
 #include "core/enums/status_effect.h"
+#include "enemies/debuff_table.h"
 #include "enemies/debuff_type.h"
 #include "enemies/enemy_debuff.h"
 #include "engine/core/core.h"
@@ -33,6 +34,7 @@
 
 struct EnemyData;
 class EnemyDissolve;
+class EnemyRenderer;
 class EnemyMovementRb;
 class EnemyStatusSymbols;
 class SpecialAttackController;
@@ -82,6 +84,7 @@ class Enemy : public engine::Component {
   engine::Handle<engine::CapsuleCollider> collider;
   engine::Handle<EnemyMovementRb> enemyMovement;
   engine::Handle<EnemyDissolve> dissolve;
+  engine::Handle<EnemyRenderer> enemyRenderer;     // debuff tint and invulnerability rim
   engine::Handle<engine::Material> whiteMaterial;  // the hit flash
   engine::Handle<engine::Material> baseMaterial;   // the kind's look; the renderer's material at first spawn
 
@@ -118,9 +121,11 @@ class Enemy : public engine::Component {
   float stopFlashTime = 0, readyToFlashTime = 0;
   engine::Handle<EnemyStatusSymbols> statusSymbols;
 
-  std::map<EDebuff, std::shared_ptr<EnemyDebuff>> debuffs;  // active
-  std::map<EDebuff, AddDebuffContainer> debuffsToAdd;       // pending
-  std::set<EDebuff> debuffsToRemove;                         // removed at the next debuff tick
+  // Active and pending debuffs in slot order (see SlotOrderTable): the tint follows the first
+  // active entry, and pending ones apply in the order they were first asked for.
+  SlotOrderTable<EDebuff, std::shared_ptr<EnemyDebuff>> debuffs;  // active
+  SlotOrderTable<EDebuff, AddDebuffContainer> debuffsToAdd;       // pending
+  SlotOrderTable<EDebuff, bool> debuffsToRemove;                   // removed at the next debuff tick
   std::map<EDebuff, int> debuffCounts;                       // crowd-control applications this life
 
   // ---- [Events] ----------------------------------------------------------------------------------
@@ -221,6 +226,8 @@ class Enemy : public engine::Component {
   void Freeze();
   void UnFreeze();
   void FindTarget();
+  // The charm ends: the player as target again and the movement's normal state.
+  void ReleaseCharm();
   void ResetMaterial();
   // The model back at unit scale.
   void CheckScale();
@@ -289,4 +296,5 @@ class Enemy : public engine::Component {
   engine::Vector3 rendererRestPosition_;  // the model's local position while not sunk
   std::vector<AddDebuffContainer> toAddBuffer_;
   std::vector<std::shared_ptr<EnemyDebuff>> tickBuffer_;
+  std::vector<EDebuff> removeBuffer_;
 };

@@ -61,6 +61,8 @@ void EnemyMovementRb::Init() {
   isClimbing = false;
   groundCheckInterval = 0.25f;
   distanceToTarget = 100;
+  dashing = false;
+  isDashingWall = false;
   nextStepTime = 0;
   canRotate = true;
   isBoss = self && self->IsBoss();
@@ -283,6 +285,61 @@ void EnemyMovementRb::KnockUp(float knockbackForce) {
   }
   engine::Vector3 velocity = body->velocity();
   body->SetVelocity({velocity.x, v, velocity.z});
+}
+
+// ---- [Dash] -------------------------------------------------------------------------------------
+
+void EnemyMovementRb::DashStart(engine::Vector3 dir, float dashTime, float speed) {
+  StartMovement();
+  dashDirection = Horizontal(dir).normalized();
+  dashSpeed = speed;
+  dashing = true;
+  dashStopTime = MyTime::time + dashTime;
+  if (dashDirection.sqrMagnitude() > 0) SetDashDirection(dashDirection);
+  isDashingWall = false;
+}
+
+void EnemyMovementRb::SetDashDirection(engine::Vector3 dir) {
+  engine::Vector3 heading = Horizontal(dir);
+  if (heading.sqrMagnitude() == 0) return;
+  const engine::Quaternion turn = engine::Quaternion::LookRotation(heading.normalized());
+  if (engine::Rigidbody* body = rb.get()) body->SetRotation(turn);
+  transform().SetRotation(turn);
+}
+
+void EnemyMovementRb::Dashing() {
+  Enemy* self = enemy.get();
+  engine::Rigidbody* body = rb.get();
+  const engine::CapsuleCollider* capsule = self ? self->collider.get() : nullptr;
+  if (!dashing || !self || !body || !capsule || !RunState::HasStage()) return;
+  if (MyTime::time >= dashStopTime) {
+    StopDash();
+    return;
+  }
+  const float r = capsule->radius();
+  const StageMasks masks = RunState::Masks();
+  const engine::Vector3 toTarget = Horizontal(GetTargetPosition() - self->GetCenterPosition()).normalized();
+  engine::RaycastHit hit;
+  const bool wall = toTarget.sqrMagnitude() > 0 &&
+                    engine::Physics::SphereCast(self->GetBottomPosition() + engine::Vector3::up * (0.75f * r + 0.1f),
+                                                0.75f * r, toTarget, hit, r + 1, masks.whatIsGround,
+                                                engine::QueryTriggerInteraction::Ignore);
+  float vy = body->velocity().y;
+  if (wall) {
+    vy = 15;
+    isDashingWall = true;
+  } else {
+    if (isDashingWall) vy = 10;  // over the top of the wall
+    isDashingWall = false;
+    engine::RaycastHit ground;
+    if (engine::Physics::Raycast(self->GetCenterPosition(), engine::Vector3::down, ground, 1000, masks.whatIsGround,
+                                 engine::QueryTriggerInteraction::Ignore)) {
+      const engine::Vector3 n = ground.normal;
+      engine::Vector3 along = dashDirection - n * engine::Vector3::Dot(dashDirection, n);
+      if (along.sqrMagnitude() > 0) dashDirection = along.normalized();
+    }
+  }
+  body->SetVelocity({dashSpeed * dashDirection.x, vy, dashSpeed * dashDirection.z});
 }
 
 // ---- [Pull] -------------------------------------------------------------------------------------

@@ -96,6 +96,21 @@ class EnemyMovementRb : public engine::Component {
   void Knockback(engine::Vector3 dir, float knockback);
   void KnockUp(float knockbackForce);
 
+  // ---- [Dash] ------------------------------------------------------------------------------------
+  // Offered to kinds that dash; nothing in the crowd's own steering starts one. A dash runs along a
+  // horizontal direction at its speed, up walls in its way, following the ground's slope.
+  bool dashing = false;
+  float dashStopTime = 0;
+  engine::Vector3 dashDirection;
+  float dashSpeed = 0;
+  bool isDashingWall = false;
+  void DashStart(engine::Vector3 dir, float dashTime, float speed);
+  // Only turns the body.
+  void SetDashDirection(engine::Vector3 dir);
+  // One dash step; the dash ends by itself once its time is over.
+  void Dashing();
+  void StopDash() { dashing = false; }
+
   // ---- [Pull] ------------------------------------------------------------------------------------
   // Starts pulling towards `target` unless already pulled or the life's pull time is used up.
   void Suck(engine::Transform* target);

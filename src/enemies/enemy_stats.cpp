@@ -40,7 +40,7 @@ float EnemyStats::GetHp(const Enemy& enemy) {
     if (RunState::StageIndex() == 1) c *= 2.5f;
     else if (RunState::StageIndex() == 2) c *= 5;
   }
-  float hp = Stat(EStat::EnemyHpMultiplier, 1) * b * c;
+  float hp = Stat(EStat::EnemyHpMultiplier, 1) * b * c * ContentMapMultiplier(*data, MapValue::Hp);
   if (!std::isfinite(hp)) return FLT_MAX;
   return std::max(hp, 0.0f);
 }
@@ -55,8 +55,34 @@ float EnemyStats::GetSpeed(const EnemyData& data) {
   if (data.enemyName == EEnemy::GhostKing) return data.speed;
   float s = RunState::RunEnemySpeed(data.speed);
   float a = 1 + (speedScalingAddition ? speedScalingAddition() : 0) + 0.5f * Stat(EStat::Difficulty, 0);
-  float v = Stat(EStat::EnemySpeedMultiplier, 1) * s * a;
-  return std::clamp(v, 0.0f, GetMaxSpeed());
+  if (RunState::IsCrypt()) a += GetParkourMultiplier();
+  float v = Stat(EStat::EnemySpeedMultiplier, 1) * s * a * ContentMapMultiplier(data, MapValue::Speed);
+  if (!(v > 0)) return 0;
+  return std::min(v, GetMaxSpeed());
+}
+
+float EnemyStats::GetParkourMultiplier() {
+  return std::max(0.0f, parkourSpeedPerSecond * (MyTime::cryptTimer - RunState::DungeonTimeToComplete()));
+}
+
+float EnemyStats::ContentMapMultiplier(const EnemyData& data, MapValue what) {
+  return contentMapMultiplier ? contentMapMultiplier(data, RunState::StageIndex() + 1, what) : 1.0f;
+}
+
+float EnemyStats::GetDamage(const Enemy& enemy) {
+  const EnemyData* data = enemy.enemyData;
+  if (!data) return 0;
+  float d = RunState::RunEnemyDamage(data->GetDamage());
+  float m = 1 + (damageScalingAddition ? damageScalingAddition() : 0) + Stat(EStat::Difficulty, 0);
+  if (enemy.IsElite()) m *= 1.5f;
+  float damage = Stat(EStat::EnemyDamageMultiplier, 1) * d * m * ContentMapMultiplier(*data, MapValue::Damage);
+  if (std::isnan(damage) || damage < 0) return 0;
+  return std::min(damage, FLT_MAX);
+}
+
+float EnemyStats::GetEvasionAndArmorPenetration() {
+  if (MyTime::finalSwarmTimer < startPenetrationAtTime) return 0;
+  return std::floor((MyTime::finalSwarmTimer - startPenetrationAtTime) / 60) * penetrationPerMinute;
 }
 
 float EnemyStats::GetEliteChance(const EnemyData& data) {

@@ -19,12 +19,25 @@ class EnemyStats {
   static inline std::function<float()> hpScalingAddition;
   static inline std::function<float()> speedScalingAddition;
   static inline std::function<float()> knockbackResistanceScalingAddition;
+  static inline std::function<float()> damageScalingAddition;
+  // A content map's factor on one enemy value of a kind (what: 0 hp, 1 speed, 2 damage) for the
+  // stage number (index + 1). The mods sit above the enemies: the run layer installs it; not
+  // installed, or an ordinary map: 1.
+  enum class MapValue { Hp = 0, Speed = 1, Damage = 2 };
+  static inline std::function<float(const EnemyData&, int stageNumber, MapValue what)> contentMapMultiplier;
+  static float ContentMapMultiplier(const EnemyData& data, MapValue what);
 
   // hp at spawn; the invincible ghost always has the largest float; not finite -> the largest
   // float, negative -> 0.
   static float GetHp(const Enemy& enemy);
   static float GetSpeed(const EnemyData& enemyData);
   static float GetMaxSpeed();
+  // In a crypt, 0.2 more speed per second past the crypt's time limit.
+  static float GetParkourMultiplier();
+  // Contact and special-attack damage; clamped to [0, largest float].
+  static float GetDamage(const Enemy& enemy);
+  // Evasion and armour penetration of enemy hits: 0.0002 per whole minute after 3600 s of final swarm.
+  static float GetEvasionAndArmorPenetration();
   static float GetEliteChance(const EnemyData& enemyData);
   static float GetKnockbackResistance(const Enemy& enemy);
   // Freeze and stun applications accepted per enemy: 15, shrinking after 1200 s of final swarm to
@@ -36,4 +49,7 @@ class EnemyStats {
   static constexpr float decreaseCcImmunityOverTime = 1800;
   static inline int lastFoundCcCap = maxStunsAndFreezes;
   static inline float lastFoundCcCapTime = 0;
+  static constexpr float startPenetrationAtTime = 3600;
+  static constexpr float penetrationPerMinute = 0.0002f;
+  static constexpr float parkourSpeedPerSecond = 0.2f;
 };

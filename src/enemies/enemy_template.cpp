@@ -3,6 +3,7 @@
 #include "enemies/enemy.h"
 #include "enemies/enemy_dissolve.h"
 #include "enemies/enemy_movement_rb.h"
+#include "enemies/enemy_renderer.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 
@@ -23,6 +24,10 @@ engine::GameObject* EnemyTemplate::Create() {
   auto* dissolve = root->AddComponent<EnemyDissolve>();
   dissolve->SetEnabled(false);
   dissolve->enemyRenderer = look;
+  auto* tint = root->AddComponent<EnemyRenderer>();
+  tint->enemy = enemy;
+  tint->enemyRenderer = look;
+  enemy->enemyRenderer = tint;
   movement->enemy = enemy;
   movement->rb = body;
   enemy->renderer = look;

@@ -12,6 +12,7 @@ void ForEachHook(F&& f) {
   f(RunState::isGameOver);
   f(RunState::isCrypt);
   f(RunState::isDungeonTimerStarted);
+  f(RunState::dungeonTimeToComplete);
   f(RunState::isFinalSwarm);
   f(RunState::isFinalBossDead);
   f(RunState::bossCurses);
@@ -31,6 +32,7 @@ void ForEachHook(F&& f) {
   f(RunState::isLoading);
   f(RunState::runEnemyHp);
   f(RunState::runEnemySpeed);
+  f(RunState::runEnemyDamage);
   f(RunState::stagePlayerBody);
   f(RunState::playerBody);
   f(RunState::stagePlayerMovingDirection);

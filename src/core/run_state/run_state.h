@@ -65,6 +65,7 @@ struct RunState {
   static inline std::function<bool()> isGameOver;
   static inline std::function<bool()> isCrypt;
   static inline std::function<bool()> isDungeonTimerStarted;
+  static inline std::function<float()> dungeonTimeToComplete;  // s allowed in the current crypt
   static inline std::function<bool()> isFinalSwarm;
   static inline std::function<bool()> isFinalBossDead;
   static inline std::function<int()> bossCurses;
@@ -82,6 +83,7 @@ struct RunState {
   static bool IsGameOver() { return isGameOver && isGameOver(); }
   static bool IsCrypt() { return isCrypt && isCrypt(); }
   static bool IsDungeonTimerStarted() { return isDungeonTimerStarted && isDungeonTimerStarted(); }
+  static float DungeonTimeToComplete() { return dungeonTimeToComplete ? dungeonTimeToComplete() : 0.0f; }
   static bool IsFinalSwarm() { return isFinalSwarm && isFinalSwarm(); }
   static bool IsFinalBossDead() { return isFinalBossDead && isFinalBossDead(); }
   static int BossCurses() { return bossCurses ? bossCurses() : 0; }
@@ -114,6 +116,7 @@ struct RunState {
   // The run configuration's enemy scaling; the value unchanged without a configuration.
   static inline std::function<float(float)> runEnemyHp;
   static inline std::function<float(float)> runEnemySpeed;
+  static inline std::function<float(float)> runEnemyDamage;
 
   static int StageIndex() { return stageIndex ? stageIndex() : 0; }
   static bool IsFirstStage() { return StageIndex() == 0; }
@@ -125,6 +128,7 @@ struct RunState {
   static bool IsLoading() { return isLoading && isLoading(); }
   static float RunEnemyHp(float hp) { return runEnemyHp ? runEnemyHp(hp) : hp; }
   static float RunEnemySpeed(float speed) { return runEnemySpeed ? runEnemySpeed(speed) : speed; }
+  static float RunEnemyDamage(float damage) { return runEnemyDamage ? runEnemyDamage(damage) : damage; }
 
   // ---- [Player] (the player subsystem sits above the enemies and the world) ------------------------
   // The stage player's movement body (through the game manager); none without a stage or player.

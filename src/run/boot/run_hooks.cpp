@@ -18,8 +18,10 @@
 #include "enemies/bosses/final_fight_controller.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_debuff.h"
+#include "enemies/enemy_special_attack.h"
 #include "enemies/enemy_stats.h"
 #include "combat/combat_scaling.h"
+#include "combat/damage_utility.h"
 #include "core/stats/player_stats.h"
 #include "engine/log/log.h"
 #include "items/amount_items.h"
@@ -30,6 +32,7 @@
 #include "items/credit_cards.h"
 #include "items/item_inventory.h"
 #include "items/passives/passive_ability.h"
+#include "mods/vantrelo_map_lua_hooks.h"
 #include "mods/vantrelo_stacking_item.h"
 #include "pickups/pickup.h"
 #include "pickups/pickup_services.h"
@@ -86,6 +89,7 @@ void InstallStageState() {
   RunState::isPlaying = [] { return Stage() && Stage()->isPlaying; };
   RunState::isGameOver = [] { return Stage() && Stage()->isGameOver; };
   RunState::isCrypt = [] { return Stage() && Stage()->isCrypt; };
+  RunState::dungeonTimeToComplete = [] { return Stage() ? Stage()->dungeonTimeToComplete : 0.0f; };
   RunState::isDungeonTimerStarted = [] { return Stage() && Stage()->isDungeonTimerStarted; };
   RunState::isFinalSwarm = [] { return Stage() && Stage()->IsFinalSwarm(); };
   RunState::isFinalBossDead = [] { return Stage() && Stage()->IsFinalBossDead(); };
@@ -122,6 +126,9 @@ void InstallRunProgress() {
   RunState::runEnemyHp = [](float hp) { return MapController::runConfig ? MapController::runConfig->GetEnemyHp(hp) : hp; };
   RunState::runEnemySpeed = [](float speed) {
     return MapController::runConfig ? MapController::runConfig->GetEnemySpeed(speed) : speed;
+  };
+  RunState::runEnemyDamage = [](float damage) {
+    return MapController::runConfig ? MapController::runConfig->GetEnemyDamage(damage) : damage;
   };
 }
 
@@ -260,6 +267,33 @@ void InstallSubsystemHooks() {
     return PlayerStats::HasStats() ? CombatScaling::GetKnockbackResistanceMultiplierAddition(base, swarm, stage)
                                    : 0.0f;
   };
+  // Touching the player deals the enemy's scaled damage.
+  DamageUtility::getEnemyDamage = [](const Enemy& enemy) { return EnemyStats::GetDamage(enemy); };
+  EnemyStats::damageScalingAddition = [] {
+    float base = 0, swarm = 0, stage = 0;
+    return PlayerStats::HasStats() ? CombatScaling::GetDamageMultiplierAddition(base, swarm, stage) : 0.0f;
+  };
+  // A content map's script sets one enemy factor for its stages; ordinary maps have none.
+  EnemyStats::contentMapMultiplier = [](const EnemyData&, int, EnemyStats::MapValue) {
+    return VantreloMapLuaHooks::hasActiveInstance ? VantreloMapLuaHooks::enemyMultiplier : 1.0f;
+  };
+  // Special attacks take their objects and effects from the stage's pool manager.
+  EnemySpecialAttackPrefab::takeAttackObject = [](const EnemySpecialAttack& attack) -> engine::GameObject* {
+    PoolManager* pools = PoolManager::Instance.get();
+    return pools ? pools->GetEnemyAttack(attack) : nullptr;
+  };
+  EnemySpecialAttackPrefab::returnAttackObject = [](EnemySpecialAttackPrefab& attack) {
+    if (PoolManager* pools = PoolManager::Instance.get()) pools->ReturnEnemyAttack(attack);
+    else attack.gameObject().SetActive(false);
+  };
+  EnemySpecialAttackPrefab::takeAttackEffect = [](const EnemySpecialAttackPrefab& attack) -> engine::GameObject* {
+    PoolManager* pools = PoolManager::Instance.get();
+    return pools ? pools->GetEnemyAttackFx(attack) : nullptr;
+  };
+  EnemyAttackEffectPrefab::returnAttackEffect = [](EnemyAttackEffectPrefab& effect) {
+    if (PoolManager* pools = PoolManager::Instance.get()) pools->ReturnEnemyAttackFx(effect);
+    else effect.gameObject().SetActive(false);
+  };
   ItemFactory::createContentPackageItem = [](std::shared_ptr<VantreloItemData> data,
                                              ItemInventory* inventory) {
     return std::unique_ptr<ItemBase>(std::make_unique<VantreloStackingItem>(std::move(data), inventory));
@@ -363,6 +397,16 @@ void RemoveRunHooks() {
   StagePools::findCurrent = nullptr;
   Enemy::runPlayerOnHitItems = nullptr;
   DebuffUtility::playerBaseDamage = nullptr;
+  EnemyStats::hpScalingAddition = nullptr;
+  EnemyStats::speedScalingAddition = nullptr;
+  EnemyStats::knockbackResistanceScalingAddition = nullptr;
+  EnemyStats::damageScalingAddition = nullptr;
+  DamageUtility::getEnemyDamage = nullptr;
+  EnemyStats::contentMapMultiplier = nullptr;
+  EnemySpecialAttackPrefab::takeAttackObject = nullptr;
+  EnemySpecialAttackPrefab::returnAttackObject = nullptr;
+  EnemySpecialAttackPrefab::takeAttackEffect = nullptr;
+  EnemyAttackEffectPrefab::returnAttackEffect = nullptr;
   ItemFactory::createContentPackageItem = nullptr;
   EffectTriggers::pickupKind = nullptr;
   PickupServices::Reset();
@@ -392,6 +436,14 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(EnemyStats::speedScalingAddition), "EnemyStats::speedScalingAddition");
   check(static_cast<bool>(EnemyStats::knockbackResistanceScalingAddition),
         "EnemyStats::knockbackResistanceScalingAddition");
+  check(static_cast<bool>(EnemyStats::damageScalingAddition), "EnemyStats::damageScalingAddition");
+  check(static_cast<bool>(DamageUtility::getEnemyDamage), "DamageUtility::getEnemyDamage");
+  check(static_cast<bool>(EnemyStats::contentMapMultiplier), "EnemyStats::contentMapMultiplier");
+  check(static_cast<bool>(EnemySpecialAttackPrefab::takeAttackObject) &&
+            static_cast<bool>(EnemySpecialAttackPrefab::returnAttackObject) &&
+            static_cast<bool>(EnemySpecialAttackPrefab::takeAttackEffect) &&
+            static_cast<bool>(EnemyAttackEffectPrefab::returnAttackEffect),
+        "EnemySpecialAttackPrefab (attack objects and effects)");
   check(static_cast<bool>(StagePools::findCurrent), "StagePools::findCurrent");
   check(static_cast<bool>(ItemFactory::createContentPackageItem), "ItemFactory::createContentPackageItem");
   check(static_cast<bool>(EffectTriggers::pickupKind), "EffectTriggers::pickupKind");

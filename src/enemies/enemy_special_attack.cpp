@@ -1,0 +1,249 @@
+#include "enemies/enemy_special_attack.h"
+
+#include <algorithm>
+
+#include "core/data/enemy_data.h"
+#include "core/pools/stage_pools.h"
+#include "core/run_state/run_state.h"
+#include "core/time/my_time.h"
+#include "core/util/my_random.h"
+#include "enemies/enemy.h"
+#include "enemies/enemy_movement_rb.h"
+#include "enemies/enemy_stats.h"
+
+// Index: [Records] [Attack objects] [Effects] [Warning circle] [Controller]
+
+// ---- [Records] ----------------------------------------------------------------------------------
+
+float EnemySpecialAttack::GetDamage(const Enemy& enemy) const {
+  return EnemyStats::GetDamage(enemy) * damageMultiplier;
+}
+
+void SpecialAttackRegistry::Register(std::shared_ptr<const EnemySpecialAttack> attack) {
+  if (!attack || attack->attackName.empty()) return;
+  attacks_[attack->attackName] = std::move(attack);
+}
+
+std::shared_ptr<const EnemySpecialAttack> SpecialAttackRegistry::Find(const std::string& attackName) {
+  auto it = attacks_.find(attackName);
+  return it == attacks_.end() ? nullptr : it->second;
+}
+
+void SpecialAttackRegistry::Clear() {
+  attacks_.clear();
+}
+
+// ---- [Attack objects] ---------------------------------------------------------------------------
+
+void EnemySpecialAttackPrefab::Awake() {
+  if (subscribed_) return;
+  subscribed_ = true;
+  Enemy::A_EnemyReleasedFromPool.Add(this, &EnemySpecialAttackPrefab::OnEnemyDied);
+}
+
+void EnemySpecialAttackPrefab::OnDestroy() {
+  if (!subscribed_) return;
+  subscribed_ = false;
+  Enemy::A_EnemyReleasedFromPool.Remove(this, &EnemySpecialAttackPrefab::OnEnemyDied);
+}
+
+void EnemySpecialAttackPrefab::OnEnemyDied(Enemy* released) {
+  if (!isActive || !released || enemy.get() != released) return;
+  // Deactivation stops this object's routines; the warnings it placed keep filling on their own.
+  ReturnToPool();
+}
+
+CircleWarning* EnemySpecialAttackPrefab::CreateWarningSphere(engine::Vector3 pos,
+                                                             std::function<void()> complete) {
+  StagePools* pools = StagePools::Current();
+  if (!pools || !pools->warningSpherePool || !specialAttack) return nullptr;
+  engine::Handle<engine::GameObject> taken = pools->warningSpherePool->Get();
+  engine::GameObject* object = taken.get();
+  if (!object) return nullptr;
+  CircleWarning* warning = object->GetComponent<CircleWarning>();
+  if (!warning) {
+    pools->warningSpherePool->Release(taken);
+    return nullptr;
+  }
+  object->SetActive(true);
+  object->transform().SetPosition(pos);
+  warning->Set(specialAttack->attackRadius, specialAttack->attackChargeTime, std::move(complete));
+  circleWarning = warning;
+  return warning;
+}
+
+engine::GameObject* EnemySpecialAttackPrefab::GetEffectPrefab() const {
+  return takeAttackEffect ? takeAttackEffect(*this) : nullptr;
+}
+
+DcFlags EnemySpecialAttackPrefab::GetDamageFlags() const {
+  DcFlags flags = DcFlags::BypassEvade | DcFlags::BossDamage;
+  const Enemy* attacker = enemy.get();
+  if (attacker && (attacker->IsFinalBoss() ||
+                   (attacker->enemyData && attacker->enemyData->enemyName == EEnemy::GhostKing)))
+    flags = flags | DcFlags::FinalBossDamage;
+  return flags;
+}
+
+void EnemySpecialAttackPrefab::ReturnToPool() {
+  if (!gameObject().activeInHierarchy() || !isActive) return;
+  isActive = false;
+  if (delayedReturn_) StopRoutine(delayedReturn_);
+  delayedReturn_ = {};
+  if (returnAttackObject)
+    returnAttackObject(*this);
+  else
+    gameObject().SetActive(false);
+}
+
+void EnemySpecialAttackPrefab::ReturnToPoolAfter(float seconds) {
+  if (delayedReturn_) StopRoutine(delayedReturn_);
+  delayedReturn_ =
+      gameObject().activeInHierarchy() ? StartRoutine(DelayedReturn(seconds)) : engine::RoutineHandle{};
+}
+
+engine::Routine EnemySpecialAttackPrefab::DelayedReturn(float seconds) {
+  co_await WaitForSecondsCustom(seconds);
+  delayedReturn_ = {};
+  ReturnToPool();
+}
+
+engine::Routine EnemySpecialAttackPrefab::WaitForSecondsCustom(float time) {
+  float passed = 0;
+  while (passed < time) {
+    co_await engine::NextFrame();
+    passed += MyTime::deltaTime;
+  }
+}
+
+// ---- [Effects] ----------------------------------------------------------------------------------
+
+void EnemyAttackEffectPrefab::OnEnable() {
+  returnTime = MyTime::time + aliveTime;
+}
+
+void EnemyAttackEffectPrefab::Update() {
+  if (!(MyTime::time > returnTime)) return;
+  if (returnAttackEffect)
+    returnAttackEffect(*this);
+  else
+    gameObject().SetActive(false);
+}
+
+// ---- [Warning circle] ---------------------------------------------------------------------------
+
+void CircleWarning::Set(float radius, float time, std::function<void()> action) {
+  warningTime = time;
+  finishAction = std::move(action);
+  desiredScale = engine::Vector3::one * (2 * radius);
+  if (engine::Transform* disc = filler.get()) disc->SetLocalScale(engine::Vector3::zero);
+  timer = 0;
+}
+
+void CircleWarning::Update() {
+  if (timer >= 1 || RunState::IsTimeFreeze()) return;
+  // A warning of no length is full at once.
+  const float step = warningTime > 0 ? MyTime::deltaTime / warningTime : 1.0f;
+  timer = std::clamp(timer + step, 0.0f, 1.0f);
+  const float eased = 1 - (1 - timer) * (1 - timer);
+  if (engine::Transform* disc = filler.get()) disc->SetLocalScale(desiredScale * eased);
+  if (timer < 1) return;
+  // The action may place further warnings; this one is done before it runs.
+  std::function<void()> action = std::move(finishAction);
+  finishAction = nullptr;
+  if (action) action();
+  ReleaseToPool();
+}
+
+void CircleWarning::ReleaseToPool() {
+  gameObject().SetActive(false);
+  if (StagePools* pools = StagePools::Current(); pools && pools->warningSpherePool)
+    pools->warningSpherePool->Release(&gameObject());
+}
+
+// ---- [Controller] -------------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<const EnemySpecialAttack>> SpecialAttackController::AttacksOf(
+    const std::vector<std::string>& names) {
+  std::vector<std::shared_ptr<const EnemySpecialAttack>> found;
+  for (const std::string& name : names) {
+    if (auto attack = SpecialAttackRegistry::Find(name)) found.push_back(std::move(attack));
+  }
+  return found;
+}
+
+SpecialAttackController::SpecialAttackController(
+    Enemy& owner, const std::vector<std::shared_ptr<const EnemySpecialAttack>>& list)
+    : enemy(&owner) {
+  const float now = MyTime::time;
+  engine::SystemRandom& random = MyRandom::Get();
+  const float u1 = static_cast<float>(random.NextDouble());
+  const float u2 = static_cast<float>(random.NextDouble());
+  nextCheckTime = now + 3 + updateRate * u1 + 5 * u2;
+  for (const auto& attack : list) {
+    if (!attack || cooldowns.count(attack.get())) continue;
+    attacks.push_back(attack);
+    cooldowns[attack.get()] = now + attack->initialCooldown;
+  }
+}
+
+void SpecialAttackController::Tick() {
+  if (!enabled || RunState::IsTimeFreeze()) return;
+  Enemy* owner = enemy.get();
+  if (!owner) return;
+  const float now = MyTime::time;
+  if (isAttacking) {
+    if (now > attackOverAtTime) FinishAttack();
+    return;
+  }
+  if (owner->state != EEnemyState::Default || now < nextCheckTime) return;
+  nextCheckTime = now + updateRate;
+
+  // By priority; equal priorities in a fresh random order at every choice.
+  engine::SystemRandom& random = MyRandom::Get();
+  order_.clear();
+  for (size_t i = 0; i < attacks.size(); ++i) order_.push_back({attacks[i]->priority, random.Next(), i});
+  std::sort(order_.begin(), order_.end(), [](const Candidate& a, const Candidate& b) {
+    return a.priority != b.priority ? a.priority < b.priority : a.key < b.key;
+  });
+  const EnemyMovementRb* movement = owner->enemyMovement.get();
+  const float distance = movement ? movement->distanceToTarget : 0;
+  for (const Candidate& c : order_) {
+    const std::shared_ptr<const EnemySpecialAttack>& attack = attacks[c.index];
+    const engine::GameObject* prefab = attack->attackPrefab.get();
+    if (!prefab || !prefab->GetComponent<EnemySpecialAttackPrefab>()) continue;
+    if (cooldowns[attack.get()] > now || distance > attack->triggerDistance) continue;
+    UseSpecialAttack(attack);
+    return;
+  }
+}
+
+void SpecialAttackController::UseSpecialAttack(const std::shared_ptr<const EnemySpecialAttack>& attack) {
+  Enemy* owner = enemy.get();
+  engine::GameObject* object = EnemySpecialAttackPrefab::takeAttackObject
+                                   ? EnemySpecialAttackPrefab::takeAttackObject(*attack)
+                                   : nullptr;
+  EnemySpecialAttackPrefab* prefab = object ? object->GetComponent<EnemySpecialAttackPrefab>() : nullptr;
+  if (!owner || !prefab) return;
+  const float now = MyTime::time;
+  prefab->specialAttack = attack;
+  prefab->isActive = true;
+  prefab->enemy = owner;
+  prefab->Init();
+  isAttacking = true;
+  currentAttack = attack;
+  owner->StartSpecialAttack();
+  attackOverAtTime = now + attack->attackChargeTime + attack->endLag;
+  float cooldown = attack->attackCooldown;
+  if (attack->attackCooldownMax > attack->attackCooldown) {
+    const float u = static_cast<float>(MyRandom::Get().NextDouble());
+    cooldown = attack->attackCooldown + u * (attack->attackCooldownMax - attack->attackCooldown);
+  }
+  cooldowns[attack.get()] = now + cooldown;
+}
+
+void SpecialAttackController::FinishAttack() {
+  isAttacking = false;
+  if (Enemy* owner = enemy.get()) owner->EndSpecialAttack();
+  nextCheckTime = MyTime::time + (currentAttack ? currentAttack->nextSpecialAttackCooldown : 0);
+}

@@ -5,7 +5,11 @@
 
 #include "combat/projectile_base.h"
 #include "combat/projectile_dexecutioner.h"
+#include "combat/firefield.h"
 #include "combat/projectile_explosives.h"
+#include "combat/projectile_placed.h"
+#include "combat/projectile_rocket.h"
+#include "enemies/enemy.h"
 #include "combat/weapon_bodies.h"
 #include "engine/physics/physics.h"
 #include "combat/projectile_instant.h"
@@ -27,7 +31,11 @@ enum class ProjectileKind {
   Scythe,
   Exploding,
   Dice,
-  Mine
+  Mine,
+  BloodMagic,
+  LightningBolt,
+  Flamewalker,
+  Rocket
 };
 
 struct AttackRecipe {
@@ -56,6 +64,11 @@ const std::map<std::string, AttackRecipe, std::less<>>& Recipes() {
       {"attacks/Dice", {ProjectileKind::Dice, 0.5f}},
       // The mine's radius is its blast.
       {"attacks/Mine", {ProjectileKind::Mine, 4.0f}},
+      {"attacks/BloodMagic", {ProjectileKind::BloodMagic, 2.5f}},
+      // The bolt's radius is its spawn hit around the player.
+      {"attacks/LightningStaff", {ProjectileKind::LightningBolt, 0.5f}},
+      {"attacks/Flamewalker", {ProjectileKind::Flamewalker, 0.5f}},
+      {"attacks/Rockets", {ProjectileKind::Rocket, 0.4f}},
   };
   return recipes;
 }
@@ -63,6 +76,32 @@ const std::map<std::string, AttackRecipe, std::less<>>& Recipes() {
 std::map<std::string, engine::Handle<engine::GameObject>, std::less<>>& Made() {
   static std::map<std::string, engine::Handle<engine::GameObject>, std::less<>> made;
   return made;
+}
+
+void RocketVisual(engine::Transform& parent) {
+  engine::GameObject* body = WeaponBodies::Visual(parent, WeaponBodies::Shape::Capsule, engine::Color(0.85f, 0.85f, 0.9f, 1), 1);
+  body->transform().SetLocalScale(engine::Vector3(0.25f, 0.25f, 0.7f));
+  body->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+  WeaponBodies::Visual(parent, WeaponBodies::Shape::Sphere, engine::Color(1, 0.45f, 0.1f, 1), 0.22f, "Flame")
+      ->transform()
+      .SetLocalPosition(engine::Vector3(0, 0, -0.4f));
+}
+
+// The effects of the stage's named pools that combat's projectiles use.
+const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecipes() {
+  static const std::map<std::string, engine::GameObject* (*)(), std::less<>> recipes = {
+      {"effects/Rocket",
+       [] {
+         engine::GameObject* go = engine::GameObject::CreateTemplate("effects/Rocket");
+         go->AddComponent<Rocket>()->projectileRadius = 0.4f;
+         RocketVisual(go->transform());
+         return go;
+       }},
+      // Scale r shows a ball of radius r.
+      {"effects/Explosion",
+       [] { return WeaponBodies::Effect("effects/Explosion", WeaponBodies::Shape::Sphere, engine::Color(1, 0.5f, 0.1f, 1), 2); }},
+  };
+  return recipes;
 }
 
 engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
@@ -131,6 +170,36 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       base = mine;
       break;
     }
+    case ProjectileKind::BloodMagic: {
+      base = projectile->AddComponent<ProjectileBloodMagic>();
+      engine::GameObject* pool = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder,
+                                                      engine::Color(0.6f, 0.02f, 0.05f, 1), 1);
+      pool->transform().SetLocalScale(engine::Vector3(2 * recipe.radius, 0.05f, 2 * recipe.radius));
+      break;
+    }
+    case ProjectileKind::LightningBolt:
+      base = projectile->AddComponent<ProjectileLightningBolt>();
+      break;
+    case ProjectileKind::Flamewalker: {
+      auto* walker = projectile->AddComponent<ProjectileFirefield>();
+      engine::GameObject* field = engine::GameObject::Create("Field", &projectile->transform());
+      walker->firefield = field->AddComponent<Firefield>();
+      // The field's scale is its radius: a disc of diameter 2 at scale 1.
+      engine::GameObject* disc = WeaponBodies::Visual(field->transform(), WeaponBodies::Shape::Cylinder,
+                                                      engine::Color(1, 0.35f, 0.05f, 1), 1);
+      disc->transform().SetLocalScale(engine::Vector3(2, 0.02f, 2));
+      base = walker;
+      break;
+    }
+    case ProjectileKind::Rocket: {
+      // The rocket sits on the projectile's own object: finishing the projectile stops it too.
+      auto* weaponRocket = projectile->AddComponent<ProjectileRocket>();
+      weaponRocket->rocket = projectile->AddComponent<Rocket>();
+      weaponRocket->rocket->projectileRadius = recipe.radius;
+      RocketVisual(projectile->transform());
+      base = weaponRocket;
+      break;
+    }
   }
   base->projectileRadius = recipe.radius;
   engine::GameObject* attack = engine::GameObject::CreateTemplate(name);
@@ -142,12 +211,18 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
 
 engine::GameObject* WeaponTemplates::Find(std::string_view name) {
   auto recipe = Recipes().find(name);
-  if (recipe == Recipes().end()) return nullptr;
+  if (recipe == Recipes().end()) {
+    auto effect = EffectRecipes().find(name);
+    if (effect == EffectRecipes().end()) return nullptr;
+    engine::Handle<engine::GameObject>& slot = Made()[effect->first];
+    if (!slot) slot = effect->second();
+    return slot.get();
+  }
   engine::Handle<engine::GameObject>& slot = Made()[recipe->first];
   if (!slot) slot = Build(recipe->first, recipe->second);
   return slot.get();
 }
 
 bool WeaponTemplates::Has(std::string_view name) {
-  return Recipes().count(name) != 0;
+  return Recipes().count(name) != 0 || EffectRecipes().count(name) != 0;
 }

@@ -2,6 +2,8 @@
 // The attack templates the weapon pools copy: one attack object per weapon kind ("attacks/<Weapon>",
 // the name the weapon data carries), holding the template of its projectile. Only kinds whose
 // projectile class exists have one; the others have no template yet, and their pools stay empty.
+// The effects of the stage's named pools that weapons use ("effects/Rocket", "effects/Explosion")
+// are found the same way.
 #include <string_view>
 
 #include "engine/core/core.h"

@@ -1,6 +1,7 @@
 #include "support/combat_stage.h"
 
 #include "run/boot/combat_services.h"
+#include "combat/weapon_templates.h"
 #include "run/pools/pool_manager.h"
 #include "run/run/game_manager.h"
 #include "core/time/my_time.h"
@@ -53,6 +54,8 @@ CombatStage::CombatStage(const std::function<void(CombatStage&)>& beforeStart) {
   gameManager->StartPlaying();
   enemyManager = engine::GameObject::Create("EnemyManager")->AddComponent<EnemyManager>();
   pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  pools->rocket = WeaponTemplates::Find("effects/Rocket");
+  pools->explosionFx = WeaponTemplates::Find("effects/Explosion");
 
   player = engine::GameObject::Create("Player");
   player->SetLayer(kPlayer);

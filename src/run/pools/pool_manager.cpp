@@ -1,7 +1,5 @@
 #include "run/pools/pool_manager.h"
 
-#include "combat/weapon_templates.h"
-
 #include "combat/weapon_attack.h"
 #include "combat/weapon_base.h"
 #include "combat/weapon_utility.h"
@@ -132,9 +130,6 @@ void PoolManager::BuildNamedPools() {
   bulletHitPool = ifSet(bulletHit, [&] { return CreateObjectPoolTimeout(bulletHit, maxBulletHitPrefabs, 1.5f); });
   ghostPool = ifSet(ghost, [&] { return CreateObjectPool(ghost, 180, 10); });
   angrySoulPool = ifSet(angrySoul, [&] { return CreateObjectPool(angrySoul, 100, 10); });
-  // Combat's own rocket and explosion unless the scene configured others.
-  if (!rocket) rocket = WeaponTemplates::Find("effects/Rocket");
-  if (!explosionFx) explosionFx = WeaponTemplates::Find("effects/Explosion");
   rocketPool = ifSet(rocket, [&] { return CreateObjectPool(rocket, rocketPoolSize, 10); });
   bullseyePool = ifSet(bullseye, [&] { return CreateObjectPool(bullseye, 20, 5); });
   explosionPool = ifSet(explosionFx, [&] { return CreateObjectPoolTimeout(explosionFx, explosionPoolSize, 1); });

@@ -1,5 +1,6 @@
 #include "run/stage/generated_map_scene.h"
 
+#include "combat/weapon_templates.h"
 #include "run/stage/stage_pickups.h"
 
 #include <memory>
@@ -124,6 +125,9 @@ void BuildGeneratedMap() {
   if (const StageData* stage = MapController::currentStage.get(); stage && stage->stageTimeline)
     enemies->summonerController->stageTime = stage->stageTimeline->stageTime;
   auto* pools = GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  // The weapons' generic rocket and their explosion effect.
+  pools->rocket = WeaponTemplates::Find("effects/Rocket");
+  pools->explosionFx = WeaponTemplates::Find("effects/Explosion");
   auto* hub = GameObject::Create("EffectManager")->AddComponent<EffectManager>();
 
   GameObject* hud = GameObject::Create("HUD");

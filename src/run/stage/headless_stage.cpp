@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "combat/weapon_templates.h"
 #include "core/time/late_fixed_update.h"
 #include "core/data/map_data.h"
 #include "run/pools/pool_manager.h"
@@ -103,6 +104,9 @@ void BuildStage() {
   if (const StageData* stage = MapController::currentStage.get(); stage && stage->stageTimeline)
     enemies->summonerController->stageTime = stage->stageTimeline->stageTime;
   auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  // The weapons' generic rocket and their explosion effect.
+  pools->rocket = WeaponTemplates::Find("effects/Rocket");
+  pools->explosionFx = WeaponTemplates::Find("effects/Explosion");
   pools->enemyPrefab = EnemyTemplate::Create();
   auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
 

@@ -48,6 +48,7 @@ GameBootOptions BootOptionsFrom(const engine::AppOptions& options, std::string c
   boot.frames = options.frames;
   boot.dt = options.dt;
   boot.stateHash = options.stateHash;
+  boot.inputScript = options.inputScript;
   if (options.testRun) {
     boot.testRun = true;
     boot.testMap = options.testRun->map;
@@ -85,6 +86,8 @@ int BootGame(const GameBootOptions& options) {
     if (source) engine::Input::SetSource(std::move(*source));
     else engine::Log::Warning("No device input: {0}", source.message());
   }
+  // A test's script stands in for the devices: the game reads it as it reads a keyboard or pad.
+  if (!options.inputScript.empty()) engine::InputScriptPlayer::Play(options.inputScript);
   auto axes = engine::LoadAxisDefinitions(options.contentDir + "/input/axes.json");
   if (!axes) {
     std::fprintf(stderr, "quillrun: %s\n", axes.message().c_str());

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input.h"
+
 struct GameBootOptions {
   std::string contentDir;  // the game's content folder
   bool headless = false;
@@ -21,6 +23,8 @@ struct GameBootOptions {
   int testTier = 0;
   // --test-weapons: the weapon kinds the test run plays with (names as typed; unknown ones fail).
   std::vector<std::string> testWeapons;
+  // --input-script: played through a scripted device source, timed on the real-time clock.
+  std::vector<engine::InputScriptEvent> inputScript;
 };
 
 namespace engine {

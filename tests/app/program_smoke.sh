@@ -22,6 +22,11 @@ for args in "--bogus" "--frames" "--frames ten" "--ei" "--extras $work/missing.e
   [ "$(wc -l <"$work/out")" -eq 1 ] || fail "'$args' printed more than one line: $(cat "$work/out")"
   [ ! -e "$work/bad" ] || fail "'$args' wrote to the data folder"
 done
+printf '0.5 key Space 1\n1 key Space\n' >"$work/broken.script"
+"$bin" --headless --frames 1 --data-dir "$work/bad" --input-script "$work/broken.script" >"$work/out" 2>&1
+[ $? -eq 2 ] || fail "a malformed input script did not exit 2"
+[ "$(wc -l <"$work/out")" -eq 1 ] || fail "a malformed input script printed more than one line: $(cat "$work/out")"
+[ ! -e "$work/bad" ] || fail "a malformed input script wrote to the data folder"
 printf 'ez ok true\nzz key value\n' >"$work/broken.extras"
 "$bin" --headless --frames 1 --data-dir "$work/bad" --extras "$work/broken.extras" >"$work/out" 2>&1
 [ $? -eq 2 ] || fail "a malformed extras file did not exit 2"

@@ -12,6 +12,7 @@
 
 #include "engine/core/platform.h"
 #include "engine/core/result.h"
+#include "engine/input/input.h"
 #include "engine/launch/launch.h"
 #include "engine/text/enum.h"
 
@@ -52,6 +53,8 @@ struct AppOptions {
   // --test-weapons K1,K2 (with --test-run): the weapon kinds the run plays with, as typed; the game
   // checks the names against its weapons.
   std::vector<std::string> testWeapons;
+  // --input-script FILE: the scripted input a test run plays, parsed (a malformed line is an error).
+  std::vector<InputScriptEvent> inputScript;
   bool help = false;
 };
 

@@ -38,6 +38,7 @@ constexpr FlagInfo kFlags[] = {
     {"--state-hash", "", "at exit, print one line with a hash of the game state"},
     {"--test-run", "[MAP[:TIER[:STAGE]]]", "testing: start this map, tier and stage after boot (default the first map, 0, its first stage)"},
     {"--test-weapons", "K1,K2", "testing, with --test-run: play with these weapons instead of the character's starting weapon"},
+    {"--input-script", "FILE", "testing: play input from a file, one \"<seconds> <key|button|axis> <name> <value>\" per line"},
     {"--help", "", "this text"},
 };
 
@@ -185,6 +186,13 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
         start = comma + 1;
       }
       o.testWeapons = std::move(kinds);
+    } else if (name == "--input-script") {
+      if (v.empty()) return bad("a file");
+      auto text = FileSystem::Current().ReadTextAtMost(std::string(v), kMaxExtrasFileBytes);
+      if (!text) return R::Fail(Format("Cannot read input script: {0}", text.message()));
+      auto events = ParseInputScript(*text, v);
+      if (!events) return R::Fail(events.message());
+      o.inputScript = std::move(*events);
     } else if (name == "--extras") {
       if (v.empty()) return bad("a file");
       auto text = FileSystem::Current().ReadTextAtMost(std::string(v), kMaxExtrasFileBytes);

@@ -316,4 +316,32 @@ class ScriptedInput : public InputSource {
   int cursorApplications_ = 0;
 };
 
+// ---- [Input scripts] -----------------------------------------------------------------------------
+// A test's scripted play: one "<seconds> <key|button|axis> <name> <value>" a line, timed on the
+// real-time clock. key: a KeyCode name, value 1 (down) or 0 (up); button: a PadButton name of the
+// first controller, 1 or 0; axis: a PadAxis name of the first controller, a value in -1..1. Blank
+// lines and lines starting with "#" are skipped.
+
+struct InputScriptEvent {
+  enum class Kind : uint8_t { Key, Button, Axis };
+  double seconds = 0;
+  Kind kind = Kind::Key;
+  int code = 0;  // the KeyCode, PadButton or PadAxis
+  float value = 0;
+};
+
+// A malformed line is an error naming `source` and the line number.
+Result<std::vector<InputScriptEvent>> ParseInputScript(std::string_view text, std::string_view source);
+
+// Makes a scripted source the input source (with the first controller plugged in when the script
+// uses one) and, each frame before the input is sampled, feeds it every event whose time has come.
+// The hook survives engine resets until Stop.
+class InputScriptPlayer {
+ public:
+  static void Play(std::vector<InputScriptEvent> events);
+  static void Stop();
+  // Events not fed yet.
+  static std::size_t pending();
+};
+
 }  // namespace engine

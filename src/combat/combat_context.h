@@ -39,6 +39,11 @@ struct CombatPlayer {
   engine::Quaternion modelRotation = engine::Quaternion::identity;  // the model's frame
   engine::Vector3 feetPosition;                                     // the bottom of the player's capsule
   float height = 2;
+  engine::Transform* feet = nullptr;   // the feet marker; none without one
+  engine::Transform* model = nullptr;  // the model's frame; none without the player's movement
+  // On the ground on foot: the movement exists, touches the ground, and the player is neither on
+  // a rail nor climbing a wall.
+  bool standsOnGround = false;
 };
 
 struct CombatServices {

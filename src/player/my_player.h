@@ -23,6 +23,7 @@
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 
+class AuraAttacks;
 class PlayerInventory;
 class CharacterData;
 class PlayerHealth;
@@ -52,6 +53,7 @@ class MyPlayer : public engine::Component {
   engine::Handle<MinimapCamera> minimapCameraScript;
   engine::Handle<engine::Transform> feet;  // bottom of the capsule
   engine::Handle<engine::Transform> head;  // top of the capsule
+  engine::Handle<AuraAttacks> playerConstantAttacks;  // the holder of the aura weapons' objects
 
   // ---- [State] --------------------------------------------------------------------------------
   bool inited = false;

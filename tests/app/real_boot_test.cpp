@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/aura_attacks.h"
 #include "core/data/character_data.h"
 #include "core/data/data_manager.h"
 #include "core/data/enemy_data.h"
@@ -126,6 +127,14 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
   LateFixedUpdate::A_LateUpdate.RemoveToken(token);
   EXPECT_GT(counter->steps, 0);
   EXPECT_EQ(announcements, counter->steps);
+
+  // The player's holder of standing attacks is there and sees what the player holds.
+  ASSERT_TRUE(MyPlayer::Instance->playerConstantAttacks);
+  std::vector<WeaponBase*> held;
+  EXPECT_TRUE(AuraAttacks::weaponAddedEvent && AuraAttacks::weaponRemovedEvent && AuraAttacks::weaponToggledEvent &&
+              AuraAttacks::inventoryInitializedEvent);
+  ASSERT_TRUE(AuraAttacks::heldWeapons && AuraAttacks::heldWeapons(held));
+  EXPECT_EQ(held.size(), 1u) << "the starting weapon";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "run/boot/combat_services.h"
 
+#include "combat/aura_attacks.h"
 #include "combat/combat_context.h"
 #include "combat/projectile_base.h"
 #include "combat/weapon_attack.h"
@@ -11,6 +12,7 @@
 #include "combat/weapon_utility.h"
 #include "core/data/data_services.h"
 #include "run/inventory/player_inventory.h"
+#include "run/inventory/weapon_inventory.h"
 #include "run/pools/pool_manager.h"
 #include "run/run/game_manager.h"
 #include "core/time/my_time.h"
@@ -81,12 +83,16 @@ void InstallCombatServices() {
     out.modelRotation = player->transform().rotation();
     out.feetPosition = player->GetFeetPosition();
     out.height = player->height;
+    out.feet = player->feet.get();
     if (PlayerMovement* movement = player->playerMovement.get()) {
       if (engine::Transform* cam = movement->playerCam.get()) out.cameraRotation = cam->rotation();
       if (engine::Transform* orientation = movement->orientation.get()) {
         out.modelForward = orientation->forward();
         out.modelRotation = orientation->rotation();
+        out.model = orientation;
       }
+      if (!out.feet) out.feet = movement->feet.get();
+      out.standsOnGround = movement->grounded && !movement->IsGrinding() && !movement->IsWallClimbing();
     }
     return true;
   };
@@ -159,6 +165,19 @@ void InstallCombatServices() {
     rotate->FindNewRotation();
   };
   DataServices::findTemplate = &WeaponTemplates::Find;
+  AuraAttacks::weaponAddedEvent = &WeaponInventory::A_WeaponAdded;
+  AuraAttacks::weaponRemovedEvent = &WeaponInventory::A_WeaponRemoved;
+  AuraAttacks::weaponToggledEvent = &WeaponInventory::A_WeaponToggled;
+  AuraAttacks::inventoryInitializedEvent = &MyPlayer::A_PlayerInventoryInitialized;
+  AuraAttacks::heldWeapons = [](std::vector<WeaponBase*>& weapons) {
+    MyPlayer* player = StagePlayer();
+    if (!player || !player->inventory || !player->inventory->weaponInventory) return false;
+    for (auto& [kind, weapon] : player->inventory->weaponInventory->weapons) {
+      (void)kind;
+      weapons.push_back(weapon.get());
+    }
+    return true;
+  };
   WeaponPassiveBloodMagic::playerStatInventory = []() -> StatInventory* {
     MyPlayer* player = StagePlayer();
     return player && player->inventory ? player->inventory->statInventory.get() : nullptr;
@@ -170,6 +189,9 @@ void InstallCombatServices() {
 
 void RemoveCombatServices() {
   CombatContext::services = CombatServices{};
+  AuraAttacks::weaponAddedEvent = AuraAttacks::weaponRemovedEvent = AuraAttacks::weaponToggledEvent = nullptr;
+  AuraAttacks::inventoryInitializedEvent = nullptr;
+  AuraAttacks::heldWeapons = nullptr;
   WeaponAttack::setMuzzle = nullptr;
   DataServices::findTemplate = nullptr;
   WeaponPassiveBloodMagic::playerStatInventory = nullptr;

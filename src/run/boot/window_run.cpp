@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "combat/aura_attacks.h"
 #include "run/run/default_run.h"
 #include "run/run/game_manager.h"
 #include "run/run/loading_screen.h"
@@ -223,6 +224,11 @@ void WindowRun::DressPlayer(PlayerCamera* camera) {
   if (!root.transform().Find("Model")) {
     GameObject* model = Visual("Model", &root.transform(), engine::PrimitiveType::Capsule, LitMaterial(kPlayerColor, "PlayerBody"));
     model->transform().SetLocalScale(Vector3(1, player->height * 0.5f, 1));
+  }
+  if (!player->playerConstantAttacks) {
+    // It leaves the player for the scene root when it starts; the aura objects go under the feet.
+    GameObject* auras = GameObject::Create("PlayerConstantAttacks", &root.transform());
+    player->playerConstantAttacks = auras->AddComponent<AuraAttacks>();
   }
   if (root.GetComponent<PlayerMovement>()) return;
 

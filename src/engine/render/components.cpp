@@ -259,4 +259,13 @@ Rect Screen::safeArea() {
 
 void Screen::SetSafeAreaOverride(std::optional<Rect> area) { render::Live().safeArea = area; }
 
+std::vector<Resolution> Screen::resolutions() {
+  if (const auto& modes = render::Live().resolutions) return *modes;
+  return render::BackendDisplayModes();
+}
+
+void Screen::SetResolutionsOverride(std::optional<std::vector<Resolution>> modes) {
+  render::Live().resolutions = std::move(modes);
+}
+
 }  // namespace engine

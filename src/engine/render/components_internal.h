@@ -17,10 +17,13 @@ struct Registries {
   int screenHeight = 720;
   bool fullScreen = false;
   std::optional<Rect> safeArea;
+  std::optional<std::vector<Resolution>> resolutions;  // overrides the display's modes
 };
 
 Registries& Live();
 // Tells the live backend about a new window size.
 void ApplyResolution(int width, int height, bool fullScreen);
+// The live backend's display modes.
+std::vector<Resolution> BackendDisplayModes();
 
 }  // namespace engine::render

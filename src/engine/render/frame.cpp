@@ -128,6 +128,7 @@ Result<std::vector<uint8_t>> ReadBackendPixels(RenderTexture* source, int x, int
 }
 
 void ApplyResolution(int width, int height, bool fullScreen) { EnsureBackend().SetWindow(width, height, fullScreen); }
+std::vector<Resolution> BackendDisplayModes() { return EnsureBackend().DisplayModes(); }
 
 }  // namespace render
 
@@ -650,6 +651,7 @@ void RenderSystem::Shutdown() {
   d.immediate.clear();
   d.immediateMatrices.clear();
   d.immediateBlocks.clear();
+  render::Live().resolutions.reset();  // a test's display modes end with its renderer
 }
 
 RenderBackend RenderSystem::backend() {

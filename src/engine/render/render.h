@@ -564,8 +564,18 @@ class Graphics {
 };
 
 // ---- [Screen] ------------------------------------------------------------------------------------
+// One display mode the screen offers.
+struct Resolution {
+  int width = 0, height = 0;
+  int refreshRate = 0;  // Hz; 0 when unknown
+};
+
 class Screen {
  public:
+  // The display modes of the screen, as the display reports them (the null renderer reports none).
+  static std::vector<Resolution> resolutions();
+  // Replaces what the display reports (tests; a device's own list); nullopt goes back to it.
+  static void SetResolutionsOverride(std::optional<std::vector<Resolution>> modes);
   static int width();
   static int height();
   static bool fullScreen();

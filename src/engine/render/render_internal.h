@@ -93,6 +93,8 @@ class Backend {
   virtual void Present() = 0;
   virtual void WindowSize(int& w, int& h) const = 0;
   virtual void SetWindow(int w, int h, bool fullScreen) = 0;
+  // The display modes of the screen the window is on; none without a display.
+  virtual std::vector<Resolution> DisplayModes() const { return {}; }
   virtual bool quitRequested() const = 0;
   virtual void ClearQuitRequest() = 0;
   virtual void PumpEvents() = 0;

@@ -72,10 +72,10 @@ void RegisterBootScene(const std::string& contentDir) {
     always->steamManager = std::make_shared<SteamManager>();
     always->inputManagerObject = input;
     always->eventSystem = events;
-    // The persistent UI root: the arrow, the prompts and the floating text. The notice is not
-    // built here yet: on a fresh data folder it would cover every boot screenshot of the stage.
+    // The persistent UI root: the arrow, the prompts, the floating text, the settings applier
+    // and the photosensitivity notice (shown until accepted).
     always->alwaysUi = std::make_shared<AlwaysUi>();
-    AlwaysUi::Build(*always->alwaysUi, false);
+    AlwaysUi::Build(*always->alwaysUi, true);
     InstallNoticeSaves();
     root->SetActive(true);
   });

@@ -3,6 +3,7 @@
 #include "engine/loop/loop.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/framework/window_manager.h"
+#include "ui/menus/current_settings.h"
 #include "ui/menus/dynamic_windows.h"
 #include "ui/menus/photosens_warning.h"
 #include "ui/menus/selection_arrow.h"
@@ -79,6 +80,8 @@ void AlwaysUi::Build(AlwaysUi& root, bool withNotice) {
   engine::Canvas* canvas = engine::ui::CreateCanvas("AlwaysUi", 100);
   engine::DontDestroyOnLoad(&canvas->gameObject());
   root.canvas = canvas;
+  // The settings applier lives as long as the root.
+  if (!CurrentSettings::Instance) canvas->gameObject().AddComponent<CurrentSettings>();
   root.dynamicWindows = DynamicWindows::Create(canvas->transform());
 
   engine::RectTransform* popupRoot = engine::ui::CreateChild(canvas->transform(), "UiTextPopup");

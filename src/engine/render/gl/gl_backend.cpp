@@ -237,6 +237,16 @@ class GlBackend final : public Backend {
     SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!fullScreen) SDL_SetWindowSize(window_, w, h);
   }
+  std::vector<Resolution> DisplayModes() const override {
+    std::vector<Resolution> out;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    const int n = SDL_GetNumDisplayModes(display < 0 ? 0 : display);
+    for (int i = 0; i < n; ++i) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(display < 0 ? 0 : display, i, &mode) == 0) out.push_back({mode.w, mode.h, mode.refresh_rate});
+    }
+    return out;
+  }
   bool quitRequested() const override { return quit_; }
   void ClearQuitRequest() override { quit_ = false; }
   void PumpEvents() override {

@@ -41,7 +41,7 @@ class BootTextTest : public ::testing::Test {
     testsupport::ResetRunCoreStatics();
     testsupport::ResetStaticServices();
     testsupport::ResetSaveAndDataStatics();
-    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path()), "");
+    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path(), /*showNotice=*/true), "");
   }
   void TearDown() override {
     engine::Engine::Reset();

@@ -10,6 +10,7 @@
 #include "engine/ui/ui.h"
 #include "run/run/map_controller.h"
 #include "ui/framework/boot_preload.h"
+#include "ui/hud/icon_manager.h"
 #include "ui/menus/always_ui.h"
 #include "ui/menus/photosens_warning.h"
 #include "progression/saves/save_manager.h"
@@ -40,6 +41,7 @@ void InstallNoticeSaves() {
 }  // namespace
 
 void RegisterBootScene(const std::string& contentDir) {
+  IconManager::sheetPath = contentDir + "/ui/icons.json";
   // A least main menu until the menus exist: the program starts its run from it.
   if (!engine::SceneManager::IsRegistered(MapController::mainMenuSceneName))
     engine::SceneManager::Register(MapController::mainMenuSceneName, [] { engine::GameObject::Create("MainMenu"); });

@@ -7,7 +7,10 @@
 #include "core/data/unlockable_base.h"
 #include "core/enums/item.h"
 #include "core/stats/stat_inventory.h"
+#include "core/data/data_manager.h"
+#include "diagnostics/debug_console.h"
 #include "interactables/charge_shrine.h"
+#include "interactables/interactable_shady_guy.h"
 #include "items/amount_items.h"
 #include "items/item_base.h"
 #include "items/item_inventory.h"
@@ -17,6 +20,7 @@
 #include "ui/hud/ui_manager.h"
 #include "player/my_player.h"
 #include "player/player_xp.h"
+#include "combat/weapon_base.h"
 #include "run/inventory/inventory_utility.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/tome_inventory.h"
@@ -25,6 +29,7 @@
 #include "run/run/game_manager.h"
 #include "ui/hud/encounter_windows.h"
 #include "ui/hud/levelup_screen.h"
+#include "ui/hud/upgrade_inventory_ui.h"
 #include "ui/hud/upgrade_picker.h"
 
 namespace {
@@ -61,6 +66,53 @@ int ChestPrice() {
   return static_cast<int>(std::nearbyint(price));
 }
 
+InventoryEntryInfo EntryOf(const IUpgradable& u, int level) {
+  InventoryEntryInfo e;
+  e.icon = u.GetIcon();
+  e.name = u.GetName();
+  e.level = level;
+  return e;
+}
+
+InventoryEntryInfo ItemEntryOf(const ItemData& item) {
+  InventoryEntryInfo e;
+  e.icon = item.GetIcon();
+  e.name = item.GetName();
+  e.color = item.GetColor();
+  return e;
+}
+
+std::optional<InventorySnapshot> ReadInventory() {
+  PlayerInventory* inventory = StageInventory();
+  if (!inventory) return std::nullopt;
+  InventorySnapshot s;
+  s.maxWeaponSlots = InventoryUtility::GetNumMaxWeaponSlots();
+  s.availableWeaponSlots = InventoryUtility::GetNumAvailableWeaponSlots();
+  s.maxTomeSlots = InventoryUtility::GetNumMaxTomeSlots();
+  s.availableTomeSlots = InventoryUtility::GetNumAvailableTomeSlots();
+  if (inventory->weaponInventory)
+    for (const auto& [kind, weapon] : inventory->weaponInventory->weapons)
+      if (weapon && weapon->weaponData) s.weapons.push_back(EntryOf(*weapon->weaponData, weapon->level));
+  const DataManager* data = DataManager::Instance;
+  if (inventory->tomeInventory && data)
+    for (const auto& entry : inventory->tomeInventory->tomeLevels)
+      if (auto tome = data->GetTome(entry.key)) s.tomes.push_back(EntryOf(*tome, entry.value));
+  if (inventory->itemInventory && data)
+    for (const auto& entry : inventory->itemInventory->items)
+      if (auto item = data->GetItem(entry.key)) {
+        InventoryEntryInfo e = ItemEntryOf(*item);
+        e.amount = entry.value ? entry.value->amount : 0;
+        s.items.push_back(std::move(e));
+      }
+  if (RunUnlockables::banishedItems)
+    for (const ItemData* item : *RunUnlockables::banishedItems)
+      if (item) {
+        InventoryEntryInfo e = ItemEntryOf(*item);
+        s.banishedItems.push_back(std::move(e));
+      }
+  return s;
+}
+
 }  // namespace
 
 void InstallEncounterServices();
@@ -89,6 +141,21 @@ void InstallRewardHooks() {
   UpgradePicker::banishUpgradable = [](const IUpgradable& upgradable) {
     RunUnlockables::BanishUpgradable(dynamic_cast<const UnlockableBase*>(&upgradable));
   };
+  UpgradePicker::getRandomItemsMoai = [](int luckMode) { return InventoryUtility::GetRandomItemsMoai(luckMode); };
+  UpgradePicker::merchantOffers = [] {
+    std::vector<std::pair<std::shared_ptr<ItemData>, int>> offers;
+    if (const InteractableShadyGuy* merchant = InteractableShadyGuy::currentlyInteracting.get())
+      for (size_t i = 0; i < merchant->items.size(); ++i)
+        offers.emplace_back(merchant->items[i], i < merchant->prices.size() ? merchant->prices[i] : 0);
+    return offers;
+  };
+  UpgradePicker::addItem = [](const ItemData& item) {
+    PlayerInventory* inventory = StageInventory();
+    if (inventory && inventory->itemInventory) inventory->itemInventory->AddItem(item.eItem);
+  };
+  UpgradePicker::banishItem = [](const std::shared_ptr<ItemData>& item) { RunUnlockables::BanishItem(item); };
+  UpgradeInventoryUI::readInventory = [] { return ReadInventory(); };
+  UiManager::debugConsoleOpen = [] { return DebugConsole::IsActive(); };
 
   LevelupScreen::allowances = []() -> std::optional<RewardAllowances> {
     PlayerInventory* inventory = StageInventory();
@@ -173,6 +240,12 @@ void RemoveRewardHooks() {
   UpgradePicker::getRandomUpgrades = nullptr;
   UpgradePicker::addUpgrade = nullptr;
   UpgradePicker::banishUpgradable = nullptr;
+  UpgradePicker::getRandomItemsMoai = nullptr;
+  UpgradePicker::merchantOffers = nullptr;
+  UpgradePicker::addItem = nullptr;
+  UpgradePicker::banishItem = nullptr;
+  UpgradeInventoryUI::readInventory = nullptr;
+  UiManager::debugConsoleOpen = nullptr;
   LevelupScreen::allowances = nullptr;
 }
 
@@ -184,5 +257,7 @@ bool RewardHooksInstalled() {
   return services && EncounterWindows::playerExists && EncounterWindows::playerIsDead && EncounterWindows::playerIsTeleporting &&
          EncounterWindows::playerIsMaxed && EncounterWindows::levelUpEvent &&
          EncounterWindows::inventoryInitializedEvent && UpgradePicker::getRandomUpgrades &&
-         UpgradePicker::addUpgrade && UpgradePicker::banishUpgradable && LevelupScreen::allowances;
+         UpgradePicker::addUpgrade && UpgradePicker::banishUpgradable && UpgradePicker::getRandomItemsMoai &&
+         UpgradePicker::merchantOffers && UpgradePicker::addItem && UpgradePicker::banishItem &&
+         UpgradeInventoryUI::readInventory && UiManager::debugConsoleOpen && LevelupScreen::allowances;
 }

@@ -8,6 +8,8 @@
 #include "engine/random/random.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/hud/ui_manager.h"
+#include "ui/hud/upgrade_inventory_ui.h"
+#include "ui/menus/menu_buttons.h"
 #include "ui/hud/upgrade_picker.h"
 
 namespace {
@@ -91,6 +93,12 @@ void LevelupScreen::ConfigureEncounterPresentation() {
       break;
   }
   showLeave = encounterType == EEncounter::ShadyGuy;
+  if (engine::Label* l = t_title.get()) l->SetText(title);
+  if (engine::Label* l = t_description.get()) {
+    l->gameObject().SetActive(!description.empty());
+    l->SetText(description);
+  }
+  if (MyButtonNormal* b = b_leave.get()) b->gameObject().SetActive(showLeave);
 }
 
 void LevelupScreen::RefreshUtilityButtons() {
@@ -101,6 +109,14 @@ void LevelupScreen::RefreshUtilityButtons() {
   showSkip = !merchant && hasSkips;
   showRefresh = !merchant && hasRefreshes;
   showBanish = !merchant && hasBanishes;
+  auto place = [](MyButtonOffersUtility* b, bool shown, int count, int price) {
+    if (!b) return;
+    b->gameObject().SetActive(shown);
+    if (shown) b->SetAmount(count, price);
+  };
+  place(b_skip.get(), showSkip, GetSkips(), GetShopToolPrice(GetSkipsUsed()));
+  place(b_refresh.get(), showRefresh, GetRefreshes(), GetShopToolPrice(GetRefreshesUsed()));
+  place(b_banish.get(), showBanish, GetBanishes(), GetShopToolPrice(GetBanishesUsed()));
 }
 
 void LevelupScreen::ShowLevelupScreen() {
@@ -109,6 +125,7 @@ void LevelupScreen::ShowLevelupScreen() {
   if (window) window->SetActive(true);
   ConfigureEncounterPresentation();
   RefreshUtilityButtons();
+  if (UpgradeInventoryUI* inventory = upgradeInventoryUi.get()) inventory->Refresh();
   bool anyOffer = false;
   if (UpgradePicker* picker = upgradePicker.get()) anyOffer = picker->ShuffleUpgrades(encounterType, moaiLuckMode);
   isLevelingUp = encounterType == EEncounter::Levelup;

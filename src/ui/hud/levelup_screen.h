@@ -12,8 +12,12 @@
 
 #include "core/effects/effect_triggers.h"
 #include "engine/core/core.h"
+#include "engine/ui/ui.h"
 #include "ui/hud/encounter_windows.h"
 
+class MyButtonNormal;
+class MyButtonOffersUtility;
+class UpgradeInventoryUI;
 class UpgradePicker;
 
 // The player inventory's utility counts and gold, as the screen changes them.
@@ -40,6 +44,10 @@ class LevelupScreen : public BaseEncounterWindow {
   engine::GameObject* window = nullptr;   // the panel; shown while open
   engine::GameObject* effects = nullptr;  // optional
   engine::Handle<UpgradePicker> upgradePicker;
+  engine::Handle<UpgradeInventoryUI> upgradeInventoryUi;  // optional; refreshed when shown
+  engine::Handle<engine::Label> t_title, t_description;  // optional
+  engine::Handle<MyButtonOffersUtility> b_skip, b_refresh, b_banish;  // optional
+  engine::Handle<MyButtonNormal> b_leave;                             // optional
   EEncounter encounterType = EEncounter::Levelup;
   bool hasInitedThisStage = false;
   std::string title;        // what the title label shows

@@ -1,26 +1,50 @@
 #include "ui/hud/reward_windows.h"
 
+#include "engine/ui/ui.h"
 #include "ui/hud/encounter_windows.h"
+#include "ui/hud/icon_manager.h"
 #include "ui/hud/kind_encounter_window.h"
 #include "ui/hud/levelup_screen.h"
+#include "ui/hud/levelup_window.h"
+#include "ui/hud/pause_ui.h"
 #include "ui/hud/server_feed.h"
 #include "ui/hud/ui_manager.h"
 #include "ui/hud/upgrade_picker.h"
 
 void BuildRewardWindows(engine::GameObject& hud, UiManager& ui) {
+  // The HUD root is the stage's canvas, under the persistent UI (its selection arrow draws on top).
+  auto* rect = hud.GetComponent<engine::RectTransform>();
+  if (!rect) rect = hud.AddComponent<engine::RectTransform>();
+  if (!hud.GetComponent<engine::Canvas>()) hud.AddComponent<engine::Canvas>()->sortingOrder = 10;
+  if (!hud.GetComponent<engine::CanvasScaler>()) hud.AddComponent<engine::CanvasScaler>();
+  engine::RectTransform* proper = engine::ui::CreateChild(hud.transform(), "Hud");
+  proper->Stretch();
+  ui.hud = &proper->gameObject();
+  ui.hudGroup = proper->gameObject().AddComponent<engine::CanvasGroup>();
+  engine::GameObject::Create("IconManager", &hud.transform())->AddComponent<IconManager>();
+
   auto* queue = hud.AddComponent<EncounterWindows>();
   ui.encounterWindows = queue;
   ui.feed = hud.AddComponent<ServerFeed>();
 
-  engine::GameObject* levelup = engine::GameObject::Create("LevelupScreen", &hud.transform());
-  auto* screen = levelup->AddComponent<LevelupScreen>();
-  engine::GameObject* panel = engine::GameObject::Create("Window", &levelup->transform());
-  panel->SetActive(false);
-  screen->window = panel;
-  auto* picker = levelup->AddComponent<UpgradePicker>();
+  engine::RectTransform* levelup = engine::ui::CreateChild(hud.transform(), "LevelupScreen");
+  levelup->Stretch();
+  auto* screen = levelup->gameObject().AddComponent<LevelupScreen>();
+  auto* picker = levelup->gameObject().AddComponent<UpgradePicker>();
   picker->levelupScreen = screen;
   screen->upgradePicker = picker;
   queue->levelupScreen = screen;
+  BuildLevelupWindow(*levelup, *screen, *picker);
+
+  engine::RectTransform* pauseRoot = engine::ui::CreateChild(hud.transform(), "PauseUi");
+  pauseRoot->Stretch();
+  auto* pause = pauseRoot->gameObject().AddComponent<PauseUi>();
+  engine::Image* pausePanel = engine::ui::CreateChild<engine::Image>(pauseRoot->transform(), "PauseWindow");
+  pausePanel->rectTransform()->Stretch();
+  pausePanel->color = engine::Color(0, 0, 0, 0.6f);
+  pausePanel->gameObject().SetActive(false);
+  pause->window = &pausePanel->gameObject();
+  ui.pause = pause;
 
   auto kindWindow = [&hud](const char* name) {
     return engine::GameObject::Create(name, &hud.transform())->AddComponent<KindEncounterWindow>();

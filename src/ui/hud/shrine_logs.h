@@ -19,6 +19,8 @@ class ShrineLogs : public engine::Component {
   bool isSetUp = false;
 
   static void AddLog(const StatModifier& statModifier, bool isNew);
+  // Forgets the run's log (a new run's first stage).
+  static void Reset() { logs.clear(); }
   // Builds the lines of every logged change and shows new ones from then on.
   void SetUp();
   static std::string LineOf(const StatModifier& modifier);

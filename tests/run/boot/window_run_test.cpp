@@ -51,6 +51,9 @@
 #include "support/png_file.h"
 #include "support/temp_folder.h"
 #include "support/software_gl.h"
+#include "core/time/my_time.h"
+#include "ui/hud/pause_ui.h"
+#include "ui/hud/ui_manager.h"
 
 namespace {
 
@@ -175,6 +178,17 @@ TEST_F(WindowRunTest, KeyboardAndMouseMoveTheCharacterJumpAndLookAround) {
   Frames(2);
   EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::None);
   device->Focus(true);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
+  // That Escape also opened the pause window and stopped the game clock; Escape closes it again.
+  ASSERT_TRUE(UiManager::Instance && UiManager::Instance->pause);
+  EXPECT_TRUE(UiManager::Instance->pause->IsOpen());
+  EXPECT_TRUE(MyTime::paused);
+  device->Tap(KeyCode::Escape);
+  Frames(2);
+  EXPECT_FALSE(UiManager::Instance->pause->IsOpen());
+  EXPECT_FALSE(MyTime::paused);
+  device->MouseButton(0, true).MouseButton(0, false);
   Frames(2);
   EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
 

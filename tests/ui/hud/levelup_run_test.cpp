@@ -3,12 +3,20 @@
 // and taking an offer upgrades it and resumes play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "core/data/data_manager.h"
 #include "core/time/my_time.h"
+#include "core/util/my_color_utility.h"
+#include "enemies/enemy.h"
+#include "enemies/enemy_manager.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 #include "engine/crypto/crypto.h"
 #include "engine/input/input.h"
 #include "engine/io/io.h"
@@ -24,12 +32,15 @@
 #include "run/inventory/player_inventory.h"
 #include "run/run/game_manager.h"
 #include "support/data_folder.h"
+#include "support/png_file.h"
+#include "support/software_gl.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
 #include "ui/framework/text_services.h"
 #include "ui/hud/encounter_windows.h"
 #include "ui/hud/levelup_screen.h"
 #include "ui/hud/ui_manager.h"
+#include "ui/hud/upgrade_button.h"
 #include "ui/hud/upgrade_picker.h"
 
 namespace {
@@ -55,9 +66,9 @@ class LevelupRunTest : public ::testing::Test {
     EncounterWindows::nextMapQueue.clear();
   }
 
-  void Boot() {
+  void Boot(bool headless = true) {
     engine::RenderOptions render;
-    render.headless = true;
+    render.headless = headless;
     render.width = 640;
     render.height = 360;
     render.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
@@ -68,7 +79,9 @@ class LevelupRunTest : public ::testing::Test {
     auto axes = engine::LoadAxisDefinitions(std::string(QUILLRUN_SOURCE_DIR) + "/content/input/axes.json");
     ASSERT_TRUE(axes) << axes.message();
     engine::Input::SetAxes(std::move(*axes));
-    engine::Input::SetSource(std::make_unique<engine::ScriptedInput>());
+    auto source = std::make_unique<engine::ScriptedInput>();
+    device = source.get();
+    engine::Input::SetSource(std::move(source));
     TextServices::Install(std::string(QUILLRUN_SOURCE_DIR) + "/content");  // as the program's boot does
     RegisterBootScene(std::string(QUILLRUN_SOURCE_DIR) + "/content");
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
@@ -86,6 +99,7 @@ class LevelupRunTest : public ::testing::Test {
 
   testsupport::TempFolder temp;
   MyPlayer* player = nullptr;
+  engine::ScriptedInput* device = nullptr;
 };
 
 TEST_F(LevelupRunTest, ExperienceRaisesALevelThePausedScreenOffersThreeAndTakingOneUpgradesAndResumes) {
@@ -133,6 +147,209 @@ TEST_F(LevelupRunTest, ExperienceRaisesALevelThePausedScreenOffersThreeAndTaking
   EXPECT_GT(MyTime::time, pausedAt);
   LevelupScreen::A_LevelupEnabled.RemoveToken(t1);
   LevelupScreen::A_LevelUpClose.RemoveToken(t2);
+}
+
+// Counts the engine's fixed steps, which go on while the game clock is paused.
+class StepCounter : public engine::Component {
+ public:
+  int steps = 0;
+  void FixedUpdate() override { ++steps; }
+};
+
+enum class Way { Click, DigitKey, Controller };
+
+TEST_F(LevelupRunTest, EachWayOfChoosingTakesTheOfferFromTheDrawnWindowWhileTheStageStands) {
+  Boot();
+  // Play until the stage has spawned enemies.
+  for (int i = 0; i < 1800 && !(EnemyManager::Instance && EnemyManager::Instance->GetNumEnemies() > 0); ++i)
+    engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(EnemyManager::Instance && EnemyManager::Instance->GetNumEnemies() > 0);
+  EncounterWindows& queue = *UiManager::Instance->encounterWindows;
+  auto* screen = dynamic_cast<LevelupScreen*>(queue.levelupScreen.get());
+  ASSERT_NE(screen, nullptr);
+  UpgradePicker& picker = *screen->upgradePicker;
+  ASSERT_EQ(picker.buttons.size(), 3u);
+  auto* counter = engine::GameObject::Create("StepCounter")->AddComponent<StepCounter>();
+  int enabled = 0, closed = 0;
+  auto t1 = LevelupScreen::A_LevelupEnabled.AddLambda([&enabled] { ++enabled; });
+  auto t2 = LevelupScreen::A_LevelUpClose.AddLambda([&closed] { ++closed; });
+  PlayerInventory& inventory = *player->inventory;
+
+  struct Case {
+    Way way;
+    int index;  // the offer the way takes
+  } cases[] = {{Way::Click, 1}, {Way::DigitKey, 2}, {Way::Controller, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.way));
+    enabled = closed = 0;
+    const int level = inventory.GetCharacterLevel();
+    inventory.AddLevel();
+    engine::Engine::RunFrames(1);
+    ASSERT_EQ(inventory.GetCharacterLevel(), level + 1);
+    ASSERT_TRUE(screen->IsShown());
+    EXPECT_TRUE(MyTime::paused);
+    EXPECT_EQ(enabled, 1);
+
+    // The clock, the stage timer, the enemies and the physics stand; fixed steps and engine time go on.
+    std::map<uint32_t, engine::Vector3> enemyPositions;
+    for (auto& [id, e] : EnemyManager::Instance->enemies)
+      if (e) enemyPositions[id] = e->transform().position();
+    const float time = MyTime::time, stageTimer = MyTime::stageTimer;
+    const int64_t physicsSteps = engine::Physics::world().stepCount();
+    const int fixedSteps = counter->steps;
+    const float engineTime = engine::Time::realtimeSinceStartup();
+    engine::Engine::RunFrames(40);
+    EXPECT_EQ(MyTime::time, time);
+    EXPECT_EQ(MyTime::stageTimer, stageTimer);
+    EXPECT_EQ(engine::Physics::world().stepCount(), physicsSteps);
+    EXPECT_GT(counter->steps, fixedSteps + 20);
+    EXPECT_GT(engine::Time::realtimeSinceStartup(), engineTime + 0.5f);
+    EXPECT_FALSE(enemyPositions.empty());
+    for (auto& [id, e] : EnemyManager::Instance->enemies)
+      if (e && enemyPositions.count(id)) EXPECT_EQ(e->transform().position(), enemyPositions[id]) << id;
+
+    // The drawn window: the title, three offers, the first one selected.
+    const engine::UiDrawList& ui = engine::RenderSystem::lastFrame().ui;
+    const engine::UiElementRecord* title = ui.Find("LevelupTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(title->quadCount, 5u);
+    EXPECT_EQ(screen->t_title->text(), "Level Up!");
+    ASSERT_EQ(picker.offers.size(), 3u);
+    for (int o = 0; o < 3; ++o) {
+      EXPECT_NE(ui.Find("Offer" + std::to_string(o)), nullptr) << o;
+      EXPECT_EQ(picker.buttons[static_cast<size_t>(o)]->t_name->text(), picker.offerTexts[static_cast<size_t>(o)].name);
+    }
+    engine::EventSystem* events = engine::EventSystem::current();
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->currentSelectedGameObject(), &picker.buttons[0]->gameObject());
+
+    const UpgradeChoice choice = picker.offers[static_cast<size_t>(c.index)];
+    const int upgradableLevel = choice.upgradable->GetLevel();
+    switch (c.way) {
+      case Way::Click: {
+        const engine::UiElementRecord* offer = ui.Find("Offer" + std::to_string(c.index));
+        ASSERT_NE(offer, nullptr);
+        device->MoveMouse(offer->rect.center());
+        engine::Engine::RunFrames(1);
+        device->MouseButton(0, true);
+        engine::Engine::RunFrames(1);
+        device->MouseButton(0, false);
+        break;
+      }
+      case Way::DigitKey:
+        device->Tap(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha1) + c.index));
+        break;
+      case Way::Controller:
+        device->AddController(0, "Pad");
+        engine::Engine::RunFrames(1);
+        device->PadButton(0, engine::PadButton::DpadDown, true);
+        engine::Engine::RunFrames(1);
+        device->PadButton(0, engine::PadButton::DpadDown, false);
+        engine::Engine::RunFrames(1);
+        EXPECT_EQ(events->currentSelectedGameObject(), &picker.buttons[1]->gameObject());
+        device->PadButton(0, engine::PadButton::A, true);
+        engine::Engine::RunFrames(1);
+        device->PadButton(0, engine::PadButton::A, false);
+        break;
+    }
+    engine::Engine::RunFrames(2);
+    EXPECT_EQ(choice.upgradable->GetLevel(), upgradableLevel + 1);
+    EXPECT_FALSE(screen->IsShown());
+    EXPECT_FALSE(MyTime::paused);
+    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(closed, 1);
+    engine::Engine::RunFrames(10);
+    EXPECT_GT(MyTime::time, time);
+    EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("LevelupTitle"), nullptr) << "the window is gone";
+  }
+  LevelupScreen::A_LevelupEnabled.RemoveToken(t1);
+  LevelupScreen::A_LevelUpClose.RemoveToken(t2);
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+TEST_F(LevelupRunTest, OffscreenScreenshotShowsTheLevelUpWindowOverTheStage) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Boot(false);
+  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
+    // CI has offscreen GL (Mesa); there a missing context is a fault, not a reason to skip.
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
+    GTEST_SKIP() << "no offscreen GL here";
+  }
+  engine::Engine::RunFrames(30);
+  auto* screen = dynamic_cast<LevelupScreen*>(UiManager::Instance->encounterWindows->levelupScreen.get());
+  ASSERT_NE(screen, nullptr);
+  player->inventory->AddLevel();
+  engine::Engine::RunFrames(40);  // the selection arrow settles on the first offer
+  ASSERT_TRUE(screen->IsShown());
+  const std::string png = temp / "levelup.png";
+  engine::RenderSystem::CaptureScreenshot(png);
+  engine::Engine::RunFrames(1);
+  if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+  auto image = testsupport::ReadPng(png);
+  ASSERT_TRUE(image) << png;
+  const engine::UiDrawList& ui = engine::RenderSystem::lastFrame().ui;
+  // Pixels are read from the PNG (rows from the top); the draw list measures from the bottom.
+  auto at = [&](float x, float yFromBottom) {
+    const int px = std::clamp(static_cast<int>(x), 0, image->width - 1);
+    const int py = std::clamp(image->height - 1 - static_cast<int>(yFromBottom), 0, image->height - 1);
+    const uint8_t* p = image->At(px, py);
+    return Rgb{p[0], p[1], p[2]};
+  };
+  auto near = [](Rgb c, engine::Color want) {
+    return std::abs(c.r - static_cast<int>(want.r * 255)) < 40 && std::abs(c.g - static_cast<int>(want.g * 255)) < 40 &&
+           std::abs(c.b - static_cast<int>(want.b * 255)) < 40;
+  };
+  UpgradePicker& picker = *screen->upgradePicker;
+  ASSERT_EQ(picker.offers.size(), 3u);
+  for (int o = 0; o < 3; ++o) {
+    const engine::UiElementRecord* border = ui.Find("IconBorder" + std::to_string(o));
+    ASSERT_NE(border, nullptr) << o;
+    const engine::Color want = MyColorUtility::RarityToColor(picker.offers[static_cast<size_t>(o)].rarity);
+    // The ring between the border's edge and the icon background inside it, on its right and
+    // bottom sides.
+    const engine::Rect r = border->rect;
+    int matching = 0, samples = 0;
+    for (float t = 0.2f; t < 0.85f; t += 0.1f, samples += 2) {
+      matching += near(at(r.xMax() - 1.5f, r.yMin() + t * r.height), want);
+      matching += near(at(r.xMin() + t * r.width, r.yMin() + 1.5f), want);
+    }
+    // The arrow's stretched frame lies over part of the selected first offer's ring.
+    EXPECT_GE(matching, o == 0 ? samples / 2 : samples - 2) << "offer " << o << " border in its rarity colour";
+  }
+  // The title is drawn: bright pixels inside its characters' quads.
+  const engine::UiElementRecord* title = ui.Find("LevelupTitle");
+  ASSERT_NE(title, nullptr);
+  int bright = 0;
+  for (const engine::UiQuadRecord& q : ui.QuadsOf(*title))
+    for (float y = q.min.y; y < q.max.y; y += 1)
+      for (float x = q.min.x; x < q.max.x; x += 1) {
+        Rgb c = at(x, y);
+        bright += c.r > 200 && c.g > 200 && c.b > 200;
+      }
+  EXPECT_GT(bright, 100) << "the title is not blank";
+  // The selection arrow frames the first offer: its quads sit around the offer's rect.
+  const engine::UiElementRecord* offer = ui.Find("Offer0");
+  ASSERT_NE(offer, nullptr);
+  const engine::UiElementRecord* arrow = nullptr;
+  for (int e = 0; e < ui.elementCount; ++e)
+    if (ui.elements[static_cast<size_t>(e)].element == "SelectionArrow") arrow = &ui.elements[static_cast<size_t>(e)];
+  ASSERT_NE(arrow, nullptr) << "the selection arrow is drawn";
+  EXPECT_LT(arrow->rect.xMin(), offer->rect.xMin());
+  EXPECT_GT(arrow->rect.xMax(), offer->rect.xMax());
+  EXPECT_LT(arrow->rect.yMin(), offer->rect.yMin());
+  EXPECT_GT(arrow->rect.yMax(), offer->rect.yMax());
+  int arrowPixels = 0;
+  const Rgb inside = at(offer->rect.center().x, offer->rect.center().y);
+  for (float x = arrow->rect.xMin() + 1; x < offer->rect.xMin() - 1; x += 1) {
+    Rgb c = at(x, offer->rect.center().y);
+    arrowPixels += std::abs(c.r - inside.r) + std::abs(c.g - inside.g) + std::abs(c.b - inside.b) > 60;
+  }
+  EXPECT_GT(arrowPixels, 0) << "the arrow's frame shows left of the offer";
 }
 
 }  // namespace

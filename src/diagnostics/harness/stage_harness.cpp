@@ -230,7 +230,7 @@ engine::Routine StageProbeHarness::LogLevelSelection() {
       int index = -1;
       if (UpgradePicker* picker = s->upgradePicker.get())
         for (std::size_t i = 0; i < picker->buttons.size(); ++i)
-          if (selected && picker->buttons[i].get() == selected) index = static_cast<int>(i);
+          if (selected && picker->buttons[i] && &picker->buttons[i]->gameObject() == selected) index = static_cast<int>(i);
       engine::Log::Info("Original level selection: index={0}, object={1}", index,
                         selected ? std::string(selected->name()) : std::string("none"));
     }

@@ -73,7 +73,6 @@ class UpgradePicker : public engine::Component {
   float banishCooldownOverAtTime = 0;
   static constexpr float enableDelay = 0.5f;
   static constexpr float digitKeyDelay = 0.15f;
-  std::vector<engine::Handle<engine::GameObject>> buttons;  // the offer buttons' objects, in offer order
 
   // Controller tooltips: the selected offer, the link tooltip opened from the controller, its
   // link index (-1 for none) and the "R3" hint on the selected offer.

@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "combat/weapon_base.h"
 #include "core/data/data_manager.h"
+#include "core/data/tome_data.h"
+#include "core/data/weapon_data.h"
 #include "core/time/my_time.h"
 #include "core/util/my_color_utility.h"
 #include "enemies/enemy.h"
@@ -30,6 +33,8 @@
 #include "run/boot/boot_scene.h"
 #include "run/boot/window_run.h"
 #include "run/inventory/player_inventory.h"
+#include "run/inventory/tome_inventory.h"
+#include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
 #include "support/data_folder.h"
 #include "support/png_file.h"
@@ -39,6 +44,7 @@
 #include "ui/framework/text_services.h"
 #include "ui/hud/encounter_windows.h"
 #include "ui/hud/levelup_screen.h"
+#include "ui/hud/pause_ui.h"
 #include "ui/hud/ui_manager.h"
 #include "ui/hud/upgrade_button.h"
 #include "ui/hud/upgrade_picker.h"
@@ -223,6 +229,13 @@ TEST_F(LevelupRunTest, EachWayOfChoosingTakesTheOfferFromTheDrawnWindowWhileTheS
     ASSERT_NE(events, nullptr);
     EXPECT_EQ(events->currentSelectedGameObject(), &picker.buttons[0]->gameObject());
 
+    // Escape during the window opens no pause and leaves the window open.
+    device->Tap(engine::KeyCode::Escape);
+    engine::Engine::RunFrames(1);
+    ASSERT_TRUE(UiManager::Instance->pause);
+    EXPECT_FALSE(UiManager::Instance->pause->IsOpen());
+    EXPECT_TRUE(screen->IsShown());
+
     const UpgradeChoice choice = picker.offers[static_cast<size_t>(c.index)];
     const int upgradableLevel = choice.upgradable->GetLevel();
     switch (c.way) {
@@ -254,6 +267,18 @@ TEST_F(LevelupRunTest, EachWayOfChoosingTakesTheOfferFromTheDrawnWindowWhileTheS
     }
     engine::Engine::RunFrames(2);
     EXPECT_EQ(choice.upgradable->GetLevel(), upgradableLevel + 1);
+    // Its stat changes reached the inventory: a held weapon keeps the offer (a new one starts from
+    // its asset), a tome adds it up.
+    if (const auto* weapon = dynamic_cast<const WeaponData*>(choice.upgradable.get())) {
+      WeaponBase* held = inventory.weaponInventory->GetWeapon(weapon->eWeapon);
+      ASSERT_NE(held, nullptr);
+      if (upgradableLevel > 0 && !choice.offer.empty()) {
+        ASSERT_FALSE(held->upgrades.empty());
+        EXPECT_EQ(held->upgrades.back(), choice.offer);
+      }
+    } else if (const auto* tome = dynamic_cast<const TomeData*>(choice.upgradable.get())) {
+      EXPECT_NE(inventory.tomeInventory->GetTomeUpgrade(tome->eTome), nullptr);
+    }
     EXPECT_FALSE(screen->IsShown());
     EXPECT_FALSE(MyTime::paused);
     EXPECT_EQ(enabled, 1);

@@ -209,6 +209,7 @@ TEST_F(LevelupScreenTest, BanishTakesANewOfferOutOfThePoolsAndRefusesAHeldOne) {
   ASSERT_TRUE(screen->StartBanish());
   picker->OnOfferClicked(0);
   EXPECT_EQ(picker->lastRefusal, "CANT_BANISH");
+  EXPECT_EQ(picker->lastRefusalColor, engine::Color(1, 1, 1, 1));
   EXPECT_FALSE(picker->banishMode);
   EXPECT_TRUE(banished.empty());
   EXPECT_TRUE(screen->IsShown());

@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/localization/localization.h"
 #include "engine/loop/loop.h"
+#include "engine/random/random.h"
 #include "engine/ui/ui.h"
 #include "support/engine_fixture.h"
 #include "support/localization_tables.h"
@@ -147,6 +148,8 @@ TEST_F(OfferWindowTest, AMerchantItemThePlayerCannotPayIsRefusedAndAnAffordableO
   EXPECT_FALSE(screen->b_skip->gameObject().activeSelf() || screen->b_refresh->gameObject().activeSelf());
   EXPECT_TRUE(screen->b_leave->gameObject().activeSelf());
 
+  picker->buttons[1]->GetButton()->Press();
+  EXPECT_TRUE(added.empty()) << "a freshly filled button takes no press for 0.5 s";
   Wait(0.6f);
   dear.GetButton()->Press();
   EXPECT_TRUE(added.empty());
@@ -196,6 +199,31 @@ TEST_F(OfferWindowTest, AMoaiOffersItsDrawForTheModeItRolledAndARefreshKeepsTheM
     picker->buttons[0]->GetButton()->Press();
     EXPECT_FALSE(screen->IsShown());
   }
+}
+
+TEST_F(OfferWindowTest, AMerchantListLongerThanTheButtonsIsCutToThem) {
+  merchant = {{items[0], 1}, {items[1], 2}, {items[2], 3}, {items[0], 4}, {items[1], 5}};
+  gold = 100;
+  ui->encounterWindows->AddEncounter(EEncounter::ShadyGuy);
+  EXPECT_EQ(picker->GetNumUpgrades(), 3);
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(picker->buttons[i]->gameObject().activeSelf()) << i;
+  EXPECT_EQ(picker->buttons[2]->price, 3);
+}
+
+// The moai's mode is 0 to 2, and 3 when the engine's next roll is at most 0.01.
+TEST_F(OfferWindowTest, AMoaiRollsTheRareModeThreeWhenTheFollowingRollIsAtMostOnePercent) {
+  int seed = -1;
+  for (int s = 1; s < 200000 && seed < 0; ++s) {
+    engine::Random::InitState(s);
+    engine::Random::Range(0, 3);
+    if (engine::Random::value() <= 0.01f) seed = s;
+  }
+  ASSERT_GE(seed, 0);
+  engine::Random::InitState(seed);
+  ui->encounterWindows->AddEncounter(EEncounter::Moai);
+  EXPECT_EQ(screen->moaiLuckMode, 3);
+  EXPECT_EQ(moaiModes, (std::vector<int>{3}));
+  EXPECT_EQ(picker->GetNumUpgrades(), 3);
 }
 
 TEST_F(OfferWindowTest, TheInventoryPanelShowsHeldEmptyAndLockedSlotsAndBanishedItemsOnlyWhenThereAreAny) {

@@ -53,6 +53,28 @@ TEST(UpgradeButtonTexts, ANewOfferSaysNewAndAHeldOneItsLevelWithStatLinesWhenItH
   EXPECT_EQ(UpgradeButton::PriceLabel(1234567), "<color=white><sprite name=gold> 1,234,567");
 }
 
+// A weapon-like unlockable whose display name is missing.
+class Unnamed : public UnlockableBase, public IUpgradable {
+ public:
+  std::string GetName() const override { return ""; }
+  std::string GetUpgradeDescription(int, const StatModifierList&, ERarity) const override { return ""; }
+  std::string GetIcon() const override { return ""; }
+  int GetLevel() const override { return 2; }
+  int GetMaxLevel() const override { return 40; }
+  StatModifierList GetUpgradeOffer(ERarity) const override { return {}; }
+  const MyAchievement* GetUnlockRequirement() const override { return nullptr; }
+  const UnlockableBase* GetUnlockableRequirement() const override { return nullptr; }
+  std::string GetUnlockableTypeDisplayString() const override { return "Weapon"; }
+  std::string GetInternalName() const override { return "IronAxe"; }
+};
+
+TEST(UpgradeButtonTexts, AnEmptyNameShowsTheInternalName) {
+  const UpgradeButtonTexts t = UpgradeButton::ForUpgrade(UpgradePicker::MakeChoice(std::make_shared<Unnamed>()));
+  EXPECT_EQ(t.name, "IronAxe");
+  EXPECT_EQ(t.level, "LVL 2");
+  EXPECT_EQ(t.description, "") << "no description and no stat changes";
+}
+
 class PickerGuardTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {

@@ -18,6 +18,12 @@ engine::GameObject* EnemyTemplate::Create() {
   engine::GameObject* model = engine::GameObject::Create("Model", &root->transform());
   model->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Capsule);
   auto* look = model->AddComponent<engine::MeshRenderer>();
+  // The body's look until kinds have their own: a lit bone white (without a material the window
+  // would draw the renderer with the error shader).
+  engine::Material* skin = engine::Material::Create("Quillrun/Standard");
+  skin->SetName("EnemyBody");
+  skin->SetColor(engine::Color(0.86f, 0.84f, 0.78f, 1));
+  look->SetSharedMaterial(skin);
 
   auto* enemy = root->AddComponent<Enemy>();
   auto* movement = root->AddComponent<EnemyMovementRb>();

@@ -1,5 +1,9 @@
 #pragma once
 // The active content map's script instance and the stage and enemy multipliers it set.
+#include <cmath>
+
+#include "core/data/external_data.h"
+
 class VantreloMapLuaHooks {
  public:
   static inline bool hasActiveInstance = false;
@@ -11,5 +15,12 @@ class VantreloMapLuaHooks {
     hasActiveInstance = false;
     stageMultiplier = 1;
     enemyMultiplier = 1;
+  }
+
+  // The stage summoner's spawn multiplier on a stage (numbered from 1): 1 unless the map is a
+  // content map whose script instance is running; a failed answer (not a finite number >= 0) is 1.
+  static float StageSpawnMultiplier(const MapData& map, int /*stage*/) {
+    if (!hasActiveInstance || !dynamic_cast<const VantreloExternalMapData*>(&map)) return 1;
+    return std::isfinite(stageMultiplier) && stageMultiplier >= 0 ? stageMultiplier : 1;
   }
 };

@@ -9,10 +9,11 @@
 #include "engine/text/enum.h"
 QR_ENUM(EDungeonType, int32_t, QR_EDUNGEONTYPE)
 
-// The crypt's boss room; it records when its boss has spawned.
+// The crypt's boss room; it records when its boss has spawned and while it is being fought.
 class CryptBossRoom : public engine::Component {
  public:
   bool hasSpawnedBoss = false;
+  bool isFightingBoss = false;
   engine::Handle<engine::GameObject> interactableGhostBossLeave;  // its leave marker
 };
 
@@ -51,6 +52,12 @@ class RsgController : public engine::Component {
     if (!rsg) return false;
     CryptBossRoom* room = rsg->roomBoss.get();
     return room && room->hasSpawnedBoss;
+  }
+  // The generator's boss room is fighting its boss.
+  static bool IsFightingBossRoomBoss() {
+    RsgController* rsg = Instance.get();
+    CryptBossRoom* room = rsg ? rsg->roomBoss.get() : nullptr;
+    return room && room->isFightingBoss;
   }
 
  private:

@@ -13,6 +13,7 @@ void ForEachHook(F&& f) {
   f(RunState::isCrypt);
   f(RunState::isDungeonTimerStarted);
   f(RunState::dungeonTimeToComplete);
+  f(RunState::isDungeonOvertime);
   f(RunState::isFinalSwarm);
   f(RunState::isFinalBossDead);
   f(RunState::bossCurses);
@@ -33,12 +34,15 @@ void ForEachHook(F&& f) {
   f(RunState::runEnemyHp);
   f(RunState::runEnemySpeed);
   f(RunState::runEnemyDamage);
+  f(RunState::hasChallengeModifier);
+  f(RunState::stageSpawnMultiplier);
   f(RunState::stagePlayerBody);
   f(RunState::playerBody);
   f(RunState::stagePlayerMovingDirection);
   f(RunState::playerPosition);
   f(RunState::playerSpawnDirectionBias);
   f(RunState::stageCharacterLevel);
+  f(RunState::playerInventoryInitialized);
   f(RunState::takePlayerInventory);
   f(RunState::carriedPlayerInventory);
   f(RunState::inventoryPhysicsTick);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/enums/passive.h"
 #include "engine/core/event.h"
@@ -66,6 +67,7 @@ struct RunState {
   static inline std::function<bool()> isCrypt;
   static inline std::function<bool()> isDungeonTimerStarted;
   static inline std::function<float()> dungeonTimeToComplete;  // s allowed in the current crypt
+  static inline std::function<bool()> isDungeonOvertime;  // the crypt's time ran out
   static inline std::function<bool()> isFinalSwarm;
   static inline std::function<bool()> isFinalBossDead;
   static inline std::function<int()> bossCurses;
@@ -84,6 +86,7 @@ struct RunState {
   static bool IsCrypt() { return isCrypt && isCrypt(); }
   static bool IsDungeonTimerStarted() { return isDungeonTimerStarted && isDungeonTimerStarted(); }
   static float DungeonTimeToComplete() { return dungeonTimeToComplete ? dungeonTimeToComplete() : 0.0f; }
+  static bool IsDungeonOvertime() { return isDungeonOvertime && isDungeonOvertime(); }
   static bool IsFinalSwarm() { return isFinalSwarm && isFinalSwarm(); }
   static bool IsFinalBossDead() { return isFinalBossDead && isFinalBossDead(); }
   static int BossCurses() { return bossCurses ? bossCurses() : 0; }
@@ -117,6 +120,10 @@ struct RunState {
   static inline std::function<float(float)> runEnemyHp;
   static inline std::function<float(float)> runEnemySpeed;
   static inline std::function<float(float)> runEnemyDamage;
+  // The active challenge has this modifier (the challenge tracker's answer); false without one.
+  static inline std::function<bool(const std::string&)> hasChallengeModifier;
+  // The map's spawn multiplier for a stage (numbered from 1): a content map's script may set one.
+  static inline std::function<float(const MapData&, int)> stageSpawnMultiplier;
 
   static int StageIndex() { return stageIndex ? stageIndex() : 0; }
   static bool IsFirstStage() { return StageIndex() == 0; }
@@ -129,6 +136,12 @@ struct RunState {
   static float RunEnemyHp(float hp) { return runEnemyHp ? runEnemyHp(hp) : hp; }
   static float RunEnemySpeed(float speed) { return runEnemySpeed ? runEnemySpeed(speed) : speed; }
   static float RunEnemyDamage(float damage) { return runEnemyDamage ? runEnemyDamage(damage) : damage; }
+  static bool HasChallengeModifier(const std::string& name) {
+    return hasChallengeModifier && hasChallengeModifier(name);
+  }
+  static float StageSpawnMultiplier(const MapData& map, int stage) {
+    return stageSpawnMultiplier ? stageSpawnMultiplier(map, stage) : 1.0f;
+  }
 
   // ---- [Player] (the player subsystem sits above the enemies and the world) ------------------------
   // The stage player's movement body (through the game manager); none without a stage or player.
@@ -142,6 +155,8 @@ struct RunState {
   static inline std::function<float()> playerSpawnDirectionBias;
   // The stage player's run inventory's character level; none without one.
   static inline std::function<std::optional<int>()> stageCharacterLevel;
+  // The player root's announcement that its inventory exists (MyPlayer::A_PlayerInventoryInitialized).
+  static inline engine::Event<PlayerInventory*>* playerInventoryInitialized = nullptr;
 
   static engine::Handle<engine::Rigidbody> StagePlayerBody() {
     return stagePlayerBody ? stagePlayerBody() : engine::Handle<engine::Rigidbody>();

@@ -16,6 +16,7 @@
 #include "enemies/enemy_manager.h"
 #include "enemies/spawning/spawn_positions.h"
 #include "engine/random/random.h"
+#include "world/rsg_controller.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ void BaseSummoner::Construct(int summonerId, std::vector<EEnemy> defaultEnemies)
   credits = GetInitialCredits();
   cards = GenerateCards(GetEnemies());
   PlayerStatsNew::A_StatUpdate.Add(this, &BaseSummoner::OnStatUpdated);
+  inventoryEvent_ = RunState::playerInventoryInitialized;
+  if (inventoryEvent_) inventoryEvent_->Add(this, &BaseSummoner::OnPlayerInventoryInitialized);
   subscribed_ = true;
 }
 
@@ -89,6 +92,13 @@ void BaseSummoner::Cleanup() {
   if (!subscribed_) return;
   subscribed_ = false;
   PlayerStatsNew::A_StatUpdate.Remove(this, &BaseSummoner::OnStatUpdated);
+  // The event subscribed to, even if the run layer's pointer moved since.
+  if (inventoryEvent_) inventoryEvent_->Remove(this, &BaseSummoner::OnPlayerInventoryInitialized);
+  inventoryEvent_ = nullptr;
+}
+
+void BaseSummoner::OnPlayerInventoryInitialized(PlayerInventory*) {
+  RefreshCardWeights();
 }
 
 void BaseSummoner::OnStatUpdated(EStat stat) {
@@ -220,7 +230,8 @@ std::vector<Enemy*>& BaseSummoner::SpendCredits(bool useWeights) {
 
 void StageSummoner::Construct(int summonerId, std::vector<EEnemy> defaultEnemies) {
   BaseSummoner::Construct(summonerId, std::move(defaultEnemies));
-  MapSpawnMultiplier = 1;  // content maps' scripts have no say yet
+  const MapData* current = RunState::CurrentMap();
+  MapSpawnMultiplier = current ? RunState::StageSpawnMultiplier(*current, RunState::StageIndex() + 1) : 1;
   enemyPool.clear();
   if (!DataManager::Instance) return;
   EMap map = EnemyPoolMap();
@@ -239,8 +250,14 @@ float StageSummoner::GetSummonInterval() const {
 bool StageSummoner::IsGainingCredits() const {
   const MapData* map = RunState::CurrentMap();
   if (!map || map->eMap != EMap::Graveyard) return true;
-  // The crypt buys nothing until its countdown runs.
-  return !(RunState::IsCrypt() && !RunState::IsDungeonTimerStarted());
+  const bool crypt = RunState::IsCrypt();
+  // The crypt buys nothing until its countdown runs, nor in its overtime (the overtime's ghost is
+  // the threat then); the boss room's fight has the room to itself; and the "crypt" challenge
+  // stops the stage's income outright.
+  if (crypt && !RunState::IsDungeonTimerStarted()) return false;
+  if (RsgController::IsFightingBossRoomBoss()) return false;
+  if (crypt && RunState::IsDungeonOvertime()) return false;
+  return !RunState::HasChallengeModifier("crypt");
 }
 
 float StageSummoner::GetBaseCreditsPerSecondUncapped() const {

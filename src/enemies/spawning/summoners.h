@@ -9,9 +9,11 @@
 #include "core/data/enemy_data.h"
 #include "core/enums/enemy.h"
 #include "core/enums/stat.h"
+#include "engine/core/event.h"
 #include "engine/math/math.h"
 
 class Enemy;
+class PlayerInventory;
 
 struct EnemyCard {
   std::shared_ptr<EnemyData> enemy;
@@ -85,7 +87,9 @@ class BaseSummoner {
 
  private:
   void OnStatUpdated(EStat stat);
+  void OnPlayerInventoryInitialized(PlayerInventory* inventory);
   bool subscribed_ = false;
+  engine::Event<PlayerInventory*>* inventoryEvent_ = nullptr;
 };
 
 // Player stats with their values before a player exists.

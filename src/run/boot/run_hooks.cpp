@@ -42,6 +42,7 @@
 #include "player/player_health.h"
 #include "player/player_movement.h"
 #include "player/player_xp.h"
+#include "progression/challenges_tracker.h"
 #include "progression/config_warning.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/always_manager.h"
@@ -91,6 +92,7 @@ void InstallStageState() {
   RunState::isCrypt = [] { return Stage() && Stage()->isCrypt; };
   RunState::dungeonTimeToComplete = [] { return Stage() ? Stage()->dungeonTimeToComplete : 0.0f; };
   RunState::isDungeonTimerStarted = [] { return Stage() && Stage()->isDungeonTimerStarted; };
+  RunState::isDungeonOvertime = [] { return Stage() && Stage()->isDungeonOvertime; };
   RunState::isFinalSwarm = [] { return Stage() && Stage()->IsFinalSwarm(); };
   RunState::isFinalBossDead = [] { return Stage() && Stage()->IsFinalBossDead(); };
   RunState::bossCurses = [] { return Stage() ? Stage()->bossCurses : 0; };
@@ -130,9 +132,14 @@ void InstallRunProgress() {
   RunState::runEnemyDamage = [](float damage) {
     return MapController::runConfig ? MapController::runConfig->GetEnemyDamage(damage) : damage;
   };
+  RunState::hasChallengeModifier = [](const std::string& name) { return ChallengesTracker::HasChallengeModifier(name); };
+  RunState::stageSpawnMultiplier = [](const MapData& map, int stage) {
+    return VantreloMapLuaHooks::StageSpawnMultiplier(map, stage);
+  };
 }
 
 void InstallPlayer() {
+  RunState::playerInventoryInitialized = &MyPlayer::A_PlayerInventoryInitialized;
   RunState::stagePlayerBody = [] {
     PlayerMovement* movement = Stage() ? Stage()->GetPlayerMovement() : nullptr;
     return movement ? movement->rb : engine::Handle<engine::Rigidbody>();

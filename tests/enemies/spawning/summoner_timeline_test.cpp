@@ -2,13 +2,20 @@
 // swarm, the boss and the timer jump) and the summoner kinds' own rules.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "core/data/map_data.h"
 #include "enemies/enemy_stage.h"
 #include "enemies/spawning/summoner_controller.h"
 #include "enemies/spawning/summoners.h"
+#include "core/data/external_data.h"
+#include "mods/vantrelo_map_lua_hooks.h"
+#include "player/my_player.h"
+#include "progression/challenges_tracker.h"
 #include "run/run/map_controller.h"
+#include "support/stat_run.h"
+#include "world/rsg_controller.h"
 
 namespace {
 
@@ -316,6 +323,112 @@ TEST_F(SummonerTimelineTest, AChallengeWithoutWeightsBuysElitesAroundItsPoint) {
     EXPECT_LE(d.magnitude(), 8.01f);
   }
   EXPECT_NEAR(s->credits, 0.3f, 1e-4f);
+}
+
+// On the graveyard the stage summoner earns nothing in the crypt before its countdown, while the
+// boss room fights its boss, in the crypt's overtime and under the "crypt" challenge; on any other
+// map it always earns.
+TEST_F(SummonerTimelineTest, TheGraveyardsIncomeStopsForTheCryptsPausesAndTheCryptChallenge) {
+  auto graveyard = registry.AddMap(EMap::Graveyard, 1);
+  auto forest = registry.AddMap(EMap::Forest, 1);
+  engine::GameObject* crypt = engine::GameObject::Create("Crypt");
+  auto* rsg = crypt->AddComponent<RsgController>();
+  CryptBossRoom* room = engine::GameObject::Create("BossRoom", &crypt->transform())->AddComponent<CryptBossRoom>();
+  rsg->roomBoss = room;
+  SummonerController& c = Director();
+  StageSummoner& s = *c.stageSummoner;
+  struct Case {
+    const char* name;
+    bool inCrypt, timerStarted, overtime, fightingBoss, cryptChallenge;
+    bool graveyardGains;
+  };
+  const Case cases[] = {
+      {"on the stage", false, false, false, false, false, true},
+      {"in the crypt before its countdown", true, false, false, false, false, false},
+      {"in the crypt while it counts down", true, true, false, false, false, true},
+      {"the boss room fighting its boss", true, true, false, true, false, false},
+      {"in the crypt's overtime", true, true, true, false, false, false},
+      {"an overtime flag left outside the crypt", false, true, true, false, false, true},
+      {"under the crypt challenge", false, false, false, false, true, false},
+  };
+  for (const auto& map : {graveyard, forest}) {
+    MapController::currentMap = map;
+    for (const Case& k : cases) {
+      gm->isCrypt = k.inCrypt;
+      gm->isDungeonTimerStarted = k.timerStarted;
+      gm->isDungeonOvertime = k.overtime;
+      room->isFightingBoss = k.fightingBoss;
+      ChallengesTracker::modifierNames.clear();
+      if (k.cryptChallenge) ChallengesTracker::modifierNames.insert("crypt");
+      const bool gains = map == graveyard ? k.graveyardGains : true;
+      EXPECT_EQ(s.IsGainingCredits(), gains) << map->name << ": " << k.name;
+      EXPECT_EQ(s.GetBaseCreditsPerSecond() > 0, gains) << map->name << ": " << k.name;
+    }
+  }
+  ChallengesTracker::modifierNames.clear();
+  gm->isCrypt = gm->isDungeonTimerStarted = gm->isDungeonOvertime = false;
+  MapController::currentMap.reset();
+}
+
+// A content map whose script is running sets the stage summoner's spawn multiplier, which scales
+// its income and its target; a built-in map, a stopped script or a broken answer keep 1.
+TEST_F(SummonerTimelineTest, AContentMapsScriptSetsTheStageSpawnMultiplier) {
+  auto content = std::make_shared<VantreloExternalMapData>();
+  content->eMap = EMap::Forest;
+  content->stageDuration = 600;
+  auto builtin = registry.AddMap(EMap::Forest, 1);
+  builtin->stageDuration = 600;
+  struct Case {
+    const char* name;
+    std::shared_ptr<MapData> map;
+    bool running;
+    float answer, expected;
+  };
+  const Case cases[] = {
+      {"content map, running script", content, true, 2, 2},
+      {"content map, script stopped", content, false, 2, 1},
+      {"built-in map", builtin, true, 2, 1},
+      {"content map, non-finite answer", content, true, std::numeric_limits<float>::quiet_NaN(), 1},
+      {"content map, negative answer", content, true, -3, 1},
+  };
+  for (const Case& k : cases) {
+    MapController::currentMap = k.map;
+    VantreloMapLuaHooks::hasActiveInstance = k.running;
+    VantreloMapLuaHooks::stageMultiplier = k.answer;
+    MyTime::stageTimer = 0;
+    SummonerController& c = Director();
+    StageSummoner& s = *c.stageSummoner;
+    EXPECT_FLOAT_EQ(s.MapSpawnMultiplier, k.expected) << k.name;
+    MyTime::stageTimer = 300;
+    EXPECT_EQ(s.GetNumTargetEnemies(), RoundHalfEven(k.expected * 105)) << k.name;
+    EXPECT_FLOAT_EQ(s.GetBaseCreditsPerSecondUncapped(), k.expected * 3.5f) << k.name;
+  }
+  VantreloMapLuaHooks::Reset();
+  MapController::currentMap.reset();
+}
+
+// The cards are re-weighed when the player's inventory announces itself, through the hook the run
+// installs, as well as on an elite-spawn stat update; a summoner that was cleaned up is not.
+TEST_F(SummonerTimelineTest, TheCardsAreReweighedWhenThePlayersInventoryAnnouncesItself) {
+  ASSERT_EQ(RunState::playerInventoryInitialized, &MyPlayer::A_PlayerInventoryInitialized);
+  testsupport::StatRun player;
+  player.BecomeStagePlayer();
+  SummonerController& c = Director();
+  StageSummoner& s = *c.stageSummoner;
+  auto eliteWeight = [&s] {
+    for (const EnemyCard& card : s.cards)
+      if (card.isElite) return card.weight;
+    return -1.0f;
+  };
+  ASSERT_FLOAT_EQ(eliteWeight(), 0.04f);
+  player.stats->stats[EStat::EliteSpawnIncrease] = 3;  // changed without an announcement
+  EXPECT_FLOAT_EQ(eliteWeight(), 0.04f);
+  MyPlayer::A_PlayerInventoryInitialized.Raise(nullptr);
+  EXPECT_FLOAT_EQ(eliteWeight(), 0.12f);
+  player.stats->stats[EStat::EliteSpawnIncrease] = 5;
+  s.Cleanup();
+  MyPlayer::A_PlayerInventoryInitialized.Raise(nullptr);
+  EXPECT_FLOAT_EQ(eliteWeight(), 0.12f) << "no longer subscribed";
 }
 
 }  // namespace

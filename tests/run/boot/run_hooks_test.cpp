@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/data/encounter_services.h"
+#include "core/data/external_data.h"
 #include "core/run_state/run_state.h"
+#include "mods/vantrelo_map_lua_hooks.h"
+#include "pickups/money_utility.h"
+#include "progression/challenges_tracker.h"
 #include "engine/core/core.h"
 #include "engine/loop/loop.h"
 #include "player/my_player.h"
@@ -83,6 +88,11 @@ TEST_F(RunHooksTest, EveryAnswerFollowsTheLiveStageAndRun) {
       {"isGameOver", [&] { gm->isGameOver = true; }, [] { return RunState::IsGameOver(); }},
       {"isCrypt", [&] { gm->isCrypt = true; }, [] { return RunState::IsCrypt(); }},
       {"isDungeonTimerStarted", [&] { gm->isDungeonTimerStarted = true; }, [] { return RunState::IsDungeonTimerStarted(); }},
+      {"isDungeonOvertime", [&] { gm->isDungeonOvertime = true; }, [] { return RunState::IsDungeonOvertime(); }},
+      {"challenge modifier", [] { ChallengesTracker::modifierNames.insert("crypt"); },
+       [] { return RunState::HasChallengeModifier("crypt") && !RunState::HasChallengeModifier("no_xp"); }},
+      {"stage spawn multiplier", [] { VantreloMapLuaHooks::hasActiveInstance = true; VantreloMapLuaHooks::stageMultiplier = 2.5f; },
+       [] { VantreloExternalMapData map; return RunState::StageSpawnMultiplier(map, 1) == 2.5f; }},
       {"bossCurses", [&] { gm->bossCurses = 3; }, [] { return RunState::BossCurses() == 3; }},
       {"gameTimer", [&] { gm->gameTimer = 12.5f; }, [] { return RunState::GameTimer() == 12.5f; }},
       {"stage index", [] { MapController::index = 2; }, [] { return RunState::StageIndex() == 2 && !RunState::IsFirstStage(); }},
@@ -94,6 +104,9 @@ TEST_F(RunHooksTest, EveryAnswerFollowsTheLiveStageAndRun) {
     row.change();
     EXPECT_TRUE(row.seen()) << row.what << " after the change";
   }
+  ChallengesTracker::modifierNames.clear();
+  VantreloMapLuaHooks::Reset();
+  MoneyUtility::chestsPurchased = 0;
   // And the actions reach it.
   gm->isDungeonTimerStarted = false;
   RunState::StartDungeonTimer();

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "run/boot/always_manager.h"
 #include "run/boot/boot_scene.h"
@@ -42,6 +44,8 @@
 #include "player/player_input.h"
 #include "player/player_movement.h"
 #include "combat/combat_explosion.h"
+#include "enemies/enemy.h"
+#include "enemies/enemy_manager.h"
 #include "progression/saves/my_stats.h"
 #include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
@@ -543,6 +547,85 @@ TEST_F(WindowRunTest, OffscreenScreenshotsOfATileStageAndANoiseStage) {
   EXPECT_LT(count(noise, 320, 360, isSky), band / 10) << "ground below the horizon";
   const int sand = count(noise, 200, 360, [](Rgb c) { return c.r > 110 && c.r + 5 >= c.g && c.g > c.b + 10; });
   EXPECT_GT(sand, band) << "sand below the horizon";
+}
+
+}  // namespace
+
+namespace {
+
+// The default run a few seconds in: the stage summoner's enemies have come in from the ring and
+// stand around the player. The screenshot shows their pale bodies where the camera projects them.
+TEST_F(WindowRunTest, OffscreenScreenshotShowsTheStagesEnemiesAroundThePlayer) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::Random::InitState(20261228);
+  MyRandom::random = std::make_unique<engine::SystemRandom>(17);
+  Boot(false, 640, 360);
+  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
+    GTEST_SKIP() << "no offscreen GL here";
+  }
+  engine::Camera* view = camera->mainCamera();
+  ASSERT_NE(view, nullptr);
+  // Enemies risen and within 25 m in front of the camera, at their body's centre on the screen.
+  auto inView = [&] {
+    std::vector<engine::Vector3> points;
+    if (!EnemyManager::Instance) return points;
+    for (const auto& [id, enemy] : EnemyManager::Instance->enemies) {
+      if (!enemy || enemy->IsDead() || enemy->IsTeleporting()) continue;
+      engine::Vector3 p = view->WorldToScreenPoint(enemy->GetCenterPosition());
+      if (p.z < 2 || p.z > 25 || p.x < 20 || p.x > 620 || p.y < 20 || p.y > 340) continue;
+      points.push_back(p);
+    }
+    return points;
+  };
+  std::vector<engine::Vector3> seen;
+  for (int i = 0; i < 60 * 40 && seen.size() < 4; ++i) {
+    Frames(1);
+    if (i % 15 == 0) seen = inView();
+  }
+  ASSERT_GE(seen.size(), 4u) << "the ring's enemies reached the player within 40 s";
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  const std::string png = temp / "enemies.png";
+  engine::RenderSystem::CaptureScreenshot(png);
+  seen = inView();  // the frame the screenshot holds
+  Frames(1);
+  int w = 0, h = 0;
+  auto pixels = engine::RenderSystem::ReadScreenPixels(w, h);
+  ASSERT_TRUE(pixels) << pixels.message();
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 360);
+  if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+    std::filesystem::copy_file(png, std::string(keep) + "/enemies.png", std::filesystem::copy_options::overwrite_existing);
+  auto image = testsupport::ReadPng(png);
+  ASSERT_TRUE(image) << png << " does not decode";
+  // An enemy body is the untinted lit capsule: a light grey, its channels close together.
+  auto pale = [&](int x, int yFromTop) {
+    const uint8_t* p = image->At(x, yFromTop);
+    const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+    return lo > 110 && hi - lo < 45;
+  };
+  int found = 0;
+  std::string misses;
+  for (const engine::Vector3& p : seen) {
+    const int x = static_cast<int>(p.x), y = h - 1 - static_cast<int>(p.y);
+    bool hit = false;
+    for (int dy = -2; dy <= 2 && !hit; ++dy)
+      for (int dx = -2; dx <= 2 && !hit; ++dx) hit = pale(x + dx, y + dy);
+    found += hit ? 1 : 0;
+    if (!hit) misses += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+  }
+  // A body may hide behind the player or a ledge, or still be rising out of the ground; most show.
+  EXPECT_GE(found * 2, static_cast<int>(seen.size())) << "enemy bodies missing at" << misses;
+  EXPECT_GE(found, 2);
+  int paleFrame = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) paleFrame += pale(x, y) ? 1 : 0;
+  EXPECT_GT(paleFrame, 400) << "the bodies cover some of the frame";
+  // Away from the enemies the ground is not that grey: the check does not pass on a blank frame.
+  int paleBand = 0;
+  for (int x = 0; x < 640; x += 4) paleBand += pale(x, 8) ? 1 : 0;
+  EXPECT_EQ(paleBand, 0) << "the sky has no enemy grey";
 }
 
 }  // namespace

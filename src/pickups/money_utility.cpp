@@ -278,6 +278,7 @@ float MoneyFlying::DistancePointToSegment(engine::Vector3 p, engine::Vector3 a, 
 
 void MoneyFlying::Pickup() {
   pickedUp = true;
+  PickupServices::PlayGold();
   PickupServices::ChangeGold(value);
   gameObject().SetActive(false);
   StagePools* pools = StagePools::Current();
@@ -314,6 +315,7 @@ void SilverFlying::FixedUpdate() {
 
 void SilverFlying::Pickup() {
   pickedUp = true;
+  PickupServices::PlaySilver();
   PickupServices::AddSilver(1);
   StagePools* pools = StagePools::Current();
   if (pools && pools->silverPool) {

@@ -140,9 +140,11 @@ void Pickup::ApplyPickup() {
   triggered_ = true;
   switch (ePickup) {
     case EPickup::Xp:
+      PickupServices::PlayXp();
       PickupServices::AddXp(value);
       break;
     case EPickup::Silver:
+      PickupServices::PlaySilver();
       PickupServices::AddSilver(1);  // one silver whatever the value says
       break;
     case EPickup::Magnet:
@@ -457,12 +459,25 @@ void DetectPickups::Start() {
   if (!collider) collider = GetComponent<engine::SphereCollider>();
   PlayerStatsNew::A_StatUpdate.Add(this, &DetectPickups::OnStatUpdate);
   subscribed_ = true;
-  Refresh();
+  if (PlayerStats::HasStats()) {
+    Refresh();
+    return;
+  }
+  // No inventory yet: the range comes when the player root announces it (the player sits above
+  // the pickups, so the run layer hands over its announcement).
+  inventoryEvent_ = RunState::playerInventoryInitialized;
+  if (inventoryEvent_) inventoryEvent_->Add(this, &DetectPickups::OnPlayerInventoryInitialized);
 }
 
 void DetectPickups::OnDestroy() {
   if (subscribed_) PlayerStatsNew::A_StatUpdate.Remove(this, &DetectPickups::OnStatUpdate);
   subscribed_ = false;
+  if (inventoryEvent_) inventoryEvent_->Remove(this, &DetectPickups::OnPlayerInventoryInitialized);
+  inventoryEvent_ = nullptr;
+}
+
+void DetectPickups::OnPlayerInventoryInitialized(PlayerInventory*) {
+  Refresh();
 }
 
 void DetectPickups::Refresh() {

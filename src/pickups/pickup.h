@@ -21,6 +21,7 @@
 
 class Enemy;
 class PickupStackableList;
+class PlayerInventory;
 
 class Pickup : public engine::Component {
  public:
@@ -193,9 +194,12 @@ class DetectPickups : public engine::Component {
   void OnDestroy() override;
   void Refresh();
   void OnStatUpdate(EStat stat);
+  // The player's inventory announced itself: its stats exist now.
+  void OnPlayerInventoryInitialized(PlayerInventory* inventory);
 
  private:
   bool subscribed_ = false;
+  engine::Event<PlayerInventory*>* inventoryEvent_ = nullptr;  // while waiting for the inventory
 };
 
 // The thrown orb that carries a powerup to the ground; it places the pickup where it first lands.

@@ -38,6 +38,9 @@ void PickupServices::Reset() {
   hasInventory = nullptr;
   statusEffects = nullptr;
   addXp = nullptr;
+  playXp = nullptr;
+  playGold = nullptr;
+  playSilver = nullptr;
   addSilver = nullptr;
   changeGold = nullptr;
   canHeal = nullptr;

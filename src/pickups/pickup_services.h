@@ -50,6 +50,21 @@ struct PickupServices {
   static std::optional<int> PlayerXp() { return playerXp ? playerXp() : std::nullopt; }
   static int ItemAmount(EItem item) { return itemAmount ? itemAmount(item) : 0; }
 
+  // ---- [Sound] (the audio manager; none exists yet, so nothing plays until one installs these) ----
+  // The experience, gold and silver sounds, played at the moment each is collected.
+  static inline std::function<void()> playXp;
+  static inline std::function<void()> playGold;
+  static inline std::function<void()> playSilver;
+  static void PlayXp() {
+    if (playXp) playXp();
+  }
+  static void PlayGold() {
+    if (playGold) playGold();
+  }
+  static void PlaySilver() {
+    if (playSilver) playSilver();
+  }
+
   // ---- [Item rewards] ---------------------------------------------------------------------------
   // The held items' own rules, installed by the run layer (it reads the item objects). Without
   // them the same rules by copy count: Echo Shard 1 extra experience pickup with chance 0.12 per

@@ -1,5 +1,6 @@
 #include "progression/track_stats.h"
 
+#include "core/effects/effect_triggers.h"
 #include "enemies/enemy.h"
 #include "progression/saves/my_stats.h"
 #include "progression/run_stats.h"
@@ -7,11 +8,15 @@
 void TrackStats::Init() {
   Enemy::A_EnemyDied.Remove(&TrackStats::OnEnemyDied);
   Enemy::A_EnemyDied.Add(&TrackStats::OnEnemyDied);
+  // The pickups sit above the statistics; their announcement is raised under this lower name.
+  EffectTriggers::A_PickupTriggered.Remove(&TrackStats::OnPickup);
+  EffectTriggers::A_PickupTriggered.Add(&TrackStats::OnPickup);
   RunStats::Init();
 }
 
 void TrackStats::Cleanup() {
   Enemy::A_EnemyDied.Remove(&TrackStats::OnEnemyDied);
+  EffectTriggers::A_PickupTriggered.Remove(&TrackStats::OnPickup);
   RunStats::Cleanup();
 }
 
@@ -21,3 +26,10 @@ void TrackStats::AddValue(const std::string& key, int value) {
 }
 
 void TrackStats::OnEnemyDied(Enemy*, DamageContainer&) { AddValue("kills", 1); }
+
+void TrackStats::OnPickup(Pickup* pickup) {
+  if (!pickup || !EffectTriggers::pickupKind) return;
+  const EPickup kind = EffectTriggers::pickupKind(*pickup);
+  if (kind == EPickup::Xp || kind == EPickup::Gold || kind == EPickup::Silver) return;
+  AddValue("powerupsUsed", 1);
+}

@@ -6,6 +6,7 @@
 
 struct DamageContainer;
 class Enemy;
+class Pickup;
 
 class TrackStats {
  public:
@@ -19,4 +20,6 @@ class TrackStats {
   static void AddValue(const std::string& key, int value);
 
   static void OnEnemyDied(Enemy* enemy, DamageContainer& hit);
+  // One "powerupsUsed" for every collected kind except experience, gold and silver.
+  static void OnPickup(Pickup* pickup);
 };

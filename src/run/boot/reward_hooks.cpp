@@ -44,27 +44,8 @@ PlayerInventory* StageInventory() {
   return player ? player->inventory.get() : nullptr;
 }
 
-// The next paid chest's price from the run's purchase count (the economy owns the count).
-int ChestPrice() {
-  const int n = MoneyUtility::chestsPurchased;
-  float a = 35.0f * static_cast<float>(n);
-  if (n > 10) {
-    a += 300.0f * static_cast<float>(n - 10);
-    if (n > 20) {
-      a += 550.0f * static_cast<float>(n - 20);
-      if (n > 30) {
-        a += 1200.0f * static_cast<float>(n - 30);
-        if (n > 40) {
-          a += 2400.0f * static_cast<float>(n - 30);
-          if (n > 50) a += 4500.0f * static_cast<float>(n - 30);
-        }
-      }
-    }
-  }
-  const float multiplier = PlayerStats::HasStats() ? PlayerStats::GetStat(EStat::ChestPriceMultiplier) : 1.0f;
-  const float price = multiplier * (30.0f * std::pow(1.22f, static_cast<float>(n)) + a);
-  return static_cast<int>(std::nearbyint(price));
-}
+// The next paid chest's price: the economy's own curve.
+int ChestPrice() { return MoneyUtility::GetChestPrice(); }
 
 InventoryEntryInfo EntryOf(const IUpgradable& u, int level) {
   InventoryEntryInfo e;

@@ -36,6 +36,7 @@
 #include "mods/vantrelo_stacking_item.h"
 #include "pickups/pickup.h"
 #include "pickups/pickup_services.h"
+#include "pickups/powerups.h"
 #include "platform/android/android_profile_import.h"
 #include "platform/android/input/android_input_backend.h"
 #include "player/my_player.h"
@@ -59,6 +60,7 @@
 #include "run/run/run_config.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/framework/tooltip.h"
+#include "ui/hud/gold_filter_ui.h"
 #include "ui/hud/hud_markers.h"
 #include "ui/hud/shrine_logs.h"
 #include "ui/hud/ui_manager.h"
@@ -246,6 +248,7 @@ void InstallPickups() {
     auto* glove = dynamic_cast<ItemGoldenGlove*>(held(EItem::GoldenGlove));
     return glove ? glove->GetExtraGold() : 0;
   };
+  GoldFilterUI::stonksTime = [] { return PowerupConstants::GetStonksTime(); };
   PickupServices::getRewardMultiplier = [held](int) {
     auto* pumpkin = dynamic_cast<ItemPumpkin*>(held(EItem::Pumpkin));
     return pumpkin ? pumpkin->GetRewardMultiplier() : 1.0f;
@@ -417,6 +420,7 @@ void RemoveRunHooks() {
   ItemFactory::createContentPackageItem = nullptr;
   EffectTriggers::pickupKind = nullptr;
   PickupServices::Reset();
+  GoldFilterUI::stonksTime = nullptr;
   StatUtility::statTooltip = nullptr;
   StatUtility::shrineChargeUpgradeText = nullptr;
   StatInventory::writeShrineLog = nullptr;
@@ -457,6 +461,7 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(PickupServices::playerTransform) && static_cast<bool>(PickupServices::changeGold) &&
             static_cast<bool>(PickupServices::itemAmount),
         "PickupServices (player, inventory, items)");
+  check(static_cast<bool>(GoldFilterUI::stonksTime), "GoldFilterUI::stonksTime");
   check(static_cast<bool>(StatUtility::statTooltip), "StatUtility::statTooltip");
   check(static_cast<bool>(StatUtility::shrineChargeUpgradeText), "StatUtility::shrineChargeUpgradeText");
   check(static_cast<bool>(StatInventory::writeShrineLog), "StatInventory::writeShrineLog");

@@ -2,10 +2,13 @@
 
 #include "fx/effect_manager.h"
 #include "fx/pickup_effects.h"
+#include "fx/screen_overlay.h"
 #include "items/xp_damager.h"
 #include "pickups/pickup.h"
 #include "pickups/pickup_templates.h"
+#include "player/shield_bubble.h"
 #include "run/pools/pool_manager.h"
+#include "ui/hud/gold_filter_ui.h"
 
 namespace {
 
@@ -16,6 +19,29 @@ int EnsurePickupLayer() {
     if (engine::LayerMask::LayerToName(candidate).empty() && engine::LayerMask::SetLayerName(candidate, "Pickup"))
       return candidate;
   return -1;
+}
+
+// Draws the stonks filter over the view while it is in use (the interface canvas has no
+// full-screen layer of its own yet).
+class GoldFilterOverlay : public engine::Component {
+ public:
+  engine::Handle<GoldFilterUI> filter;
+  void LateUpdate() override {
+    if (GoldFilterUI* f = filter.get(); f && f->IsShowing()) ScreenOverlay::DrawFull(GoldFilterUI::filterColor);
+  }
+};
+
+void AddShieldBubble(engine::GameObject& player) {
+  if (player.GetComponent<Shield>()) return;
+  engine::GameObject* bubble = engine::GameObject::Create("ShieldBubble", &player.transform());
+  bubble->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere);
+  engine::Material* look = engine::Material::Create("Quillrun/UnlitTransparent");
+  look->SetName("ShieldBubble");
+  look->SetColor(engine::Color(0.45f, 0.75f, 1.0f, 0.3f));
+  bubble->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(look);
+  bubble->transform().SetLocalScale(engine::Vector3::one * 2.6f);
+  bubble->SetActive(false);
+  player.AddComponent<Shield>()->bubble = bubble;
 }
 
 }  // namespace
@@ -34,4 +60,7 @@ void AddStagePickups(PoolManager& pools, EffectManager& hub, engine::GameObject&
   auto* manager = engine::GameObject::Create("PickupManager")->AddComponent<PickupManager>();
   if (layer >= 0) manager->whatIsPickups = 1 << layer;
   PickupTemplates::AttachDetectPickups(player);
+  AddShieldBubble(player);
+  engine::GameObject* filter = engine::GameObject::Create("GoldFilterUI");
+  filter->AddComponent<GoldFilterOverlay>()->filter = filter->AddComponent<GoldFilterUI>();
 }

@@ -93,6 +93,9 @@ TEST_F(RunHooksTest, EveryAnswerFollowsTheLiveStageAndRun) {
        [] { return RunState::HasChallengeModifier("crypt") && !RunState::HasChallengeModifier("no_xp"); }},
       {"stage spawn multiplier", [] { VantreloMapLuaHooks::hasActiveInstance = true; VantreloMapLuaHooks::stageMultiplier = 2.5f; },
        [] { VantreloExternalMapData map; return RunState::StageSpawnMultiplier(map, 1) == 2.5f; }},
+      {"chest price", [] { MoneyUtility::chestsPurchased = 200; },
+       [] { return EncounterServices::chestPrice && EncounterServices::chestPrice() == static_cast<float>(MoneyUtility::GetChestPrice()) &&
+                   MoneyUtility::GetChestPrice() == 2147483647; }},
       {"bossCurses", [&] { gm->bossCurses = 3; }, [] { return RunState::BossCurses() == 3; }},
       {"gameTimer", [&] { gm->gameTimer = 12.5f; }, [] { return RunState::GameTimer() == 12.5f; }},
       {"stage index", [] { MapController::index = 2; }, [] { return RunState::StageIndex() == 2 && !RunState::IsFirstStage(); }},

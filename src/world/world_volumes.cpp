@@ -5,7 +5,10 @@
 
 namespace {
 
+// The player's solid body, not the sensor spheres it carries (its pickup sphere reaches metres
+// beyond the body, and would start a ladder, a jump pad or the crypt's timer from afar).
 bool IsPlayer(const engine::Collider& other) {
+  if (other.isTrigger()) return false;
   if (other.CompareTag(kPlayerTag)) return true;
   engine::Rigidbody* body = other.attachedRigidbody();
   return body && body->CompareTag(kPlayerTag);

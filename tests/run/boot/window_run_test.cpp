@@ -46,6 +46,8 @@
 #include "combat/combat_explosion.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
+#include "pickups/money_utility.h"
+#include "pickups/pickup.h"
 #include "progression/saves/my_stats.h"
 #include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
@@ -626,6 +628,89 @@ TEST_F(WindowRunTest, OffscreenScreenshotShowsTheStagesEnemiesAroundThePlayer) {
   int paleBand = 0;
   for (int x = 0; x < 640; x += 4) paleBand += pale(x, 8) ? 1 : 0;
   EXPECT_EQ(paleBand, 0) << "the sky has no enemy grey";
+}
+
+}  // namespace
+
+namespace {
+
+// Kills leave their drops: experience orbs lie where the enemies died, and coins burst out of the
+// kill and fly to the player. The screenshot shows the orbs' low-tier blue and the coins' gold at
+// the places the camera projects them.
+TEST_F(WindowRunTest, OffscreenScreenshotShowsTheKillsOrbsAndCoins) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::Random::InitState(20261228);
+  MyRandom::random = std::make_unique<engine::SystemRandom>(20);
+  Boot(false, 640, 360);
+  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
+    GTEST_SKIP() << "no offscreen GL here";
+  }
+  engine::Camera* view = camera->mainCamera();
+  ASSERT_NE(view, nullptr);
+  auto onScreen = [&](engine::Vector3 world, engine::Vector3& screen) {
+    screen = view->WorldToScreenPoint(world);
+    return screen.z > 2 && screen.z < 18 && screen.x > 10 && screen.x < 630 && screen.y > 10 && screen.y < 350;
+  };
+  // Orbs lying on the ground (not yet flying) and live coins, at their places on the screen.
+  auto orbs = [&] {
+    std::vector<engine::Vector3> out;
+    if (!PickupManager::Instance) return out;
+    for (Pickup* p : PickupManager::Instance->xpList->pickupsList) {
+      engine::Vector3 s;
+      if (!p->pickedUp && p->value < 10 && onScreen(p->transform().position(), s)) out.push_back(s);
+    }
+    return out;
+  };
+  auto coins = [&] {
+    std::vector<engine::Vector3> out;
+    for (MoneyFlying* m : engine::FindObjectsOfType<MoneyFlying>()) {
+      engine::Vector3 s;
+      if (m->gameObject().activeInHierarchy() && !m->pickedUp && onScreen(m->transform().position(), s)) out.push_back(s);
+    }
+    return out;
+  };
+  std::vector<engine::Vector3> seenOrbs, seenCoins;
+  for (int i = 0; i < 60 * 60 && (seenOrbs.size() < 3 || seenCoins.empty()); ++i) {
+    Frames(1);
+    seenOrbs = orbs();
+    seenCoins = coins();
+  }
+  ASSERT_GE(seenOrbs.size(), 3u) << "the weapon's kills left orbs in view within a minute";
+  ASSERT_FALSE(seenCoins.empty()) << "and coins in flight";
+  const std::string png = temp / "drops.png";
+  engine::RenderSystem::CaptureScreenshot(png);
+  Frames(1);  // the capture is of the frame drawn above, whose drops were listed
+  if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+    std::filesystem::copy_file(png, std::string(keep) + "/drops.png", std::filesystem::copy_options::overwrite_existing);
+  auto image = testsupport::ReadPng(png);
+  ASSERT_TRUE(image) << png << " does not decode";
+  const int h = image->height;
+  auto near = [&](const engine::Vector3& p, auto&& test) {
+    const int x = static_cast<int>(p.x), y = h - 1 - static_cast<int>(p.y);
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        const int px = std::clamp(x + dx, 0, image->width - 1), py = std::clamp(y + dy, 0, h - 1);
+        const uint8_t* c = image->At(px, py);
+        if (test(c[0], c[1], c[2])) return true;
+      }
+    return false;
+  };
+  // The low tier's blue over the ground: blue well above red and green.
+  auto orbBlue = [](int r, int g, int b) { return b > 150 && b > g + 15 && b > r + 80; };
+  // A coin's gold: red and green well above blue, red highest.
+  auto coinGold = [](int r, int g, int b) { return r > 150 && r >= g && g > b + 40; };
+  int orbsShown = 0, coinsShown = 0;
+  for (const engine::Vector3& p : seenOrbs) orbsShown += near(p, orbBlue) ? 1 : 0;
+  for (const engine::Vector3& p : seenCoins) coinsShown += near(p, coinGold) ? 1 : 0;
+  EXPECT_GE(orbsShown * 2, static_cast<int>(seenOrbs.size())) << orbsShown << " of " << seenOrbs.size() << " orbs";
+  EXPECT_GE(coinsShown, 1) << "of " << seenCoins.size() << " coins";
+  // The checks need the drops: the player's own surroundings (the floor at the bottom corners) pass neither.
+  for (int x : {20, 620}) {
+    const uint8_t* c = image->At(x, h - 20);
+    EXPECT_FALSE(orbBlue(c[0], c[1], c[2]) || coinGold(c[0], c[1], c[2])) << x;
+  }
 }
 
 }  // namespace

@@ -2,9 +2,17 @@
 
 #include <map>
 
+#include "core/time/my_time.h"
+
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/text/text.h"
+
+void WeaponEffectTimer::OnEnable() { shownAt = MyTime::time; }
+
+void WeaponEffectTimer::Update() {
+  if (MyTime::time >= shownAt + lifetime) gameObject().SetActive(false);
+}
 
 namespace WeaponBodies {
 

@@ -13,6 +13,16 @@ class Rigidbody;
 class Material;
 }  // namespace engine
 
+// Hides its object `lifetime` s of game time after it was shown: a burst effect that one owner
+// moves and shows again instead of taking it from a timed pool.
+class WeaponEffectTimer : public engine::Component {
+ public:
+  float lifetime = 0.4f;
+  float shownAt = 0;
+  void OnEnable() override;
+  void Update() override;
+};
+
 namespace WeaponBodies {
 
 enum class Shape { Sphere, Cube, Cylinder, Capsule, Quad };

@@ -8,6 +8,7 @@
 #include "combat/firefield.h"
 #include "combat/projectile_explosives.h"
 #include "combat/projectile_placed.h"
+#include "combat/projectile_rigid.h"
 #include "combat/projectile_rocket.h"
 #include "enemies/enemy.h"
 #include "combat/weapon_bodies.h"
@@ -35,7 +36,9 @@ enum class ProjectileKind {
   BloodMagic,
   LightningBolt,
   Flamewalker,
-  Rocket
+  Rocket,
+  PoisonFlask,
+  Whirlwind
 };
 
 struct AttackRecipe {
@@ -69,6 +72,9 @@ const std::map<std::string, AttackRecipe, std::less<>>& Recipes() {
       {"attacks/LightningStaff", {ProjectileKind::LightningBolt, 0.5f}},
       {"attacks/Flamewalker", {ProjectileKind::Flamewalker, 0.5f}},
       {"attacks/Rockets", {ProjectileKind::Rocket, 0.4f}},
+      // The flask's contact radius is its own (0.6) at every throw; this one is only the base's.
+      {"attacks/PoisonFlask", {ProjectileKind::PoisonFlask, 0.6f}},
+      {"attacks/Tornado", {ProjectileKind::Whirlwind, 1.2f}},
   };
   return recipes;
 }
@@ -198,6 +204,32 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       weaponRocket->rocket->projectileRadius = recipe.radius;
       RocketVisual(projectile->transform());
       base = weaponRocket;
+      break;
+    }
+    case ProjectileKind::PoisonFlask: {
+      auto* flask = projectile->AddComponent<ProjectilePoisonFlask>();
+      flask->rb = WeaponBodies::AddBody(*projectile, 0.3f, true, false);
+      flask->rb->SetMass(0.5f);
+      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.3f, 0.9f, 0.25f, 1), 0.6f);
+      // The burst: a green ball of the blast's radius (5) at scale 1, hidden until it bursts.
+      engine::GameObject* burst = engine::GameObject::Create("Burst", &projectile->transform());
+      WeaponBodies::Visual(burst->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.35f, 0.85f, 0.2f, 1), 1);
+      burst->transform().SetLocalScale(engine::Vector3::one * (2 * flask->explosionRadius));
+      burst->AddComponent<WeaponEffectTimer>()->lifetime = 0.35f;
+      burst->SetActive(false);
+      flask->effect = burst;
+      base = flask;
+      break;
+    }
+    case ProjectileKind::Whirlwind: {
+      auto* wind = projectile->AddComponent<ProjectileWhirlwind>();
+      // A trigger without gravity: it touches nothing and slides through ground and objects.
+      wind->rb = WeaponBodies::AddBody(*projectile, recipe.radius, false, true);
+      engine::GameObject* funnel = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder,
+                                                        engine::Color(0.85f, 0.9f, 0.95f, 1), 1);
+      funnel->transform().SetLocalScale(engine::Vector3(2 * recipe.radius, 1.5f, 2 * recipe.radius));
+      funnel->transform().SetLocalPosition(engine::Vector3(0, 1.5f, 0));
+      base = wind;
       break;
     }
   }

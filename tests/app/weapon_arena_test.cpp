@@ -7,15 +7,21 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/game_boot.h"
+#include "combat/projectile_explosives.h"
 #include "combat/projectile_instant.h"
 #include "combat/projectile_melee.h"
+#include "combat/projectile_placed.h"
+#include "combat/projectile_rigid.h"
+#include "combat/projectile_rocket.h"
 #include "combat/projectile_scythe.h"
 #include "combat/weapon_attack.h"
 #include "combat/weapon_base.h"
+#include "combat/weapon_passive.h"
 #include "core/data/character_data.h"
 #include "core/data/damage_container.h"
 #include "core/data/data_manager.h"
@@ -53,6 +59,8 @@ struct ArenaRow {
   const char* projectileClass;  // for the messages
   bool (*isProjectile)(const ProjectileBase&);
   int seed;
+  // A kill by what the weapon leaves on its enemies (the flask's poison) counts as the weapon's.
+  const char* lingeringSource = nullptr;
 };
 
 void PrintTo(const ArenaRow& row, std::ostream* out) {
@@ -72,6 +80,15 @@ const ArenaRow kRows[] = {
     {"Shotgun", "ProjectileShotgun", &IsA<ProjectileShotgun>, 15},
     {"Sniper", "ProjectileSniper", &IsA<ProjectileSniper>, 16},
     {"Scythe", "ProjectileScythe", &IsA<ProjectileScythe>, 17},
+    {"Spear", "ProjectileExploding", &IsA<ProjectileExploding>, 21},
+    {"Dice", "ProjectileDice", &IsA<ProjectileDice>, 22},
+    {"Mine", "ProjectileMines", &IsA<ProjectileMines>, 23},
+    {"BloodMagic", "ProjectileBloodMagic", &IsA<ProjectileBloodMagic>, 24},
+    {"LightningStaff", "ProjectileLightningBolt", &IsA<ProjectileLightningBolt>, 25},
+    {"Flamewalker", "ProjectileFirefield", &IsA<ProjectileFirefield>, 26},
+    {"PoisonFlask", "ProjectilePoisonFlask", &IsA<ProjectilePoisonFlask>, 27, "Poison"},
+    {"Tornado", "ProjectileWhirlwind", &IsA<ProjectileWhirlwind>, 28},
+    {"Rockets", "ProjectileRocket", &IsA<ProjectileRocket>, 29},
 };
 
 // What one arena run saw.
@@ -138,7 +155,8 @@ class ArenaFixture : public ::testing::Test {
     };
     const auto damaged = Enemy::A_Damage.AddLambda(countHit);
     const auto died = Enemy::A_EnemyDied.AddLambda([&](Enemy*, DamageContainer& dc) {
-      if (dc.damageSource == source) ++totals.kills;
+      if (dc.damageSource == source || (row.lingeringSource && dc.damageSource == row.lingeringSource))
+        ++totals.kills;
     });
     const auto spawned = WeaponAttack::A_SpawnedProjectileSuccessfully.AddLambda([&](ProjectileBase* p) {
       if (p && row.isProjectile && row.isProjectile(*p)) ++totals.projectiles;
@@ -230,6 +248,36 @@ TEST_F(ArenaFixture, OneSeedGivesEqualTotalsTwice) {
   EXPECT_EQ(first.kills, second.kills);
   EXPECT_EQ(first.projectiles, second.projectiles);
   EXPECT_EQ(first.damage, second.damage);
+}
+
+// Fixed-seed runs long enough for the two passives to show: Blood Magic's kills stack max health,
+// the die's sixes stack the weapon's own crit chance.
+const ArenaRow& RowOf(const char* weapon) {
+  for (const ArenaRow& row : kRows)
+    if (std::string(row.weapon) == weapon) return row;
+  throw std::out_of_range(weapon);
+}
+
+TEST_F(ArenaFixture, BloodMagicAndDicePassivesStackOverAFixedSeedRun) {
+  for (const char* weapon : {"BloodMagic", "Dice"}) {
+    SCOPED_TRACE(weapon);
+    Fresh();
+    const ArenaRow& row = RowOf(weapon);
+    const ArenaTotals totals = Play(row, 150);
+    EXPECT_GT(totals.kills, 0);
+    ASSERT_TRUE(MapController::inventory);
+    WeaponBase* held = MapController::inventory->weaponInventory->GetWeapon(*engine::ParseEnumExact<EWeapon>(weapon));
+    ASSERT_TRUE(held && held->passive);
+    if (auto* blood = dynamic_cast<WeaponPassiveBloodMagic*>(held->passive.get())) {
+      EXPECT_GT(blood->stacks, 0) << "no kill ever stacked max health";
+    } else {
+      auto* dice = dynamic_cast<WeaponPassiveDice*>(held->passive.get());
+      ASSERT_TRUE(dice);
+      EXPECT_GT(dice->stacks, 0) << "no six was counted";
+      EXPECT_NEAR(held->GetValue(EStat::CritChance), held->GetBaseValue(EStat::CritChance) + 0.005f * dice->stacks,
+                  1e-4f);
+    }
+  }
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ void AuraAttacks::OnWeaponAdded(WeaponBase* weaponBase) {
   const EWeapon kind = weaponBase->weaponData->eWeapon;
   if (auto it = auras.find(kind); it != auras.end() && it->second) return;
   CombatPlayer player;
-  if (!CombatContext::Player(player) || !player.feet) return;
+  // A player without a feet marker (the headless stage's) holds them at its feet position.
+  if (!CombatContext::Player(player) || (!player.feet && !player.transform)) return;
+  engine::Transform* holder = player.feet ? player.feet : player.transform;
   engine::GameObject* attackTemplate =
       DataServices::findTemplate ? DataServices::findTemplate(weaponBase->weaponData->attack) : nullptr;
   if (!attackTemplate) {
@@ -90,10 +92,11 @@ void AuraAttacks::OnWeaponAdded(WeaponBase* weaponBase) {
                        weaponBase->weaponData->attack);
     return;
   }
-  engine::GameObject* made = engine::Instantiate(*attackTemplate, player.feet, false);
+  engine::GameObject* made = engine::Instantiate(*attackTemplate, holder, false);
   if (!made) return;
   made->SetActive(true);
   made->transform().SetLocalPosition(engine::Vector3::up * 0.01f);
+  if (!player.feet) made->transform().SetPosition(player.feetPosition + engine::Vector3::up * 0.01f);
   ConstantAttack* attack = made->GetComponent<ConstantAttack>();
   if (!attack) {
     engine::Log::Error("AuraAttacks: the attack template of weapon {0} has no ConstantAttack", kind);

@@ -44,6 +44,10 @@ struct CombatPlayer {
   // On the ground on foot: the movement exists, touches the ground, and the player is neither on
   // a rail nor climbing a wall.
   bool standsOnGround = false;
+  float width = 1;  // the character's collider width
+  // The movement's velocity and the input's wish direction (zero without a movement).
+  engine::Vector3 velocity, wishDir;
+  bool hasMovement = false;
 };
 
 struct CombatServices {
@@ -76,6 +80,8 @@ struct CombatServices {
       enemyHitEffect;
   // Plays an effect object's effect player (particles, sound), when it carries one.
   std::function<void(engine::GameObject& effect)> playEffect;
+  // Plays a muzzle effect object (its sound and particles, throttled by the muzzle itself).
+  std::function<void(engine::GameObject& muzzle)> playMuzzle;
   // Gives a random spinner on the object a new spin, when it carries one.
   std::function<void(engine::GameObject& spinner)> findNewRotation;
 };

@@ -1,10 +1,13 @@
 #include "combat/weapon_templates.h"
 
 #include <map>
+#include <type_traits>
 #include <string>
 
 #include "combat/projectile_base.h"
 #include "combat/projectile_dexecutioner.h"
+#include "combat/chunkers_attack.h"
+#include "combat/damage_auras.h"
 #include "combat/firefield.h"
 #include "combat/projectile_explosives.h"
 #include "combat/projectile_placed.h"
@@ -93,9 +96,42 @@ void RocketVisual(engine::Transform& parent) {
       .SetLocalPosition(engine::Vector3(0, 0, -0.4f));
 }
 
-// The effects of the stage's named pools that combat's projectiles use.
+// A standing aura: its scale is its radius at size 1, and a ball of that radius shows it.
+template <class A>
+engine::GameObject* AuraTemplate(const char* name, float radius, engine::Color color) {
+  engine::GameObject* go = engine::GameObject::CreateTemplate(name);
+  A* aura = go->AddComponent<A>();
+  go->transform().SetLocalScale(engine::Vector3::one * radius);
+  WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Sphere, color, 2, "Sphere");
+  if constexpr (std::is_same_v<A, IceAura>) {
+    aura->psSmoke = engine::GameObject::Create("Smoke", &go->transform());
+    aura->psSnow = engine::GameObject::Create("Snow", &go->transform());
+  }
+  return go;
+}
+
+engine::GameObject* RingTemplate() {
+  engine::GameObject* go = engine::GameObject::CreateTemplate("attacks/Chakram");
+  auto* attack = go->AddComponent<ChunkersAttack>();
+  engine::GameObject* ring = engine::GameObject::Create("Ring", &go->transform());
+  auto* orbs = ring->AddComponent<RotatingProjectiles>();
+  engine::GameObject* orb = engine::GameObject::Create("Orb", &ring->transform());
+  // An orb's ball has the hit radius at size 1.
+  WeaponBodies::Visual(orb->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.95f, 0.8f, 0.2f, 1),
+                       2 * orbs->baseProjectileRadius);
+  orbs->prefab = orb;
+  attack->rotatingProjectiles = orbs;
+  return go;
+}
+
+// The effects of the stage's named pools that combat's projectiles use, and the standing attacks
+// of the aura weapons.
 const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecipes() {
   static const std::map<std::string, engine::GameObject* (*)(), std::less<>> recipes = {
+      {"attacks/Aura", [] { return AuraTemplate<CombatAura>("attacks/Aura", 4, engine::Color(0.95f, 0.3f, 0.2f, 1)); }},
+      {"attacks/Frostwalker",
+       [] { return AuraTemplate<IceAura>("attacks/Frostwalker", 3.5f, engine::Color(0.55f, 0.85f, 1, 1)); }},
+      {"attacks/Chakram", &RingTemplate},
       {"effects/Rocket",
        [] {
          engine::GameObject* go = engine::GameObject::CreateTemplate("effects/Rocket");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game_boot.h"
+#include "combat/aura_attacks.h"
 #include "combat/projectile_explosives.h"
 #include "combat/projectile_instant.h"
 #include "combat/projectile_melee.h"
@@ -61,6 +62,8 @@ struct ArenaRow {
   int seed;
   // A kill by what the weapon leaves on its enemies (the flask's poison) counts as the weapon's.
   const char* lingeringSource = nullptr;
+  // An aura kind: no projectiles and no pools, one standing attack of that class instead.
+  bool standing = false;
 };
 
 void PrintTo(const ArenaRow& row, std::ostream* out) {
@@ -89,12 +92,16 @@ const ArenaRow kRows[] = {
     {"PoisonFlask", "ProjectilePoisonFlask", &IsA<ProjectilePoisonFlask>, 27, "Poison"},
     {"Tornado", "ProjectileWhirlwind", &IsA<ProjectileWhirlwind>, 28},
     {"Rockets", "ProjectileRocket", &IsA<ProjectileRocket>, 29},
+    {"Aura", "CombatAura", nullptr, 31, nullptr, true},
+    {"Frostwalker", "IceAura", nullptr, 32, nullptr, true},
+    {"Chakram", "ChunkersAttack", nullptr, 33, nullptr, true},
 };
 
 // What one arena run saw.
 struct ArenaTotals {
   int hits = 0, kills = 0, projectiles = 0;
   int otherWeaponHits = 0;  // hits by any other weapon of the run
+  int standingAttacks = 0;  // the weapon's standing attacks at the end of the play
   double damage = 0;
   std::string firstOtherSource;
   bool operator==(const ArenaTotals&) const = default;
@@ -163,6 +170,7 @@ class ArenaFixture : public ::testing::Test {
     });
     const int frames = static_cast<int>(seconds * 60);
     for (int i = 0; i < frames; ++i) Frame(boot.dt);
+    totals.standingAttacks = StandingAttacks(*kind);
 
     // Switched off, the weapon fires no more; what it has out finishes within its duration.
     if (auto inventory = MapController::inventory) inventory->weaponInventory->ToggleWeapon(*kind, false);
@@ -171,7 +179,10 @@ class ArenaFixture : public ::testing::Test {
     Enemy::A_EnemyDied.RemoveToken(died);
     WeaponAttack::A_SpawnedProjectileSuccessfully.RemoveToken(spawned);
 
-    ExpectNothingOut(*kind);
+    if (row.standing)
+      EXPECT_EQ(StandingAttacks(*kind), 0) << "the switched-off weapon's standing attack is still there";
+    else
+      ExpectNothingOut(*kind);
     return totals;
   }
 
@@ -194,6 +205,13 @@ class ArenaFixture : public ::testing::Test {
     for (const auto& weapon : DataManager::Instance->GetAllWeapons())
       if (weapon && weapon->damageSourceName == name) return true;
     return false;
+  }
+
+  static int StandingAttacks(EWeapon kind) {
+    int n = 0;
+    for (const ConstantAttack* attack : engine::FindObjectsOfType<ConstantAttack>())
+      n += attack->weaponBase && attack->weaponBase->weaponData->eWeapon == kind ? 1 : 0;
+    return n;
   }
 
   // No active attack or projectile of the weapon, and its pools hold every object they made.
@@ -224,7 +242,12 @@ TEST_P(WeaponArena, TheWeaponAloneHitsAndKillsTheStagesEnemiesAndGetsItsObjectsB
   const ArenaTotals totals = Play(row, 60);
   EXPECT_GT(totals.hits, 0) << "no hit with " << row.weapon;
   EXPECT_GT(totals.kills, 0) << "no kill with " << row.weapon;
-  EXPECT_GT(totals.projectiles, 0) << "no " << row.projectileClass << " spawned";
+  if (row.standing) {
+    EXPECT_EQ(totals.projectiles, 0);
+    EXPECT_EQ(totals.standingAttacks, 1) << "one " << row.projectileClass << " stands while the weapon is held";
+  } else {
+    EXPECT_GT(totals.projectiles, 0) << "no " << row.projectileClass << " spawned";
+  }
   EXPECT_EQ(totals.otherWeaponHits, 0) << "another weapon hit too: " << totals.firstOtherSource;
   ASSERT_TRUE(MapController::inventory);
   const WeaponInventory& held = *MapController::inventory->weaponInventory;

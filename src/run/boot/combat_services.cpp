@@ -93,7 +93,11 @@ void InstallCombatServices() {
       }
       if (!out.feet) out.feet = movement->feet.get();
       out.standsOnGround = movement->grounded && !movement->IsGrinding() && !movement->IsWallClimbing();
+      out.velocity = movement->GetVelocity();
+      out.wishDir = movement->GetWishDir();
+      out.hasMovement = true;
     }
+    out.width = player->width;
     return true;
   };
   s.statusEffects = []() -> PlayerStatusEffects* {
@@ -153,6 +157,9 @@ void InstallCombatServices() {
   s.projectileDoneFx = [](std::string_view key, engine::GameObject* effect) -> engine::GameObject* {
     PoolManager* pools = PoolManager::Instance.get();
     return pools && effect ? pools->GetProjectileDoneFx(std::string(key), effect) : nullptr;
+  };
+  s.playMuzzle = [](engine::GameObject& muzzle) {
+    if (AttackMuzzle* m = muzzle.GetComponent<AttackMuzzle>()) (void)m->Play();
   };
   s.playEffect = [](engine::GameObject& effect) {
     if (EffectPlayer* player = effect.GetComponent<EffectPlayer>()) (void)player->Play();

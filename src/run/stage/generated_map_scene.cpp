@@ -1,5 +1,6 @@
 #include "run/stage/generated_map_scene.h"
 
+#include "combat/aura_attacks.h"
 #include "combat/weapon_templates.h"
 #include "run/stage/stage_pickups.h"
 
@@ -154,6 +155,9 @@ void BuildGeneratedMap() {
   playerObject->SetTag(kPlayerTag);
   playerObject->SetLayer(playerLayer);
   auto* player = playerObject->AddComponent<MyPlayer>();
+  // The holder of the aura weapons' standing attacks (it leaves for the scene root when it starts).
+  player->playerConstantAttacks = engine::GameObject::Create("PlayerConstantAttacks", &playerObject->transform())
+                                      ->AddComponent<AuraAttacks>();
   auto* camera = GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
   AddStagePickups(*pools, *hub, *playerObject);
   gm->player = player;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "combat/aura_attacks.h"
 #include "combat/weapon_templates.h"
 #include "core/time/late_fixed_update.h"
 #include "core/data/map_data.h"
@@ -123,6 +124,9 @@ void BuildStage() {
   playerObject->SetTag(kPlayerTag);
   playerObject->SetLayer(playerLayer);
   auto* player = playerObject->AddComponent<MyPlayer>();
+  // The holder of the aura weapons' standing attacks (it leaves for the scene root when it starts).
+  player->playerConstantAttacks = engine::GameObject::Create("PlayerConstantAttacks", &playerObject->transform())
+                                      ->AddComponent<AuraAttacks>();
   auto* camera = engine::GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
   AddStagePickups(*pools, *hub, *playerObject);
 

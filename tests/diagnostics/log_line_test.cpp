@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/enums/enemy.h"
+#include "engine/math/math.h"
+#include "engine/text/text.h"
 
 namespace {
 
@@ -93,6 +99,27 @@ TEST(LogLineTest, NumbersReadFromValues) {
   EXPECT_FALSE(line.Number("position"));
   EXPECT_FALSE(line.Number("absent"));
   EXPECT_TRUE(line.Has("height"));
+}
+
+}  // namespace
+
+namespace {
+
+// A result line as the probes build it, through the composite formatter, reads back value for value.
+TEST(ResultLineTest, ValuesRenderInTheirFixedFormsAndReadBack) {
+  const std::string line = engine::Format(
+      "Test probe: ok={0}, kind={1}, count={2}, ratio={3}, timer={4:F1}, position={5}, tint={6}, hp={7}, max={8}, "
+      "target={9}",
+      true, EEnemy::Goblin, -3, 0.1f, 12.34f, engine::Vector3(1, 0, -2.5f), engine::Color(0.2f, 0.4f, 0.6f, 1),
+      std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), std::string("none"));
+  EXPECT_EQ(line,
+            "Test probe: ok=True, kind=Goblin, count=-3, ratio=0.1, timer=12.3, position=(1.00, 0.00, -2.50), "
+            "tint=RGBA(0.200, 0.400, 0.600, 1.000), hp=NaN, max=Infinity, target=none");
+  const testsupport::LogLine parsed = testsupport::ParseLogLine(line);
+  EXPECT_EQ(parsed.fields.size(), 10u);
+  EXPECT_EQ(parsed.Get("tint"), "RGBA(0.200, 0.400, 0.600, 1.000)");
+  EXPECT_EQ(parsed.Number("ratio"), 0.1);
+  EXPECT_EQ(engine::Format("{0}", 1.0f / 3.0f), "0.33333334");  // the shortest text that reads back
 }
 
 }  // namespace

@@ -650,9 +650,12 @@ struct LightRecord {
 // One UI element as drawn this frame: its screen rect and quads in screen pixels from the
 // bottom-left, the texture or font atlas it samples (null: white), and its clip rect.
 struct UiQuadRecord {
-  Vector2 min, max;
+  Vector2 min, max;  // the screen bounds of the corners
   Vector2 uvMin, uvMax;
   Color color;
+  // Screen corners bottom-left, top-left, top-right, bottom-right (uv min.x/min.y, min.x/max.y,
+  // max.x/max.y, max.x/min.y): a rotated rect or a slanted glyph is no axis-aligned box.
+  Vector2 corners[4];
 };
 enum class UiSampling : uint8_t { Color = 0, Alpha = 1, Sdf = 2 };  // RGBA texture, R8 coverage, R8 distance
 struct UiElementRecord {

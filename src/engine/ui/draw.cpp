@@ -99,16 +99,26 @@ struct Walk {
     Color mul = ownColours ? Color(g.tint.r, g.tint.g, g.tint.b, g.tint.a * alpha) : c;
     for (std::size_t i = from; i < to; ++i) {
       const UiVertexQuad& q = quads[i];
-      Vector2 a = ToScreen(m, q.min), b = ToScreen(m, q.max);
+      // Every corner goes through the matrix, so rotated and slanted quads keep their shape.
+      Vector2 corner[4];
+      if (q.slanted) {
+        for (int k = 0; k < 4; ++k) corner[k] = ToScreen(m, q.corners[k]);
+      } else {
+        corner[0] = ToScreen(m, q.min);
+        corner[1] = ToScreen(m, {q.min.x, q.max.y});
+        corner[2] = ToScreen(m, q.max);
+        corner[3] = ToScreen(m, {q.max.x, q.min.y});
+      }
+      Vector2 a = Vector2::Min(Vector2::Min(corner[0], corner[1]), Vector2::Min(corner[2], corner[3]));
+      Vector2 b = Vector2::Max(Vector2::Max(corner[0], corner[1]), Vector2::Max(corner[2], corner[3]));
       if (clipped) {
         // Quads wholly outside the clip are dropped; the scissor trims the rest.
-        if (std::max(a.x, b.x) <= clip.xMin() || std::min(a.x, b.x) >= clip.xMax() ||
-            std::max(a.y, b.y) <= clip.yMin() || std::min(a.y, b.y) >= clip.yMax())
-          continue;
+        if (b.x <= clip.xMin() || a.x >= clip.xMax() || b.y <= clip.yMin() || a.y >= clip.yMax()) continue;
       }
       UiQuadRecord& r = list->AddQuad();
-      r.min = Vector2::Min(a, b);
-      r.max = Vector2::Max(a, b);
+      r.min = a;
+      r.max = b;
+      for (int k = 0; k < 4; ++k) r.corners[k] = corner[k];
       r.uvMin = q.uvMin;
       r.uvMax = q.uvMax;
       r.color = q.color * mul;
@@ -152,7 +162,21 @@ struct Walk {
         q.uvMin = c.uvMin;
         q.uvMax = c.uvMax;
         q.color = c.color;
+        q.slanted = c.italic;
+        q.corners[0] = {c.bottomLeft.x, c.bottomLeft.y};
+        q.corners[1] = {c.topLeft.x, c.topLeft.y};
+        q.corners[2] = {c.topRight.x, c.topRight.y};
+        q.corners[3] = {c.bottomRight.x, c.bottomRight.y};
         quads.push_back(q);
+        // Fonts without a bold face draw bold as the glyph again, a little to the right.
+        if (c.bold && c.elementType == TextElementType::Character) {
+          const float shift = std::max(1.0f, c.pointSize * 0.04f);
+          q.slanted = true;
+          for (Vector2& p : q.corners) p.x += shift;
+          q.min.x += shift;
+          q.max.x += shift;
+          quads.push_back(q);
+        }
       }
       Emit(label, m, alpha, clipped, clip, quads, 0, quads.size(), tex, sampling, true);
       k = j;

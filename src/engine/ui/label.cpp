@@ -299,10 +299,12 @@ Label::Measure Label::Layout(const RichText& rich, float size, float maxWidth, f
         ci.uvMin = {g.atlasRect.xMin() / aw, g.atlasRect.yMin() / ah};
         ci.uvMax = {g.atlasRect.xMax() / aw, g.atlasRect.yMax() / ah};
       }
-      ci.bottomLeft = {x0, y0, 0};
-      ci.topLeft = {x0, y1, 0};
-      ci.topRight = {x1, y1, 0};
-      ci.bottomRight = {x1, y0, 0};
+      // Italic leans the glyph about its baseline (tan 12 degrees); sprites stay upright.
+      const float lean = e.italic && !e.sprite ? 0.2126f : 0.0f;
+      ci.bottomLeft = {x0 + (y0 - baseline) * lean, y0, 0};
+      ci.topLeft = {x0 + (y1 - baseline) * lean, y1, 0};
+      ci.topRight = {x1 + (y1 - baseline) * lean, y1, 0};
+      ci.bottomRight = {x1 + (y0 - baseline) * lean, y0, 0};
       px += e.advance;
     }
     y -= line.ascent + line.descent + lineGap;
@@ -372,28 +374,29 @@ float Label::fontSizeUsed() {
 }
 
 // ---- [Queries] -----------------------------------------------------------------------------------
-bool Label::PreferredCacheValid(float width) const {
-  return prefValid_ && parsedValid_ && prefText_ == textRevision_ && prefWidth_ == width && prefSize_ == fontSize &&
-         prefMax_ == fontSizeMax && prefAuto_ == enableAutoSizing && prefFont_ == font && prefRich_ == richText &&
-         prefWrap_ == enableWordWrapping;
+bool Label::PreferredCacheValid(const PreferredCache& c, float width) const {
+  return c.valid && parsedValid_ && c.text == textRevision_ && c.width == width && c.size == fontSize &&
+         c.max == fontSizeMax && c.autoSize == enableAutoSizing && c.font == font && c.rich == richText &&
+         c.wrap == enableWordWrapping;
 }
 
 Vector2 Label::CachedMeasure(float width) {
   if (richText != parsedRich_) parsedValid_ = false;
   Parse();
-  if (PreferredCacheValid(width)) return prefValue_;
+  PreferredCache& c = prefCache_[std::isinf(width) ? 0 : 1];
+  if (PreferredCacheValid(c, width)) return c.value;
   Measure m = Layout(parsed_, enableAutoSizing ? fontSizeMax : fontSize, width, HUGE_VALF, nullptr);
-  prefValue_ = {m.width, m.height};
-  prefValid_ = true;
-  prefText_ = textRevision_;
-  prefWidth_ = width;
-  prefSize_ = fontSize;
-  prefMax_ = fontSizeMax;
-  prefAuto_ = enableAutoSizing;
-  prefFont_ = font;
-  prefRich_ = richText;
-  prefWrap_ = enableWordWrapping;
-  return prefValue_;
+  c.value = {m.width, m.height};
+  c.valid = true;
+  c.text = textRevision_;
+  c.width = width;
+  c.size = fontSize;
+  c.max = fontSizeMax;
+  c.autoSize = enableAutoSizing;
+  c.font = font;
+  c.rich = richText;
+  c.wrap = enableWordWrapping;
+  return c.value;
 }
 
 Vector2 Label::GetPreferredValues() { return CachedMeasure(HUGE_VALF); }

@@ -3,6 +3,7 @@
 // Index: [Marking] [Sizes] [Linear groups] [Grid] [Fitter] [Rebuild]
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "engine/log/log.h"
 #include "engine/ui/ui_internal.h"
@@ -18,7 +19,47 @@ bool HasController(const GameObject& go) {
 
 float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
+// The rebuild pass in progress: sizes measured within one axis pass stay valid for the pass, since
+// a pass only writes sizes along its axis after measuring them (a label's height reads the width
+// the horizontal pass set before).
+uint64_t g_pass = 0;
+uint64_t g_passCounter = 0;
+struct PassScope {
+  uint64_t saved;
+  PassScope() : saved(g_pass) { g_pass = ++g_passCounter; }
+  ~PassScope() { g_pass = saved; }
+};
+
 }  // namespace
+
+uint64_t LayoutUtility::currentPass() { return g_pass; }
+
+namespace {
+// The object's rect without a cast per component: the rect type has no subclasses.
+RectTransform* RectOf(const GameObject& go) {
+  for (int i = 1; i < go.componentCount(); ++i)
+    if (Component* c = go.GetComponentAt(i); c && c->IsExactly<RectTransform>()) return static_cast<RectTransform*>(c);
+  return nullptr;
+}
+}  // namespace
+
+const RectTransform::LayoutParts& LayoutUtility::Parts(RectTransform& rect) {
+  RectTransform::LayoutParts& p = rect.parts_;
+  if (g_pass != 0 && p.pass == g_pass) return p;
+  const GameObject& go = rect.gameObject();
+  p = {};
+  p.pass = g_pass;
+  for (int i = 1; i < go.componentCount(); ++i) {
+    Component* c = go.GetComponentAt(i);
+    if (!c || c == &rect) continue;  // destroyed ones read null
+    if (!p.group) p.group = dynamic_cast<LayoutGroup*>(c);
+    if (!p.fitter) p.fitter = dynamic_cast<ContentSizeFitter*>(c);
+    if (!p.label) p.label = dynamic_cast<Label*>(c);
+    if (!p.image) p.image = dynamic_cast<Image*>(c);
+    if (!p.element) p.element = dynamic_cast<LayoutElement*>(c);
+  }
+  return p;
+}
 
 // ---- [Marking] -----------------------------------------------------------------------------------
 void ui::detail::MarkLayoutOf(const GameObject& object) {
@@ -63,18 +104,33 @@ void LayoutElement::OnEnable() { ui::detail::MarkLayoutOf(gameObject()); }
 void LayoutElement::OnDisable() { ui::detail::MarkLayoutOf(gameObject()); }
 
 // ---- [Sizes] -------------------------------------------------------------------------------------
+LayoutSizes LayoutUtility::GroupSizes(LayoutGroup& group, RectTransform& rect, int axis) {
+  RectTransform::CachedSizes& c = rect.cachedSizes_[axis];
+  if (g_pass != 0 && c.groupPass == g_pass) return {c.groupMin, c.groupPreferred, c.groupFlexible};
+  LayoutSizes s = group.CalculateAxis(rect, axis);
+  if (g_pass != 0) {
+    c.groupPass = g_pass;
+    c.groupMin = s.min;
+    c.groupPreferred = s.preferred;
+    c.groupFlexible = s.flexible;
+  }
+  return s;
+}
+
 LayoutSizes LayoutUtility::GetSizes(RectTransform& rect, int axis) {
+  RectTransform::CachedSizes& c = rect.cachedSizes_[axis];
+  if (g_pass != 0 && c.pass == g_pass) return {c.min, c.preferred, c.flexible};
   LayoutSizes s;
-  GameObject& go = rect.gameObject();
-  if (auto* g = go.GetComponent<LayoutGroup>(); g && g->enabled()) {
-    s = g->CalculateAxis(rect, axis);
-  } else if (auto* label = go.GetComponent<Label>(); label && label->enabled()) {
+  const RectTransform::LayoutParts& parts = Parts(rect);
+  if (auto* g = parts.group; g && g->enabled()) {
+    s = GroupSizes(*g, rect, axis);
+  } else if (auto* label = parts.label; label && label->enabled()) {
     Vector2 p = axis == 0 ? label->GetPreferredValues() : label->MeasureAt(rect.rect().width);
     s.preferred = Axis(p, axis);
-  } else if (auto* image = go.GetComponent<Image>(); image && image->enabled() && image->sprite) {
+  } else if (auto* image = parts.image; image && image->enabled() && image->sprite) {
     s.preferred = Axis(image->sprite->rect.size(), axis);
   }
-  if (auto* e = go.GetComponent<LayoutElement>(); e && e->enabled()) {
+  if (auto* e = parts.element; e && e->enabled()) {
     float mn = axis == 0 ? e->minWidth : e->minHeight;
     float pr = axis == 0 ? e->preferredWidth : e->preferredHeight;
     float fl = axis == 0 ? e->flexibleWidth : e->flexibleHeight;
@@ -83,6 +139,12 @@ LayoutSizes LayoutUtility::GetSizes(RectTransform& rect, int axis) {
     if (fl >= 0) s.flexible = fl;
   }
   s.preferred = std::max(s.preferred, s.min);
+  if (g_pass != 0) {
+    c.pass = g_pass;
+    c.min = s.min;
+    c.preferred = s.preferred;
+    c.flexible = s.flexible;
+  }
   return s;
 }
 
@@ -92,9 +154,9 @@ void LayoutGroup::Children(RectTransform& self, std::vector<RectTransform*>& out
   for (int i = 0; i < t.childCount(); ++i) {
     GameObject& c = t.GetChild(i)->gameObject();
     if (!c.activeSelf()) continue;
-    RectTransform* rt = c.GetComponent<RectTransform>();
+    RectTransform* rt = RectOf(c);
     if (!rt) continue;
-    if (auto* e = c.GetComponent<LayoutElement>(); e && e->enabled() && e->ignoreLayout) continue;
+    if (auto* e = LayoutUtility::Parts(*rt).element; e && e->enabled() && e->ignoreLayout) continue;
     out.push_back(rt);
   }
 }
@@ -118,9 +180,10 @@ void SetChildPositionAlongAxis(RectTransform& child, int axis, float pos) {
   child.SetInsetAndSizeFromParentEdge(axis == 0 ? 0 : 2, pos, size);
 }
 
-// Scratch: one children list per nesting depth, kept between rebuilds.
+// Scratch: one children list per nesting depth, kept between rebuilds. A deque, so a list handed
+// out stays where it is while a deeper one is added.
 std::vector<RectTransform*>& ChildScratch(int depth) {
-  static std::vector<std::vector<RectTransform*>> lists;
+  static std::deque<std::vector<RectTransform*>> lists;
   if (lists.size() <= static_cast<std::size_t>(depth)) lists.resize(static_cast<std::size_t>(depth) + 1);
   return lists[static_cast<std::size_t>(depth)];
 }
@@ -167,7 +230,7 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::CalculateAxis(RectTransform& self, 
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(RectTransform& self, int axis) {
   ++ui::detail::S().rebuilds;
-  LayoutSizes totals = CalculateAxis(self, axis);
+  LayoutSizes totals = LayoutUtility::GroupSizes(*this, self, axis);
   DepthScope scope;
   std::vector<RectTransform*>& kids = ChildScratch(g_depth);
   Children(self, kids);
@@ -272,7 +335,8 @@ namespace {
 void LayoutAxis(RectTransform& rt, int axis) {
   GameObject& go = rt.gameObject();
   if (!go.activeInHierarchy()) return;
-  if (auto* f = go.GetComponent<ContentSizeFitter>(); f && f->enabled()) {
+  const auto& parts = LayoutUtility::Parts(rt);
+  if (auto* f = parts.fitter; f && f->enabled()) {
     auto mode = axis == 0 ? f->horizontalFit : f->verticalFit;
     if (mode != ContentSizeFitter::FitMode::Unconstrained) {
       LayoutSizes s = LayoutUtility::GetSizes(rt, axis);
@@ -280,16 +344,20 @@ void LayoutAxis(RectTransform& rt, int axis) {
                                    mode == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred);
     }
   }
-  if (auto* g = go.GetComponent<LayoutGroup>(); g && g->enabled()) g->SetChildrenAlongAxis(rt, axis);
+  if (auto* g = parts.group; g && g->enabled()) g->SetChildrenAlongAxis(rt, axis);
   Transform& t = rt.transform();
   for (int i = 0; i < t.childCount(); ++i)
-    if (RectTransform* c = t.GetChild(i)->gameObject().GetComponent<RectTransform>()) LayoutAxis(*c, axis);
+    if (RectTransform* c = RectOf(t.GetChild(i)->gameObject())) LayoutAxis(*c, axis);
 }
 }  // namespace
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
   if (!root) return;
-  LayoutAxis(*root, 0);
+  {
+    PassScope pass;
+    LayoutAxis(*root, 0);
+  }
+  PassScope pass;
   LayoutAxis(*root, 1);
 }
 

@@ -74,7 +74,26 @@ class RectTransform : public Component {
 
  private:
   friend class Canvas;
+  friend struct LayoutUtility;
   uint64_t revision_ = 1;
+  // The sizes this rect offered on each axis in the layout pass `sizesPass_` (0: none), and its
+  // group's own input: a pass asks for both many times and neither changes within a pass.
+  struct CachedSizes {
+    uint64_t pass = 0, groupPass = 0;
+    float min = 0, preferred = 0, flexible = 0;
+    float groupMin = 0, groupPreferred = 0, groupFlexible = 0;
+  };
+  CachedSizes cachedSizes_[2];
+  // The layout components of this object, looked up once per pass (none are added mid-pass).
+  struct LayoutParts {
+    uint64_t pass = 0;
+    class LayoutGroup* group = nullptr;
+    class ContentSizeFitter* fitter = nullptr;
+    class Label* label = nullptr;
+    class Image* image = nullptr;
+    class LayoutElement* element = nullptr;
+  };
+  LayoutParts parts_;
   Vector2 screenSize_;  // the canvas root's rect, set by its canvas
   bool isCanvasRoot_ = false;
 };
@@ -179,6 +198,9 @@ struct UiVertexQuad {
   Vector2 min, max;
   Vector2 uvMin{0, 0}, uvMax{1, 1};
   Color color = Color::white;
+  // With `slanted`, the corners (bottom-left, top-left, top-right, bottom-right) replace the box.
+  bool slanted = false;
+  Vector2 corners[4];
 };
 
 class Graphic : public Component {
@@ -438,13 +460,19 @@ class Label : public Graphic {
   bool dirty_ = true;
   bool truncatedWarned_ = false;
   // The last preferred measurement and what it was made from: layout groups ask often.
-  bool PreferredCacheValid(float width) const;
+  // Two measurements are kept: the unwrapped one (a group's width pass) and the last one at a
+  // width (its height pass), so a re-layout that alternates between them measures nothing.
+  struct PreferredCache {
+    bool valid = false, autoSize = false, rich = true, wrap = true;
+    uint64_t text = 0;
+    float width = 0, size = 0, max = 0;
+    FontAsset* font = nullptr;
+    Vector2 value;
+  };
+  bool PreferredCacheValid(const PreferredCache& c, float width) const;
   Vector2 CachedMeasure(float width);
-  bool prefValid_ = false, prefAuto_ = false, prefRich_ = true, prefWrap_ = true;
-  uint64_t prefText_ = 0, textRevision_ = 1;
-  float prefWidth_ = 0, prefSize_ = 0, prefMax_ = 0;
-  FontAsset* prefFont_ = nullptr;
-  Vector2 prefValue_;
+  uint64_t textRevision_ = 1;
+  PreferredCache prefCache_[2];
 };
 
 // ---- [Layout] -------------------------------------------------------------------------------
@@ -532,8 +560,14 @@ class ContentSizeFitter : public Component {
 };
 
 struct LayoutUtility {
-  // The sizes a rect offers its parent group on an axis (0 horizontal, 1 vertical).
+  // The sizes a rect offers its parent group on an axis (0 horizontal, 1 vertical). Inside a
+  // rebuild pass each rect is measured once per axis.
   static LayoutSizes GetSizes(RectTransform& rect, int axis);
+  // A group's own layout input on an axis, once per rebuild pass.
+  static LayoutSizes GroupSizes(LayoutGroup& group, RectTransform& rect, int axis);
+  // The pass in progress (0 outside a rebuild); each axis pass of a rebuild gets a new number.
+  static uint64_t currentPass();
+  static const RectTransform::LayoutParts& Parts(RectTransform& rect);
 };
 
 class LayoutRebuilder {

@@ -21,7 +21,7 @@ namespace {
 const std::vector<std::string> kPreloadTables = {"MainMenuOther", "PopupText", "Stats", "Rarities", "Enemies",
                                                  "QuestsUi", "DamageSources", "Game_Ui", "Tomes",
                                                  "Items", "ItemsGray", "Game_Interactables", "Game_Moai",
-                                                 "Game_ShadyGuy"};
+                                                 "Game_ShadyGuy", "Achievements"};
 // The notice reads and writes the acceptance in the settings file.
 void InstallNoticeSaves() {
   PhotosensWarning::saves.loaded = [] { return SaveManager::loaded; };

@@ -127,5 +127,62 @@ TEST_F(UiDrawTest, SteadyFramesLayOutNothingAndAllocateNothing) {
   EXPECT_EQ(RenderSystem::lastFrame().ui.elementCount, 20);
 }
 
+TEST_F(UiDrawTest, RotatedRectsSlantedItalicsAndDoubledBoldKeepTheirCorners) {
+  // A 300x150 image turned a quarter: its corners go round, the bounds swap width and height.
+  RectTransform* turned = ui::CreateChild(canvas->transform(), "Turned");
+  turned->sizeDelta = {300, 150};
+  turned->gameObject().AddComponent<Image>();
+  turned->transform().SetLocalEulerAngles({0, 0, 90});
+  // Plain, italic and bold letters of one size.
+  auto letter = [&](const char* name, const char* text, float x) {
+    Label* l = ui::CreateChild<Label>(canvas->transform(), name);
+    l->rectTransform()->sizeDelta = {200, 100};
+    l->rectTransform()->anchoredPosition = {x, 300};
+    l->fontSize = 60;
+    l->SetText(text);
+    return l;
+  };
+  letter("Plain", "H", -400);
+  letter("Italic", "<i>H</i>", 0);
+  letter("Bold", "<b>H</b>", 400);
+  Engine::RunFrames(1);
+  const UiDrawList& ui = RenderSystem::lastFrame().ui;
+
+  const UiElementRecord* t = ui.Find("Turned");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->quadCount, 1u);
+  const UiQuadRecord& q = ui.QuadsOf(*t)[0];
+  const float s = 2.0f / 3.0f;  // 1280x720
+  EXPECT_NEAR(q.max.x - q.min.x, 150 * s, 0.01f);
+  EXPECT_NEAR(q.max.y - q.min.y, 300 * s, 0.01f);
+  // Turned anticlockwise: the local bottom-left corner is now at the bottom-right of the bounds.
+  EXPECT_NEAR(q.corners[0].x, q.max.x, 0.01f);
+  EXPECT_NEAR(q.corners[0].y, q.min.y, 0.01f);
+  EXPECT_NEAR(q.corners[2].x, q.min.x, 0.01f);
+  EXPECT_NEAR(q.corners[2].y, q.max.y, 0.01f);
+
+  const UiElementRecord* plain = ui.Find("Plain");
+  const UiElementRecord* italic = ui.Find("Italic");
+  const UiElementRecord* bold = ui.Find("Bold");
+  ASSERT_TRUE(plain && italic && bold);
+  ASSERT_EQ(plain->quadCount, 1u);
+  ASSERT_EQ(italic->quadCount, 1u);
+  const UiQuadRecord& p = ui.QuadsOf(*plain)[0];
+  const UiQuadRecord& i = ui.QuadsOf(*italic)[0];
+  EXPECT_FLOAT_EQ(p.corners[1].x, p.corners[0].x);  // upright
+  const float height = i.corners[1].y - i.corners[0].y;
+  ASSERT_GT(height, 10);
+  // The top leans right of the bottom by the shear of the glyph's height.
+  EXPECT_NEAR(i.corners[1].x - i.corners[0].x, height * 0.2126f, 0.05f);
+  EXPECT_NEAR(i.corners[2].x - i.corners[3].x, height * 0.2126f, 0.05f);
+  // Bold: the glyph twice, the second shifted right by a little of its size; the same uvs.
+  ASSERT_EQ(bold->quadCount, 2u);
+  const UiQuadRecord& b0 = ui.QuadsOf(*bold)[0];
+  const UiQuadRecord& b1 = ui.QuadsOf(*bold)[1];
+  EXPECT_NEAR(b1.corners[0].x - b0.corners[0].x, 60 * 0.04f * s, 0.01f);
+  EXPECT_EQ(b1.uvMin, b0.uvMin);
+  EXPECT_EQ(b1.uvMax, b0.uvMax);
+}
+
 }  // namespace
 }  // namespace engine

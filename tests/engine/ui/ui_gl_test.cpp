@@ -64,8 +64,9 @@ TEST_F(UiGlTest, PanelAndGreenWordDrawInsideTheirRecordedRects) {
   const UiElementRecord* t = ui.Find("Words");
   ASSERT_NE(t, nullptr);
   auto quads = ui.QuadsOf(*t);
-  ASSERT_EQ(quads.size(), 8u);
-  // Greens only inside the quads of the green word (characters 3..7 of the drawn quads).
+  // The bold word draws each glyph twice: 6 quads, then the 5 of the green word.
+  ASSERT_EQ(quads.size(), 11u);
+  // Greens only inside the quads of the green word.
   int inside = 0, outside = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -73,7 +74,7 @@ TEST_F(UiGlTest, PanelAndGreenWordDrawInsideTheirRecordedRects) {
       bool green = px[1] > 150 && px[0] < 120 && px[2] < 120;
       if (!green) continue;
       bool in = false;
-      for (std::size_t q = 3; q < quads.size(); ++q)
+      for (std::size_t q = 6; q < quads.size(); ++q)
         in |= x >= quads[q].min.x - 1 && x <= quads[q].max.x + 1 && y >= quads[q].min.y - 1 && y <= quads[q].max.y + 1;
       (in ? inside : outside)++;
     }
@@ -81,7 +82,7 @@ TEST_F(UiGlTest, PanelAndGreenWordDrawInsideTheirRecordedRects) {
   EXPECT_EQ(outside, 0);
   // The white word is drawn too: the label is not blank.
   int white = 0;
-  for (std::size_t q = 0; q < 3; ++q)
+  for (std::size_t q = 0; q < 6; ++q)
     for (int y = static_cast<int>(quads[q].min.y); y < static_cast<int>(quads[q].max.y); ++y)
       for (int x = static_cast<int>(quads[q].min.x); x < static_cast<int>(quads[q].max.x); ++x) {
         auto px = At(x, y);

@@ -1,6 +1,10 @@
 // The game's own English texts: every key the code reads is in content/localization.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "engine/json/json.h"
 #include "engine/text/enum.h"
 #include "support/localization_tables.h"
 #include "ui/framework/localization_utility.h"
@@ -56,6 +60,22 @@ TEST_F(LocalizationContentTest, EveryEnumTextAndKeyTheGameReadsIsThere) {
             "You can only hold 3 of Borgor");
   EXPECT_EQ(LocalizationUtility::GetLocalizedString("PopupText", "MICROWAVE_NEED_RARITY", {{"rarity", "Epic"}}),
             "Needs an item of Epic rarity");
+}
+
+TEST_F(LocalizationContentTest, EveryAchievementHasAName) {
+  std::ifstream file(std::string(QUILLRUN_SOURCE_DIR) + "/content/data/achievements.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  auto achievements = engine::json::Parse(text.str(), "achievements.json");
+  ASSERT_TRUE(achievements) << achievements.message();
+  ASSERT_GT(achievements->Size(), 0u);
+  for (const engine::json::Value& a : achievements->Items()) {
+    const engine::json::Value* id = a.Find("id");
+    ASSERT_NE(id, nullptr);
+    std::string name = LocalizationUtility::GetLocalizedString("Achievements", id->AsString() + "_NAME");
+    ExpectFound(name, id->AsString());
+  }
+  EXPECT_EQ(LocalizationUtility::GetLocalizedString("Achievements", "a_kills5000_NAME"), "Kills 5000");
 }
 
 }  // namespace

@@ -552,13 +552,15 @@ void main() {
       auto vert = [&](float x, float y, float u, float v) {
         uiVertices_.insert(uiVertices_.end(), {x, y, u, v, c[0], c[1], c[2], c[3]});
       };
-      // Clockwise, as the rest of our triangles; culling is off for UI anyway.
-      vert(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y);
-      vert(q.min.x, q.max.y, q.uvMin.x, q.uvMax.y);
-      vert(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y);
-      vert(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y);
-      vert(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y);
-      vert(q.max.x, q.min.y, q.uvMax.x, q.uvMin.y);
+      // The four corners (rotated or slanted quads keep their shape). Clockwise, as the rest of
+      // our triangles; culling is off for UI anyway.
+      const Vector2* p = q.corners;
+      vert(p[0].x, p[0].y, q.uvMin.x, q.uvMin.y);
+      vert(p[1].x, p[1].y, q.uvMin.x, q.uvMax.y);
+      vert(p[2].x, p[2].y, q.uvMax.x, q.uvMax.y);
+      vert(p[0].x, p[0].y, q.uvMin.x, q.uvMin.y);
+      vert(p[2].x, p[2].y, q.uvMax.x, q.uvMax.y);
+      vert(p[3].x, p[3].y, q.uvMax.x, q.uvMin.y);
     }
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

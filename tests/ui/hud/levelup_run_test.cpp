@@ -170,6 +170,10 @@ TEST_F(LevelupRunTest, EachWayOfChoosingTakesTheOfferFromTheDrawnWindowWhileTheS
   for (int i = 0; i < 1800 && !(EnemyManager::Instance && EnemyManager::Instance->GetNumEnemies() > 0); ++i)
     engine::Engine::RunFrame(1.0 / 60);
   ASSERT_TRUE(EnemyManager::Instance && EnemyManager::Instance->GetNumEnemies() > 0);
+  // The spawn portal has closed: the HUD proper is shown, at full alpha under the default show_hud.
+  ASSERT_TRUE(UiManager::Instance->hud && UiManager::Instance->hudGroup);
+  EXPECT_TRUE(UiManager::Instance->hud->activeSelf());
+  EXPECT_EQ(UiManager::Instance->hudGroup->alpha, 1.0f);
   EncounterWindows& queue = *UiManager::Instance->encounterWindows;
   auto* screen = dynamic_cast<LevelupScreen*>(queue.levelupScreen.get());
   ASSERT_NE(screen, nullptr);

@@ -210,6 +210,26 @@ TEST_F(OfferWindowTest, AMerchantListLongerThanTheButtonsIsCutToThem) {
   EXPECT_EQ(picker->buttons[2]->price, 3);
 }
 
+TEST_F(OfferWindowTest, BanishModeShowsItsOverlayAndAHoveredOffersBanishOverlayUntilItEnds) {
+  banishes = 1;
+  upgrades = {std::make_shared<Linked>("A", ""), std::make_shared<Linked>("B", "")};
+  ui->encounterWindows->AddEncounter(EEncounter::Levelup);
+  UpgradeButton& offer = *picker->buttons[1];
+  offer.StartHover();
+  EXPECT_TRUE(offer.backgroundOverlay->activeSelf());
+  EXPECT_FALSE(offer.banishOverlay->activeSelf()) << "not in banish mode";
+  offer.StopHover();
+  ASSERT_TRUE(screen->StartBanish());
+  EXPECT_TRUE(picker->banisModeOverlay->activeSelf());
+  offer.StartHover();
+  EXPECT_TRUE(offer.banishOverlay->activeSelf());
+  picker->StopBanishMode();
+  EXPECT_FALSE(picker->banisModeOverlay->activeSelf());
+  EXPECT_FALSE(offer.banishOverlay->activeSelf());
+  offer.StopHover();
+  EXPECT_FALSE(offer.backgroundOverlay->activeSelf());
+}
+
 // The moai's mode is 0 to 2, and 3 when the engine's next roll is at most 0.01.
 TEST_F(OfferWindowTest, AMoaiRollsTheRareModeThreeWhenTheFollowingRollIsAtMostOnePercent) {
   int seed = -1;

@@ -51,7 +51,8 @@ class BootedStageTest : public ::testing::Test {
     ProbeStarts::Clear();
     InlineChecks::Clear();
     listener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view message) {
-      if (message.starts_with("Android gameplay route:") && stageStart < 0) stageStart = engine::Time::realtimeSinceStartup();
+      if (message.starts_with("Android gameplay route:") && stageStart < 0)
+        stageStart = engine::Time::realtimeSinceStartup();
       lines.push_back({engine::Time::realtimeSinceStartup() - (stageStart < 0 ? 0 : stageStart),
                        "IWE"[static_cast<int>(level)], std::string(message)});
     });
@@ -122,7 +123,8 @@ class BootedStageTest : public ::testing::Test {
   std::vector<std::string> HarnessLines() const {
     std::vector<std::string> out;
     for (const auto& l : lines)
-      for (std::string_view p : {"Android gameplay route", "Original ", "Boss probe", "Graveyard probe", "Test probe"})
+      for (std::string_view p :
+           {"Android gameplay route", "Original ", "Boss probe", "Graveyard probe", "Test probe"})
         if (l.text.starts_with(p)) {
           out.push_back(l.text);
           break;

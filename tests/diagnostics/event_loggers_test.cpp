@@ -48,8 +48,8 @@ TEST_F(Loggers, EachRunLoggerWritesItsLineForItsEvent) {
   LevelupScreen::A_LevelUpClose.Raise();
   PlayerHealth::A_Died.Raise();
 
-  const std::string xp = engine::Format("Original xp added: gained=3, total={0}, level={1}", inventory.playerXp->xp,
-                                        inventory.playerXp->level);
+  const std::string xp = engine::Format("Original xp added: gained=3, total={0}, level={1}",
+                                        inventory.playerXp->xp, inventory.playerXp->level);
   EXPECT_EQ(HarnessLines(), (std::vector<std::string>{
                                 "Original enemy damage: enemy=none, hp=0, damage=5.5, source=TestSource",
                                 "Original enemy death: enemy=none, source=TestSource",
@@ -103,8 +103,8 @@ TEST_F(Loggers, TheSelectionPollWritesEachChangeAndIndexMinusOneOutsideTheButton
   auto line = [&](int index, engine::GameObject* object) {
     return engine::Format("Original level selection: index={0}, object={1}", index, object->name());
   };
-  EXPECT_EQ(selections, (std::vector<std::string>{line(1, buttons[1]), line(2, buttons[2]), line(0, buttons[0]),
-                                                  line(-1, elsewhere)}));
+  EXPECT_EQ(selections, (std::vector<std::string>{line(1, buttons[1]), line(2, buttons[2]),
+                                                  line(0, buttons[0]), line(-1, elsewhere)}));
   const auto polled = With("Original level selection: ");
   ASSERT_EQ(polled.size(), 4u);
   EXPECT_NEAR(polled[1].time - polled[0].time, 0.2f, 0.07f);

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/data/damage_container.h"
 #include "core/data/data_manager.h"
 #include "core/data/map_data.h"
-#include "core/data/damage_container.h"
 #include "core/time/my_time.h"
+#include "diagnostics/booted_stage.h"
 #include "diagnostics/harness/probe_starts.h"
 #include "enemies/enemy.h"
 #include "engine/routines/routines.h"
@@ -18,7 +19,6 @@
 #include "run/inventory/player_inventory.h"
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
-#include "diagnostics/booted_stage.h"
 #include "world/map_generation_controller.h"
 
 namespace {
@@ -28,8 +28,8 @@ using harnesstest::BootedStageTest;
 void HurtPlayer(float damage) {
   MyPlayer* player = MyPlayer::Instance.get();
   ASSERT_TRUE(player && player->inventory && player->inventory->playerHealth);
-  player->inventory->playerHealth->DamagePlayerExternal(damage, 0, engine::Vector3::zero, true, "Enemy", DcFlags::None,
-                                                        EDamageEffect::None, {});
+  player->inventory->playerHealth->DamagePlayerExternal(damage, 0, engine::Vector3::zero, true, "Enemy",
+                                                        DcFlags::None, EDamageEffect::None, {});
 }
 
 using Harness = BootedStageTest;
@@ -51,7 +51,9 @@ TEST_F(Harness, AMapOfAnotherTypeStopsAtTheMapCheckWithNoRouteGenerationOrProbe)
   };
   Boot({"--ez", "quillrun_original_forest", "true", "--ez", "quillrun_weapon_damage_probe", "true"});
   RunSeconds(14);
-  EXPECT_EQ(Count("Cannot start the original map: selected map or stage is missing, or map type is unsupported."), 1);
+  EXPECT_EQ(
+      Count("Cannot start the original map: selected map or stage is missing, or map type is unsupported."),
+      1);
   EXPECT_TRUE(HarnessLines().empty());
   EXPECT_FALSE(MapGenerationController::isGenerating);
   EXPECT_EQ(Count("Original"), 0);
@@ -79,7 +81,8 @@ TEST_F(Harness, TheForestRouteAloneReportsAfterTwelveSecondsThenItemPoolsThenEac
   const int before = Count("Original Forest damage: ");
   HurtPlayer(3);
   EXPECT_EQ(Count("Original Forest damage: "), before + 1);
-  EXPECT_NE(With("Original Forest damage: ").back().text.find(", damage=3, shieldHit=False"), std::string::npos);
+  EXPECT_NE(With("Original Forest damage: ").back().text.find(", damage=3, shieldHit=False"),
+            std::string::npos);
 }
 
 TEST_F(Harness, TheDispatchersWaitIsRealTimeWhetherPausedOrSlowed) {
@@ -136,8 +139,9 @@ TEST_F(Harness, WithoutAPlayerCameraTheDispatcherWritesOnlyItsMissingLine) {
   ASSERT_TRUE(PlayerCamera::Instance);
   engine::Destroy(PlayerCamera::Instance->gameObject());
   RunSeconds(5);
-  EXPECT_EQ(HarnessLines(), (std::vector<std::string>{"Android gameplay route: recovered map=Forest",
-                                                      "Original Forest diagnostic: player or camera missing"}));
+  EXPECT_EQ(HarnessLines(),
+            (std::vector<std::string>{"Android gameplay route: recovered map=Forest",
+                                      "Original Forest diagnostic: player or camera missing"}));
   HurtPlayer(1);
   EXPECT_EQ(Count("Original Forest damage"), 0);
 }
@@ -157,11 +161,45 @@ void RegisterRecordingFactories() {
 
 TEST_F(Harness, ProbesStartInTheirFixedOrdersAndOnlyWhenTheirSwitchesAskForThem) {
   RegisterRecordingFactories();
-  Boot({"--ez", "quillrun_scythe_probe", "true", "--ez", "quillrun_bow_probe", "true", "--ei", "quillrun_aura_probe", "2",
-        "--ez", "quillrun_shotgun_probe", "true", "--ez", "quillrun_shrine_probe", "true", "--ez", "quillrun_burn_probe",
-        "true", "--ez", "quillrun_chest_banish_probe", "true", "--ez", "quillrun_coin_probe", "true", "--ez",
-        "quillrun_calcium_animation_probe", "true", "--ez", "quillrun_stationary_probe", "true", "--ez",
-        "quillrun_crypt_limit_probe", "true", "--ez", "quillrun_xp_probe", "true", "--ez", "quillrun_boss_probe", "true"});
+  Boot({"--ez",
+        "quillrun_scythe_probe",
+        "true",
+        "--ez",
+        "quillrun_bow_probe",
+        "true",
+        "--ei",
+        "quillrun_aura_probe",
+        "2",
+        "--ez",
+        "quillrun_shotgun_probe",
+        "true",
+        "--ez",
+        "quillrun_shrine_probe",
+        "true",
+        "--ez",
+        "quillrun_burn_probe",
+        "true",
+        "--ez",
+        "quillrun_chest_banish_probe",
+        "true",
+        "--ez",
+        "quillrun_coin_probe",
+        "true",
+        "--ez",
+        "quillrun_calcium_animation_probe",
+        "true",
+        "--ez",
+        "quillrun_stationary_probe",
+        "true",
+        "--ez",
+        "quillrun_crypt_limit_probe",
+        "true",
+        "--ez",
+        "quillrun_xp_probe",
+        "true",
+        "--ez",
+        "quillrun_boss_probe",
+        "true"});
   RunSeconds(12.5);
   std::vector<std::string> probes;
   for (const auto& l : With("Test probe: ")) probes.push_back(l.text.substr(12));
@@ -207,9 +245,11 @@ TEST_F(Harness, TheMotionLoggerWritesTwentyFourLinesASecondApartAndGoesOnAfterDe
   RunSeconds(40);
   const auto motion = With("Original player motion: ");
   ASSERT_EQ(motion.size(), 24u);
-  for (std::size_t i = 1; i < motion.size(); ++i) EXPECT_NEAR(motion[i].time - motion[i - 1].time, 1.0f, 0.02f);
+  for (std::size_t i = 1; i < motion.size(); ++i)
+    EXPECT_NEAR(motion[i].time - motion[i - 1].time, 1.0f, 0.02f);
   EXPECT_NEAR(motion.back().time, 35.0f, 0.1f);
-  EXPECT_LT(IndexOf("Original death probe: applying lethal external damage"), IndexOf("Original player motion"));
+  EXPECT_LT(IndexOf("Original death probe: applying lethal external damage"),
+            IndexOf("Original player motion"));
   EXPECT_NE(motion.front().text.find("hp=0,"), std::string::npos) << motion.front().text;
   EXPECT_NE(motion.back().text.find("gameOver=True"), std::string::npos) << motion.back().text;
   const auto hit = With("Original Forest damage: hp=0,");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/game_boot.h"
+#include "diagnostics/harness/stage_harness.h"
 #include "engine/app/app.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -27,7 +28,6 @@
 #include "platform/android/input/android_native_input.h"
 #include "run/boot/run_hooks.h"
 #include "run/run/map_controller.h"
-#include "diagnostics/harness/stage_harness.h"
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/log_line.h"
@@ -42,12 +42,16 @@ struct LaunchRow {
   std::vector<std::string> extras;  // command-line words: "--ez", key, value, ...
   std::vector<std::string> input;   // input script lines
   std::vector<std::string> expects;
-  int line = 0;                     // where the row starts in the file
+  int line = 0;  // where the row starts in the file
 };
 
-void PrintTo(const LaunchRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const LaunchRow& row, std::ostream* out) {
+  *out << row.name;
+}
 
-std::string TablePath() { return std::string(QUILLRUN_SOURCE_DIR) + "/tests/diagnostics/launches.txt"; }
+std::string TablePath() {
+  return std::string(QUILLRUN_SOURCE_DIR) + "/tests/diagnostics/launches.txt";
+}
 
 std::string Trim(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
@@ -74,11 +78,16 @@ std::vector<LaunchRow> ReadTable() {
     if (rows.empty()) continue;  // reported by the table's own test
     LaunchRow& row = rows.back();
     const std::size_t space = line.find(' ');
-    const std::string word = line.substr(0, space), rest = space == std::string::npos ? "" : Trim(line.substr(space + 1));
-    if (word == "seconds") row.seconds = std::stod(rest);
-    else if (word == "seed") row.seed = std::stoi(rest);
-    else if (word == "input") row.input.push_back(rest);
-    else if (word == "expect") row.expects.push_back(rest);
+    const std::string word = line.substr(0, space),
+                      rest = space == std::string::npos ? "" : Trim(line.substr(space + 1));
+    if (word == "seconds")
+      row.seconds = std::stod(rest);
+    else if (word == "seed")
+      row.seed = std::stoi(rest);
+    else if (word == "input")
+      row.input.push_back(rest);
+    else if (word == "expect")
+      row.expects.push_back(rest);
     else if (word == "extra") {
       std::istringstream parts(rest);
       std::string type, key, value;
@@ -104,9 +113,10 @@ struct Seen {
   float time = 0;  // real seconds since the route line
 };
 
-const std::vector<std::string_view> kHarnessPrefixes = {"Android gameplay route", "Original ", "Boss probe",
-                                                        "Graveyard probe", "Android item", "Android more item",
-                                                        "Android interaction", "Challenge run probe", "Lifetime stats probe"};
+const std::vector<std::string_view> kHarnessPrefixes = {
+    "Android gameplay route", "Original ",           "Boss probe",
+    "Graveyard probe",        "Android item",        "Android more item",
+    "Android interaction",    "Challenge run probe", "Lifetime stats probe"};
 
 bool IsHarnessLine(std::string_view name) {
   for (std::string_view p : kHarnessPrefixes)
@@ -167,7 +177,8 @@ std::string Check(const std::string& expect, const std::vector<Seen>& lines) {
   if (kind == "only") {
     const std::vector<std::string> allowed = Quoted(rest);
     for (const Seen& s : lines)
-      if (IsHarnessLine(s.parsed.name) && std::find(allowed.begin(), allowed.end(), s.parsed.name) == allowed.end())
+      if (IsHarnessLine(s.parsed.name) &&
+          std::find(allowed.begin(), allowed.end(), s.parsed.name) == allowed.end())
         return "an unexpected harness line: " + s.parsed.name;
     return "";
   }
@@ -203,12 +214,14 @@ std::string Check(const std::string& expect, const std::vector<Seen>& lines) {
     const std::size_t opAt = afterName.find_first_of("=!<>");
     const std::string key = Trim(afterName.substr(1, opAt - 1));
     std::size_t opEnd = opAt;
-    while (opEnd < afterName.size() && std::string_view("=!<>").find(afterName[opEnd]) != std::string_view::npos) ++opEnd;
+    while (opEnd < afterName.size() &&
+           std::string_view("=!<>").find(afterName[opEnd]) != std::string_view::npos)
+      ++opEnd;
     const std::string op = afterName.substr(opAt, opEnd - opAt);
     const std::string right = Trim(afterName.substr(opEnd));
     auto found = named(names.at(0));
     if (found.empty()) return "no line " + names[0];
-    std::vector<const Seen*> which = kind == "first" ? std::vector<const Seen*>{found.front()}
+    std::vector<const Seen*> which = kind == "first"  ? std::vector<const Seen*>{found.front()}
                                      : kind == "last" ? std::vector<const Seen*>{found.back()}
                                                       : found;
     for (const Seen* s : which) {
@@ -257,8 +270,9 @@ TEST_P(LaunchTable, TheLaunchLogsWhatItsRowExpects) {
   std::filesystem::create_directories(folder);
   ASSERT_EQ(testsupport::UseFreshDataFolder(folder.string()), "");
 
-  std::vector<std::string> args = {"quillrun", "--headless", "--test-run", "--seed", std::to_string(row.seed),
-                                   "--data-dir", folder.string()};
+  std::vector<std::string> args = {
+      "quillrun",   "--headless",   "--test-run", "--seed", std::to_string(row.seed),
+      "--data-dir", folder.string()};
   args.insert(args.end(), row.extras.begin(), row.extras.end());
   if (!row.input.empty()) {
     const std::filesystem::path script = folder / "input.script";
@@ -281,7 +295,8 @@ TEST_P(LaunchTable, TheLaunchLogsWhatItsRowExpects) {
   const auto listener = engine::Log::AddListener([&](engine::LogLevel level, std::string_view message) {
     const float now = engine::Time::realtimeSinceStartup();
     Seen seen;
-    seen.parsed = testsupport::ParseLogLine(engine::Log::FormatLine(engine::Time::frameCount(), level, message));
+    seen.parsed =
+        testsupport::ParseLogLine(engine::Log::FormatLine(engine::Time::frameCount(), level, message));
     if (seen.parsed.name == "Android gameplay route" && routeTime < 0) routeTime = now;
     seen.time = routeTime < 0 ? 0 : now - routeTime;
     if (level == engine::LogLevel::Error && errors++ == 0) firstError = std::string(message);
@@ -303,11 +318,15 @@ TEST_P(LaunchTable, TheLaunchLogsWhatItsRowExpects) {
   std::printf("launch %s: %.0f s of play in %.2f s wall time\n", row.name.c_str(), row.seconds, wall);
   RecordProperty("wall_seconds", std::to_string(wall));
   engine::SetAppFolders({});
-  if (HasFailure()) std::printf("launch %s: data folder kept at %s\n", row.name.c_str(), folder.string().c_str());
-  else std::filesystem::remove_all(folder);
+  if (HasFailure())
+    std::printf("launch %s: data folder kept at %s\n", row.name.c_str(), folder.string().c_str());
+  else
+    std::filesystem::remove_all(folder);
 }
 
-std::string RowName(const testing::TestParamInfo<LaunchRow>& info) { return info.param.name; }
+std::string RowName(const testing::TestParamInfo<LaunchRow>& info) {
+  return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Launches, LaunchTable, testing::ValuesIn(Rows()), RowName);
 
@@ -322,8 +341,9 @@ TEST(LaunchTableFile, EveryRowIsWellFormed) {
       // allows none can hold.
       const std::string wrong = Check(expect, {});
       EXPECT_NE(wrong, "not an expectation") << expect;
-      const bool mayHoldEmpty = expect.starts_with("only") || (expect.starts_with("count") && Check(expect, {}).empty() &&
-                                                              expect.find("== 0") != std::string::npos);
+      const bool mayHoldEmpty =
+          expect.starts_with("only") || (expect.starts_with("count") && Check(expect, {}).empty() &&
+                                         expect.find("== 0") != std::string::npos);
       if (!mayHoldEmpty) EXPECT_NE(wrong, "") << expect;
     }
   }

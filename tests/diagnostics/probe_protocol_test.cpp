@@ -23,7 +23,9 @@ namespace {
 
 using Protocol = harnesstest::BootedStageTest;
 
-MapGenerationController* Controller() { return engine::FindObjectOfType<MapGenerationController>(); }
+MapGenerationController* Controller() {
+  return engine::FindObjectOfType<MapGenerationController>();
+}
 
 WeaponBase* FirstWeapon() {
   MyPlayer* player = MyPlayer::Instance.get();
@@ -97,7 +99,8 @@ TEST_F(Protocol, ARefusedDiagnosticSpawnWritesOneFailureLineAndRestores) {
   RunSeconds(0.1);
   EXPECT_FALSE(EnemyManager::Instance->enabledWaves);
   RunSeconds(1);
-  EXPECT_EQ(HarnessLines(), (std::vector<std::string>{"Android gameplay route: recovered map=Forest", "Test probe: spawn failed"}));
+  EXPECT_EQ(HarnessLines(), (std::vector<std::string>{"Android gameplay route: recovered map=Forest",
+                                                      "Test probe: spawn failed"}));
   EXPECT_TRUE(EnemyManager::Instance->enabledWaves);
   EXPECT_LE(EnemyManager::Instance->numEnemies - enemies, 3);  // the waves' own, if any; no diagnostic one
   // A kind the manager accepts comes at the offset along the world axis, outside the waves.

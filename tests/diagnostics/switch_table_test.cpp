@@ -238,7 +238,8 @@ TEST_F(SwitchTableTest, DefaultsFoldsAndTheCalciumStandIn) {
   // Nothing set: every field off, the experience value 3, no dispatcher.
   MapGenerationController& none = Fresh();
   HarnessSwitches::Read(none, FromArgv({}));
-  for (const auto& [name, value] : Fields(none)) EXPECT_EQ(value, name == "androidXpProbeValue" ? 3 : 0) << name;
+  for (const auto& [name, value] : Fields(none))
+    EXPECT_EQ(value, name == "androidXpProbeValue" ? 3 : 0) << name;
   EXPECT_FALSE(HarnessSwitches::WantsDispatcher(none, false));
 
   struct Case {

@@ -9,9 +9,14 @@ namespace testsupport {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kBlankSeparated = {
-    "Beefy ring",         "Desert seed",         "Desert start observation", "Minimap probe",
-    "Results glyph audit", "Results glyph fresh", "Chest navigation",         "Original localization runtime check"};
+constexpr std::array<std::string_view, 8> kBlankSeparated = {"Beefy ring",
+                                                             "Desert seed",
+                                                             "Desert start observation",
+                                                             "Minimap probe",
+                                                             "Results glyph audit",
+                                                             "Results glyph fresh",
+                                                             "Chest navigation",
+                                                             "Original localization runtime check"};
 constexpr std::string_view kColonless = "Original localization runtime check";
 constexpr std::array<std::string_view, 4> kVerdicts = {"PASS", "FAIL", "INCONCLUSIVE", "OBSERVE"};
 
@@ -84,7 +89,8 @@ LogLine ParseLogLine(std::string_view line) {
     std::size_t i = 0;
     if (i < line.size() && line[i] == '-') ++i;
     while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
-    if (i > 0 && i + 2 < line.size() + 0 && line[i] == ' ' && (line[i + 1] == 'I' || line[i + 1] == 'W' || line[i + 1] == 'E') &&
+    if (i > 0 && i + 2 < line.size() + 0 && line[i] == ' ' &&
+        (line[i + 1] == 'I' || line[i + 1] == 'W' || line[i + 1] == 'E') &&
         (i + 2 == line.size() || line[i + 2] == ' ')) {
       int64_t frame = 0;
       std::from_chars(line.data(), line.data() + i, frame);
@@ -107,7 +113,8 @@ LogLine ParseLogLine(std::string_view line) {
     }
     std::string_view name = Trim(line.substr(0, colon));
     for (std::string_view verdict : kVerdicts)
-      if (name.size() > verdict.size() && name.ends_with(verdict) && name[name.size() - verdict.size() - 1] == ' ') {
+      if (name.size() > verdict.size() && name.ends_with(verdict) &&
+          name[name.size() - verdict.size() - 1] == ' ') {
         out.verdict = std::string(verdict);
         name = Trim(name.substr(0, name.size() - verdict.size()));
         break;

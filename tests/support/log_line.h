@@ -17,9 +17,9 @@
 namespace testsupport {
 
 struct LogLine {
-  int64_t frame = -1;  // -1 when the line had no prefix
-  char level = 0;      // 'I', 'W', 'E', or 0 without a prefix
-  std::string name;    // "Boomer probe", "Original enemy damage", "Spawn surface probe"
+  int64_t frame = -1;   // -1 when the line had no prefix
+  char level = 0;       // 'I', 'W', 'E', or 0 without a prefix
+  std::string name;     // "Boomer probe", "Original enemy damage", "Spawn surface probe"
   std::string verdict;  // "PASS", "FAIL", "INCONCLUSIVE", "OBSERVE" or empty
   std::string message;  // the text after the colon when it holds no "="
   std::vector<std::pair<std::string, std::string>> fields;

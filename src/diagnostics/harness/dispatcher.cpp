@@ -9,9 +9,9 @@
 #include "combat/enemy_targeting.h"
 #include "combat/weapon_base.h"
 #include "combat/weapon_utility.h"
+#include "core/data/data_manager.h"
 #include "core/data/enemy_data.h"
 #include "core/data/item_data.h"
-#include "core/data/data_manager.h"
 #include "core/data/map_data.h"
 #include "core/data/unlockable_base.h"
 #include "core/data/weapon_data.h"
@@ -73,8 +73,9 @@ void ItemPoolsLine() {
 void DeathCheck(MyPlayer& player) {
   engine::Log::Info("Original death probe: applying lethal external damage");
   if (!player.inventory || !player.inventory->playerHealth) return;
-  player.inventory->playerHealth->DamagePlayerExternal(10000, 0, Vector3::zero, true, PlayerHealth::externalDamageSource,
-                                                       DcFlags::None, EDamageEffect::None, {});
+  player.inventory->playerHealth->DamagePlayerExternal(10000, 0, Vector3::zero, true,
+                                                       PlayerHealth::externalDamageSource, DcFlags::None,
+                                                       EDamageEffect::None, {});
 }
 
 void WeaponDamageBlock(MapGenerationController& controller, StageProbeHarness& harness, MyPlayer& player) {
@@ -86,10 +87,13 @@ void WeaponDamageBlock(MapGenerationController& controller, StageProbeHarness& h
                     engine::SystemInfo::graphicsShaderLevel(), NameOr(shader), NameOr(albedo));
   engine::MeshFilter* filter = renderer ? renderer->gameObject().GetComponent<engine::MeshFilter>() : nullptr;
   engine::Texture* mainTexture = material ? material->mainTexture() : nullptr;
-  engine::Log::Info("Original player visual probe: character={0}, selected={1}, renderer={2}, mesh={3}, material={4}, texture={5}",
-                    player.character, CharacterMenu::selectedCharacter, renderer ? std::string(renderer->gameObject().name()) : "none",
-                    NameOr(filter ? filter->sharedMesh.get() : nullptr), material ? material->name() : "none",
-                    NameOr(mainTexture));
+  engine::Log::Info(
+      "Original player visual probe: character={0}, selected={1}, renderer={2}, mesh={3}, material={4}, "
+      "texture={5}",
+      player.character, CharacterMenu::selectedCharacter,
+      renderer ? std::string(renderer->gameObject().name()) : "none",
+      NameOr(filter ? filter->sharedMesh.get() : nullptr), material ? material->name() : "none",
+      NameOr(mainTexture));
 
   controller.StartRoutine(StageProbeHarness::LogOriginalPlayerMotion(&player));
   if (controller.androidXpProbe)
@@ -105,37 +109,45 @@ void WeaponDamageBlock(MapGenerationController& controller, StageProbeHarness& h
     for (const auto& offer : offers) {
       if (!list.empty()) list += ",";
       const auto* asset = dynamic_cast<const UnlockableBase*>(offer.get());
-      list += engine::Format("{0}:{1}", asset ? asset->GetInternalName() : offer->GetName(), offer->GetLevel());
+      list +=
+          engine::Format("{0}:{1}", asset ? asset->GetInternalName() : offer->GetName(), offer->GetLevel());
     }
-    engine::Log::Info("Original upgrade pool probe: count={0}, offers={1}", static_cast<int>(offers.size()), list);
+    engine::Log::Info("Original upgrade pool probe: count={0}, offers={1}", static_cast<int>(offers.size()),
+                      list);
   }
   harness.SubscribeProjectile();
 
   Enemy* enemy = FirstRegisteredEnemy();
   WeaponBase* weapon = nullptr;
-  if (player.inventory && player.inventory->weaponInventory && !player.inventory->weaponInventory->weapons.empty())
+  if (player.inventory && player.inventory->weaponInventory &&
+      !player.inventory->weaponInventory->weapons.empty())
     weapon = player.inventory->weaponInventory->weapons.front().second.get();
   if (!weapon || !weapon->weaponData) return;
   const DamageContainer& dc = WeaponUtility::GetDamageContainer(*weapon, nullptr, enemy, kWorldForward, -1);
-  engine::Log::Info("Original weapon damage probe: weapon={0}, target={1}, damage={2}, crit={3}, source={4}, knockback={5}, proc={6}",
-                    weapon->weaponData->eWeapon,
-                    enemy && enemy->enemyData ? engine::ToText(enemy->enemyData->enemyName) : std::string("none"), dc.damage,
-                    dc.crit, dc.damageSource, dc.knockback, dc.procCoefficient);
+  engine::Log::Info(
+      "Original weapon damage probe: weapon={0}, target={1}, damage={2}, crit={3}, source={4}, "
+      "knockback={5}, proc={6}",
+      weapon->weaponData->eWeapon,
+      enemy && enemy->enemyData ? engine::ToText(enemy->enemyData->enemyName) : std::string("none"),
+      dc.damage, dc.crit, dc.damageSource, dc.knockback, dc.procCoefficient);
   const Vector3 origin = player.transform().position() + Vector3::up * weapon->weaponData->spawnOffset.y;
   const float range = WeaponUtility::GetWeaponRange(*weapon);
   Enemy* target = EnemyTargeting::GetEnemy(origin, range, 0, weapon->weaponData->useVision, nullptr);
-  engine::Log::Info("Original weapon targeting probe: weapon={0}, target={1}, distance={2}, range={3}",
-                    weapon->weaponData->eWeapon,
-                    target && target->enemyData ? engine::ToText(target->enemyData->enemyName) : std::string("none"),
-                    target ? Vector3::Distance(origin, target->GetCenterPosition()) : -1.0f, range);
+  engine::Log::Info(
+      "Original weapon targeting probe: weapon={0}, target={1}, distance={2}, range={3}",
+      weapon->weaponData->eWeapon,
+      target && target->enemyData ? engine::ToText(target->enemyData->enemyName) : std::string("none"),
+      target ? Vector3::Distance(origin, target->GetCenterPosition()) : -1.0f, range);
 }
 
 void AutomaticEnemyCheck(MyPlayer& player) {
   EnemyManager* manager = EnemyManager::Instance.get();
-  std::shared_ptr<EnemyData> data = DataManager::Instance ? DataManager::Instance->GetEnemyData(EEnemy::Skeleton) : nullptr;
+  std::shared_ptr<EnemyData> data =
+      DataManager::Instance ? DataManager::Instance->GetEnemyData(EEnemy::Skeleton) : nullptr;
   Enemy* enemy = manager && data ? manager->SpawnEnemy(*data, -2, true, EEnemyFlag::None, true) : nullptr;
   const Vector3 position = enemy ? enemy->transform().position() : Vector3::zero;
-  engine::Log::Info("Original automatic enemy probe: spawned={0}, position={1}, distance={2}", enemy != nullptr, position,
+  engine::Log::Info("Original automatic enemy probe: spawned={0}, position={1}, distance={2}",
+                    enemy != nullptr, position,
                     enemy ? Vector3::Distance(position, player.transform().position()) : -1.0f);
 }
 
@@ -167,10 +179,12 @@ engine::Routine StageProbeHarness::LogOriginalForestState(MapGenerationControlle
   if (controller.androidBossProbe && MapController::index > 0) {
     PlayerInventory* inventory = player->inventory.get();
     engine::Log::Info(
-        "Boss probe destination: index={0}, stage={1}, sameInventory={2}, inventoryPaused={3}, stageTimer={4:F1}, playing={5}",
-        MapController::index, MapController::currentStage ? MapController::currentStage->name : std::string("none"),
-        inventory != nullptr && inventory == MapGenerationController::androidBossInventory, inventory ? inventory->pause : false,
-        MyTime::stageTimer, manager ? manager->isPlaying : false);
+        "Boss probe destination: index={0}, stage={1}, sameInventory={2}, inventoryPaused={3}, "
+        "stageTimer={4:F1}, playing={5}",
+        MapController::index,
+        MapController::currentStage ? MapController::currentStage->name : std::string("none"),
+        inventory != nullptr && inventory == MapGenerationController::androidBossInventory,
+        inventory ? inventory->pause : false, MyTime::stageTimer, manager ? manager->isPlaying : false);
   }
   // 6-8: the state report.
   const Vector3 position = player->transform().position();
@@ -178,12 +192,14 @@ engine::Routine StageProbeHarness::LogOriginalForestState(MapGenerationControlle
   const bool found = engine::Physics::Raycast(position + Vector3::up, Vector3::down, hit, 500);
   engine::Collider* ground = found ? hit.collider() : nullptr;
   engine::Log::Info(
-      "Original Forest diagnostic: player={0}, active={1}, camera={2}, rotation={3}, state={4}, cameraEnabled={5}, mask={6}, "
+      "Original Forest diagnostic: player={0}, active={1}, camera={2}, rotation={3}, state={4}, "
+      "cameraEnabled={5}, mask={6}, "
       "ground={7}, groundDistance={8}, playing={9}, generating={10}",
       position, player->gameObject().activeInHierarchy(), playerCamera->transform().position(),
       playerCamera->transform().eulerAngles(), playerCamera->cameraState, camera ? camera->enabled() : false,
-      camera ? camera->cullingMask : 0, ground ? std::string(ground->gameObject().name()) : std::string("none"),
-      found ? hit.distance : -1.0f, manager ? manager->isPlaying : false, MapGenerationController::isGenerating);
+      camera ? camera->cullingMask : 0,
+      ground ? std::string(ground->gameObject().name()) : std::string("none"), found ? hit.distance : -1.0f,
+      manager ? manager->isPlaying : false, MapGenerationController::isGenerating);
   EnemyManager* enemies = EnemyManager::Instance.get();
   engine::Log::Info("Original Forest waves: count={0}, stageCount={1}", enemies ? enemies->numEnemies : -1,
                     enemies ? enemies->GetEnemiesFromSummoner(0) : -1);
@@ -225,12 +241,15 @@ engine::Routine StageProbeHarness::LogOriginalForestState(MapGenerationControlle
     co_return;
   }
   EnemyManager* spawner = EnemyManager::Instance.get();
-  std::shared_ptr<EnemyData> data = DataManager::Instance ? DataManager::Instance->GetEnemyData(EEnemy::Skeleton) : nullptr;
-  engine::Handle<Enemy> enemy = spawner && data ? spawner->SpawnEnemy(*data, below.point, -1, true, EEnemyFlag::None, false, 1)
-                                                : nullptr;
+  std::shared_ptr<EnemyData> data =
+      DataManager::Instance ? DataManager::Instance->GetEnemyData(EEnemy::Skeleton) : nullptr;
+  engine::Handle<Enemy> enemy =
+      spawner && data ? spawner->SpawnEnemy(*data, below.point, -1, true, EEnemyFlag::None, false, 1)
+                      : nullptr;
   Enemy* e = enemy.get();
-  engine::Log::Info("Original enemy probe: spawned={0}, hp={1}, height={2}, position={3}", e != nullptr, e ? e->hp : 0.0f,
-                    e ? e->meshHeight : 0.0f, e ? e->transform().position() : Vector3::zero);
+  engine::Log::Info("Original enemy probe: spawned={0}, hp={1}, height={2}, position={3}", e != nullptr,
+                    e ? e->hp : 0.0f, e ? e->meshHeight : 0.0f,
+                    e ? e->transform().position() : Vector3::zero);
   if (!e) co_return;
   const Vector3 start = e->transform().position();
   engine::Handle<MyPlayer> heldPlayer = player;
@@ -239,6 +258,7 @@ engine::Routine StageProbeHarness::LogOriginalForestState(MapGenerationControlle
   e = enemy.get();
   MyPlayer* p = heldPlayer.get();
   const Vector3 end = e ? e->transform().position() : start;
-  engine::Log::Info("Original enemy probe movement: start={0}, end={1}, distanceBefore={2}, distanceAfter={3}", start, end, before,
-                    p ? Vector3::Distance(end, p->transform().position()) : -1.0f);
+  engine::Log::Info(
+      "Original enemy probe movement: start={0}, end={1}, distanceBefore={2}, distanceAfter={3}", start, end,
+      before, p ? Vector3::Distance(end, p->transform().position()) : -1.0f);
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "diagnostics/harness/inline_checks.h"
-
 #include "run/run/map_controller.h"
 #include "world/map_generation_controller.h"
 
@@ -102,7 +101,9 @@ std::map<std::string, ProbeFactory, std::less<>>& Factories() {
 
 }  // namespace
 
-std::span<const ProbeStart> ProbeStarts::Table() { return kStarts; }
+std::span<const ProbeStart> ProbeStarts::Table() {
+  return kStarts;
+}
 
 void ProbeStarts::Register(std::string_view routine, ProbeFactory factory) {
   Factories()[std::string(routine)] = std::move(factory);
@@ -113,7 +114,9 @@ void ProbeStarts::Unregister(std::string_view routine) {
   if (it != Factories().end()) Factories().erase(it);
 }
 
-void ProbeStarts::Clear() { Factories().clear(); }
+void ProbeStarts::Clear() {
+  Factories().clear();
+}
 
 const ProbeFactory* ProbeStarts::Find(std::string_view routine) {
   auto it = Factories().find(routine);
@@ -147,9 +150,13 @@ std::map<std::string, InlineChecks::Check, std::less<>>& Checks() {
 }
 }  // namespace
 
-void InlineChecks::Register(std::string_view name, Check check) { Checks()[std::string(name)] = std::move(check); }
+void InlineChecks::Register(std::string_view name, Check check) {
+  Checks()[std::string(name)] = std::move(check);
+}
 
-void InlineChecks::Clear() { Checks().clear(); }
+void InlineChecks::Clear() {
+  Checks().clear();
+}
 
 bool InlineChecks::Run(std::string_view name, MapGenerationController& controller, MyPlayer* player) {
   auto it = Checks().find(name);

@@ -3,18 +3,20 @@
 #include "combat/weapon_base.h"
 #include "core/data/data_manager.h"
 #include "core/data/enemy_data.h"
+#include "core/stats/player_stats_new.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "engine/loop/loop.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
-#include "core/stats/player_stats_new.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
 #include "world/map_generation_controller.h"
 
-float ProbeClock::Now() { return engine::Time::realtimeSinceStartup(); }
+float ProbeClock::Now() {
+  return engine::Time::realtimeSinceStartup();
+}
 
 // ---- Waits --------------------------------------------------------------------------------------
 
@@ -174,8 +176,8 @@ std::map<std::string, NamedMembers::Entry, std::less<>>& NamedMembers::Entries()
   return entries;
 }
 
-const NamedMembers::Entry& NamedMembers::Lookup(std::string_view type, std::string_view name, std::type_index owner,
-                                                std::type_index value) {
+const NamedMembers::Entry& NamedMembers::Lookup(std::string_view type, std::string_view name,
+                                                std::type_index owner, std::type_index value) {
   auto it = Entries().find(Key(type, name));
   if (it == Entries().end()) throw std::out_of_range("no member named " + Key(type, name));
   if (it->second.owner != owner || it->second.value != value)

@@ -43,7 +43,8 @@ class ProbeClock {
 // asks for (its movement, its inventory, a manager), waiting a frame at a time until `seconds` of
 // real time have passed. `player` is left as found at the deadline, or null: the caller checks
 // once more with IsReady and writes its missing line.
-engine::Routine WaitForReadyPlayer(MyPlayer*& player, float seconds, std::function<bool(MyPlayer&)> needs = {});
+engine::Routine WaitForReadyPlayer(MyPlayer*& player, float seconds,
+                                   std::function<bool(MyPlayer&)> needs = {});
 bool IsReady(const MyPlayer* player, const std::function<bool(MyPlayer&)>& needs = {});
 // The stage's player as the game manager has it; none without a game manager.
 MyPlayer* StagePlayer();
@@ -213,7 +214,9 @@ class NamedMembers {
     const Entry& e = Lookup(type, name, std::type_index(typeid(T)), std::type_index(typeid(V)));
     return *static_cast<V*>(e.address(&object));
   }
-  static bool Has(std::string_view type, std::string_view name) { return Entries().contains(Key(type, name)); }
+  static bool Has(std::string_view type, std::string_view name) {
+    return Entries().contains(Key(type, name));
+  }
   static void Clear() { Entries().clear(); }
 
  private:
@@ -226,7 +229,8 @@ class NamedMembers {
     return std::string(type) + "." + std::string(name);
   }
   static std::map<std::string, Entry, std::less<>>& Entries();
-  static const Entry& Lookup(std::string_view type, std::string_view name, std::type_index owner, std::type_index value);
+  static const Entry& Lookup(std::string_view type, std::string_view name, std::type_index owner,
+                             std::type_index value);
 };
 
 // The members of the game's classes that the probes reach by name.

@@ -94,7 +94,8 @@ void StageProbeHarness::StartStageProbes(MapGenerationController& controller) {
   });
   const bool forestRoute = g_forestRoute;
   g_forestRoute = false;
-  if (HarnessSwitches::WantsDispatcher(controller, forestRoute)) controller.StartRoutine(LogOriginalForestState(controller));
+  if (HarnessSwitches::WantsDispatcher(controller, forestRoute))
+    controller.StartRoutine(LogOriginalForestState(controller));
 }
 
 void StageProbeHarness::EndStage(MapGenerationController& controller) {
@@ -159,7 +160,8 @@ void StageProbeHarness::LogPickup(Pickup* pickup) {
 }
 
 void StageProbeHarness::LogXp(PlayerXp* xp, int amount) {
-  engine::Log::Info("Original xp added: gained={0}, total={1}, level={2}", amount, xp ? xp->xp : 0, xp ? xp->level : 0);
+  engine::Log::Info("Original xp added: gained={0}, total={1}, level={2}", amount, xp ? xp->xp : 0,
+                    xp ? xp->level : 0);
 }
 
 void StageProbeHarness::LogLevelWindowOpened() {
@@ -185,8 +187,8 @@ void StageProbeHarness::LogWeaponUpgrade(WeaponBase* weapon) {
 }
 
 void StageProbeHarness::LogGraveyardDamage(PlayerHealth* health, const DamageContainer& dc, bool shieldHit) {
-  engine::Log::Info("Graveyard probe: damage source={0}, amount={1}, hp={2}, shield={3}", dc.damageSource, dc.damage,
-                    health ? health->hp : 0, shieldHit);
+  engine::Log::Info("Graveyard probe: damage source={0}, amount={1}, hp={2}, shield={3}", dc.damageSource,
+                    dc.damage, health ? health->hp : 0, shieldHit);
 }
 
 void StageProbeHarness::LogGraveyardDeath() {
@@ -197,13 +199,16 @@ void StageProbeHarness::LogGraveyardDeath() {
                     manager ? manager->isDungeonTimerStarted : false);
 }
 
-void StageProbeHarness::LogOriginalForestDamage(PlayerHealth* health, const DamageContainer& dc, bool shieldHit) {
+void StageProbeHarness::LogOriginalForestDamage(PlayerHealth* health, const DamageContainer& dc,
+                                                bool shieldHit) {
   MyPlayer* player = StagePlayer();
   engine::Rigidbody* body = BodyOf(player);
   engine::Log::Info(
-      "Original Forest damage: hp={0}, shield={1}, damage={2}, shieldHit={3}, player={4}, velocity={5}, hitDirection={6}",
+      "Original Forest damage: hp={0}, shield={1}, damage={2}, shieldHit={3}, player={4}, velocity={5}, "
+      "hitDirection={6}",
       health ? health->hp : 0, health ? health->shield : 0.0f, dc.damage, shieldHit,
-      player ? player->transform().position() : Vector3::zero, body ? body->velocity() : Vector3::zero, dc.direction);
+      player ? player->transform().position() : Vector3::zero, body ? body->velocity() : Vector3::zero,
+      dc.direction);
 }
 
 void StageProbeHarness::LogOriginalProjectile(ProjectileBase* projectile) {
@@ -230,7 +235,8 @@ engine::Routine StageProbeHarness::LogLevelSelection() {
       int index = -1;
       if (UpgradePicker* picker = s->upgradePicker.get())
         for (std::size_t i = 0; i < picker->buttons.size(); ++i)
-          if (selected && picker->buttons[i] && &picker->buttons[i]->gameObject() == selected) index = static_cast<int>(i);
+          if (selected && picker->buttons[i] && &picker->buttons[i]->gameObject() == selected)
+            index = static_cast<int>(i);
       engine::Log::Info("Original level selection: index={0}, object={1}", index,
                         selected ? std::string(selected->name()) : std::string("none"));
     }
@@ -257,8 +263,8 @@ engine::Routine StageProbeHarness::LogOriginalPlayerMotion(engine::Handle<MyPlay
     engine::Log::Info(
         "Original player motion: time={0}, hp={1}, position={2}, velocity={3}, grounded={4}, ground={5}, "
         "groundDistance={6}, gameOver={7}, paused={8}, cutscene={9}, deathWindow={10}",
-        MyTime::time, p && p->inventory && p->inventory->playerHealth ? p->inventory->playerHealth->hp : 0, position,
-        body ? body->velocity() : Vector3::zero, grounded,
+        MyTime::time, p && p->inventory && p->inventory->playerHealth ? p->inventory->playerHealth->hp : 0,
+        position, body ? body->velocity() : Vector3::zero, grounded,
         ground ? std::string(ground->gameObject().name()) : std::string("none"), found ? hit.distance : -1.0f,
         manager ? manager->isGameOver : false, MyTime::paused, manager ? manager->cutscene : false,
         death ? death->gameObject().activeInHierarchy() : false);

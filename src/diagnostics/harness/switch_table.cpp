@@ -124,7 +124,9 @@ const std::array<SwitchRow, 110> kRows{{
 
 }  // namespace
 
-std::span<const SwitchRow> HarnessSwitches::Table() { return kRows; }
+std::span<const SwitchRow> HarnessSwitches::Table() {
+  return kRows;
+}
 
 const SwitchRow* HarnessSwitches::Find(std::string_view key) {
   for (const SwitchRow& row : kRows)
@@ -146,8 +148,10 @@ void HarnessSwitches::Read(MapGenerationController& controller, const engine::La
     // The calcium key stands in for the gameplay input key and is not read once that one is on.
     if (row.readOnlyWhileFieldOff && controller.*row.boolField) continue;
     const bool value = extras.GetBooleanExtra(row.key, row.defaultValue != 0);
-    if (row.staticField) *row.staticField = value;
-    else controller.*row.boolField = value;
+    if (row.staticField)
+      *row.staticField = value;
+    else
+      controller.*row.boolField = value;
     for (SwitchRow::BoolField folded : row.alsoSets)
       if (folded) controller.*folded = controller.*folded || value;
   }

@@ -32,9 +32,9 @@ struct SwitchRow {
   DispatcherTrigger trigger = DispatcherTrigger::Yes;
   BoolField boolField = nullptr;
   IntField intField = nullptr;
-  bool* staticField = nullptr;           // the HUD switch
+  bool* staticField = nullptr;                 // the HUD switch
   BoolField alsoSets[2] = {nullptr, nullptr};  // folded switches OR their value into these
-  bool readOnlyWhileFieldOff = false;    // the calcium key
+  bool readOnlyWhileFieldOff = false;          // the calcium key
 };
 
 class HarnessSwitches {

@@ -52,8 +52,10 @@ void Feed() {
     const InputScriptEvent& e = s.events[s.next];
     switch (e.kind) {
       case InputScriptEvent::Kind::Key:
-        if (e.value != 0) s.source->Press(static_cast<KeyCode>(e.code));
-        else s.source->Release(static_cast<KeyCode>(e.code));
+        if (e.value != 0)
+          s.source->Press(static_cast<KeyCode>(e.code));
+        else
+          s.source->Release(static_cast<KeyCode>(e.code));
         break;
       case InputScriptEvent::Kind::Button:
         s.source->PadButton(0, static_cast<PadButton>(e.code), e.value != 0);
@@ -90,7 +92,8 @@ Result<std::vector<InputScriptEvent>> ParseInputScript(std::string_view text, st
       continue;
     }
     auto fail = [&](std::string_view what) {
-      return R::Fail(Format("{0}:{1}: {2} (want \"<seconds> <key|button|axis> <name> <value>\")", source, lineNumber, what));
+      return R::Fail(Format("{0}:{1}: {2} (want \"<seconds> <key|button|axis> <name> <value>\")", source,
+                            lineNumber, what));
     };
     if (words.size() != 4) return fail("a line has four parts");
     InputScriptEvent e;
@@ -127,8 +130,9 @@ Result<std::vector<InputScriptEvent>> ParseInputScript(std::string_view text, st
     if (end == text.size()) break;
   }
   // Lines may come in any order; they play by time, equal times in file order.
-  std::stable_sort(events.begin(), events.end(),
-                   [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.seconds < b.seconds; });
+  std::stable_sort(events.begin(), events.end(), [](const InputScriptEvent& a, const InputScriptEvent& b) {
+    return a.seconds < b.seconds;
+  });
   return events;
 }
 
@@ -155,6 +159,8 @@ void InputScriptPlayer::Stop() {
   s = PlayerState{};
 }
 
-std::size_t InputScriptPlayer::pending() { return State().events.size() - State().next; }
+std::size_t InputScriptPlayer::pending() {
+  return State().events.size() - State().next;
+}
 
 }  // namespace engine

@@ -3,6 +3,13 @@
 #include <algorithm>
 
 #include "combat/combat_explosion.h"
+#include "combat/raycast_utility.h"
+#include "core/data/item_data.h"
+#include "core/stats/player_stats.h"
+#include "core/util/my_random.h"
+#include "fx/controller_shaker.h"
+#include "interactables/interactable_chest.h"
+#include "ui/hud/chest_window_ui.h"
 #include "core/data/enemy_data.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
@@ -58,6 +65,22 @@ void EffectManager::Awake() {
   };
   Enemy::A_EnemyDied.Add(this, &EffectManager::OnEnemyDied);
   Pickup::A_PickupTriggered.Add(this, &EffectManager::OnPickup);
+  InstallChestEffects();
+}
+
+void EffectManager::InstallChestEffects() {
+  engine::Handle<EffectManager> self(this);
+  ChestServices::showFreeChest = [self](engine::Vector3 at) {
+    EffectManager* hub = self.get();
+    if (engine::GameObject* fx = hub ? hub->wuiFreeChest.get() : nullptr) engine::Instantiate(*fx)->transform().SetPosition(at);
+  };
+  ChestWindowUi::showBanishEffect = [self](const ItemData& item) {
+    if (EffectManager* hub = self.get()) hub->BanishItem(item);
+  };
+  ChestWindowUi::showDiscardEffect = [self] {
+    if (EffectManager* hub = self.get()) hub->ChestDiscard();
+  };
+  ChestWindowUi::rumble = [](float intensity, float duration) { ControllerShaker::Shake(EShakeMotor::Both, intensity, duration); };
 }
 
 void EffectManager::OnDestroy() {
@@ -73,11 +96,16 @@ void EffectManager::OnDestroy() {
   PickupServices::goldBurstEffect = nullptr;
   Enemy::A_EnemyDied.Remove(this, &EffectManager::OnEnemyDied);
   Pickup::A_PickupTriggered.Remove(this, &EffectManager::OnPickup);
+  ChestServices::showFreeChest = nullptr;
+  ChestWindowUi::showBanishEffect = nullptr;
+  ChestWindowUi::showDiscardEffect = nullptr;
+  ChestWindowUi::rumble = nullptr;
 }
 
 void EffectManager::OnEnemyDied(Enemy* enemy, DamageContainer& deathSource) {
   (void)deathSource;
   if (!enemy) return;
+  CheckChestSpawn(*enemy);
   engine::Transform* player = PickupServices::PlayerTransform();
   if (!player || !PickupServices::HasInventory()) return;
   const engine::Vector3 pos = enemy->transform().position();
@@ -170,20 +198,84 @@ engine::GameObject* EffectManager::PlayerLandHard() {
   return effect;
 }
 
-engine::GameObject* EffectManager::SpawnChest(const engine::GameObject* chestTemplate, engine::Vector3 position) {
+namespace {
+
+std::optional<engine::Vector3> PlayerPosition() {
+  if (engine::GameObject* player = engine::GameObject::FindWithTag(kPlayerTag)) return player->transform().position();
+  return std::nullopt;
+}
+
+engine::Vector3 PlayerUp() {
+  if (MyPlayer* player = MyPlayer::Instance.get()) return player->transform().up();
+  return engine::Vector3::up;
+}
+
+}  // namespace
+
+engine::GameObject* EffectManager::SpawnChestForcePosition(const engine::GameObject* chestTemplate,
+                                                           engine::Vector3 position) {
   if (!chestTemplate || ChallengesTracker::HasChallengeModifier(ChallengesTracker::MODIFIER_NO_ITEMS)) return nullptr;
-  engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(position, engine::Vector3::down, hit, FLT_MAX, whatIsGround,
-                                engine::QueryTriggerInteraction::Ignore))
-    return nullptr;
-  engine::GameObject* chest = engine::Instantiate(chestTemplate);
-  chest->transform().SetPosition(hit.point);
-  if (engine::GameObject* player = engine::GameObject::FindWithTag(kPlayerTag)) {
-    engine::Vector3 toPlayer = player->transform().position() - hit.point;
+  engine::GameObject* chest = engine::Instantiate(*chestTemplate);
+  chest->transform().SetPosition(position);
+  if (std::optional<engine::Vector3> player = PlayerPosition()) {
+    engine::Vector3 toPlayer = *player - position;
     toPlayer.y = 0;
     if (toPlayer.sqrMagnitude() > 1e-10f) chest->transform().SetRotation(engine::Quaternion::LookRotation(toPlayer));
   }
   return chest;
+}
+
+engine::GameObject* EffectManager::SpawnChest(const engine::GameObject* chestTemplate, engine::Vector3 position) {
+  if (!chestTemplate || ChallengesTracker::HasChallengeModifier(ChallengesTracker::MODIFIER_NO_ITEMS)) return nullptr;
+  const int mask = whatIsGround >= 0 ? whatIsGround : RunState::Masks().whatIsGround;
+  return SpawnChestForcePosition(chestTemplate, RaycastUtility::RayToGround(position, mask, 9999));
+}
+
+float EffectManager::GetChestDropTimeMultiplier() const {
+  return 2.0f * engine::Mathf::Clamp((MyTime::time - lastChestAtTime) / 420.0f, 0.0f, 1.0f);
+}
+
+float EffectManager::GetChestDropChance(const Enemy& enemy) const {
+  const float powerupChance = PlayerStats::HasStats() ? PlayerStats::GetStat(EStat::PowerupChance) : 1.0f;
+  return baseChestDropChance * powerupChance * GetChestDropTimeMultiplier() * (enemy.IsElite() ? 2.0f : 1.0f);
+}
+
+void EffectManager::CheckChestSpawn(Enemy& enemy) {
+  const bool bossDrop = enemy.IsBoss() && !RunState::IsFinalBossStage();
+  bool drop = false;
+  if (!hasSpawnedFirstEliteChest && enemy.IsElite() && !enemy.IsChallenge() && RunState::IsFirstStage() && !bossDrop) {
+    hasSpawnedFirstEliteChest = true;
+    drop = true;
+  } else if (bossDrop) {
+    drop = true;
+  } else {
+    const double r = MyRandom::Get().NextDouble();
+    if (r < static_cast<double>(GetChestDropChance(enemy))) {
+      lastChestAtTime = MyTime::time;
+      drop = true;
+    }
+  }
+  if (!drop || !openChestNormal || !PlayerPosition()) return;
+  SpawnChest(openChestNormal.get(), enemy.GetHeadPosition() + engine::Vector3(0, 2, 0));
+}
+
+engine::GameObject* EffectManager::BanishItem(const UnlockableBase& unlockable) {
+  engine::GameObject* fx = banishFx.get();
+  std::optional<engine::Vector3> player = PlayerPosition();
+  if (!fx || !player) return nullptr;
+  engine::GameObject* card = engine::Instantiate(*fx);
+  card->transform().SetPosition(*player + PlayerUp() * 1.5f);
+  if (auto* item = card->GetComponent<::BanishItem>()) item->Set(unlockable);
+  return card;
+}
+
+engine::GameObject* EffectManager::ChestDiscard() {
+  engine::GameObject* fx = chestDiscard.get();
+  std::optional<engine::Vector3> player = PlayerPosition();
+  if (!fx || !player) return nullptr;
+  engine::GameObject* copy = engine::Instantiate(*fx);
+  copy->transform().SetPosition(*player + PlayerUp() * 1.5f);
+  return copy;
 }
 
 void EffectManager::NewDamageNumbers(DamageContainer& dc, Enemy& enemy) {

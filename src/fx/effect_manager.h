@@ -14,6 +14,7 @@
 class CombatExplosion;
 class Enemy;
 class Pickup;
+class UnlockableBase;
 struct DamageContainer;
 
 class EffectManager : public engine::Component {
@@ -27,10 +28,16 @@ class EffectManager : public engine::Component {
   static constexpr float explosionEnemyKnockback = 1.5f; // push on the enemies near its centre
   static constexpr float explosionLifetime = 2;          // s the blast's object stays in the scene
 
-  engine::Handle<engine::GameObject> openChestNormal;  // template of a normal chest
+  engine::Handle<engine::GameObject> openChestNormal;  // template of the dropped open chest
+  engine::Handle<engine::GameObject> wuiFreeChest;     // the free-chest text above a chest the Key freed
+  engine::Handle<engine::GameObject> chestDiscard;     // shown above the player when a chest item is discarded
+  engine::Handle<engine::GameObject> banishFx;         // the banish card above the player (a BanishItem)
+  float baseChestDropChance = 0.0005f;                 // per ordinary kill, before the multipliers
+  float lastChestAtTime = 0;                           // game time of the last chest won by the roll
+  bool hasSpawnedFirstEliteChest = false;
   engine::Handle<engine::GameObject> hardLandingEffect;  // template shown at the feet after a hard landing
   float hardLandingEffectLifetime = 2;                   // seconds before the copy goes
-  int whatIsGround = -1;                               // configured layer mask; where dropped chests land
+  int whatIsGround = -1;  // where dropped chests land; -1: the stage's ground layers
   // Collect effects of the powerups, placed at the pickup (OnPickup).
   engine::Handle<engine::GameObject> nukePickup, magnetPickup, hastePickup, ragePickup, shieldPickup, stonksPickup,
       healthPickup;
@@ -44,9 +51,21 @@ class EffectManager : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // A copy of the chest template on the ground below `position`, turned toward the player.
-  // Nothing under the "no_items" rule; none when there is no ground below.
+  // A copy of the chest template on the ground below `position` (at `position` when no ground is
+  // found), turned about the vertical toward the player. Nothing under the "no_items" rule.
   engine::GameObject* SpawnChest(const engine::GameObject* chestTemplate, engine::Vector3 position);
+  // The same, exactly at `position`.
+  engine::GameObject* SpawnChestForcePosition(const engine::GameObject* chestTemplate, engine::Vector3 position);
+  // A kill's chest: bosses off the final-boss stage and the first elite of the run's first stage
+  // drop one for sure, every other kill by a roll that grows with the time since the last rolled
+  // chest.
+  void CheckChestSpawn(Enemy& enemy);
+  float GetChestDropChance(const Enemy& enemy) const;
+  float GetChestDropTimeMultiplier() const;
+  // The banish card with the unlockable, 1.5 above the player.
+  engine::GameObject* BanishItem(const UnlockableBase& unlockable);
+  // The discard effect, 1.5 above the player.
+  engine::GameObject* ChestDiscard();
   // A number popup from the pool above the enemy while the damage_numbers setting is on.
   void NewDamageNumbers(DamageContainer& dc, Enemy& enemy);
   // The spider turns white and grows for 0.75 s, then, if still active, blows up (SpawnExplosion)
@@ -70,6 +89,8 @@ class EffectManager : public engine::Component {
   void PopupText(const std::string& text, engine::Color color, engine::Vector3 position, int textSize);
 
  private:
+  // The chests' and the chest window's effects reach the hub through these while it lives.
+  void InstallChestEffects();
   engine::Routine ExplodeRoutine(engine::Handle<Enemy> enemy);
   bool registered_ = false;
 };

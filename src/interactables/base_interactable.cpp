@@ -5,6 +5,8 @@
 #include "progression/challenges_tracker.h"
 
 void BaseInteractable::Start() {
+  const engine::Transform& t = transform();
+  textOffsetCalculated = t.right() * textOffset.x + t.up() * textOffset.y + t.forward() * textOffset.z;
   if (!RunState::IsMainMenu() && isItemSource &&
       ChallengesTracker::HasChallengeModifier(ChallengesTracker::MODIFIER_NO_ITEMS)) {
     transform().root().gameObject().SetActive(false);
@@ -14,11 +16,29 @@ void BaseInteractable::Start() {
 }
 
 void BaseInteractable::OnDestroy() {
-  if (DetectInteractables* detector = hoveredBy_.get()) {
+  if (DetectInteractables* detector = detectInteractables.get()) {
     if (detector->currentInteractable.get() == this) detector->StopHover();
   }
 }
 
-void BaseInteractable::StartHover(DetectInteractables* detector) { hoveredBy_ = detector; }
+void BaseInteractable::StartHover(DetectInteractables* detector) {
+  if (outline) return;
+  detectInteractables = detector;
+  if (!showOutline) return;
+  Outline* o = gameObject().AddComponent<Outline>();
+  o->outlineMode = Outline::Mode::OutlineVisible;
+  o->outlineColor = GetColor();
+  o->outlineWidth = outlineWidth;
+  outline = o;
+}
 
-void BaseInteractable::StopHover() { hoveredBy_.Reset(); }
+void BaseInteractable::RefreshInteractable() {
+  if (DetectInteractables* detector = detectInteractables.get()) detector->RefreshPrompt(*this);
+  if (Outline* o = outline.get()) o->outlineColor = GetColor();
+}
+
+void BaseInteractable::StopHover() {
+  detectInteractables.Reset();
+  if (Outline* o = outline.get()) engine::Destroy(o);
+  outline.Reset();
+}

@@ -8,15 +8,30 @@
 
 class DetectInteractables;
 
+// The highlight of a hovered interactable: how it is drawn (the camera's outline pass reads it).
+class Outline : public engine::Component {
+ public:
+  enum class Mode { OutlineAll = 0, OutlineVisible = 1, OutlineHidden = 2 };
+  Mode outlineMode = Mode::OutlineAll;
+  engine::Color outlineColor{1, 1, 1, 1};
+  float outlineWidth = 2;
+};
+
 class BaseInteractable : public engine::Component {
  public:
-  bool showOutline = false;  // hovering adds an outline
-  bool isItemSource = false; // switched off under the "no_items" rule
+  bool isItemSource = false;  // switched off under the "no_items" rule
+  engine::Handle<Outline> outline;                     // while hovered with showOutline
+  engine::Handle<DetectInteractables> detectInteractables;  // the detector hovering this object
+  engine::Vector3 textOffset{0, 0, 0};                 // prompt offset in the object's own axes
+  engine::Vector3 textOffsetCalculated{0, 0, 0};       // the same in world axes, from the start step
+  bool showOutline = false;                            // hovering adds an outline
 
   // Raised at start by objects that count in the stage tally, with their debug name.
   static inline engine::Event<const std::string&> A_DebugSpawn;
   // Raised by pots and chests switched off before they were used.
   static inline engine::Event<const std::string&> A_DebugDisable;
+
+  static constexpr float outlineWidth = 5;
 
   // True: used (the interaction took place and counts). False: refused, already used, or
   // continued elsewhere.
@@ -31,8 +46,7 @@ class BaseInteractable : public engine::Component {
   void OnDestroy() override;
 
   void StartHover(DetectInteractables* detector);
+  // The text or colour changed: a hovering detector reads them again, the outline takes the colour.
+  void RefreshInteractable();
   void StopHover();
-
- protected:
-  engine::Handle<DetectInteractables> hoveredBy_;
 };

@@ -1,6 +1,7 @@
 #include "progression/track_stats.h"
 
 #include "core/effects/effect_triggers.h"
+#include "core/offers/chest_events.h"
 #include "enemies/enemy.h"
 #include "progression/saves/my_stats.h"
 #include "progression/run_stats.h"
@@ -11,12 +12,18 @@ void TrackStats::Init() {
   // The pickups sit above the statistics; their announcement is raised under this lower name.
   EffectTriggers::A_PickupTriggered.Remove(&TrackStats::OnPickup);
   EffectTriggers::A_PickupTriggered.Add(&TrackStats::OnPickup);
+  ChestEvents::A_ChestOpened.Remove(&TrackStats::OnChestOpened);
+  ChestEvents::A_ChestOpened.Add(&TrackStats::OnChestOpened);
+  ChestEvents::A_ChestBought.Remove(&TrackStats::OnChestBought);
+  ChestEvents::A_ChestBought.Add(&TrackStats::OnChestBought);
   RunStats::Init();
 }
 
 void TrackStats::Cleanup() {
   Enemy::A_EnemyDied.Remove(&TrackStats::OnEnemyDied);
   EffectTriggers::A_PickupTriggered.Remove(&TrackStats::OnPickup);
+  ChestEvents::A_ChestOpened.Remove(&TrackStats::OnChestOpened);
+  ChestEvents::A_ChestBought.Remove(&TrackStats::OnChestBought);
   RunStats::Cleanup();
 }
 
@@ -33,3 +40,7 @@ void TrackStats::OnPickup(Pickup* pickup) {
   if (kind == EPickup::Xp || kind == EPickup::Gold || kind == EPickup::Silver) return;
   AddValue("powerupsUsed", 1);
 }
+
+void TrackStats::OnChestOpened() { AddValue("chestsOpened", 1); }
+
+void TrackStats::OnChestBought() { AddValue("chestsBought", 1); }

@@ -22,4 +22,6 @@ class TrackStats {
   static void OnEnemyDied(Enemy* enemy, DamageContainer& hit);
   // One "powerupsUsed" for every collected kind except experience, gold and silver.
   static void OnPickup(Pickup* pickup);
+  static void OnChestOpened();
+  static void OnChestBought();
 };

@@ -12,6 +12,7 @@
 #include "interactables/detect_interactables.h"
 #include "interactables/interactable_microwave.h"
 #include "interactables/interactable_shady_guy.h"
+#include "player/my_player.h"
 #include "support/game_statics.h"
 #include "ui/hud/ui_manager.h"
 #include "world/map_generation_controller.h"
@@ -58,7 +59,11 @@ class InteractablesStatusTest : public testing::Test {
   DetectInteractables* MakeDetector() {
     auto* ui = engine::GameObject::Create("Hud")->AddComponent<UiManager>();
     ui->encounterWindows = ui->gameObject().AddComponent<EncounterWindows>();
-    return engine::GameObject::Create("Player")->AddComponent<DetectInteractables>();
+    // Interaction also needs the stage's player.
+    engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    engine::GameObject* player = engine::GameObject::Create("Player");
+    player->AddComponent<MyPlayer>();
+    return player->AddComponent<DetectInteractables>();
   }
 
   std::vector<std::string> used, spawned;

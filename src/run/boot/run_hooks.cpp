@@ -47,6 +47,7 @@
 #include "progression/config_warning.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/always_manager.h"
+#include "run/boot/chest_hooks.h"
 #include "run/boot/reward_hooks.h"
 #include "run/boot/ui_hooks.h"
 #include "run/inventory/player_inventory.h"
@@ -399,6 +400,7 @@ void InstallRunHooks() {
   InstallFactories();
   InstallRunServices();
   InstallRewardHooks();
+  InstallChestHooks();
   InstallUiHooks();
 }
 
@@ -432,6 +434,7 @@ void RemoveRunHooks() {
   DataServices::Reset();
   ItemInventory::findPlayerItemInventory = nullptr;
   RemoveRewardHooks();
+  RemoveChestHooks();
   RemoveUiHooks();
 }
 
@@ -486,6 +489,7 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(DataServices::describeSpecialTome), "DataServices::describeSpecialTome");
   check(static_cast<bool>(ItemInventory::findPlayerItemInventory), "ItemInventory::findPlayerItemInventory");
   check(RewardHooksInstalled(), "the reward windows' hooks");
+  check(ChestHooksInstalled(), "the chests' hooks");
   check(UiHooksInstalled(), "the menus' hooks (gold of the paid buttons, binding capture)");
   return missing;
 }

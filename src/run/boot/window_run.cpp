@@ -1,5 +1,6 @@
 #include "run/boot/window_run.h"
 
+#include "interactables/detect_interactables.h"
 #include "ui/framework/boot_preload.h"
 
 #include <cmath>
@@ -261,7 +262,9 @@ void WindowRun::DressPlayer(PlayerCamera* camera) {
   movement->whatIsGround = gm ? gm->whatIsGroundAndObjects : engine::LayerMask::GetMask("Ground", "Object");
   movement->whatIsGroundOnly = gm ? gm->whatIsGround : engine::LayerMask::GetMask("Ground");
   if (camera) movement->playerCam = &camera->transform();
-  root.AddComponent<PlayerInput>();
+  auto* input = root.AddComponent<PlayerInput>();
+  // The player uses the nearest interactable in reach (chests, altars, portals).
+  input->detectInteractables = root.AddComponent<DetectInteractables>();
   auto* rails = root.AddComponent<DetectRails>();
   rails->playerMovement = movement;
   rails->whatIsRails = engine::LayerMask::GetMask("Rail");

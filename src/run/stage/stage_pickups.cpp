@@ -8,6 +8,7 @@
 #include "pickups/pickup_templates.h"
 #include "player/shield_bubble.h"
 #include "run/pools/pool_manager.h"
+#include "run/stage/stage_chests.h"
 #include "ui/hud/gold_filter_ui.h"
 
 namespace {
@@ -57,6 +58,7 @@ void AddStagePickups(PoolManager& pools, EffectManager& hub, engine::GameObject&
   pools.pickupEffectPrefab = PickupTemplates::PickupFlash();
   pools.goldBurstPrefab = PickupTemplates::GoldBurst();
   PickupEffectTemplates::Configure(hub);
+  AddStageChests(hub);
   auto* manager = engine::GameObject::Create("PickupManager")->AddComponent<PickupManager>();
   if (layer >= 0) manager->whatIsPickups = 1 << layer;
   PickupTemplates::AttachDetectPickups(player);

@@ -1,6 +1,7 @@
 #include "ui/hud/reward_windows.h"
 
 #include "engine/ui/ui.h"
+#include "ui/hud/chest_window_ui.h"
 #include "ui/hud/encounter_windows.h"
 #include "ui/hud/icon_manager.h"
 #include "ui/hud/kind_encounter_window.h"
@@ -49,7 +50,7 @@ void BuildRewardWindows(engine::GameObject& hud, UiManager& ui) {
   auto kindWindow = [&hud](const char* name) {
     return engine::GameObject::Create(name, &hud.transform())->AddComponent<KindEncounterWindow>();
   };
-  queue->chestWindow = kindWindow("ChestWindow");
+  queue->chestWindow = BuildChestWindow(hud, *screen);
   queue->genericEncounterWindow = kindWindow("EncounterWindow");
   queue->microwaveWindow = kindWindow("MicrowaveWindow");
   queue->itemPickWindow = kindWindow("ItemPickWindow");

@@ -1,0 +1,505 @@
+#include "ui/hud/chest_window_ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "core/data/encounter_services.h"
+#include "core/data/item_data.h"
+#include "core/data/unlockable_base.h"
+#include "core/input/my_input_manager.h"
+#include "core/offers/chest_utility.h"
+#include "core/util/my_color_utility.h"
+#include "core/util/my_random.h"
+#include "engine/log/assert.h"
+#include "engine/loop/loop.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "progression/saves/my_stats.h"
+#include "ui/framework/localization_utility.h"
+#include "ui/hud/levelup_screen.h"
+#include "ui/hud/ui_manager.h"
+
+// ---- ChestOpening -----------------------------------------------------------------------------
+
+float ChestOpening::RevealTime(EItemRarity rarity) {
+  const int i = static_cast<int>(rarity);
+  return i >= 0 && i < 5 ? revealTimes[i] : 1.5f;
+}
+
+void ChestOpening::Show(const engine::Handle<engine::GameObject>& effect, bool on) {
+  if (engine::GameObject* go = effect.get()) go->SetActive(on);
+}
+
+void ChestOpening::SetRender(EChest chestType) {
+  engine::Mesh* mesh = nullptr;
+  engine::Material* material = nullptr;
+  switch (chestType) {
+    case EChest::Normal: mesh = meshNormal, material = matNormal; break;
+    case EChest::Corrupt: mesh = meshEvil, material = matEvil; break;
+    case EChest::Free: mesh = meshFree, material = matFree; break;
+    case EChest::FreeCrypt: mesh = meshFree, material = matFreeCrypt; break;
+    case EChest::Ghost: mesh = meshNormal, material = matGhost; break;
+    default: return;  // other values leave the model as it is
+  }
+  if (engine::MeshFilter* filter = chestMesh.get(); filter && mesh) filter->sharedMesh = mesh;
+  if (engine::Renderer* renderer = chestRenderer.get(); renderer && material) renderer->SetSharedMaterial(material);
+}
+
+void ChestOpening::SetChest(EChest chestType) {
+  gameObject().SetActive(true);
+  SetRender(chestType);
+  spinning = opened = false;
+  iconPosition_ = engine::Vector3::zero;
+  iconScale_ = engine::Vector3::zero;
+  if (engine::Transform* icon = itemIcon.get()) {
+    icon->SetLocalPosition(iconPosition_);
+    icon->SetLocalScale(iconScale_);
+  }
+  Show(fxFinal, false);
+  Show(backgroundParticles, false);
+  Show(itemShine, false);
+  animatorState = "Idle";
+  bounces = 0;
+  skipClipPlayed = false;
+  buildupPlaying = false;
+  itemData.reset();
+}
+
+void ChestOpening::InitializeSkipState(bool android, int frame) {
+  openingFrame = frame;
+  immediateAndroidSkip = canSkip = android;
+  skipped = false;
+}
+
+bool ChestOpening::CanReadSkipInput(bool enabled, bool android, int startFrame, int currentFrame) {
+  return enabled && !(android && startFrame >= currentFrame);
+}
+
+void ChestOpening::OpenChest(const std::shared_ptr<ItemData>& item) {
+  // The platform is always Android in this edition: the waits count frames and can be skipped.
+  InitializeSkipState(true, engine::Time::frameCount());
+  itemData = item;
+  animatorState = "Open";
+  rollingItems.clear();
+  if (item && availableItems) rollingItems = availableItems(item->rarity);
+  if (item && rollingItems.size() > 2) std::erase(rollingItems, item);
+  // A shuffle: each item gets a random key and the list is ordered by them.
+  std::vector<std::pair<int32_t, std::shared_ptr<ItemData>>> keyed;
+  keyed.reserve(rollingItems.size());
+  for (auto& i : rollingItems) keyed.emplace_back(MyRandom::Get().Next(), std::move(i));
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  rollingItems.clear();
+  for (auto& [key, i] : keyed) rollingItems.push_back(std::move(i));
+  index = 0;
+  StartRoutine(OpeningRoutine());
+}
+
+void ChestOpening::Bounce(const engine::Handle<engine::GameObject>& effect) {
+  Show(effect, true);
+  animatorState = "OpenedBounce";
+  ++bounces;
+  desiredFov = 35;
+}
+
+engine::Routine ChestOpening::WaitForChestEffect(float duration) {
+  if (!immediateAndroidSkip) {
+    co_await engine::Seconds(duration);
+    co_return;
+  }
+  float waited = 0;
+  while (waited < duration && !skipped) {
+    co_await engine::NextFrame();
+    waited += engine::Time::deltaTime();
+  }
+}
+
+engine::Routine ChestOpening::TierEffects() {
+  co_await WaitForChestEffect(chestOpenWait);
+  const EItemRarity rarity = itemData ? itemData->rarity : EItemRarity::Common;
+  if (rarity == EItemRarity::Corrupted) {
+    Bounce(fxCorrupted);
+  } else {
+    Bounce(fxCommon);
+    if (rarity != EItemRarity::Common) {
+      co_await WaitForChestEffect(timeBetweenTiers);
+      Show(fxCommon, false);
+      Bounce(fxRare);
+      if (static_cast<int>(rarity) > static_cast<int>(EItemRarity::Rare)) {
+        co_await WaitForChestEffect(timeBetweenTiers);
+        Show(fxRare, false);
+        Bounce(fxEpic);
+        if (static_cast<int>(rarity) > static_cast<int>(EItemRarity::Epic)) {
+          co_await WaitForChestEffect(timeBetweenTiers);
+          Show(fxEpic, false);
+          Bounce(fxLegendary);
+        }
+      }
+    }
+  }
+  switch (rarity) {
+    case EItemRarity::Common: buildupClip = "buildupCommon"; break;
+    case EItemRarity::Rare: buildupClip = "buildupRare"; break;
+    case EItemRarity::Epic: buildupClip = "buildupEpic"; break;
+    default: buildupClip = "buildupLegendary"; break;
+  }
+  buildupPlaying = true;
+  spinning = opened = true;
+  Show(backgroundParticles, true);
+  backgroundGlowEmitting = true;
+  co_await engine::NextFrame();
+}
+
+engine::Routine ChestOpening::OpeningRoutine() {
+  co_await TierEffects();
+  Show(particlesCoinsParent, true);
+  chestEmitting = true;
+  canSkip = immediateAndroidSkip || MyStats::GetStat("chestsOpened") > 10;
+  const EItemRarity rarity = itemData ? itemData->rarity : EItemRarity::Common;
+  const float reveal = RevealTime(rarity);
+  float waited = 0;
+  while (waited < reveal && !skipped) {
+    co_await engine::NextFrame();
+    waited += engine::Time::deltaTime();
+  }
+  if (skipped) {
+    buildupPlaying = false;
+    switch (rarity) {
+      case EItemRarity::Common: buildupClip = "skipCommon"; break;
+      case EItemRarity::Rare: buildupClip = "skipRare"; break;
+      case EItemRarity::Epic: buildupClip = "skipEpic"; break;
+      default: buildupClip = "skipLegendary"; break;
+    }
+    skipClipPlayed = true;
+  }
+  canSkip = false;
+  Show(fxFinal, true);
+  spinning = false;
+  itemShineColor = MyColorUtility::GetItemRarityColor(rarity);
+  Show(itemShine, true);
+  Show(fxCommon, false);
+  if (itemData) shownIcon = itemData->GetIcon();
+  chestEmitting = false;
+  co_await engine::Seconds(revealPause);
+  iconScale_ = engine::Vector3::one * 1.75f;
+  if (engine::Transform* icon = itemIcon.get()) icon->SetLocalScale(iconScale_);
+  for (auto* fx : {&fxCommon, &fxRare, &fxEpic, &fxLegendary, &fxCorrupted}) Show(*fx, false);
+  animatorState = "OpenedBounce";
+  backgroundGlowEmitting = false;
+  desiredFov = 10;
+  std::shared_ptr<ItemData> revealed = itemData;
+  A_ChestFinished.Raise(revealed);
+  co_await engine::Seconds(1);
+}
+
+void ChestOpening::Update() {
+  const float dt = engine::Time::deltaTime();
+  if (canSkip && (!immediateAndroidSkip || engine::Time::frameCount() > openingFrame)) {
+    if (skipPressed ? skipPressed() : MyInputManager::GetButtonDown(MyInputManager::UISubmit)) skipped = true;
+  }
+  if (opened && itemData) {
+    const float k = itemData->rarity == EItemRarity::Common ? 2.0f : itemData->rarity == EItemRarity::Rare ? 1.4f : 1.0f;
+    const float f = engine::Mathf::Clamp01(k * dt);
+    iconPosition_ = iconPosition_ + (desiredPosition - iconPosition_) * f;
+    iconScale_ = iconScale_ + (engine::Vector3::one - iconScale_) * f;
+    if (engine::Transform* icon = itemIcon.get()) {
+      icon->SetLocalPosition(iconPosition_);
+      icon->SetLocalScale(iconScale_);
+    }
+  }
+  if (spinning && engine::Time::time() > nextIconUpdate && !rollingItems.empty()) {
+    nextIconUpdate = engine::Time::time() + updateRate;
+    shownIcon = rollingItems[static_cast<std::size_t>(index) % rollingItems.size()]->GetIcon();
+    ++index;
+  }
+  desiredFov += (defaultFov - desiredFov) * engine::Mathf::Clamp01(14 * dt);
+  fov += (desiredFov - fov) * engine::Mathf::Clamp01(15 * dt);
+  if (engine::Camera* camera = cam.get()) camera->fieldOfView = fov;
+}
+
+// ---- ChestWindowUi ----------------------------------------------------------------------------
+
+void ChestWindowUi::Awake() {
+  ChestOpening::A_ChestFinished.Add(this, &ChestWindowUi::OpeningFinished);
+  subscribed_ = true;
+}
+
+void ChestWindowUi::OnDestroy() {
+  if (subscribed_) ChestOpening::A_ChestFinished.Remove(this, &ChestWindowUi::OpeningFinished);
+  subscribed_ = false;
+}
+
+void ChestWindowUi::Show(const engine::Handle<engine::GameObject>& go, bool on) {
+  if (engine::GameObject* g = go.get()) g->SetActive(on);
+}
+
+void ChestWindowUi::FinishReward() {
+  if (UiManager* ui = UiManager::Instance.get(); ui && ui->encounterWindows) ui->encounterWindows->RewardFinished();
+}
+
+void ChestWindowUi::Open(EEncounter encounterType) {
+  try {
+    chestType = ChestUtility::EncounterToChestType(encounterType);
+  } catch (const std::invalid_argument& e) {
+    QR_ASSERT(false, "{0}", e.what());
+    FinishReward();  // the queue must not wait for a window that cannot open
+    return;
+  }
+  open_ = true;
+  if (ChestOpening* view = chestOpening.get()) {
+    view->gameObject().SetActive(true);
+    view->SetChest(chestType);
+  }
+  Show(window, true);
+  itemData.reset();
+  Show(b_take, false);
+  Show(b_leave, false);
+  Show(b_open, false);
+  Show(b_banish, false);
+  nameAlpha = rarityAlpha = descAlpha = 0;
+  for (const auto& label : {t_itemName, t_itemDesc, t_itemRarity}) {
+    if (engine::Label* l = label.get()) l->color.a = 0;
+  }
+  hoveredButton.clear();
+  StartRoutine(OpenButtonLater());
+  A_Open.Raise();
+}
+
+engine::Routine ChestWindowUi::OpenButtonLater() {
+  co_await engine::RealSeconds(openButtonDelay);
+  ShowOpenButton();
+}
+
+void ChestWindowUi::ShowOpenButton() {
+  if (open_ && !itemData) Show(b_open, true);
+}
+
+void ChestWindowUi::OpenButton() {
+  if (!open_ || itemData) return;  // there is no way back from the opening
+  itemData = ChestUtility::RollItem(chestType);
+  if (!itemData) {
+    engine::Log::Error("ChestWindowUi: no item to reveal");
+    FinishReward();
+    return;
+  }
+  if (ChestOpening* view = chestOpening.get()) view->OpenChest(itemData);
+  Show(b_open, false);
+  MyInputManager::RefreshHorizontalNavigationForChests(true);
+}
+
+void ChestWindowUi::OpeningFinished(const std::shared_ptr<ItemData>&) {
+  if (!open_ || !itemData) return;
+  Show(b_take, true);
+  Show(b_banish, true);
+  if (LevelupScreen* screen = levelupScreen.get()) {
+    banishAmount = screen->GetBanishes();
+    banishPrice = LevelupScreen::GetShopToolPrice(screen->GetBanishesUsed());
+  }
+  hoveredButton = "take";
+  if (rumble) rumble(0.7f, 0.25f);
+  StartRoutine(AnimateText());
+}
+
+engine::Routine ChestWindowUi::AnimateText() {
+  const std::shared_ptr<ItemData> item = itemData;
+  if (!item) co_return;
+  if (engine::Label* name = t_itemName.get()) name->SetText(item->GetName());
+  if (engine::Label* desc = t_itemDesc.get()) desc->SetText(item->GetDescription());
+  if (engine::Label* rarity = t_itemRarity.get()) {
+    rarity->SetText(LocalizationUtility::GetRarity(item->rarity));
+    const engine::Color c = MyColorUtility::GetItemRarityColor(item->rarity);
+    rarity->color = engine::Color(c.r, c.g, c.b, rarity->color.a);
+  }
+  PositionDescription();
+  StartRoutine(AnimateSingleTextObject(t_itemRarity, &rarityAlpha, textFadeTime));
+  StartRoutine(AnimateSingleTextObject(t_itemName, &nameAlpha, textFadeTime));
+  co_await engine::RealSeconds(descriptionDelay);
+  co_await AnimateSingleTextObject(t_itemDesc, &descAlpha, textFadeTime);
+}
+
+engine::Routine ChestWindowUi::AnimateSingleTextObject(engine::Handle<engine::Label> text, float* alpha, float fadeTime) {
+  co_await engine::NextFrame();
+  float timer = 0;
+  auto apply = [&](float a, float scale) {
+    *alpha = a;
+    if (engine::Label* l = text.get()) {
+      l->color.a = a;
+      l->transform().SetLocalScale(engine::Vector3::one * scale);
+    }
+  };
+  while (timer < fadeTime) {
+    timer += engine::Time::deltaTime();
+    const float t = engine::Mathf::Clamp01(fadeTime > 0 ? timer / fadeTime : 1.0f);
+    const float e = engine::Mathf::Clamp01(1.0f - std::sqrt(1.0f - t * t));
+    apply(t, startTextScale + (1.0f - startTextScale) * e);
+    if (timer >= fadeTime) break;
+    co_await engine::NextFrame();
+  }
+  apply(1, 1);
+}
+
+void ChestWindowUi::PositionDescription() {
+  engine::Label* name = t_itemName.get();
+  engine::Label* desc = t_itemDesc.get();
+  if (!name || !desc) return;
+  engine::Transform* parent = desc->transform().parent();
+  auto* rect = desc->GetComponent<engine::RectTransform>();
+  if (!parent || !rect) return;
+  if (!descriptionAnchorSaved) {
+    descriptionAnchor = rect->anchoredPosition;
+    descriptionAnchorSaved = true;
+  }
+  rect->anchoredPosition = descriptionAnchor;
+  name->ForceMeshUpdate();
+  desc->ForceMeshUpdate();
+  float nameBottom = std::numeric_limits<float>::infinity();
+  float descTop = -std::numeric_limits<float>::infinity();
+  const engine::TextInfo& nameInfo = name->textInfo();
+  for (int i = 0; i < nameInfo.characterCount; ++i) {
+    const engine::CharacterInfo& c = nameInfo.characterInfo[static_cast<std::size_t>(i)];
+    if (!c.isVisible) continue;
+    nameBottom = std::min(nameBottom, parent->InverseTransformPoint(name->transform().TransformPoint(c.bottomLeft)).y);
+  }
+  const engine::TextInfo& descInfo = desc->textInfo();
+  for (int i = 0; i < descInfo.characterCount; ++i) {
+    const engine::CharacterInfo& c = descInfo.characterInfo[static_cast<std::size_t>(i)];
+    if (!c.isVisible) continue;
+    descTop = std::max(descTop, parent->InverseTransformPoint(desc->transform().TransformPoint(c.topRight)).y);
+  }
+  if (!std::isfinite(nameBottom) || !std::isfinite(descTop)) return;
+  const float shift = std::max(0.0f, descTop - nameBottom + 4.0f);
+  rect->anchoredPosition = descriptionAnchor - engine::Vector2(0, shift);
+}
+
+void ChestWindowUi::TakeButton() {
+  if (!open_ || !itemData) return;
+  const std::shared_ptr<ItemData> item = itemData;
+  itemData.reset();  // taken once
+  if (ChestUtility::addPlayerItem) ChestUtility::addPlayerItem(item->eItem);
+  FinishReward();
+}
+
+bool ChestWindowUi::BanishButton() {
+  if (!open_ || !itemData) return false;
+  LevelupScreen* screen = levelupScreen.get();
+  if (!screen || screen->GetBanishes() <= 0) return false;
+  const int price = LevelupScreen::GetShopToolPrice(screen->GetBanishesUsed());
+  const std::optional<float> gold = EncounterServices::playerGold ? EncounterServices::playerGold() : std::nullopt;
+  // A bought chest pays when this window closes: the banish must leave its price.
+  const int reserved = goldReservedForChest ? goldReservedForChest() : 0;
+  if (!gold || *gold < static_cast<float>(price + reserved)) return false;
+  const std::shared_ptr<ItemData> item = itemData;
+  itemData.reset();
+  if (price != 0 && EncounterServices::changeGold) EncounterServices::changeGold(-price);
+  if (banishFromPools) banishFromPools(item);
+  screen->DecrementBanishes();
+  FinishReward();
+  if (showBanishEffect) showBanishEffect(*item);
+  return true;
+}
+
+void ChestWindowUi::DiscardButton() {
+  if (!open_ || !itemData) return;
+  itemData.reset();
+  if (showDiscardEffect) showDiscardEffect();
+  FinishReward();
+}
+
+void ChestWindowUi::OnClose() {
+  open_ = false;
+  Show(window, false);
+  if (ChestOpening* view = chestOpening.get()) view->gameObject().SetActive(false);
+  MyInputManager::RefreshHorizontalNavigationForChests(false);
+  A_Close.Raise();
+}
+
+// ---- ChestItem, BanishItem --------------------------------------------------------------------
+
+void ChestItem::Set(const ItemData& itemData, int amount) {
+  icon = itemData.GetIcon();
+  amountText = std::to_string(amount);
+  amountColor = amount >= 0 ? engine::Color(1, 1, 1, 1) : engine::Color(1, 0, 0, 1);
+  if (engine::Label* t = t_amountText.get()) {
+    t->SetText(amountText);
+    t->color = amountColor;
+  }
+  clip = amount > 0 ? clipPositive : clipNegative;
+}
+
+void BanishItem::Set(const UnlockableBase& unlockable) {
+  icon = unlockable.GetIcon();
+  ++played;
+}
+
+// ---- The window's objects ---------------------------------------------------------------------
+
+namespace {
+
+engine::Label* WindowLabel(engine::Transform& parent, const char* name, engine::Vector2 at, engine::Vector2 size,
+                           float fontSize) {
+  auto* label = engine::ui::CreateChild<engine::Label>(parent, name);
+  label->rectTransform()->anchoredPosition = at;
+  label->rectTransform()->sizeDelta = size;
+  label->alignment = engine::TextAlignment::Center;
+  label->fontSize = fontSize;
+  label->enableWordWrapping = true;
+  return label;
+}
+
+engine::GameObject* WindowButton(engine::Transform& parent, const char* name, engine::Vector2 at, engine::Color color) {
+  auto* image = engine::ui::CreateChild<engine::Image>(parent, name);
+  image->rectTransform()->anchoredPosition = at;
+  image->rectTransform()->sizeDelta = {220, 64};
+  image->color = color;
+  engine::Label* text = WindowLabel(image->transform(), "Text", {0, 0}, {220, 64}, 32);
+  text->SetText(name);
+  image->gameObject().SetActive(false);
+  return &image->gameObject();
+}
+
+}  // namespace
+
+ChestWindowUi* BuildChestWindow(engine::GameObject& hud, LevelupScreen& levelupScreen) {
+  engine::GameObject* root = engine::GameObject::Create("ChestWindow", &hud.transform());
+  auto* ui = root->AddComponent<ChestWindowUi>();
+  ui->levelupScreen = &levelupScreen;
+  auto* panel = engine::ui::CreateChild<engine::Image>(root->transform(), "Window");
+  panel->rectTransform()->sizeDelta = {760, 560};
+  panel->color = engine::Color(0.08f, 0.08f, 0.11f, 0.96f);
+  panel->gameObject().SetActive(false);
+  ui->window = &panel->gameObject();
+  engine::Transform& p = panel->transform();
+  // The chest view sits in the top half; the texts and the buttons below it.
+  auto* viewImage = engine::ui::CreateChild<engine::RawImage>(p, "ChestView");
+  viewImage->rectTransform()->anchoredPosition = {0, 130};
+  viewImage->rectTransform()->sizeDelta = {300, 260};
+  viewImage->color = engine::Color(0.16f, 0.15f, 0.2f, 1);
+  ui->t_itemRarity = WindowLabel(p, "Rarity", {0, -20}, {700, 40}, 30);
+  ui->t_itemName = WindowLabel(p, "Name", {0, -65}, {700, 50}, 42);
+  ui->t_itemDesc = WindowLabel(p, "Description", {0, -135}, {680, 90}, 28);
+  ui->b_open = WindowButton(p, "Open", {0, -230}, {0.85f, 0.62f, 0.25f, 1});
+  ui->b_take = WindowButton(p, "Take", {-130, -230}, {0.25f, 0.6f, 0.3f, 1});
+  ui->b_banish = WindowButton(p, "Banish", {130, -230}, {0.6f, 0.22f, 0.22f, 1});
+  ui->b_leave = WindowButton(p, "Leave", {0, -300}, {0.3f, 0.3f, 0.3f, 1});
+
+  engine::GameObject* view = engine::GameObject::Create("ChestScene", &root->transform());
+  auto* opening = view->AddComponent<ChestOpening>();
+  view->SetActive(false);
+  ui->chestOpening = opening;
+  opening->viewImage = viewImage;
+  const char* effects[] = {"Background", "Coins", "FxCommon", "FxRare", "FxEpic", "FxLegendary", "FxCorrupted",
+                           "FxFinal", "ItemShine"};
+  engine::Handle<engine::GameObject>* slots[] = {&opening->backgroundParticles, &opening->particlesCoinsParent,
+                                                 &opening->fxCommon, &opening->fxRare, &opening->fxEpic,
+                                                 &opening->fxLegendary, &opening->fxCorrupted, &opening->fxFinal,
+                                                 &opening->itemShine};
+  for (int i = 0; i < 9; ++i) {
+    engine::GameObject* fx = engine::GameObject::Create(effects[i], &view->transform());
+    fx->SetActive(false);
+    *slots[i] = fx;
+  }
+  engine::GameObject* icon = engine::GameObject::Create("ItemIcon", &view->transform());
+  opening->itemIcon = &icon->transform();
+  return ui;
+}

@@ -1,0 +1,260 @@
+#include "ui/hud/chest_window_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/data/encounter_services.h"
+#include "core/data/item_data.h"
+#include "core/offers/chest_utility.h"
+#include "core/time/my_time.h"
+#include "engine/loop/loop.h"
+#include "engine/ui/ui.h"
+#include "support/run_fixture.h"
+#include "ui/hud/levelup_screen.h"
+#include "ui/hud/ui_manager.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// The chest window on a HUD queue with a stand-in player: gold, the banish counts and the items
+// taken are recorded here.
+class ChestWindowTest : public testsupport::RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    savedGold = EncounterServices::playerGold;
+    savedChange = EncounterServices::changeGold;
+    savedRoll = ChestUtility::rollChestItem;
+    savedAdd = ChestUtility::addPlayerItem;
+    savedAllowances = LevelupScreen::allowances;
+    savedExists = EncounterWindows::playerExists;
+    EncounterServices::playerGold = [this] { return std::optional<float>(gold); };
+    EncounterServices::changeGold = [this](int v) { gold += static_cast<float>(v); };
+    ChestUtility::rollChestItem = [this](EChest, float) { return item; };
+    ChestUtility::addPlayerItem = [this](EItem e) { taken.push_back(e); };
+    EncounterWindows::playerExists = [] { return true; };
+    LevelupScreen::allowances = [this]() -> std::optional<RewardAllowances> {
+      RewardAllowances a;
+      a.skips = &zero;
+      a.refreshes = &zero;
+      a.banishes = &banishes;
+      a.skipsUsed = &zero;
+      a.refreshesUsed = &zero;
+      a.banishesUsed = &banishesUsed;
+      a.gold = [this] { return gold; };
+      a.changeGold = [this](int v) { gold += static_cast<float>(v); };
+      return a;
+    };
+    ChestWindowUi::banishFromPools = [this](const std::shared_ptr<ItemData>& i) { banished.push_back(i->eItem); };
+    ChestWindowUi::goldReservedForChest = [this] { return reserved; };
+    item = std::make_shared<ItemData>();
+    item->eItem = EItem::Oats;
+    item->rarity = EItemRarity::Common;
+
+    engine::GameObject* hud = engine::GameObject::Create("Hud");
+    ui = hud->AddComponent<UiManager>();
+    ui->encounterWindows = hud->AddComponent<EncounterWindows>();
+    screen = engine::GameObject::Create("Levelup", &hud->transform())->AddComponent<LevelupScreen>();
+    window = BuildChestWindow(*hud, *screen);
+    ui->encounterWindows->chestWindow = window;
+    engine::Engine::RunFrames(1, kFrame);
+  }
+  void TearDown() override {
+    EncounterServices::playerGold = savedGold;
+    EncounterServices::changeGold = savedChange;
+    ChestUtility::rollChestItem = savedRoll;
+    ChestUtility::addPlayerItem = savedAdd;
+    LevelupScreen::allowances = savedAllowances;
+    EncounterWindows::playerExists = savedExists;
+    ChestWindowUi::banishFromPools = nullptr;
+    ChestWindowUi::goldReservedForChest = nullptr;
+    ChestOpening::skipPressed = nullptr;
+    RunTest::TearDown();
+  }
+
+  // Opens a chest window, presses Open when it appears and runs to the reveal; returns the seconds
+  // from Open to the reveal (negative when it never came).
+  double OpenAndReveal(EItemRarity rarity) {
+    item->rarity = rarity;
+    ui->encounterWindows->AddEncounter(EEncounter::ChestNormal);
+    for (int i = 0; i < 60 && !window->b_open->activeSelf(); ++i) engine::Engine::RunFrame(kFrame);
+    if (!window->b_open->activeSelf()) return -1;
+    window->OpenButton();
+    const double start = engine::Time::time();
+    for (int i = 0; i < 600 && !window->b_take->activeSelf(); ++i) engine::Engine::RunFrame(kFrame);
+    return window->b_take->activeSelf() ? engine::Time::time() - start : -1;
+  }
+  ChestOpening& View() { return *window->chestOpening; }
+
+  float gold = 0;
+  int reserved = 0;
+  int zero = 0, banishes = 3, banishesUsed = 0;
+  std::shared_ptr<ItemData> item;
+  std::vector<EItem> taken, banished;
+  UiManager* ui = nullptr;
+  LevelupScreen* screen = nullptr;
+  ChestWindowUi* window = nullptr;
+  std::function<std::optional<float>()> savedGold;
+  std::function<void(int)> savedChange;
+  std::function<std::shared_ptr<ItemData>(EChest, float)> savedRoll;
+  std::function<void(EItem)> savedAdd;
+  std::function<std::optional<RewardAllowances>()> savedAllowances;
+  std::function<bool()> savedExists;
+};
+
+TEST_F(ChestWindowTest, OpenAppearsAfterAThirdOfASecondWhileTheGameIsPaused) {
+  int opened = 0;
+  auto t = ChestWindowUi::A_Open.AddLambda([&] { ++opened; });
+  ui->encounterWindows->AddEncounter(EEncounter::ChestEvil);
+  ChestWindowUi::A_Open.RemoveToken(t);
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(MyTime::paused);
+  EXPECT_EQ(window->chestType, EChest::Corrupt);
+  EXPECT_TRUE(View().gameObject().activeSelf());
+  EXPECT_EQ(View().animatorState, "Idle");
+  engine::Engine::RunFrames(19, kFrame);  // 0.317 s
+  EXPECT_FALSE(window->b_open->activeSelf());
+  engine::Engine::RunFrames(3, kFrame);
+  EXPECT_TRUE(window->b_open->activeSelf());
+  EXPECT_FALSE(window->b_take->activeSelf());
+  EXPECT_FALSE(window->b_leave->activeSelf()) << "the leave control stays hidden";
+}
+
+TEST_F(ChestWindowTest, TheRevealWaitGrowsWithTheRarityAndTheTiersClimb) {
+  struct Case {
+    EItemRarity rarity;
+    double seconds;  // open wait + tiers + reveal + the pause before the reveal
+    int bounces;
+    const char* buildup;
+  };
+  for (Case c : {Case{EItemRarity::Common, 0.4 + 1.5 + 0.1, 1, "buildupCommon"},
+                 Case{EItemRarity::Rare, 0.4 + 0.32 + 2.26 + 0.1, 2, "buildupRare"},
+                 Case{EItemRarity::Epic, 0.4 + 0.64 + 3.005 + 0.1, 3, "buildupEpic"},
+                 Case{EItemRarity::Legendary, 0.4 + 0.96 + 3.005 + 0.1, 4, "buildupLegendary"},
+                 Case{EItemRarity::Corrupted, 0.4 + 3.005 + 0.1, 1, "buildupLegendary"}}) {
+    SCOPED_TRACE(engine::EnumToString(c.rarity));
+    int finished = 0;
+    auto t = ChestOpening::A_ChestFinished.AddLambda([&](const std::shared_ptr<ItemData>&) { ++finished; });
+    const double took = OpenAndReveal(c.rarity);
+    ChestOpening::A_ChestFinished.RemoveToken(t);
+    // Each wait ends on a frame boundary: a few frames over the sum at most.
+    EXPECT_GE(took, c.seconds - kFrame);
+    EXPECT_LE(took, c.seconds + 6 * kFrame);
+    EXPECT_EQ(finished, 1);
+    // The reveal's own bounce comes on top of the tier bounces.
+    EXPECT_EQ(View().bounces, c.bounces);
+    EXPECT_EQ(View().buildupClip, c.buildup);
+    EXPECT_FALSE(View().skipClipPlayed);
+    EXPECT_FLOAT_EQ(View().desiredFov < 40 ? 1 : 0, 1) << "the reveal zooms in";
+    window->TakeButton();
+  }
+  EXPECT_EQ(taken.size(), 5u);
+}
+
+TEST_F(ChestWindowTest, ASkipInTheOpeningFrameIsIgnoredOneAFrameLaterCutsTheWait) {
+  item->rarity = EItemRarity::Legendary;
+  ui->encounterWindows->AddEncounter(EEncounter::ChestNormal);
+  engine::Engine::RunFrames(25, kFrame);
+  bool press = true;
+  ChestOpening::skipPressed = [&press] { return press; };
+  window->OpenButton();
+  // The press lasts the opening frame only: read in that frame, it would skip at once.
+  EXPECT_TRUE(View().canSkip);
+  EXPECT_FALSE(View().skipped);
+  press = false;
+  engine::Engine::RunFrames(1, kFrame);
+  EXPECT_FALSE(View().skipped) << "the frame of the opening ignores the press";
+  press = true;
+  const double start = engine::Time::time();
+  engine::Engine::RunFrames(1, kFrame);
+  press = false;
+  EXPECT_TRUE(View().skipped);
+  for (int i = 0; i < 600 && !window->b_take->activeSelf(); ++i) engine::Engine::RunFrame(kFrame);
+  EXPECT_LT(engine::Time::time() - start, 0.3) << "only the 0.1 s reveal pause is left";
+  EXPECT_TRUE(View().skipClipPlayed);
+  EXPECT_EQ(View().buildupClip, "skipLegendary");
+}
+
+TEST_F(ChestWindowTest, TheRevealFadesTheTextsInAndTakeAddsTheItemOnce) {
+  ASSERT_GT(OpenAndReveal(EItemRarity::Common), 0);
+  EXPECT_EQ(window->hoveredButton, "take");
+  EXPECT_TRUE(window->b_banish->activeSelf());
+  EXPECT_EQ(window->banishAmount, 3);
+  EXPECT_EQ(window->banishPrice, 0) << "the run's first banish is free";
+  engine::Engine::RunFrames(2, kFrame);
+  EXPECT_GT(window->t_itemName->transform().localScale().x, 1.2f) << "the texts start large";
+  engine::Engine::RunFrames(10, kFrame);  // 0.2 s into the 0.35 s fade
+  EXPECT_GT(window->nameAlpha, 0);
+  EXPECT_LT(window->nameAlpha, 1);
+  EXPECT_FLOAT_EQ(window->descAlpha, 0) << "the description comes 0.25 s later";
+  engine::Engine::RunFrames(40, kFrame);
+  EXPECT_FLOAT_EQ(window->nameAlpha, 1);
+  EXPECT_FLOAT_EQ(window->t_itemName->transform().localScale().x, 1);
+  EXPECT_FLOAT_EQ(window->descAlpha, 1);
+  int closed = 0;
+  auto t = ChestWindowUi::A_Close.AddLambda([&] { ++closed; });
+  window->TakeButton();
+  window->TakeButton();
+  ChestWindowUi::A_Close.RemoveToken(t);
+  EXPECT_EQ(taken, std::vector<EItem>{EItem::Oats});
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(MyTime::paused);
+  EXPECT_FALSE(window->window->activeSelf());
+}
+
+TEST_F(ChestWindowTest, BanishPaysTheSharedPriceAndLeavesTheGoldAChestStillOwes) {
+  banishesUsed = 1;  // one level-up banish so far: the next costs 5
+  gold = 34;
+  reserved = 30;  // the bought chest pays 30 when this window closes
+  ASSERT_GT(OpenAndReveal(EItemRarity::Common), 0);
+  EXPECT_EQ(window->banishPrice, 5);
+  EXPECT_FALSE(window->BanishButton()) << "34 gold cannot pay the chest and the banish";
+  EXPECT_TRUE(window->IsOpen());
+  EXPECT_EQ(gold, 34);
+  EXPECT_TRUE(banished.empty());
+  gold = 35;
+  EXPECT_TRUE(window->BanishButton());
+  EXPECT_EQ(gold, 30);
+  EXPECT_EQ(banished, std::vector<EItem>{EItem::Oats});
+  EXPECT_EQ(banishes, 2);
+  EXPECT_EQ(banishesUsed, 2);
+  EXPECT_TRUE(taken.empty());
+  EXPECT_FALSE(window->IsOpen());
+}
+
+TEST_F(ChestWindowTest, DiscardTakesNothingAndShowsItsEffect) {
+  int discards = 0;
+  ChestWindowUi::showDiscardEffect = [&] { ++discards; };
+  ASSERT_GT(OpenAndReveal(EItemRarity::Rare), 0);
+  window->DiscardButton();
+  ChestWindowUi::showDiscardEffect = nullptr;
+  EXPECT_EQ(discards, 1);
+  EXPECT_TRUE(taken.empty());
+  EXPECT_FALSE(window->IsOpen());
+}
+
+TEST_F(ChestWindowTest, AChestItemCardShowsTheAmountInItsColourAndPicksTheClip) {
+  struct Case {
+    int amount;
+    const char* text;
+    engine::Color color;
+    const char* clip;
+  };
+  auto* card = engine::GameObject::Create("Card")->AddComponent<ChestItem>();
+  item->icon = "oats";
+  for (Case c : {Case{-1, "-1", {1, 0, 0, 1}, "ItemNegative"}, Case{0, "0", {1, 1, 1, 1}, "ItemNegative"},
+                 Case{2, "2", {1, 1, 1, 1}, "ItemPositive"}}) {
+    card->Set(*item, c.amount);
+    EXPECT_EQ(card->amountText, c.text);
+    EXPECT_EQ(card->amountColor, c.color);
+    EXPECT_EQ(card->clip, c.clip);
+    EXPECT_EQ(card->icon, "oats");
+  }
+}
+
+}  // namespace

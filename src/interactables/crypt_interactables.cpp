@@ -10,12 +10,3 @@ bool InteractableCryptLeave::Interact() {
   if (dungeonType == EDungeonType::Normal) A_FirstDungeonCompleted.Raise(cryptTime);
   return true;
 }
-
-bool InteractablePortalFinal::Interact() {
-  if (used) return false;
-  used = true;
-  gameObject().SetTag("Untagged");
-  MyTime::Pause();
-  RunState::TeleportAway();
-  return true;
-}

@@ -29,11 +29,3 @@ class InteractableCryptLeave : public BaseInteractable {
   std::string GetInteractString() override { return stringLeave; }
   bool CanInteract() override { return !hasInteracted; }
 };
-
-// The final portal: finishing the run pauses the clock and ends the run in victory.
-class InteractablePortalFinal : public BaseInteractable {
- public:
-  bool used = false;
-  bool Interact() override;
-  std::string GetInteractString() override { return "FINAL_PORTAL"; }
-};

@@ -46,7 +46,7 @@ using engine::Vector3;
 
 // The stages of two fixed seeds; a change here changes every stage a seed gives.
 constexpr uint64_t kGoldenForest7 = 6273266664450945188ULL;
-constexpr uint64_t kGoldenDesert7 = 18264156162704231741ULL;
+constexpr uint64_t kGoldenDesert7 = 10492756220332249731ULL;
 
 void ResetStageStatics() {
   MapGenerationController::A_PreGeneration.Clear();

@@ -2,11 +2,13 @@
 
 #include "core/data/item_data.h"
 #include "core/offers/chest_utility.h"
+#include "interactables/detect_interactables.h"
 #include "interactables/interactable_chest.h"
 #include "items/amount_items.h"
 #include "items/item_inventory.h"
 #include "items/item_utility.h"
 #include "pickups/money_utility.h"
+#include "platform/android/input/my_glyph_display.h"
 #include "run/offers/run_unlockables.h"
 #include "ui/hud/chest_window_ui.h"
 
@@ -33,6 +35,9 @@ void InstallChestHooks() {
   };
   ChestWindowUi::banishFromPools = [](const std::shared_ptr<ItemData>& item) { RunUnlockables::BanishItem(item); };
   ChestWindowUi::goldReservedForChest = [] { return InteractableChest::GoldOwedByOpeningChest(); };
+  DetectInteractables::setGlyphAction = [](engine::Component& container, const std::string& action) {
+    if (auto* glyph = dynamic_cast<MyGlyphDisplay*>(&container)) glyph->SetAction(action);
+  };
 }
 
 void RemoveChestHooks() {

@@ -47,7 +47,9 @@
 #include "progression/config_warning.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/always_manager.h"
+#include "interactables/detect_interactables.h"
 #include "run/boot/chest_hooks.h"
+#include "run/boot/portal_hooks.h"
 #include "run/boot/reward_hooks.h"
 #include "run/boot/ui_hooks.h"
 #include "run/inventory/player_inventory.h"
@@ -401,6 +403,7 @@ void InstallRunHooks() {
   InstallRunServices();
   InstallRewardHooks();
   InstallChestHooks();
+  InstallPortalHooks();
   InstallUiHooks();
 }
 
@@ -435,6 +438,8 @@ void RemoveRunHooks() {
   ItemInventory::findPlayerItemInventory = nullptr;
   RemoveRewardHooks();
   RemoveChestHooks();
+  RemovePortalHooks();
+  DetectInteractables::setGlyphAction = nullptr;
   RemoveUiHooks();
 }
 
@@ -490,6 +495,8 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(ItemInventory::findPlayerItemInventory), "ItemInventory::findPlayerItemInventory");
   check(RewardHooksInstalled(), "the reward windows' hooks");
   check(ChestHooksInstalled(), "the chests' hooks");
+  check(PortalHooksInstalled(), "the altars' and portals' hooks");
+  check(static_cast<bool>(DetectInteractables::setGlyphAction), "DetectInteractables::setGlyphAction");
   check(UiHooksInstalled(), "the menus' hooks (gold of the paid buttons, binding capture)");
   return missing;
 }

@@ -1,4 +1,5 @@
 #include "run/stage/generated_map_scene.h"
+#include "interactables/portal_templates.h"
 
 #include "combat/aura_attacks.h"
 #include "combat/weapon_templates.h"
@@ -224,8 +225,8 @@ void BuildGeneratedMap() {
   controller->RandomTileObjects = tileObjects;
   controller->colliderBox = box;
   controller->spawnPortal = PortalTemplate();
-  controller->bossPortal = StageAssets::MarkerTemplate("BossPortal", Color(0.85f, 0.2f, 0.15f, 1), {3, 4, 0.5f});
-  controller->bossPortalFinal = StageAssets::MarkerTemplate("BossPortalFinal", Color(0.95f, 0.75f, 0.1f, 1), {3, 4, 0.5f});
+  controller->bossPortal = PortalTemplates::BossAltar();
+  controller->bossPortalFinal = PortalTemplates::FinalAltar();
   controller->interactablesSpawner = spawner;
   controller->grassRenderer = grass;
   controller->mapEdges = edges;

@@ -32,7 +32,23 @@ void ChestOpening::Show(const engine::Handle<engine::GameObject>& effect, bool o
   if (engine::GameObject* go = effect.get()) go->SetActive(on);
 }
 
+engine::Color ChestOpening::ChestViewColor(EChest chestType) {
+  switch (chestType) {
+    case EChest::Normal: return {0.85f, 0.62f, 0.25f, 1};
+    case EChest::Corrupt: return {0.45f, 0.1f, 0.55f, 1};
+    case EChest::Free: return {0.3f, 0.8f, 0.35f, 1};
+    case EChest::FreeCrypt: return {0.3f, 0.55f, 0.9f, 1};
+    case EChest::Ghost: return {0.8f, 0.9f, 0.95f, 1};
+  }
+  return {1, 1, 1, 1};
+}
+
 void ChestOpening::SetRender(EChest chestType) {
+  if (chestType >= EChest::Normal && chestType <= EChest::Ghost) {
+    const engine::Color c = ChestViewColor(chestType);
+    if (engine::Image* body = chestBodyImage.get()) body->color = c;
+    if (engine::Image* lid = chestLidImage.get()) lid->color = engine::Color(c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 1);
+  }
   engine::Mesh* mesh = nullptr;
   engine::Material* material = nullptr;
   switch (chestType) {
@@ -462,6 +478,10 @@ engine::GameObject* WindowButton(engine::Transform& parent, const char* name, en
 
 ChestWindowUi* BuildChestWindow(engine::GameObject& hud, LevelupScreen& levelupScreen) {
   engine::GameObject* root = engine::GameObject::Create("ChestWindow", &hud.transform());
+  // Its own overlay canvas above the HUD, laid out for 1920 x 1080.
+  root->AddComponent<engine::RectTransform>();
+  root->AddComponent<engine::Canvas>()->sortingOrder = 20;
+  root->AddComponent<engine::CanvasScaler>();
   auto* ui = root->AddComponent<ChestWindowUi>();
   ui->levelupScreen = &levelupScreen;
   auto* panel = engine::ui::CreateChild<engine::Image>(root->transform(), "Window");
@@ -488,6 +508,14 @@ ChestWindowUi* BuildChestWindow(engine::GameObject& hud, LevelupScreen& levelupS
   view->SetActive(false);
   ui->chestOpening = opening;
   opening->viewImage = viewImage;
+  auto* body = engine::ui::CreateChild<engine::Image>(viewImage->transform(), "ChestBody");
+  body->rectTransform()->anchoredPosition = {0, -40};
+  body->rectTransform()->sizeDelta = {170, 90};
+  auto* lid = engine::ui::CreateChild<engine::Image>(viewImage->transform(), "ChestLid");
+  lid->rectTransform()->anchoredPosition = {0, 30};
+  lid->rectTransform()->sizeDelta = {180, 50};
+  opening->chestBodyImage = body;
+  opening->chestLidImage = lid;
   const char* effects[] = {"Background", "Coins", "FxCommon", "FxRare", "FxEpic", "FxLegendary", "FxCorrupted",
                            "FxFinal", "ItemShine"};
   engine::Handle<engine::GameObject>* slots[] = {&opening->backgroundParticles, &opening->particlesCoinsParent,

@@ -26,6 +26,7 @@ class UnlockableBase;
 class LevelupScreen;
 namespace engine {
 class Camera;
+class Image;
 class Label;
 class RawImage;
 }  // namespace engine
@@ -66,9 +67,12 @@ class ChestOpening : public engine::Component {
   bool backgroundGlowEmitting = false;
   bool chestEmitting = false;
 
-  // Camera, and the window's image it draws into.
+  // Camera, and the window's image it draws into; until the view is drawn by its camera the chest
+  // shows in the image as its body and lid in the kind's colours.
   engine::Handle<engine::Camera> cam;
   engine::Handle<engine::RawImage> viewImage;
+  engine::Handle<engine::Image> chestBodyImage, chestLidImage;
+  static engine::Color ChestViewColor(EChest chestType);
   float desiredFov = 40;
   float defaultFov = 40;
   float fov = 40;  // the camera's field of view (also without a camera)

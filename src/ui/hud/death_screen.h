@@ -11,6 +11,12 @@ class DeathScreen : public engine::Component {
   // Plays the screen's sound when it has one.
   void PlayAudio() { audioPlayed = true; }
   // Starts the screen's transition, at whose end the screen is shown.
+  // The end screen's statistics page (after a won run); its page comes with the end screens.
+  int statsShown = 0;
+  void ShowStats() {
+    ++statsShown;
+    gameObject().SetActive(true);
+  }
   void StartDeathScreen() {
     started = true;
     gameObject().SetActive(true);

@@ -6,6 +6,7 @@
 #include "ui/hud/icon_manager.h"
 #include "ui/hud/kind_encounter_window.h"
 #include "ui/hud/levelup_screen.h"
+#include "ui/hud/objective_arrow.h"
 #include "ui/hud/levelup_window.h"
 #include "ui/hud/pause_ui.h"
 #include "ui/hud/server_feed.h"
@@ -51,6 +52,7 @@ void BuildRewardWindows(engine::GameObject& hud, UiManager& ui) {
     return engine::GameObject::Create(name, &hud.transform())->AddComponent<KindEncounterWindow>();
   };
   queue->chestWindow = BuildChestWindow(hud, *screen);
+  hud.AddComponent<ObjectiveArrow>();
   queue->genericEncounterWindow = kindWindow("EncounterWindow");
   queue->microwaveWindow = kindWindow("MicrowaveWindow");
   queue->itemPickWindow = kindWindow("ItemPickWindow");

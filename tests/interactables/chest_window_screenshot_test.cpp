@@ -1,0 +1,168 @@
+// The chest window in the program's own window (offscreen GL): a bought chest's window after the
+// reveal of a stat item, with the item's filled description, checked by its pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/data/data_manager.h"
+#include "core/data/item_data.h"
+#include "core/offers/chest_utility.h"
+#include "engine/input/input.h"
+#include "engine/loop/loop.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "interactables/chest_templates.h"
+#include "interactables/detect_interactables.h"
+#include "interactables/interactable_chest.h"
+#include "player/my_player.h"
+#include "run/boot/boot_scene.h"
+#include "run/boot/window_run.h"
+#include "run/inventory/player_inventory.h"
+#include "run/run/game_manager.h"
+#include "support/data_folder.h"
+#include "support/game_statics.h"
+#include "support/png_file.h"
+#include "support/software_gl.h"
+#include "support/temp_folder.h"
+#include "ui/framework/text_services.h"
+#include "ui/hud/chest_window_ui.h"
+#include "ui/hud/ui_manager.h"
+
+namespace {
+
+class ChestWindowScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    testsupport::ResetRunCoreStatics();
+    testsupport::ResetStaticServices();
+    testsupport::ResetSaveAndDataStatics();
+    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path()), "");
+  }
+  void TearDown() override {
+    ChestUtility::rollChestItem = savedRoll;
+    engine::Engine::Reset();
+    engine::RenderSystem::Shutdown();
+    engine::Input::Reset();
+    testsupport::ResetStaticServices();
+    testsupport::ResetRunCoreStatics();
+    testsupport::ResetSaveAndDataStatics();
+    engine::PlayerPrefs::Reset();
+    engine::SetAppFolders({});
+  }
+
+  testsupport::TempFolder temp;
+  std::function<std::shared_ptr<ItemData>(EChest, float)> savedRoll = ChestUtility::rollChestItem;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+TEST_F(ChestWindowScreenshotTest, TheRevealedStatItemShowsItsRarityNameAndFilledDescription) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::RenderOptions render;
+  render.headless = false;
+  render.width = 640;
+  render.height = 360;
+  render.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
+  engine::RenderSystem::Initialize(render);
+  engine::RenderSystem::InstallLoopHooks();
+  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
+    // CI has offscreen GL (Mesa); there a missing context is a fault, not a reason to skip.
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
+    GTEST_SKIP() << "no offscreen GL here";
+  }
+  engine::Input::Reset();
+  engine::Input::InstallLoopHook();
+  auto axes = engine::LoadAxisDefinitions(std::string(QUILLRUN_SOURCE_DIR) + "/content/input/axes.json");
+  ASSERT_TRUE(axes) << axes.message();
+  engine::Input::SetAxes(std::move(*axes));
+  engine::Input::SetSource(std::make_unique<engine::ScriptedInput>());
+  TextServices::Install(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+  RegisterBootScene(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+  ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
+  ASSERT_TRUE(WindowRun::Start());
+  for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
+    engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  MyPlayer* player = MyPlayer::Instance.get();
+  ASSERT_TRUE(player && player->inventory);
+
+  // The roll gives the stat item Oats, so the description is one with a filled value.
+  std::shared_ptr<ItemData> oats = DataManager::Instance->GetItem(EItem::Oats);
+  ASSERT_NE(oats, nullptr);
+  ChestUtility::rollChestItem = [oats](EChest, float) { return oats; };
+
+  engine::GameObject* chestObject = engine::Instantiate(*ChestTemplates::Chest(EChest::Normal));
+  chestObject->transform().SetPosition(player->transform().position() + player->transform().forward() * 2.0f);
+  auto* chest = chestObject->GetComponent<InteractableChest>();
+  player->inventory->ChangeGold(chest->GetPrice());
+  engine::Engine::RunFrames(3);
+  auto* detector = player->GetComponent<DetectInteractables>();
+  ASSERT_EQ(detector->currentInteractable.get(), chest);
+  detector->TryInteract();
+  auto* window = dynamic_cast<ChestWindowUi*>(UiManager::Instance->encounterWindows->chestWindow.get());
+  ASSERT_TRUE(window && window->IsOpen());
+  engine::Engine::RunFrames(30);
+  window->OpenButton();
+  for (int i = 0; i < 60 * 4 && !window->b_take->activeSelf(); ++i) engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(window->b_take->activeSelf());
+  engine::Engine::RunFrames(60);  // the texts have faded in
+  const std::string description = window->t_itemDesc->text();
+  EXPECT_EQ(description, oats->GetDescription());
+  EXPECT_EQ(description.find('{'), std::string::npos) << description;
+  EXPECT_NE(description.find("25"), std::string::npos) << "Oats' max health per copy: " << description;
+
+  const std::string png = temp / "chest_window.png";
+  engine::RenderSystem::CaptureScreenshot(png);
+  engine::Engine::RunFrames(1);
+  if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+    std::filesystem::copy_file(png, std::string(keep) + "/chest_window.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  auto image = testsupport::ReadPng(png);
+  ASSERT_TRUE(image) << png << " does not decode";
+  ASSERT_EQ(image->width, 640);
+  ASSERT_EQ(image->height, 360);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = image->At(x, y);
+    return Rgb{p[0], p[1], p[2]};
+  };
+  auto count = [&](int x0, int y0, int x1, int y1, auto&& pred) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += pred(at(x, y)) ? 1 : 0;
+    return n;
+  };
+  // The panel: a dark frame around the centre (760 x 560 of 1920 x 1080, so 253 x 187 here).
+  for (auto [x, y] : {std::pair{200, 95}, std::pair{440, 95}, std::pair{200, 265}}) {
+    Rgb c = at(x, y);
+    EXPECT_LT(c.r, 45) << x << "," << y;
+    EXPECT_LT(c.g, 45) << x << "," << y;
+    EXPECT_LT(c.b, 55) << x << "," << y;
+  }
+  // The rarity line in the common colour (#4dff97), the name and the description in white.
+  const int green = count(230, 180, 410, 195, [](Rgb c) { return c.g > 180 && c.r < 150 && c.b > 90 && c.b < 210; });
+  EXPECT_GT(green, 15) << "the rarity text in its colour";
+  const int nameWhite = count(230, 195, 410, 212, [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; });
+  EXPECT_GT(nameWhite, 15) << "the item's name";
+  const int descWhite = count(205, 214, 435, 240, [](Rgb c) { return c.r > 180 && c.g > 180 && c.b > 180; });
+  EXPECT_GT(descWhite, 15) << "the description";
+  // The chest in the view, in the normal chest's colour (0.85, 0.62, 0.25).
+  const int chestPixels = count(290, 135, 350, 160, [](Rgb c) {
+    return std::abs(c.r - 217) < 25 && std::abs(c.g - 158) < 25 && std::abs(c.b - 64) < 25;
+  });
+  EXPECT_GT(chestPixels, 200) << "the chest in the view";
+  // The Take and Banish buttons in their colours.
+  Rgb take = at(277, 257);
+  EXPECT_GT(take.g, take.r) << "Take is green";
+  Rgb banish = at(363, 257);
+  EXPECT_GT(banish.r, banish.g) << "Banish is red";
+}
+
+}  // namespace

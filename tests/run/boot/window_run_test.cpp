@@ -640,7 +640,7 @@ namespace {
 TEST_F(WindowRunTest, OffscreenScreenshotShowsTheKillsOrbsAndCoins) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::Random::InitState(20261228);
-  MyRandom::random = std::make_unique<engine::SystemRandom>(20);
+  MyRandom::random = std::make_unique<engine::SystemRandom>(25);
   Boot(false, 640, 360);
   if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
     const char* ci = std::getenv("CI");

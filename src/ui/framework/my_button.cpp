@@ -30,6 +30,10 @@ void MyButton::OnSelect(engine::BaseEventData&) {
 }
 
 void MyButton::PlaySfx() {
+  if (!customSfx.empty()) {
+    if (playSfx) playSfx(customSfx);
+    return;
+  }
   if (playButtonEnter) playButtonEnter();
 }
 

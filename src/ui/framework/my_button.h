@@ -3,6 +3,7 @@
 // a hover scale, the click sound and three interaction states. Concrete buttons give the hover
 // look (StartHover/StopHover) and the click (OnClick).
 #include <functional>
+#include <string>
 
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
@@ -17,10 +18,12 @@ class MyButton : public engine::Component, public engine::ISelectHandler {
   EButtonState state = EButtonState::Active;
   engine::Handle<engine::GameObject> disabledOverlay;  // shown while state is not Active; optional
   float selectedAtTime = -1000;  // engine time of the last selection
+  std::string customSfx;         // the clip a click plays instead of the enter sound; empty for none
 
-  // The sound service of the menus; none installed plays nothing.
+  // The sound service of the menus (the audio manager installs it); none installed plays nothing.
   static inline std::function<void()> playButtonSelect;
   static inline std::function<void()> playButtonEnter;
+  static inline std::function<void(const std::string& clip)> playSfx;
 
   engine::Button* GetButton();
   void OnSelect(engine::BaseEventData& e) override;

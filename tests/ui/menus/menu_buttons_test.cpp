@@ -144,4 +144,23 @@ TEST_F(MenuButtonsTest, UtilityButtonRefusesWhatThePlayerCannotAffordButNotInThe
   EXPECT_FALSE(b->cantAfford);
 }
 
+TEST_F(MenuButtonsTest, ClicksPlayTheButtonsOwnClipOrTheEnterSoundAndNothingWithoutAudio) {
+  auto* plain = Make<MyButtonToggle>("Plain");
+  auto* custom = Make<MyButtonToggle>("Custom");
+  custom->customSfx = "coin";
+  // No audio manager: clicks still act and nothing plays or fails.
+  custom->GetButton()->Press();
+  std::vector<std::string> played;
+  MyButton::playButtonEnter = [&] { played.push_back("enter"); };
+  MyButton::playSfx = [&](const std::string& clip) { played.push_back(clip); };
+  MyButton::playButtonSelect = [&] { played.push_back("select"); };
+  plain->GetButton()->Press();
+  custom->GetButton()->Press();
+  es->SetSelectedGameObject(&plain->gameObject());
+  EXPECT_EQ(played, (std::vector<std::string>{"enter", "coin", "select"}));
+  MyButton::playButtonEnter = nullptr;
+  MyButton::playSfx = nullptr;
+  MyButton::playButtonSelect = nullptr;
+}
+
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include "combat/projectile_base.h"
 #include "combat/projectile_dexecutioner.h"
+#include "combat/aegis_attack.h"
 #include "combat/chunkers_attack.h"
 #include "combat/damage_auras.h"
+#include "combat/dragons_breath.h"
+#include "combat/laser_beam_attack.h"
 #include "combat/firefield.h"
 #include "combat/projectile_explosives.h"
 #include "combat/projectile_placed.h"
@@ -124,6 +127,67 @@ engine::GameObject* RingTemplate() {
   return go;
 }
 
+engine::GameObject* BreathTemplate() {
+  engine::GameObject* go = engine::GameObject::CreateTemplate("attacks/DragonsBreath");
+  auto* breath = go->AddComponent<ProjectileDragonsBreath>();
+  go->transform().SetLocalScale(engine::Vector3::one * breath->scale);
+  // The flames: a cone 8 long at scale 2 (a cylinder 2 high lies along the forward axis).
+  engine::GameObject* flames = engine::GameObject::Create("Flames", &go->transform());
+  engine::GameObject* cone = WeaponBodies::Visual(flames->transform(), WeaponBodies::Shape::Cylinder,
+                                                  engine::Color(1, 0.45f, 0.05f, 1), 1, "Cone");
+  cone->transform().SetLocalScale(engine::Vector3(1.6f, 2, 1.6f));
+  cone->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+  cone->transform().SetLocalPosition(engine::Vector3(0, 0.5f, 2));
+  flames->SetActive(false);
+  breath->ps = flames;
+  return go;
+}
+
+engine::GameObject* LaserTemplate() {
+  engine::GameObject* go = engine::GameObject::CreateTemplate("attacks/Whip");
+  auto* laser = go->AddComponent<LaserBeamAttack>();
+  engine::GameObject* beam = engine::GameObject::Create("Beam", &go->transform());
+  laser->linerenderer = beam->AddComponent<BeamLine>();
+  beam->SetActive(false);
+  const engine::Color red(1, 0.15f, 0.2f, 1);
+  auto end = [&](const char* name, float scale) {
+    engine::GameObject* e = engine::GameObject::Create(name, &go->transform());
+    WeaponBodies::Visual(e->transform(), WeaponBodies::Shape::Sphere, red, scale);
+    e->SetActive(false);
+    return e;
+  };
+  laser->laserStart = end("LaserStart", 0.6f);
+  laser->laserEnd = end("LaserEnd", 0.9f);
+  engine::GameObject* blast = end("Explosion", 3);
+  blast->AddComponent<WeaponEffectTimer>()->lifetime = 0.3f;
+  laser->explosionFx = blast;
+  return go;
+}
+
+engine::GameObject* AegisTemplate() {
+  engine::GameObject* go = engine::GameObject::CreateTemplate("attacks/Aegis");
+  auto* aegis = go->AddComponent<AegisAttack>();
+  engine::GameObject* shield = engine::GameObject::Create("Shield", &go->transform());
+  aegis->renderer = shield;
+  engine::GameObject* ring = engine::GameObject::Create("Pieces", &shield->transform());
+  auto* pieces = ring->AddComponent<AegisRenderer>();
+  engine::GameObject* piece = engine::GameObject::Create("Piece", &ring->transform());
+  engine::GameObject* plate = WeaponBodies::Visual(piece->transform(), WeaponBodies::Shape::Cube,
+                                                   engine::Color(0.35f, 0.6f, 1, 1), 1, "Plate");
+  plate->transform().SetLocalScale(engine::Vector3(0.9f, 1.2f, 0.15f));
+  plate->transform().SetLocalPosition(engine::Vector3(0, 1, 0));
+  pieces->prefab = piece;
+  aegis->aegisRenderer = pieces;
+  engine::GameObject* blast = engine::GameObject::Create("Blast", &go->transform());
+  engine::GameObject* wave = WeaponBodies::Visual(blast->transform(), WeaponBodies::Shape::Sphere,
+                                                  engine::Color(0.5f, 0.75f, 1, 1), 1, "Wave");
+  aegis->particles.emplace_back(&wave->transform());
+  blast->AddComponent<WeaponEffectTimer>()->lifetime = 0.3f;
+  blast->SetActive(false);
+  aegis->rootParticles = blast;
+  return go;
+}
+
 // The effects of the stage's named pools that combat's projectiles use, and the standing attacks
 // of the aura weapons.
 const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecipes() {
@@ -132,6 +196,9 @@ const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecip
       {"attacks/Frostwalker",
        [] { return AuraTemplate<IceAura>("attacks/Frostwalker", 3.5f, engine::Color(0.55f, 0.85f, 1, 1)); }},
       {"attacks/Chakram", &RingTemplate},
+      {"attacks/DragonsBreath", &BreathTemplate},
+      {"attacks/Whip", &LaserTemplate},
+      {"attacks/Aegis", &AegisTemplate},
       {"effects/Rocket",
        [] {
          engine::GameObject* go = engine::GameObject::CreateTemplate("effects/Rocket");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game_boot.h"
+#include "combat/aegis_attack.h"
 #include "combat/aura_attacks.h"
 #include "combat/projectile_explosives.h"
 #include "combat/projectile_instant.h"
@@ -39,6 +40,7 @@
 #include "platform/android/input/android_controller_bindings.h"
 #include "platform/android/input/android_native_input.h"
 #include "player/my_player.h"
+#include "player/player_health.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/pools/pool_manager.h"
@@ -64,6 +66,9 @@ struct ArenaRow {
   const char* lingeringSource = nullptr;
   // An aura kind: no projectiles and no pools, one standing attack of that class instead.
   bool standing = false;
+  // The enemies' hits reach the player's health (kept full instead of invincible): the aegis
+  // blocks them.
+  bool takesHits = false;
 };
 
 void PrintTo(const ArenaRow& row, std::ostream* out) {
@@ -95,6 +100,9 @@ const ArenaRow kRows[] = {
     {"Aura", "CombatAura", nullptr, 31, nullptr, true},
     {"Frostwalker", "IceAura", nullptr, 32, nullptr, true},
     {"Chakram", "ChunkersAttack", nullptr, 33, nullptr, true},
+    {"DragonsBreath", "ProjectileDragonsBreath", nullptr, 34, nullptr, true},
+    {"Whip", "LaserBeamAttack", nullptr, 35, nullptr, true},
+    {"Aegis", "AegisAttack", nullptr, 36, nullptr, true, true},
 };
 
 // What one arena run saw.
@@ -102,6 +110,7 @@ struct ArenaTotals {
   int hits = 0, kills = 0, projectiles = 0;
   int otherWeaponHits = 0;  // hits by any other weapon of the run
   int standingAttacks = 0;  // the weapon's standing attacks at the end of the play
+  int aegisBlocks = 0;      // charges the aegis spent on blocked hits
   double damage = 0;
   std::string firstOtherSource;
   bool operator==(const ArenaTotals&) const = default;
@@ -168,8 +177,12 @@ class ArenaFixture : public ::testing::Test {
     const auto spawned = WeaponAttack::A_SpawnedProjectileSuccessfully.AddLambda([&](ProjectileBase* p) {
       if (p && row.isProjectile && row.isProjectile(*p)) ++totals.projectiles;
     });
+    const auto blocked = AegisAttack::A_Used.AddLambda([&](int) { ++totals.aegisBlocks; });
+    keepHealthFull = row.takesHits;
     const int frames = static_cast<int>(seconds * 60);
     for (int i = 0; i < frames; ++i) Frame(boot.dt);
+    keepHealthFull = false;
+    AegisAttack::A_Used.RemoveToken(blocked);
     totals.standingAttacks = StandingAttacks(*kind);
 
     // Switched off, the weapon fires no more; what it has out finishes within its duration.
@@ -191,8 +204,13 @@ class ArenaFixture : public ::testing::Test {
   // level-up) without a choice, so the run keeps the one weapon and the clock runs on.
   static void Frame(double dt) {
     if (MyPlayer* player = MyPlayer::Instance.get()) {
-      player->isInvincible = true;
-      player->damageCooldownOverAtTime = 1e9f;
+      if (keepHealthFull && MapController::inventory && MapController::inventory->playerHealth) {
+        PlayerHealth& health = *MapController::inventory->playerHealth;
+        health.hp = health.maxHp;
+      } else {
+        player->isInvincible = true;
+        player->damageCooldownOverAtTime = 1e9f;
+      }
     }
     engine::Engine::RunFrame(dt);
     if (!MyTime::paused) return;
@@ -232,6 +250,7 @@ class ArenaFixture : public ::testing::Test {
     }
   }
 
+  static inline bool keepHealthFull = false;
   std::unique_ptr<testsupport::TempFolder> temp;
 };
 
@@ -242,6 +261,7 @@ TEST_P(WeaponArena, TheWeaponAloneHitsAndKillsTheStagesEnemiesAndGetsItsObjectsB
   const ArenaTotals totals = Play(row, 60);
   EXPECT_GT(totals.hits, 0) << "no hit with " << row.weapon;
   EXPECT_GT(totals.kills, 0) << "no kill with " << row.weapon;
+  if (row.takesHits) EXPECT_GT(totals.aegisBlocks, 0) << "no enemy hit was blocked";
   if (row.standing) {
     EXPECT_EQ(totals.projectiles, 0);
     EXPECT_EQ(totals.standingAttacks, 1) << "one " << row.projectileClass << " stands while the weapon is held";

@@ -1,5 +1,6 @@
 #include "run/boot/combat_services.h"
 
+#include "combat/aegis_attack.h"
 #include "combat/aura_attacks.h"
 #include "combat/combat_context.h"
 #include "combat/projectile_base.h"
@@ -59,6 +60,26 @@ void MuzzleFlash(WeaponAttack& attack, ProjectileBase& projectile) {
                   WeaponUtility::GetBurstInterval(*attack.weaponBase));
   }
   if (muzzle) muzzle->Play();
+}
+
+// Player health blocks a hit with the aegis weapon's standing attack while one is up.
+class HeldAegis : public IAegisShield {
+ public:
+  engine::Handle<AegisAttack> attack;
+  bool IsActive() const override { return attack && attack->IsActive(); }
+  void UseShield(engine::Vector3 blockPoint) override {
+    if (AegisAttack* a = attack.get()) a->UseShield(blockPoint);
+  }
+};
+
+IAegisShield* FindAegisShield() {
+  static HeldAegis held;
+  MyPlayer* player = StagePlayer();
+  AuraAttacks* auras = player ? player->playerConstantAttacks.get() : nullptr;
+  auto* aegis = auras ? dynamic_cast<AegisAttack*>(auras->aegisAttack.get()) : nullptr;
+  if (!aegis) return nullptr;
+  held.attack = aegis;
+  return &held;
 }
 
 }  // namespace
@@ -176,6 +197,7 @@ void InstallCombatServices() {
   AuraAttacks::weaponRemovedEvent = &WeaponInventory::A_WeaponRemoved;
   AuraAttacks::weaponToggledEvent = &WeaponInventory::A_WeaponToggled;
   AuraAttacks::inventoryInitializedEvent = &MyPlayer::A_PlayerInventoryInitialized;
+  PlayerHealth::findAegisShield = &FindAegisShield;
   AuraAttacks::heldWeapons = [](std::vector<WeaponBase*>& weapons) {
     MyPlayer* player = StagePlayer();
     if (!player || !player->inventory || !player->inventory->weaponInventory) return false;
@@ -199,6 +221,7 @@ void RemoveCombatServices() {
   AuraAttacks::weaponAddedEvent = AuraAttacks::weaponRemovedEvent = AuraAttacks::weaponToggledEvent = nullptr;
   AuraAttacks::inventoryInitializedEvent = nullptr;
   AuraAttacks::heldWeapons = nullptr;
+  PlayerHealth::findAegisShield = nullptr;
   WeaponAttack::setMuzzle = nullptr;
   DataServices::findTemplate = nullptr;
   WeaponPassiveBloodMagic::playerStatInventory = nullptr;

@@ -34,7 +34,7 @@ void BeamLine::SetPositions(const std::vector<engine::Vector3>& newPoints) {
   for (size_t i = 0; i < segments.size() || i < n; ++i) {
     if (i >= segments.size()) {
       engine::GameObject* seg = WeaponBodies::Visual(transform(), WeaponBodies::Shape::Cube,
-                                                     engine::Color(1, 0.2f, 0.25f, 1), 1, "Segment");
+                                                     engine::Color(1, 0.3f, 0.7f, 1), 1, "Segment");
       segments.emplace_back(seg);
     }
     engine::GameObject* seg = segments[i].get();

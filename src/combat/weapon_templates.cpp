@@ -149,7 +149,7 @@ engine::GameObject* LaserTemplate() {
   engine::GameObject* beam = engine::GameObject::Create("Beam", &go->transform());
   laser->linerenderer = beam->AddComponent<BeamLine>();
   beam->SetActive(false);
-  const engine::Color red(1, 0.15f, 0.2f, 1);
+  const engine::Color red(1, 0.3f, 0.7f, 1);
   auto end = [&](const char* name, float scale) {
     engine::GameObject* e = engine::GameObject::Create(name, &go->transform());
     WeaponBodies::Visual(e->transform(), WeaponBodies::Shape::Sphere, red, scale);
@@ -173,14 +173,14 @@ engine::GameObject* AegisTemplate() {
   auto* pieces = ring->AddComponent<AegisRenderer>();
   engine::GameObject* piece = engine::GameObject::Create("Piece", &ring->transform());
   engine::GameObject* plate = WeaponBodies::Visual(piece->transform(), WeaponBodies::Shape::Cube,
-                                                   engine::Color(0.35f, 0.6f, 1, 1), 1, "Plate");
+                                                   engine::Color(0.85f, 0.2f, 0.9f, 1), 1, "Plate");
   plate->transform().SetLocalScale(engine::Vector3(0.9f, 1.2f, 0.15f));
   plate->transform().SetLocalPosition(engine::Vector3(0, 1, 0));
   pieces->prefab = piece;
   aegis->aegisRenderer = pieces;
   engine::GameObject* blast = engine::GameObject::Create("Blast", &go->transform());
   engine::GameObject* wave = WeaponBodies::Visual(blast->transform(), WeaponBodies::Shape::Sphere,
-                                                  engine::Color(0.5f, 0.75f, 1, 1), 1, "Wave");
+                                                  engine::Color(0.8f, 0.45f, 0.95f, 1), 1, "Wave");
   aegis->particles.emplace_back(&wave->transform());
   blast->AddComponent<WeaponEffectTimer>()->lifetime = 0.3f;
   blast->SetActive(false);
@@ -192,7 +192,7 @@ engine::GameObject* AegisTemplate() {
 // of the aura weapons.
 const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecipes() {
   static const std::map<std::string, engine::GameObject* (*)(), std::less<>> recipes = {
-      {"attacks/Aura", [] { return AuraTemplate<CombatAura>("attacks/Aura", 4, engine::Color(0.95f, 0.3f, 0.2f, 1)); }},
+      {"attacks/Aura", [] { return AuraTemplate<CombatAura>("attacks/Aura", 4, engine::Color(0.9f, 0.08f, 0.08f, 1)); }},
       {"attacks/Frostwalker",
        [] { return AuraTemplate<IceAura>("attacks/Frostwalker", 3.5f, engine::Color(0.55f, 0.85f, 1, 1)); }},
       {"attacks/Chakram", &RingTemplate},
@@ -313,10 +313,10 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       auto* flask = projectile->AddComponent<ProjectilePoisonFlask>();
       flask->rb = WeaponBodies::AddBody(*projectile, 0.3f, true, false);
       flask->rb->SetMass(0.5f);
-      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.3f, 0.9f, 0.25f, 1), 0.6f);
+      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.55f, 0.15f, 0.9f, 1), 0.6f);
       // The burst: a green ball of the blast's radius (5) at scale 1, hidden until it bursts.
       engine::GameObject* burst = engine::GameObject::Create("Burst", &projectile->transform());
-      WeaponBodies::Visual(burst->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.35f, 0.85f, 0.2f, 1), 1);
+      WeaponBodies::Visual(burst->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.5f, 0.2f, 0.8f, 1), 1);
       burst->transform().SetLocalScale(engine::Vector3::one * (2 * flask->explosionRadius));
       burst->AddComponent<WeaponEffectTimer>()->lifetime = 0.35f;
       burst->SetActive(false);

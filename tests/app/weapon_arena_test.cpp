@@ -323,4 +323,17 @@ TEST_F(ArenaFixture, BloodMagicAndDicePassivesStackOverAFixedSeedRun) {
   }
 }
 
+// The same launch line twice gives the same totals for a blast, a rigid-body and a standing weapon.
+TEST_F(ArenaFixture, OneSeedGivesEqualTotalsTwiceForBlastRigidAndStandingWeapons) {
+  for (const char* weapon : {"Spear", "PoisonFlask", "Aura"}) {
+    SCOPED_TRACE(weapon);
+    Fresh();
+    const ArenaTotals first = Play(RowOf(weapon), 30);
+    Fresh();
+    const ArenaTotals second = Play(RowOf(weapon), 30);
+    EXPECT_GT(first.hits, 0);
+    EXPECT_EQ(first, second);
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/util/my_random.h"
 #include "enemies/debuff_factory.h"
 #include "enemies/enemy_dissolve.h"
+#include "enemies/enemy_looks.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_movement_rb.h"
 #include "enemies/enemy_renderer.h"
@@ -162,6 +163,7 @@ void Enemy::InitEnemy(uint32_t newId, const EnemyData& data, engine::Vector3 pos
   }
   if (EnemyDissolve* d = dissolve.get()) {
     d->SetEnabled(false);
+    if (engine::Material* fade = EnemyLooks::DissolveMaterialFor(data)) d->dissolveMaterial = fade;
     d->Reset();
     d->A_DissolveFinished.Remove(this, &Enemy::OnDissolveFinished);
     d->A_DissolveFinished.Add(this, &Enemy::OnDissolveFinished);
@@ -727,7 +729,8 @@ void Enemy::MakeWhite() {
 
 void Enemy::ResetMaterial() {
   if (hp <= 0) return;
-  if (engine::Renderer* model = renderer.get()) model->SetSharedMaterial(baseMaterial.get());
+  engine::Material* look = enemyData ? EnemyLooks::MaterialFor(*enemyData) : nullptr;
+  if (engine::Renderer* model = renderer.get()) model->SetSharedMaterial(look ? look : baseMaterial.get());
 }
 
 void Enemy::Freeze() {

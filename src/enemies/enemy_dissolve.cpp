@@ -16,6 +16,8 @@ void EnemyDissolve::WriteAmounts() {
 }
 
 void EnemyDissolve::Reset() {
+  // Each dying enemy writes its own amounts, which an instanced batch would share.
+  if (engine::Material* m = dissolveMaterial.get()) m->SetEnableInstancing(false);
   dissolving = false;
   dissolveAmount = 0;
   displaceAmount = 0;
@@ -27,6 +29,9 @@ void EnemyDissolve::StartDissolve() {
   dissolving = true;
   dissolveAmount = 0;
   displaceAmount = 0;
+  engine::Renderer* model = enemyRenderer.get();
+  engine::Material* m = dissolveMaterial.get();
+  if (model && m && model->sharedMaterial() != m) model->SetSharedMaterial(m);
   WriteAmounts();
 }
 

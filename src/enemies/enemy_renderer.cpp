@@ -3,6 +3,7 @@
 #include "core/data/enemy_data.h"
 #include "core/util/my_color_utility.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_looks.h"
 #include "engine/render/render.h"
 
 namespace {
@@ -41,9 +42,11 @@ void EnemyRenderer::Set(const EnemyData& enemyData) {
   Subscribe();
   engine::Renderer* model = enemyRenderer.get();
   if (!model) return;
-  if (findMaterial && !enemyData.material.empty()) {
-    if (engine::Material* look = findMaterial(enemyData.material)) model->SetSharedMaterial(look);
+  if (!enemyData.shape.empty()) {
+    if (auto* filter = model->GetComponent<engine::MeshFilter>())
+      filter->sharedMesh = EnemyLooks::MeshFor(enemyData);
   }
+  if (engine::Material* look = EnemyLooks::MaterialFor(enemyData)) model->SetSharedMaterial(look);
   engine::MaterialPropertyBlock block;
   model->GetPropertyBlock(block);
   block.Clear();

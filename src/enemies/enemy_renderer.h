@@ -38,18 +38,14 @@ class EnemyRenderer : public engine::Component {
   EnemyRenderer(const EnemyRenderer& other)
       : engine::Component(other), enemy(other.enemy), enemyRenderer(other.enemyRenderer) {}
 
-  // At spawn: the kind's material (when it names one the renderer can find; else the enemy's base
-  // look stays) and an empty property block: no tint, no rim.
+  // At spawn: the kind's look (its shape when the data names one, its material when the enemy
+  // shader is loaded; else the template's stays) and an empty property block: no tint, no rim.
   void Set(const EnemyData& enemyData);
   void OnDebuffAdded(EDebuff kind) { RefreshColor(kind); }
   void OnDebuffRemoved(EDebuff kind) { RefreshColor(kind); }
   void RefreshColor(EDebuff kind);
   void GetDebuffColor(engine::Color& specular, engine::Color& albedo) const;
   void SetInvulnerable(bool invulnerable);
-
-  // The kind's material by name; installed by whoever owns the materials (the stage's look).
-  // Not installed, or no such material: none.
-  static inline std::function<engine::Material*(std::string_view)> findMaterial;
 
   void OnDestroy() override;
 

@@ -10,6 +10,7 @@
 #include "enemies/debuff_table.h"
 #include "enemies/enemy_dissolve.h"
 #include "enemies/enemy_renderer.h"
+#include "enemies/enemy_status_symbols.h"
 #include "enemy_stage.h"
 #include "engine/render/render.h"
 
@@ -228,6 +229,96 @@ TEST_F(EnemyLookTest, TheDissolveWaitsWhilePausedAndResumesWhereItWas) {
   Frames(20);
   EXPECT_TRUE(released);
   EXPECT_FLOAT_EQ(e->dissolve->dissolveAmount, 1);
+}
+
+// ---- Icons ------------------------------------------------------------------------------------
+
+TEST(EnemyStatusSymbolsRow, TheIconsOfTheFlagsAreCentredInOrder) {
+  engine::Engine::Reset();
+  engine::GameObject* row = engine::Instantiate(EnemyStatusSymbols::CreateTemplate());
+  EnemyStatusSymbols* s = row->GetComponent<EnemyStatusSymbols>();
+  ASSERT_NE(s, nullptr);
+  const float d = s->size + s->padding;
+  struct Case {
+    bool elite, boss, challenge;
+    std::vector<float> x;  // of the shown icons, elite, boss, challenge
+  };
+  const Case cases[] = {
+      {true, false, false, {0}},
+      {true, true, false, {-d / 2, d / 2}},
+      {false, true, true, {-d / 2, d / 2}},
+      {true, true, true, {-d, 0, d}},
+      {false, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    s->Set(c.elite, c.boss, c.challenge);
+    std::vector<float> x;
+    for (const auto* icon : {&s->elite, &s->boss, &s->challenge}) {
+      if ((*icon)->activeSelf()) x.push_back((*icon)->transform().localPosition().x);
+    }
+    ASSERT_EQ(x.size(), c.x.size());
+    for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], c.x[i], 1e-5f) << i;
+    EXPECT_EQ(s->bossMinimapIcon->activeSelf(), c.boss);
+  }
+  engine::Engine::Reset();
+}
+
+TEST_F(EnemyLookTest, AnEliteBossCarriesTwoIconsOverItsHead) {
+  Enemy* boss = Spawn({5, 0, 5}, EEnemyFlag::Boss | EEnemyFlag::Elite, 0, true);
+  ASSERT_NE(boss, nullptr);
+  ASSERT_TRUE(boss->statusSymbols) << "the stage's pools carry the shared icon row";
+  EXPECT_EQ(boss->statusSymbols->ActiveCount(), 2);
+  EXPECT_TRUE(boss->statusSymbols->bossMinimapIcon->activeSelf());
+  const float over = boss->statusSymbols->transform().position().y - boss->GetFeetPosition().y;
+  EXPECT_NEAR(over, boss->meshHeight + 0.5f, 1e-3f);
+  EXPECT_FALSE(e->statusSymbols) << "a plain enemy has none";
+}
+
+// ---- The crowd in the window ------------------------------------------------------------------
+
+TEST_F(EnemyLookTest, EachKindDrawsAsItsOwnShapeAndColourInOneInstancedCall) {
+  engine::RenderOptions o;
+  o.headless = true;
+  engine::RenderSystem::Initialize(o);
+  ASSERT_TRUE(engine::Shader::LoadDirectory(std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders"));
+  e->ReleaseToPool();
+  auto cubes = Kind(EEnemy::Goblin, 50);
+  cubes->shape = "Cube";
+  cubes->color = "#20A040";
+  auto spheres = Kind(EEnemy::Slime, 50);
+  spheres->shape = "Sphere";
+  spheres->color = "#3060E0";
+  std::vector<Enemy*> crowd;
+  for (int i = 0; i < 6; ++i)
+    crowd.push_back(Spawn({static_cast<float>(i) * 2, 0, 10}, EEnemyFlag::None, 0, true, cubes.get()));
+  for (int i = 0; i < 4; ++i)
+    crowd.push_back(Spawn({static_cast<float>(i) * 2, 0, 14}, EEnemyFlag::None, 0, true, spheres.get()));
+  Seconds(0.8f);
+  crowd[0]->AddDebuff(EDebuff::Freeze, nullptr, 5, 1);  // a tinted enemy stays in its batch
+  Frames(1);
+  engine::GameObject* cam = engine::GameObject::Create("Cam");
+  cam->transform().SetPosition({5, 12, -12});
+  cam->transform().SetRotation(engine::Quaternion::Euler(35, 0, 0));
+  cam->AddComponent<engine::Camera>();
+  engine::RenderSystem::RenderFrame();
+  const engine::CameraRecord& c = engine::RenderSystem::lastFrame().cameras.at(0);
+  int cubeCount = 0, sphereCount = 0;
+  for (const engine::BatchRecord& b : c.batches) {
+    if (b.mesh == "Cube") {
+      cubeCount += b.instanceCount;
+      EXPECT_EQ(b.material.GetColor("_Color"), Hex("#20A040"));
+    }
+    if (b.mesh == "Sphere") {
+      sphereCount += b.instanceCount;
+      EXPECT_EQ(b.material.GetColor("_Color"), Hex("#3060E0"));
+    }
+    EXPECT_EQ(b.material.shader, "Quillrun/Enemy");
+  }
+  EXPECT_EQ(cubeCount, 6);
+  EXPECT_EQ(sphereCount, 4);
+  for (const engine::DrawRecord& d : c.draws)
+    EXPECT_NE(d.material.shader, "Quillrun/Enemy") << d.object << " drawn alone";
+  engine::RenderSystem::Shutdown();
 }
 
 }  // namespace

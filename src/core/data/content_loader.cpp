@@ -419,6 +419,8 @@ std::shared_ptr<EnemyData> ReadEnemy(Record& r) {
   e->animation = "animations/enemies/" + id;
   r.Read("material", e->material);
   r.Read("animation", e->animation);
+  r.Read("shape", e->shape);
+  r.Read("color", e->color);
   r.Read("rendererOffset", e->rendererOffset);
   r.Read("rendererRotationOffset", e->rendererRotationOffset);
   r.Read("rendererScale", e->rendererScale);

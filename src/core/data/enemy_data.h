@@ -10,6 +10,8 @@
 struct EnemyData {
   EEnemy enemyName = EEnemy::Skeleton;  // the id
   std::string material;
+  std::string shape;  // the primitive an enemy of this kind is drawn as ("Capsule" when empty)
+  std::string color;  // its colour, "#RRGGBB" ("" for the default)
   std::string animation;
   engine::Vector3 rendererOffset;
   engine::Vector3 rendererRotationOffset;  // degrees

@@ -5,6 +5,7 @@
 #include "combat/weapon_utility.h"
 #include "core/data/data_services.h"
 #include "enemies/enemy_manager.h"
+#include "enemies/enemy_status_symbols.h"
 #include "enemies/enemy_template.h"
 #include "engine/log/assert.h"
 #include "engine/text/text.h"
@@ -174,6 +175,7 @@ void PoolManager::BuildNamedPools() {
   if (!enemyPrefab) enemyPrefab = EnemyTemplate::Shared();
   enemyPool = CreateObjectPool(enemyPrefab, EnemyManager::maxNumEnemiesPooled, 10);
   enemySpawnFxPool = CreateObjectPool(enemySpawnFxPrefab, 20, 10);
+  if (!enemyStatusSymbolsPrefab) enemyStatusSymbolsPrefab = EnemyStatusSymbols::SharedTemplate();
   enemyStatusSymbolsPool = CreateObjectPool(enemyStatusSymbolsPrefab, 100, 10);
 }
 

@@ -72,6 +72,26 @@ CircleWarning* EnemySpecialAttackPrefab::CreateWarningSphere(engine::Vector3 pos
   return warning;
 }
 
+bool EnemySpecialAttackPrefab::CreateWarningHitscan(engine::Vector3 pos, engine::Vector3 dir, float distance,
+                                                    std::function<void()> complete) {
+  StagePools* pools = StagePools::Current();
+  if (!pools || !pools->warningTubePool || !specialAttack) return false;
+  engine::Handle<engine::GameObject> taken = pools->warningTubePool->Get();
+  engine::GameObject* object = taken.get();
+  if (!object) return false;
+  TubeWarning* tube = object->GetComponent<TubeWarning>();
+  if (!tube) {
+    pools->warningTubePool->Release(taken);
+    return false;
+  }
+  object->SetActive(true);
+  object->transform().SetPosition(pos);
+  if (dir.sqrMagnitude() > 0)
+    object->transform().SetRotation(engine::Quaternion::LookRotation(dir.normalized()));
+  tube->Set(specialAttack->attackRadius, distance, specialAttack->attackChargeTime, std::move(complete));
+  return true;
+}
+
 engine::GameObject* EnemySpecialAttackPrefab::GetEffectPrefab() const {
   return takeAttackEffect ? takeAttackEffect(*this) : nullptr;
 }
@@ -159,6 +179,37 @@ void CircleWarning::ReleaseToPool() {
   gameObject().SetActive(false);
   if (StagePools* pools = StagePools::Current(); pools && pools->warningSpherePool)
     pools->warningSpherePool->Release(&gameObject());
+}
+
+void TubeWarning::Set(float tubeRadius, float tubeLength, float time, std::function<void()> action) {
+  radius = tubeRadius;
+  length = tubeLength;
+  warningTime = time;
+  finishAction = std::move(action);
+  timer = 0;
+  if (engine::Transform* bar = filler.get()) bar->SetLocalScale({2 * radius, 2 * radius, 0});
+}
+
+void TubeWarning::Update() {
+  if (timer >= 1 || RunState::IsTimeFreeze()) return;
+  const float step = warningTime > 0 ? MyTime::deltaTime / warningTime : 1.0f;
+  timer = std::clamp(timer + step, 0.0f, 1.0f);
+  const float eased = 1 - (1 - timer) * (1 - timer);
+  if (engine::Transform* bar = filler.get()) {
+    bar->SetLocalScale({2 * radius, 2 * radius, length * eased});
+    bar->SetLocalPosition({0, 0, 0.5f * length * eased});
+  }
+  if (timer < 1) return;
+  std::function<void()> action = std::move(finishAction);
+  finishAction = nullptr;
+  if (action) action();
+  ReleaseToPool();
+}
+
+void TubeWarning::ReleaseToPool() {
+  gameObject().SetActive(false);
+  if (StagePools* pools = StagePools::Current(); pools && pools->warningTubePool)
+    pools->warningTubePool->Release(&gameObject());
 }
 
 // ---- [Controller] -------------------------------------------------------------------------------

@@ -21,9 +21,10 @@ class Enemy;
 
 #define QR_EENEMYATTACK(X)                                                                                  \
   X(RootSpikes, 0)                                                                                          \
-  X(StoneSpikes, 1) X(PoisonSpikes, 2) X(PoisonSpikeProjectiles, 3) X(CactusProjectile, 4) X(SandPillar, 5) \
-      X(BanditSlice, 6) X(SniperShot, 7) X(GroundSlam, 8) X(MudSplash, 9) X(GhostBoss, 10)                  \
-          X(GhostBossSpike, 11) X(BonePillar, 12)
+  X(StoneSpikes, 1)                                                                                         \
+  X(PoisonSpikes, 2) X(PoisonSpikeProjectiles, 3) X(CactusProjectile, 4) X(SandPillar, 5) X(BanditSlice, 6) \
+      X(SniperShot, 7) X(GroundSlam, 8) X(MudSplash, 9) X(GhostBoss, 10) X(GhostBossSpike, 11)              \
+          X(BonePillar, 12)
 QR_ENUM(EEnemyAttack, int32_t, QR_EENEMYATTACK)
 
 // ---- [Records] ----------------------------------------------------------------------------------
@@ -65,6 +66,7 @@ class SpecialAttackRegistry {
 // ---- [Attack objects] ---------------------------------------------------------------------------
 
 class CircleWarning;
+class TubeWarning;
 
 // The base of every pooled attack object. A kind overrides Init (and may override OnEnemyDied);
 // it ends each use through ReturnToPool, at once or after a wait.
@@ -96,6 +98,10 @@ class EnemySpecialAttackPrefab : public engine::Component {
   // A warning circle of the attack's radius, filling over its charge time, at `pos`; `complete`
   // runs when it is full. None when the stage has no warning circles.
   CircleWarning* CreateWarningSphere(engine::Vector3 pos, std::function<void()> complete);
+  // A warning tube of the attack's radius and `distance` long from `pos` along `dir`, filling over
+  // the charge time; false when the stage has no tube to give (a shot kind then stops placing).
+  bool CreateWarningHitscan(engine::Vector3 pos, engine::Vector3 dir, float distance,
+                            std::function<void()> complete);
   engine::GameObject* GetEffectPrefab() const;
   // BypassEvade | BossDamage, and FinalBossDamage for the final boss and the ghost king.
   DcFlags GetDamageFlags() const;
@@ -153,6 +159,25 @@ class CircleWarning : public engine::Component {
       : engine::Component(other), warningTime(other.warningTime), filler(other.filler) {}
 
   void Set(float radius, float time, std::function<void()> action);
+  void ReleaseToPool();
+  void Update() override;
+};
+
+// A pooled line tube that fills from its start to its end like a circle's disc, with the same
+// timing rules, then calls its action and returns to the warning-tube pool.
+class TubeWarning : public engine::Component {
+ public:
+  float warningTime = 2;
+  engine::Handle<engine::Transform> filler;  // stretched along its local z
+  float timer = 0;
+  std::function<void()> finishAction;
+  float radius = 1, length = 1;
+
+  TubeWarning() = default;
+  TubeWarning(const TubeWarning& other)
+      : engine::Component(other), warningTime(other.warningTime), filler(other.filler) {}
+
+  void Set(float tubeRadius, float tubeLength, float time, std::function<void()> action);
   void ReleaseToPool();
   void Update() override;
 };

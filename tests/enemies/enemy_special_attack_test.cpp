@@ -340,4 +340,30 @@ TEST_F(SpecialAttackTest, TheSwitchTurnsEveryControllerOff) {
   EXPECT_EQ(ChooseNow(e), "Slash");
 }
 
+TEST_F(SpecialAttackTest, AWarningTubeFillsAlongItsLineAndStrikesUnlessNoneIsLeft) {
+  auto shot = Attack("Shot", 0);
+  shot->attackRadius = 0.5f;
+  shot->attackChargeTime = 1;
+  TestStrike* strike = engine::GameObject::Create("Shot")->AddComponent<TestStrike>();
+  strike->specialAttack = shot;
+  EXPECT_FALSE(strike->CreateWarningHitscan({0, 1, 0}, {1, 0, 0}, 10, [] {})) << "the stage has no tubes";
+
+  engine::GameObject* tube = engine::GameObject::CreateTemplate("Tube");
+  tube->AddComponent<TubeWarning>()->filler =
+      &engine::GameObject::Create("Bar", &tube->transform())->transform();
+  pools->warningTubePool = PoolManager::CreateObjectPool(tube, 1);
+  int struck = 0;
+  ASSERT_TRUE(strike->CreateWarningHitscan({0, 1, 0}, {1, 0, 0}, 10, [&struck] { ++struck; }));
+  EXPECT_FALSE(strike->CreateWarningHitscan({0, 1, 0}, {1, 0, 0}, 10, [] {})) << "the one tube is in use";
+  TubeWarning* placed = engine::FindObjectOfType<TubeWarning>();
+  ASSERT_NE(placed, nullptr);
+  EXPECT_NEAR(engine::Vector3::Dot(placed->transform().forward(), {1, 0, 0}), 1, 1e-4f);
+  Seconds(0.5f);
+  EXPECT_NEAR(placed->filler->localScale().z, 7.5f, 0.2f) << "three quarters of 10 m at half time";
+  EXPECT_FLOAT_EQ(placed->filler->localScale().x, 1);
+  Seconds(0.6f);
+  EXPECT_EQ(struck, 1);
+  EXPECT_TRUE(strike->CreateWarningHitscan({0, 1, 0}, {0, 0, 1}, 5, [] {})) << "back in its pool";
+}
+
 }  // namespace

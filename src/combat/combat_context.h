@@ -48,6 +48,7 @@ struct CombatPlayer {
   // The movement's velocity and the input's wish direction (zero without a movement).
   engine::Vector3 velocity, wishDir;
   bool hasMovement = false;
+  engine::Vector3 groundNormal = engine::Vector3::up;  // the last floor's normal under the player
 };
 
 struct CombatServices {

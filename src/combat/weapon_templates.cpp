@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <string>
 
+#include "combat/projectile_arrows.h"
 #include "combat/projectile_base.h"
 #include "combat/projectile_dexecutioner.h"
 #include "combat/aegis_attack.h"
@@ -16,6 +17,8 @@
 #include "combat/projectile_placed.h"
 #include "combat/projectile_rigid.h"
 #include "combat/projectile_rocket.h"
+#include "combat/projectile_thrown.h"
+#include "combat/weapon_trail.h"
 #include "enemies/enemy.h"
 #include "combat/weapon_bodies.h"
 #include "engine/physics/physics.h"
@@ -44,7 +47,12 @@ enum class ProjectileKind {
   Flamewalker,
   Rocket,
   PoisonFlask,
-  Whirlwind
+  Whirlwind,
+  Axe,
+  Banana,
+  BlackHole,
+  Arrow,
+  Bluetooth
 };
 
 struct AttackRecipe {
@@ -81,6 +89,13 @@ const std::map<std::string, AttackRecipe, std::less<>>& Recipes() {
       // The flask's contact radius is its own (0.6) at every throw; this one is only the base's.
       {"attacks/PoisonFlask", {ProjectileKind::PoisonFlask, 0.6f}},
       {"attacks/Tornado", {ProjectileKind::Whirlwind, 1.2f}},
+      // The thrown weapons' radius is the area they damage around themselves.
+      {"attacks/Axe", {ProjectileKind::Axe, 1.6f}},
+      {"attacks/Bananarang", {ProjectileKind::Banana, 1.4f}},
+      {"attacks/BlackHole", {ProjectileKind::BlackHole, 3.5f}},
+      {"attacks/Bow", {ProjectileKind::Arrow, 0.3f}},
+      // The dagger's reach compares a squared distance with this radius: 0.6 reaches about 0.77.
+      {"attacks/BluetoothDagger", {ProjectileKind::Bluetooth, 0.6f}},
   };
   return recipes;
 }
@@ -298,6 +313,60 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
                                                       engine::Color(1, 0.35f, 0.05f, 1), 1);
       disc->transform().SetLocalScale(engine::Vector3(2, 0.02f, 2));
       base = walker;
+      break;
+    }
+    case ProjectileKind::Axe: {
+      auto* axe = projectile->AddComponent<ProjectileAxe>();
+      engine::GameObject* blade = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube,
+                                                       engine::Color(0.62f, 0.64f, 0.7f, 1), 1, "Blade");
+      blade->transform().SetLocalScale(engine::Vector3(0.9f, 0.12f, 0.6f));
+      engine::GameObject* haft = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder,
+                                                      engine::Color(0.45f, 0.28f, 0.12f, 1), 1, "Haft");
+      haft->transform().SetLocalScale(engine::Vector3(0.1f, 0.45f, 0.1f));
+      haft->transform().SetLocalRotation(engine::Quaternion::Euler(0, 0, 90));
+      axe->trailRenderer = projectile->AddComponent<WeaponTrail>();
+      base = axe;
+      break;
+    }
+    case ProjectileKind::Banana: {
+      auto* banana = projectile->AddComponent<ProjectileBanana>();
+      // A real body that the physics moves; on the thrown-body layer it never shoves enemies.
+      banana->rb = WeaponBodies::AddBody(*projectile, 0.3f, false, false);
+      engine::GameObject* model = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Capsule,
+                                                       engine::Color(1, 0.86f, 0.15f, 1), 1, "Model");
+      model->transform().SetLocalScale(engine::Vector3(0.25f, 0.45f, 0.25f));
+      model->transform().SetLocalRotation(engine::Quaternion::Euler(0, 0, 70));
+      banana->renderer = &model->transform();
+      banana->trailRenderer = projectile->AddComponent<WeaponTrail>();
+      banana->trailRenderer->width = 0.3f;
+      base = banana;
+      break;
+    }
+    case ProjectileKind::BlackHole: {
+      base = projectile->AddComponent<ProjectileBlackHole>();
+      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.12f, 0.02f, 0.2f, 1),
+                           1.2f, "Core");
+      engine::GameObject* rim = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder,
+                                                     engine::Color(0.55f, 0.2f, 0.85f, 1), 1, "Rim");
+      rim->transform().SetLocalScale(engine::Vector3(2.4f, 0.02f, 2.4f));
+      break;
+    }
+    case ProjectileKind::Arrow: {
+      auto* arrow = projectile->AddComponent<ProjectileArrow>();
+      engine::GameObject* shaft = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Capsule,
+                                                       engine::Color(0.55f, 0.38f, 0.2f, 1), 1, "Shaft");
+      shaft->transform().SetLocalScale(engine::Vector3(0.08f, 0.45f, 0.08f));
+      shaft->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+      arrow->trailRenderer = projectile->AddComponent<WeaponTrail>();
+      arrow->trailRenderer->width = 0.1f;
+      base = arrow;
+      break;
+    }
+    case ProjectileKind::Bluetooth: {
+      base = projectile->AddComponent<ProjectileBluetooth>();
+      engine::GameObject* blade = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube,
+                                                       engine::Color(0.15f, 0.45f, 1, 1), 1, "Blade");
+      blade->transform().SetLocalScale(engine::Vector3(0.12f, 0.05f, 0.6f));
       break;
     }
     case ProjectileKind::Rocket: {

@@ -5,6 +5,7 @@
 // get every object back. A row per weapon kind; a kind is added by adding a row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -15,12 +16,14 @@
 #include "combat/aegis_attack.h"
 #include "combat/aura_attacks.h"
 #include "combat/projectile_explosives.h"
+#include "combat/projectile_arrows.h"
 #include "combat/projectile_instant.h"
 #include "combat/projectile_melee.h"
 #include "combat/projectile_placed.h"
 #include "combat/projectile_rigid.h"
 #include "combat/projectile_rocket.h"
 #include "combat/projectile_scythe.h"
+#include "combat/projectile_thrown.h"
 #include "combat/weapon_attack.h"
 #include "combat/weapon_base.h"
 #include "combat/weapon_passive.h"
@@ -103,6 +106,11 @@ const ArenaRow kRows[] = {
     {"DragonsBreath", "ProjectileDragonsBreath", nullptr, 34, nullptr, true},
     {"Whip", "LaserBeamAttack", nullptr, 35, nullptr, true},
     {"Aegis", "AegisAttack", nullptr, 36, nullptr, true, true},
+    {"Axe", "ProjectileAxe", &IsA<ProjectileAxe>, 18},
+    {"Bananarang", "ProjectileBanana", &IsA<ProjectileBanana>, 19},
+    {"BlackHole", "ProjectileBlackHole", &IsA<ProjectileBlackHole>, 20},
+    {"Bow", "ProjectileArrow", &IsA<ProjectileArrow>, 21},
+    {"BluetoothDagger", "ProjectileBluetooth", &IsA<ProjectileBluetooth>, 22},
 };
 
 // What one arena run saw.
@@ -282,7 +290,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WeaponArena, testing::ValuesIn(kRows), RowName);
 
 // One seed, one outcome: the same launch line twice gives the same totals.
 TEST_F(ArenaFixture, OneSeedGivesEqualTotalsTwice) {
-  const ArenaRow row = kRows[2];
+  // The axe: its hits go through the class's tally, paid late in the frame.
+  const ArenaRow row = *std::find_if(std::begin(kRows), std::end(kRows),
+                                     [](const ArenaRow& r) { return std::string_view(r.weapon) == "Axe"; });
   const ArenaTotals first = Play(row, 30);
   Fresh();
   const ArenaTotals second = Play(row, 30);

@@ -59,15 +59,21 @@ CombatStage::CombatStage(const std::function<void(CombatStage&)>& beforeStart) {
 
   player = engine::GameObject::Create("Player");
   player->SetLayer(kPlayer);
+  engine::Transform* model = &engine::GameObject::Create("Model", &player->transform())->transform();
+  engine::Transform* feet = &engine::GameObject::Create("Feet", &player->transform())->transform();
 
   InstallCombatServices();
-  CombatContext::services.player = [this](CombatPlayer& out) {
+  CombatContext::services.player = [this, model, feet](CombatPlayer& out) {
     out.transform = &player->transform();
     out.cameraRotation = engine::Quaternion::LookRotation(playerForward);
     out.modelForward = playerForward;
     out.modelRotation = engine::Quaternion::LookRotation(playerForward);
     out.feetPosition = player->transform().position();
     out.height = 2;
+    model->SetRotation(out.modelRotation);
+    out.model = model;
+    out.feet = feet;
+    out.standsOnGround = true;
     return true;
   };
   dummyData.hp = 100;

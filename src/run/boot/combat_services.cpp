@@ -117,6 +117,7 @@ void InstallCombatServices() {
       out.velocity = movement->GetVelocity();
       out.wishDir = movement->GetWishDir();
       out.hasMovement = true;
+      if (movement->normalVector.sqrMagnitude() > 1e-10f) out.groundNormal = movement->normalVector.normalized();
     }
     out.width = player->width;
     return true;

@@ -13,7 +13,8 @@ class Collider;
 
 class ColliderTally {
  public:
-  explicit ColliderTally(std::size_t capacity = 2048);
+  ColliderTally() : ColliderTally(2048) {}
+  explicit ColliderTally(std::size_t capacity);
 
   // Adds `n` to the collider's count.
   void Add(const engine::Collider* collider, int n = 1);

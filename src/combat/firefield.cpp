@@ -78,9 +78,7 @@ void Firefield::CheckDamage() {
   for (int i = 0; i < n; ++i) {
     const engine::Collider* c = (*enemies)[static_cast<size_t>(i)].get();
     if (!c) continue;
-    int& count = numTimesEnemiesHitThisTick[c];
-    if (count == 0) tallyOrder.push_back(c);
-    count += 1;
+    numTimesEnemiesHitThisTick.Add(c);
     hasDamage = true;
   }
 }
@@ -95,8 +93,7 @@ void Firefield::TryPopDamage() {
   bool first = true;
   // Whichever field runs first pays for every field with its own parameters (weapon record or
   // fixed damage), also when fields of both kinds burn at once.
-  for (const engine::Collider* c : tallyOrder) {
-    const int n = numTimesEnemiesHitThisTick[c];
+  for (const auto& [c, n] : numTimesEnemiesHitThisTick) {
     Enemy* enemy = nullptr;
     if (!manager || !c || n <= 0 || !manager->GetEnemy(c, enemy) || !enemy || enemy->IsDead()) continue;
     engine::Vector3 dir = hasPlayer ? enemy->transform().position() - playerPos : engine::Vector3::zero;
@@ -119,7 +116,6 @@ void Firefield::TryPopDamage() {
     first = false;
   }
   numTimesEnemiesHitThisTick.clear();
-  tallyOrder.clear();
 }
 
 void Firefield::LateUpdate() {
@@ -129,7 +125,6 @@ void Firefield::LateUpdate() {
 
 void Firefield::ResetTally() {
   numTimesEnemiesHitThisTick.clear();
-  tallyOrder.clear();
   hasDamage = false;
   damageThisTick = 0;
 }

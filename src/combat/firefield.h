@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "combat/collider_tally.h"
 #include "core/data/damage_container.h"
 #include "core/enums/weapon.h"
 #include "engine/core/core.h"
@@ -31,9 +32,9 @@ class Firefield : public engine::Component {
   DamageContainer recycledDx{0, DamageContainer::unknownDamageSource};
   float nextCheckDamageTime = 0;
 
-  // The tally shared by every field of both kinds, keyed by enemy collider.
-  static inline std::unordered_map<const engine::Collider*, int> numTimesEnemiesHitThisTick;
-  static inline std::vector<const engine::Collider*> tallyOrder;  // first count first, so runs repeat
+  // The tally shared by every field of both kinds, keyed by enemy collider in first-count order
+  // (so runs repeat); counting and paying allocate nothing.
+  static inline ColliderTally numTimesEnemiesHitThisTick;
   static inline bool hasDamage = false;
   static inline float damageThisTick = 0;
 

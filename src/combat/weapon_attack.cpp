@@ -4,6 +4,7 @@
 #include "combat/weapon_base.h"
 #include "combat/weapon_utility.h"
 #include "core/time/my_time.h"
+#include "engine/log/log.h"
 
 void WeaponAttack::SetAttack(WeaponBase* weapon, engine::Transform* attackingPlayer, float multiplier) {
   attackDone = false;
@@ -120,4 +121,25 @@ void WeaponAttack::Update() {
     attackDone = false;
     AttackTimeout();
   }
+}
+
+// ---- AttackHit ------------------------------------------------------------------------------------
+
+void AttackHit::Declare(engine::TypeBuilder& t) { t.Method("ReleaseToPool", &AttackHit::ReleaseToPool); }
+
+void AttackHit::Play(bool hitEnemy, bool useSfx) {
+  lastHitEnemy = hitEnemy;
+  lastUsedSfx = useSfx;
+  if (CombatContext::services.playEffect) CombatContext::services.playEffect(gameObject());
+  if (!(timeout > 0)) {
+    engine::Log::Error("Attack hit timeout must be positive.");
+    return;
+  }
+  CancelInvoke("ReleaseToPool");
+  Invoke("ReleaseToPool", timeout);
+}
+
+void AttackHit::ReleaseToPool() {
+  gameObject().SetActive(false);
+  if (std::shared_ptr<GameObjectPool> p = pool.lock()) p->Release(&gameObject());
 }

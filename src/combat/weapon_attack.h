@@ -7,9 +7,11 @@
 //
 //   pooled -> taken and placed (player + spawnOffset) -> bursting -> attackDone (waits) -> pooled
 #include <functional>
+#include <memory>
 
 #include "combat/enemy_targeting.h"
 #include "combat/projectile_base.h"
+#include "core/pools/pool_components.h"
 #include "engine/core/core.h"
 
 class WeaponBase;
@@ -84,5 +86,16 @@ class WeaponAttack : public engine::Component {
   bool SkipForNoCloseEnemies(float range);
 };
 
-// A pooled hit effect; it returns itself when it has played.
-class AttackHit : public engine::Component {};
+// A pooled hit effect; it returns itself `timeout` seconds (engine time) after it has played.
+class AttackHit : public engine::Component {
+ public:
+  float timeout = 0.5f;
+  std::weak_ptr<GameObjectPool> pool;  // set by whoever takes it
+  bool lastHitEnemy = false, lastUsedSfx = false;
+
+  static void Declare(engine::TypeBuilder& t);
+  // Plays the effect (its effect player, with its sound when useSfx) and schedules the return; a
+  // timeout that is not positive is an error and the hit is not released.
+  void Play(bool hitEnemy, bool useSfx);
+  void ReleaseToPool();
+};

@@ -8,6 +8,7 @@
 #include "combat/projectile_base.h"
 #include "combat/projectile_dexecutioner.h"
 #include "combat/aegis_attack.h"
+#include "combat/chain_lightning.h"
 #include "combat/chunkers_attack.h"
 #include "combat/damage_auras.h"
 #include "combat/dragons_breath.h"
@@ -219,6 +220,51 @@ const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecip
          engine::GameObject* go = engine::GameObject::CreateTemplate("effects/Rocket");
          go->AddComponent<Rocket>()->projectileRadius = 0.4f;
          RocketVisual(go->transform());
+         return go;
+       }},
+      // A weapon's hit where the hub shows it: a small flash that returns itself.
+      {"effects/Hit",
+       [] {
+         engine::GameObject* go =
+             WeaponBodies::Effect("effects/Hit", WeaponBodies::Shape::Sphere, engine::Color(1, 0.92f, 0.55f, 1), 0.35f);
+         go->AddComponent<AttackHit>()->timeout = 0.25f;
+         return go;
+       }},
+      // An item's fire field: the field's scale is its radius, on a disc of diameter 2.
+      {"effects/Firefield",
+       [] {
+         engine::GameObject* go = engine::GameObject::CreateTemplate("effects/Firefield");
+         go->AddComponent<Firefield>();
+         WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Cylinder, engine::Color(1, 0.4f, 0.05f, 1), 1)
+             ->transform()
+             .SetLocalScale(engine::Vector3(2, 0.02f, 2));
+         return go;
+       }},
+      // A bolt from the sky onto the struck enemy.
+      {"effects/LightningStrike",
+       [] {
+         engine::GameObject* go = engine::GameObject::CreateTemplate("effects/LightningStrike");
+         WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Cylinder, engine::Color(0.75f, 0.9f, 1, 1), 1)
+             ->transform()
+             .SetLocalScale(engine::Vector3(0.15f, 6, 0.15f));
+         return go;
+       }},
+      // The chain's points for a line drawer, and a spark where it starts.
+      {"effects/ChainLightning",
+       [] {
+         engine::GameObject* go = engine::GameObject::CreateTemplate("effects/ChainLightning");
+         go->AddComponent<ChainLightning>();
+         WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.6f, 0.85f, 1, 1), 0.3f);
+         return go;
+       }},
+      // The sniper's mark where its bullet met the ground: a dark disc facing out of it.
+      {"effects/BulletHit",
+       [] {
+         engine::GameObject* go = engine::GameObject::CreateTemplate("effects/BulletHit");
+         engine::GameObject* mark =
+             WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Cylinder, engine::Color(0.08f, 0.07f, 0.06f, 1), 1);
+         mark->transform().SetLocalScale(engine::Vector3(0.3f, 0.01f, 0.3f));
+         mark->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
          return go;
        }},
       // Scale r shows a ball of radius r.

@@ -61,6 +61,7 @@ class AuraAttacksTest : public ::testing::Test {
     holder = holderObject->AddComponent<AuraAttacks>();
   }
   void TearDown() override {
+    stage.reset();  // the holder leaves the test's events while they still exist
     AuraAttacks::weaponAddedEvent = AuraAttacks::weaponRemovedEvent = AuraAttacks::weaponToggledEvent =
         nullptr;
     AuraAttacks::inventoryInitializedEvent = nullptr;

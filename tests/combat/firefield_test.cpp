@@ -178,12 +178,14 @@ TEST_F(FirefieldTest, APayoutWithoutEnemyManagerOrWithADeadEnemyDoesNothing) {
   EXPECT_TRUE(dummy->IsDead() || dummy->hp <= 0);
   records.clear();
   Firefield* f = Field({0, 0, 5}, 3, 10, weapon.get());
-  Firefield::numTimesEnemiesHitThisTick[nullptr] = 2;
-  Firefield::tallyOrder.push_back(nullptr);
+  // The dead enemy's collider and one that belongs to no enemy.
+  engine::GameObject* wall = stage->AddWall({30, 0, 0}, {1, 1, 1});
+  Firefield::numTimesEnemiesHitThisTick.Add(dummy->collider.get(), 2);
+  Firefield::numTimesEnemiesHitThisTick.Add(wall->GetComponent<engine::BoxCollider>(), 2);
   Firefield::hasDamage = true;
   f->TryPopDamage();
   EXPECT_TRUE(records.empty());
-  EXPECT_TRUE(Firefield::tallyOrder.empty());
+  EXPECT_TRUE(Firefield::numTimesEnemiesHitThisTick.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "combat/aegis_attack.h"
 #include "combat/aura_attacks.h"
 #include "combat/combat_context.h"
+#include "combat/firefield.h"
 #include "combat/projectile_base.h"
 #include "combat/weapon_attack.h"
 #include "combat/weapon_base.h"
@@ -18,6 +19,7 @@
 #include "run/run/game_manager.h"
 #include "core/time/my_time.h"
 #include "fx/attack_muzzle.h"
+#include "fx/effect_manager.h"
 #include "fx/effect_player.h"
 #include "fx/rotate_object_randomly.h"
 #include "fx/fx_utility.h"
@@ -80,6 +82,22 @@ IAegisShield* FindAegisShield() {
   if (!aegis) return nullptr;
   held.attack = aegis;
   return &held;
+}
+
+// The effect hub's hit effect: from the stage's pool for the source (made from the template, else
+// the stage's default hit), placed at the hit and facing back along the movement. Nothing without
+// the hub, the pools or a free effect.
+void ShowHit(engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, const std::string& source,
+             engine::GameObject* hitEffect, bool useSfx) {
+  PoolManager* pools = PoolManager::Instance.get();
+  if (!EffectManager::Instance || !pools) return;
+  AttackHit* hit = pools->GetProjectileHit(source, hitEffect);
+  if (!hit) return;
+  const engine::Quaternion facing = moveDir.sqrMagnitude() < 1e-10f ? engine::Quaternion::identity
+                                                                     : engine::Quaternion::LookRotation(-moveDir);
+  hit->transform().SetPositionAndRotation(hitPos, facing);
+  if (pools->projectileHitPools) hit->pool = (*pools->projectileHitPools)[source];
+  hit->Play(hitEnemy, useSfx);
 }
 
 }  // namespace
@@ -175,6 +193,20 @@ void InstallCombatServices() {
     if (camera) ray = camera->ScreenPointToRay(CrosshairUi::GetCrosshairRaycastPosition());
     return true;
   };
+  s.enemyHitEffect = [](engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, EWeapon weapon,
+                        engine::GameObject* hitEffect, bool useSfx) {
+    ShowHit(hitPos, moveDir, hitEnemy, std::string(engine::EnumToString(weapon)), hitEffect, useSfx);
+  };
+  WeaponAttack::enemyHitEffect = [](engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy,
+                                    const WeaponAttack& attack, bool useSfx) {
+    if (!attack.weaponBase) return;
+    ShowHit(hitPos, moveDir, hitEnemy, std::string(engine::EnumToString(attack.weaponBase->weaponData->eWeapon)),
+            attack.prefabHit.get(), useSfx);
+  };
+  Firefield::enemyHitEffect = [](engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, EWeapon weapon,
+                                 bool useSfx) {
+    ShowHit(hitPos, moveDir, hitEnemy, std::string(engine::EnumToString(weapon)), nullptr, useSfx);
+  };
   s.useWeaponFxCooldown = &FxUtility::TryUseWeaponCooldown;
   s.projectileDoneFx = [](std::string_view key, engine::GameObject* effect) -> engine::GameObject* {
     PoolManager* pools = PoolManager::Instance.get();
@@ -224,6 +256,8 @@ void RemoveCombatServices() {
   AuraAttacks::heldWeapons = nullptr;
   PlayerHealth::findAegisShield = nullptr;
   WeaponAttack::setMuzzle = nullptr;
+  WeaponAttack::enemyHitEffect = nullptr;
+  Firefield::enemyHitEffect = nullptr;
   DataServices::findTemplate = nullptr;
   WeaponPassiveBloodMagic::playerStatInventory = nullptr;
   WeaponPassiveBloodMagic::addLifetimeStat = nullptr;

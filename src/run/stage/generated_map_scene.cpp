@@ -130,6 +130,12 @@ void BuildGeneratedMap() {
   // The weapons' generic rocket and their explosion effect.
   pools->rocket = WeaponTemplates::Find("effects/Rocket");
   pools->explosionFx = WeaponTemplates::Find("effects/Explosion");
+  // The weapons' hit flash, fire field, lightning, chain and bullet mark.
+  pools->defaultHitPrefab = WeaponTemplates::Find("effects/Hit");
+  pools->firefield = WeaponTemplates::Find("effects/Firefield");
+  pools->lightningStrikePrefab = WeaponTemplates::Find("effects/LightningStrike");
+  pools->chainLightningFx = WeaponTemplates::Find("effects/ChainLightning");
+  pools->bulletHit = WeaponTemplates::Find("effects/BulletHit");
   auto* hub = GameObject::Create("EffectManager")->AddComponent<EffectManager>();
 
   GameObject* hud = GameObject::Create("HUD");

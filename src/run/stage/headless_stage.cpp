@@ -108,6 +108,12 @@ void BuildStage() {
   // The weapons' generic rocket and their explosion effect.
   pools->rocket = WeaponTemplates::Find("effects/Rocket");
   pools->explosionFx = WeaponTemplates::Find("effects/Explosion");
+  // The weapons' hit flash, fire field, lightning, chain and bullet mark.
+  pools->defaultHitPrefab = WeaponTemplates::Find("effects/Hit");
+  pools->firefield = WeaponTemplates::Find("effects/Firefield");
+  pools->lightningStrikePrefab = WeaponTemplates::Find("effects/LightningStrike");
+  pools->chainLightningFx = WeaponTemplates::Find("effects/ChainLightning");
+  pools->bulletHit = WeaponTemplates::Find("effects/BulletHit");
   pools->enemyPrefab = EnemyTemplate::Create();
   auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
 

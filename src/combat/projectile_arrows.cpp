@@ -43,7 +43,7 @@ bool ProjectileArrow::TryInit(int index) {
     const float reach = speedReduction > 0 ? projectileSpeed * projectileSpeed / (2 * speedReduction) : 0.0f;
     Enemy* enemy = EnemyTargeting::GetEnemy(transform().position(), reach, 0, true, nullptr);
     if (!enemy) return false;
-    const engine::Vector3 toFeet = enemy->GetBottomPosition() - player.feetPosition;
+    const engine::Vector3 toFeet = enemy->GetFeetPosition() - player.feetPosition;
     baseDir = toFeet.magnitude() > 1e-5f ? toFeet.normalized() : engine::Vector3::zero;
   }
   if (baseDir.sqrMagnitude() < kZeroSqr) return false;

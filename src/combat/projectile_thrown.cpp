@@ -323,7 +323,7 @@ bool ProjectileBlackHole::TryInit(int index) {
   if (!target) return false;
   CombatPlayer player;
   if (!CombatContext::Player(player)) return false;
-  const engine::Vector3 d = Normalized(target->GetBottomPosition() - player.feetPosition);
+  const engine::Vector3 d = Normalized(target->GetFeetPosition() - player.feetPosition);
   forwardOffset = projectileRadius * 1.1f + 8;
   startPosition = player.transform->position();
   transform().SetPosition(startPosition);

@@ -295,23 +295,59 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
                                        : projectile->AddComponent<ProjectileCringeSword>();
       // The wave travels on its own once swung; it is the swing's child only so it pools with it.
       sword->movingProjectile = engine::GameObject::Create("Wave", &projectile->transform());
+      const bool hero = recipe.projectile == ProjectileKind::HeroSword;
+      // The blade of the swing and the flat crescent of its wave.
+      {
+        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube, engine::Color(hero ? 0.8f : 0.35f, hero ? 0.85f : 0.05f, hero ? 0.95f : 0.1f, 1), 1, "Blade");
+        v->transform().SetLocalScale(engine::Vector3(0.12f, 0.05f, 1.6f));
+      }
+      {
+        engine::GameObject* v = WeaponBodies::Visual(sword->movingProjectile->transform(), WeaponBodies::Shape::Cube, engine::Color(hero ? 0.55f : 0.8f, hero ? 0.8f : 0.1f, hero ? 1.0f : 0.2f, 1), 1, "Crescent");
+        v->transform().SetLocalScale(engine::Vector3(2.6f, 0.08f, 0.45f));
+      }
       base = sword;
       break;
     }
     case ProjectileKind::Katana:
       base = projectile->AddComponent<ProjectileKatana>();
+      {
+        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube, engine::Color(0.6f, 0.75f, 1, 1), 1, "Blade");
+        v->transform().SetLocalScale(engine::Vector3(0.08f, 0.05f, 2.2f));
+      }
       break;
     case ProjectileKind::Shotgun:
       base = projectile->AddComponent<ProjectileShotgun>();
+      // The muzzle's blast, a disc facing along the shot.
+      {
+        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder, engine::Color(1, 0.6f, 0.2f, 1), 1, "Blast");
+        v->transform().SetLocalScale(engine::Vector3(1.2f, 0.05f, 1.2f));
+        v->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+      }
       break;
     case ProjectileKind::Sniper:
       base = projectile->AddComponent<ProjectileSniper>();
+      // The bullet along the shot; the shot is scaled to its radius when fired.
+      {
+        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Capsule, engine::Color(1, 0.85f, 0.3f, 1), 1, "Bullet");
+        v->transform().SetLocalScale(engine::Vector3(0.6f, 1.6f, 0.6f));
+        v->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+      }
       break;
     case ProjectileKind::Scythe:
       base = projectile->AddComponent<ProjectileScythe>();
+      // The sweep around the player: a flat ring of the reach.
+      {
+        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder, engine::Color(0.55f, 0.05f, 0.12f, 1), 1, "Sweep");
+        v->transform().SetLocalScale(engine::Vector3(2 * recipe.radius, 0.03f, 2 * recipe.radius));
+      }
       break;
     case ProjectileKind::Melee:
       base = projectile->AddComponent<ProjectileMelee>();
+      // The hammer's head.
+      {
+        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube, engine::Color(0.4f, 0.36f, 0.32f, 1), 1, "Head");
+        v->transform().SetLocalScale(engine::Vector3(0.7f, 0.7f, 1.0f));
+      }
       break;
     case ProjectileKind::Exploding: {
       auto* shot = projectile->AddComponent<ProjectileExploding>();

@@ -117,7 +117,7 @@ TEST_F(ArrowsTest, OneArrowFliesAtTheFeetAndAFanOfFiveSpreadsAboutTheGroundNorma
   auto bow = Weapon(EWeapon::Bow, 1);
   Use(*bow);
   ASSERT_EQ(Spawned<ProjectileArrow>().size(), 1u);
-  const Vector3 toFeet = (target->GetBottomPosition() - stage->player->transform().position()).normalized();
+  const Vector3 toFeet = (target->GetFeetPosition() - stage->player->transform().position()).normalized();
   EXPECT_NEAR(Vector3::Distance(Spawned<ProjectileArrow>()[0]->transform().forward(), toFeet), 0, 1e-3f);
 
   spawned.clear();

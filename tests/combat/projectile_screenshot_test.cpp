@@ -12,6 +12,8 @@
 #include "combat/chain_lightning.h"
 #include "combat/firefield.h"
 #include "combat/projectile_arrows.h"
+#include "combat/projectile_instant.h"
+#include "combat/projectile_melee.h"
 #include "combat/projectile_thrown.h"
 #include "combat/weapon_attack.h"
 #include "combat/weapon_templates.h"
@@ -53,6 +55,13 @@ const ShotRow kShots[] = {
     {"attacks/BlackHole", true, &Has<ProjectileBlackHole>, {0.55f, 0.2f, 0.85f, 1}, {0, 3, -3}, 1},
     {"attacks/Bow", true, &Has<ProjectileArrow>, {0.55f, 0.38f, 0.2f, 1}, {2.5f, 1, 0}, 3},
     {"attacks/BluetoothDagger", true, &Has<ProjectileBluetooth>, {0.15f, 0.45f, 1, 1}, {0, 2.5f, -1.5f}, 3},
+    {"attacks/HeroSword", true, &Has<ProjectileHeroSword>, {0.8f, 0.85f, 0.95f, 1}, {0, 5, -1.5f}, 1},
+    {"attacks/CorruptSword", true, &Has<ProjectileCringeSword>, {0.8f, 0.1f, 0.2f, 1}, {0, 5, -1.5f}, 1},
+    {"attacks/Katana", true, &Has<ProjectileKatana>, {0.6f, 0.75f, 1, 1}, {0, 4, -1.5f}, 3},
+    {"attacks/Hammer", true, &Has<ProjectileMelee>, {0.4f, 0.36f, 0.32f, 1}, {0, 1.5f, -2}, 1},
+    {"attacks/Shotgun", true, &Has<ProjectileShotgun>, {1, 0.6f, 0.2f, 1}, {0, 0, -2}, 1},
+    {"attacks/Sniper", true, &Has<ProjectileSniper>, {1, 0.85f, 0.3f, 1}, {5, 0, 0}, 1},
+    {"attacks/Scythe", true, &Has<ProjectileScythe>, {0.55f, 0.05f, 0.12f, 1}, {0, 5, -3}, 1},
     {"effects/Firefield", false, &Has<Firefield>, {1, 0.4f, 0.05f, 1}, {0, 3, -2}, 1},
     {"effects/LightningStrike", false, nullptr, {0.75f, 0.9f, 1, 1}, {0, 0, -8}, 2},
     {"effects/ChainLightning", false, &Has<ChainLightning>, {0.6f, 0.85f, 1, 1}, {0, 0, -2}, 2},
@@ -132,8 +141,9 @@ TEST_P(ProjectileScreenshot, TheShapeIsDrawnWhereItStands) {
           &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) *
                   4];
       const float r = p[0] / 255.0f, g = p[1] / 255.0f, b = p[2] / 255.0f;
-      // The sky is green (its lower half is drawn darker towards the horizon), a hue no shape has.
-      if (g > r + 0.04f && g > b + 0.04f) {
+      // The sky's shade changes only from row to row: the row's left edge is sky.
+      const uint8_t* edge = &pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4];
+      if (std::abs(p[0] - edge[0]) < 8 && std::abs(p[1] - edge[1]) < 8 && std::abs(p[2] - edge[2]) < 8) {
         ++sky;
         continue;
       }

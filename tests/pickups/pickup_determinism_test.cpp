@@ -55,11 +55,13 @@ Totals PlayStage(int32_t seed) {
   {
     testsupport::PlayerStage stage;
     stage.BuildFloor();
+    // A wide field around the floor, so the ring's spawns and the running player stay on ground.
+    stage.AddBox("Field", {0, -0.5f, 0}, {200, 1, 200}, testsupport::kGroundLayer);
     stage.AddStageObjects();
     stage.AddPlayer({0, 0, 0});
     stage.gameManager->whatIsGroundAndObjects = stage.groundMask();
     stage.gameManager->whatIsGround = stage.groundMask();
-    MapInfo::SetBounds({-30, -1, -30}, {30, 10, 30});
+    MapInfo::SetBounds({-60, -1, -60}, {60, 10, 60});
     testsupport::TestRegistry registry;
     for (EEnemy k : {EEnemy::Skeleton, EEnemy::Goblin, EEnemy::Wolf, EEnemy::Ghost, EEnemy::MinibossGolem,
                      EEnemy::GoldenSkeleton, EEnemy::XpSkeleton})
@@ -105,7 +107,7 @@ Totals PlayStage(int32_t seed) {
     std::vector<Enemy*> near;
     for (int step = 0; step < 600 * 50; ++step) {
       stage.player.driver->input.moveVertical = 1;
-      stage.player.driver->input.rotationHorizontal = static_cast<float>(step) * 0.002f * 57.3f;
+      stage.player.driver->input.rotationHorizontal = static_cast<float>(step) * 0.02f * 57.3f;  // keeps turning
       // The script's weapon: every enemy within 6 m takes a hit of 20 twice a second.
       if (step % 25 == 0) {
         near.clear();

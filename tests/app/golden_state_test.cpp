@@ -123,7 +123,7 @@ class GoldenStateTest : public ::testing::Test {
 
 
 // The value scripts/bless-state-hash writes.
-constexpr uint64_t kGoldenStateHash = 0xb5de6293f3c70132ull;
+constexpr uint64_t kGoldenStateHash = 0xa7626bfccf006db5ull;
 
 TEST_F(GoldenStateTest, ScriptedRunOverTheTestStageWithACrowdEndsInTheCommittedState) {
   engine::Random::InitState(12345);

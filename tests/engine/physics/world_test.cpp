@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -496,6 +497,40 @@ TEST(PhysicsWorldIds, DestroyedIdsTestInvalidAndSlotsAreReused) {
   EXPECT_FALSE(again == c);
   EXPECT_FALSE(w.IsValid(c));
   EXPECT_EQ(w.GetVelocity(b), Vector3());  // stale ids read as nothing, never as the new record
+}
+
+// A pooled enemy's life: its collider's shape and pose are set again each time it is reused,
+// which rebuilds the body from the pose it holds. Over thousands of reuses the body's rotation
+// must stay a rotation: no drift that grows into a scale, an infinity and finally NaN.
+TEST(PhysicsWorldPoses, RebuildingABodyOverAndOverKeepsItsPoseARotation) {
+  PhysicsWorld w;
+  BodyDesc bd;
+  bd.position = Vector3(3, 1, -2);
+  bd.rotation = Quaternion::Euler(0, 37, 0);
+  bd.constraints = RigidbodyConstraints::FreezeRotation;
+  bd.useGravity = false;
+  BodyId body = w.CreateBody(bd);
+  ColliderDesc cd;
+  cd.shape = ColliderShape::Capsule;
+  cd.position = bd.position;
+  cd.rotation = bd.rotation;
+  cd.center = Vector3(0, 0.9f, 0);
+  cd.body = body;
+  ColliderId capsule = w.CreateCollider(cd);
+  for (int life = 0; life < 3000; ++life) {
+    const Quaternion turn = Quaternion::Euler(0, 37.0f + 0.7f * static_cast<float>(life), 0);
+    w.SetRotation(body, turn);
+    w.SetColliderPose(capsule, w.GetPosition(body), w.GetRotation(body), Vector3(1, 1, 1) * 1.5f);
+    w.SetCapsule(capsule, Vector3(0, 0.9f, 0), 0.5f, 1.8f + 0.1f * static_cast<float>(life % 3), 1);
+    w.SetColliderPose(capsule, w.GetPosition(body), w.GetRotation(body), Vector3(1, 1, 1));
+    w.Simulate(0.02f);
+    const Quaternion q = w.GetRotation(body);
+    const Vector3 p = w.GetPosition(body);
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "life " << life;
+    ASSERT_LT((p - bd.position).magnitude(), 1e-3f) << "life " << life;
+    ASSERT_NEAR(Quaternion::Dot(q, q), 1.0f, 1e-4f) << "life " << life;
+    ASSERT_LT(Quaternion::Angle(q, turn), 0.1f) << "life " << life;
+  }
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ bool PhysicsWorld::Impl::ColliderActive(const ColliderRec& c) const {
 // ---- [Poses] --------------------------------------------------------------------------------
 
 btTransform PhysicsWorld::Impl::BodyPose(const BodyRec& b) const {
-  return b.rb->getWorldTransform() * b.comOffset.inverse();
+  return Rigid(b.rb->getWorldTransform() * b.comOffset.inverse());
 }
 
 void PhysicsWorld::Impl::SetBodyPose(BodyRec& b, const btTransform& pose, bool kinematicTeleport) {
@@ -337,7 +337,7 @@ void PhysicsWorld::Impl::RebuildBody(uint32_t slot) {
   if (solid == 1) {
     ColliderRec& c = colliders[single];
     b.singleCollider = single;
-    b.comOffset = c.bodyLocal * c.shapeLocal;
+    b.comOffset = Rigid(c.bodyLocal * c.shapeLocal);
     b.rb->setCollisionShape(c.shape.get());
   } else if (solid == 0) {
     // Shared, so pooled objects switching their colliders off and on allocate nothing.

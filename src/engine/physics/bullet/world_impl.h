@@ -19,6 +19,15 @@ inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z());
 inline btQuaternion ToBt(Quaternion q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
 inline btTransform Pose(Vector3 p, Quaternion q) { return btTransform(ToBt(q), ToBt(p)); }
+// The same pose with its basis made a pure rotation again. Poses here are composed from each other
+// and undone by transposing (btTransform::inverse), which doubles any scale a basis has picked up
+// from rounding; a body rebuilt again and again (a pooled object's collider refreshed each reuse)
+// would otherwise grow that error until its pose is infinite and then NaN.
+inline btTransform Rigid(const btTransform& t) {
+  btQuaternion q;
+  t.getBasis().getRotation(q);
+  return btTransform(q.normalized(), t.getOrigin());
+}
 
 // Combine rules: when the two sides differ, the higher-ranked rule wins (Average < Minimum <
 // Multiply < Maximum).

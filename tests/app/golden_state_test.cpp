@@ -46,6 +46,7 @@
 #include "progression/steam/steam_manager.h"
 #include "support/data_folder.h"
 #include "support/game_statics.h"
+#include "support/real_boot.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -56,52 +57,29 @@ using engine::Vector3;
 class GoldenStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetStaticServices();
-    testsupport::ResetSaveAndDataStatics();
-    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path()), "");
+    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
     AndroidControllerBindings::Unload();
     AndroidNativeInput::ResetState();
   }
   void TearDown() override {
-    engine::Engine::Reset();
-    engine::RenderSystem::Shutdown();
-    engine::Input::Reset();
-    testsupport::ResetStaticServices();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetSaveAndDataStatics();
-    engine::PlayerPrefs::Reset();
+    testsupport::EndRealBootTest();
     AndroidControllerBindings::Unload();
-    engine::SetAppFolders({});
   }
 
   // The program's start: renderer, device input with the game's axis table, the boot scene with
   // the root object, then the window run.
   void Boot(bool headless, int width, int height, bool sdlDevices = false) {
-    engine::RenderOptions render;
-    render.headless = headless;
-    render.width = width;
-    render.height = height;
-    render.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
-    engine::RenderSystem::Initialize(render);
-    engine::RenderSystem::InstallLoopHooks();
-    engine::Input::Reset();
-    engine::Input::InstallLoopHook();
-    auto axes = engine::LoadAxisDefinitions(std::string(QUILLRUN_SOURCE_DIR) + "/content/input/axes.json");
-    ASSERT_TRUE(axes) << axes.message();
-    engine::Input::SetAxes(std::move(*axes));
+    testsupport::StartRenderer(headless, width, height);
+    ASSERT_EQ(testsupport::StartInput(), "");
     if (sdlDevices) {
       auto sdl = engine::CreateSdlInputSource();
       ASSERT_TRUE(sdl) << sdl.message();
       engine::Input::SetSource(std::move(*sdl));
     } else {
-      auto source = std::make_unique<engine::ScriptedInput>();
-      device = source.get();
-      engine::Input::SetSource(std::move(source));
+      device = testsupport::UseScriptedInput();
     }
 
-    RegisterBootScene(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+    RegisterBootScene(testsupport::ContentDir());
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
     ASSERT_NE(DataManager::Instance, nullptr);
     ASSERT_TRUE(WindowRun::Start());

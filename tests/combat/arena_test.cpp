@@ -26,6 +26,7 @@
 #include "support/data_folder.h"
 #include "support/engine_fixture.h"
 #include "support/game_statics.h"
+#include "support/real_boot.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -33,32 +34,17 @@ namespace {
 class ArenaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetStaticServices();
-    testsupport::ResetSaveAndDataStatics();
-    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path()), "");
+    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
   }
   void TearDown() override {
-    engine::Engine::Reset();
-    engine::RenderSystem::Shutdown();
-    engine::Input::Reset();
-    testsupport::ResetStaticServices();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetSaveAndDataStatics();
-    engine::PlayerPrefs::Reset();
-    engine::SetAppFolders({});
+    testsupport::EndRealBootTest();
   }
   testsupport::TempFolder temp;
 };
 
 TEST_F(ArenaTest, TheStartingWeaponKillsARowOfDummiesAndTheHitsShowInTheLog) {
-  engine::RenderOptions render;
-  render.headless = true;
-  render.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
-  engine::RenderSystem::Initialize(render);
-  engine::RenderSystem::InstallLoopHooks();
-  RegisterBootScene(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+  testsupport::StartRenderer(true, 1280, 720);
+  RegisterBootScene(testsupport::ContentDir());
   ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
   ASSERT_TRUE(WindowRun::Start());
   for (int i = 0; i < 60 && !MyPlayer::Instance; ++i) engine::Engine::RunFrame(1.0 / 60);

@@ -28,6 +28,7 @@
 #include "run/run/game_manager.h"
 #include "support/data_folder.h"
 #include "support/game_statics.h"
+#include "support/real_boot.h"
 #include "support/temp_folder.h"
 #include "ui/framework/text_services.h"
 #include "ui/hud/chest_window_ui.h"
@@ -39,40 +40,18 @@ namespace {
 class ChestRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetStaticServices();
-    testsupport::ResetSaveAndDataStatics();
-    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path()), "");
+    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
   }
   void TearDown() override {
-    engine::Engine::Reset();
-    engine::RenderSystem::Shutdown();
-    engine::Input::Reset();
-    testsupport::ResetStaticServices();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetSaveAndDataStatics();
-    engine::PlayerPrefs::Reset();
-    engine::SetAppFolders({});
+    testsupport::EndRealBootTest();
     EncounterWindows::nextMapQueue.clear();
   }
 
   void Boot() {
-    engine::RenderOptions render;
-    render.headless = true;
-    render.width = 640;
-    render.height = 360;
-    render.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
-    engine::RenderSystem::Initialize(render);
-    engine::RenderSystem::InstallLoopHooks();
-    engine::Input::Reset();
-    engine::Input::InstallLoopHook();
-    auto axes = engine::LoadAxisDefinitions(std::string(QUILLRUN_SOURCE_DIR) + "/content/input/axes.json");
-    ASSERT_TRUE(axes) << axes.message();
-    engine::Input::SetAxes(std::move(*axes));
-    engine::Input::SetSource(std::make_unique<engine::ScriptedInput>());
-    TextServices::Install(std::string(QUILLRUN_SOURCE_DIR) + "/content");
-    RegisterBootScene(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+    testsupport::StartRenderer(true, 640, 360);
+    ASSERT_EQ(testsupport::StartInput(), "");
+    testsupport::UseScriptedInput();
+    testsupport::InstallTextAndBootScene();
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
     for (int i = 0; i < 120 && !engine::Localization::isInitialized(); ++i) engine::Engine::RunFrame(1.0 / 60);
     ASSERT_TRUE(WindowRun::Start());

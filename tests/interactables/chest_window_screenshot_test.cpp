@@ -26,6 +26,7 @@
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/png_file.h"
+#include "support/real_boot.h"
 #include "support/software_gl.h"
 #include "support/temp_folder.h"
 #include "ui/framework/text_services.h"
@@ -37,22 +38,11 @@ namespace {
 class ChestWindowScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetStaticServices();
-    testsupport::ResetSaveAndDataStatics();
-    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path()), "");
+    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
   }
   void TearDown() override {
     ChestUtility::rollChestItem = savedRoll;
-    engine::Engine::Reset();
-    engine::RenderSystem::Shutdown();
-    engine::Input::Reset();
-    testsupport::ResetStaticServices();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetSaveAndDataStatics();
-    engine::PlayerPrefs::Reset();
-    engine::SetAppFolders({});
+    testsupport::EndRealBootTest();
   }
 
   testsupport::TempFolder temp;
@@ -65,27 +55,16 @@ struct Rgb {
 
 TEST_F(ChestWindowScreenshotTest, TheRevealedStatItemShowsItsRarityNameAndFilledDescription) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::RenderOptions render;
-  render.headless = false;
-  render.width = 640;
-  render.height = 360;
-  render.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
-  engine::RenderSystem::Initialize(render);
-  engine::RenderSystem::InstallLoopHooks();
+  testsupport::StartRenderer(false, 640, 360);
   if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
     // CI has offscreen GL (Mesa); there a missing context is a fault, not a reason to skip.
     const char* ci = std::getenv("CI");
     if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
     GTEST_SKIP() << "no offscreen GL here";
   }
-  engine::Input::Reset();
-  engine::Input::InstallLoopHook();
-  auto axes = engine::LoadAxisDefinitions(std::string(QUILLRUN_SOURCE_DIR) + "/content/input/axes.json");
-  ASSERT_TRUE(axes) << axes.message();
-  engine::Input::SetAxes(std::move(*axes));
-  engine::Input::SetSource(std::make_unique<engine::ScriptedInput>());
-  TextServices::Install(std::string(QUILLRUN_SOURCE_DIR) + "/content");
-  RegisterBootScene(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+  ASSERT_EQ(testsupport::StartInput(), "");
+  testsupport::UseScriptedInput();
+  testsupport::InstallTextAndBootScene();
   ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
   ASSERT_TRUE(WindowRun::Start());
   for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)

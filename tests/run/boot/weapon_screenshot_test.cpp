@@ -35,6 +35,7 @@
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/png_file.h"
+#include "support/real_boot.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -68,24 +69,13 @@ const ShotRow kShots[] = {
 class WeaponScreenshotTest : public ::testing::TestWithParam<ShotRow> {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetStaticServices();
-    testsupport::ResetSaveAndDataStatics();
-    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path()), "");
+    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
     AndroidControllerBindings::Unload();
     AndroidNativeInput::ResetState();
   }
   void TearDown() override {
-    engine::Engine::Reset();
-    engine::RenderSystem::Shutdown();
-    engine::Input::Reset();
-    testsupport::ResetStaticServices();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetSaveAndDataStatics();
-    engine::PlayerPrefs::Reset();
+    testsupport::EndRealBootTest();
     AndroidControllerBindings::Unload();
-    engine::SetAppFolders({});
   }
 
   testsupport::TempFolder temp;
@@ -95,13 +85,8 @@ class WeaponScreenshotTest : public ::testing::TestWithParam<ShotRow> {
 TEST_P(WeaponScreenshotTest, TheWeaponsShapeIsOnTheFrame) {
   const ShotRow& row = GetParam();
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::RenderOptions render;
-  render.width = 640;
-  render.height = 360;
-  render.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
-  engine::RenderSystem::Initialize(render);
-  engine::RenderSystem::InstallLoopHooks();
-  RegisterBootScene(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+  testsupport::StartRenderer(false, 640, 360);
+  RegisterBootScene(testsupport::ContentDir());
   ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
   if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
     const char* ci = std::getenv("CI");

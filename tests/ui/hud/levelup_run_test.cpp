@@ -38,6 +38,7 @@
 #include "run/run/game_manager.h"
 #include "support/data_folder.h"
 #include "support/png_file.h"
+#include "support/real_boot.h"
 #include "support/software_gl.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
@@ -54,42 +55,18 @@ namespace {
 class LevelupRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetStaticServices();
-    testsupport::ResetSaveAndDataStatics();
-    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path()), "");
+    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
   }
   void TearDown() override {
-    engine::Engine::Reset();
-    engine::RenderSystem::Shutdown();
-    engine::Input::Reset();
-    testsupport::ResetStaticServices();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetSaveAndDataStatics();
-    engine::PlayerPrefs::Reset();
-    engine::SetAppFolders({});
+    testsupport::EndRealBootTest();
     EncounterWindows::nextMapQueue.clear();
   }
 
   void Boot(bool headless = true) {
-    engine::RenderOptions render;
-    render.headless = headless;
-    render.width = 640;
-    render.height = 360;
-    render.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
-    engine::RenderSystem::Initialize(render);
-    engine::RenderSystem::InstallLoopHooks();
-    engine::Input::Reset();
-    engine::Input::InstallLoopHook();
-    auto axes = engine::LoadAxisDefinitions(std::string(QUILLRUN_SOURCE_DIR) + "/content/input/axes.json");
-    ASSERT_TRUE(axes) << axes.message();
-    engine::Input::SetAxes(std::move(*axes));
-    auto source = std::make_unique<engine::ScriptedInput>();
-    device = source.get();
-    engine::Input::SetSource(std::move(source));
-    TextServices::Install(std::string(QUILLRUN_SOURCE_DIR) + "/content");  // as the program's boot does
-    RegisterBootScene(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+    testsupport::StartRenderer(headless, 640, 360);
+    ASSERT_EQ(testsupport::StartInput(), "");
+    device = testsupport::UseScriptedInput();
+    testsupport::InstallTextAndBootScene();
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
     // The window's texts come from the string tables: wait for the localization service as the
     // main menu does.

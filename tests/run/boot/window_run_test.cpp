@@ -232,6 +232,9 @@ TEST_F(WindowRunTest, TheFrameShowsTheDressedStageThroughThePlayerCamera) {
 }
 
 TEST_F(WindowRunTest, AVirtualControllerRunsAndJumpsThroughTheRealPadPath) {
+  // The same crowd every time: the shared generator otherwise seeds itself from the clock, and now
+  // and then an enemy met on the run or in the jump spoilt the checks of the pad's path.
+  MyRandom::random = std::make_unique<engine::SystemRandom>(11);
   Boot(true, 640, 360, /*sdlDevices=*/true);
   auto pad = engine::SdlVirtualController::Attach("Quillrun Virtual Pad");
   ASSERT_TRUE(pad) << pad.message();

@@ -108,9 +108,12 @@ TEST_F(StandingAttackTest, TheIceAurasParticlesThinAsItTicksFaster) {
     float cooldown;
     int smoke, snow;
   };
+  // The weapons outlive the loop: a destroyed aura is only gone at the end of the frame, and until
+  // then it still hears the next weapon's stat updates.
+  std::vector<std::unique_ptr<WeaponBase>> weapons;
   for (const Case& c : {Case{0.23f, 6, 8}, Case{0.5f, 11, 15}, Case{0.01f, 2, 2}}) {
     SCOPED_TRACE(c.cooldown);
-    auto weapon = Weapon(EWeapon::Frostwalker, c.cooldown);
+    WeaponBase* weapon = weapons.emplace_back(Weapon(EWeapon::Frostwalker, c.cooldown)).get();
     IceAura* ice = Stand<IceAura>(*weapon);
     EXPECT_EQ(ice->smokeBurstCount, c.smoke);
     EXPECT_EQ(ice->snowBurstCount, c.snow);

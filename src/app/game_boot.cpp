@@ -8,6 +8,7 @@
 #include "app/state_hash.h"
 #include "core/util/my_random.h"
 #include "engine/app/app.h"
+#include "engine/audio/audio.h"
 #include "engine/random/random.h"
 #include "run/boot/always_manager.h"
 #include "run/boot/boot_scene.h"
@@ -81,6 +82,14 @@ int BootGame(const GameBootOptions& options) {
     std::fprintf(stderr, "quillrun: no window could be opened; running headless.\n");
   engine::RenderSystem::InstallLoopHooks();
   engine::Input::InstallLoopHook();
+  // Sound: OpenAL with a window, the null device headless (and whenever no output opens).
+  engine::AudioSystem::Initialize(windowed ? engine::AudioBackend::OpenAL : engine::AudioBackend::Null);
+  engine::AudioSystem::InstallLoopHooks();
+  if (auto mixer = engine::AudioMixer::Load(options.contentDir + "/audio/mixer.json"))
+    engine::AudioSystem::SetMixer(std::move(*mixer));
+  else
+    engine::Log::Error("{0}", mixer.message());
+  engine::Audio::LoadClipFolder(options.contentDir + "/audio");
   if (windowed) {
     auto source = engine::CreateSdlInputSource();
     if (source) engine::Input::SetSource(std::move(*source));
@@ -176,6 +185,7 @@ int RunGame(const GameBootOptions& options) {
   engine::Application::Quit();  // the save-on-quit listeners run here
   engine::Engine::Reset();      // tears the root object down in its order
   engine::RenderSystem::Shutdown();
+  engine::AudioSystem::Shutdown();
   if (generationFailed) {
     std::fprintf(stderr, "quillrun: a stage could not be generated; see the log.\n");
     return 1;

@@ -323,7 +323,11 @@ void BuildFrame() {
   cams.clear();
   for (Camera* c : live.cameras)
     if (c->isActiveAndEnabled()) cams.push_back(c);
+  // Cameras that draw into a texture go first, so a raw image or material showing that texture
+  // samples this frame's picture whatever the cameras' depths.
   std::sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+    bool ta = a->targetTexture.get() != nullptr, tb = b->targetTexture.get() != nullptr;
+    if (ta != tb) return ta;
     if (a->depth != b->depth) return a->depth < b->depth;
     return a->creationOrder() < b->creationOrder();
   });

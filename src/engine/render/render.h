@@ -663,7 +663,7 @@ struct UiElementRecord {
   std::string type;     // the graphic's type ("Image", "Label", ...)
   Rect rect;
   Color color;          // the graphic's colour with tint and group alpha
-  Handle<Texture2D> texture;
+  Handle<Texture> texture;  // a Texture2D, or a RenderTexture a camera draws into
   std::string atlas;    // the texture's name, "" for white
   UiSampling sampling = UiSampling::Color;
   bool clipped = false;

@@ -78,7 +78,7 @@ struct Walk {
   // Quad colours are multiplied by `mul`: the graphic's colour for images, only tint and alpha for
   // labels, whose characters carry their own colours.
   void Emit(Graphic& g, const Matrix4x4& m, float alpha, bool clipped, const Rect& clip,
-            const std::vector<UiVertexQuad>& quads, std::size_t from, std::size_t to, Texture2D* texture,
+            const std::vector<UiVertexQuad>& quads, std::size_t from, std::size_t to, Texture* texture,
             UiSampling sampling, bool ownColours = false) {
     if (from >= to) return;
     UiElementRecord& e = list->AddElement();
@@ -201,7 +201,7 @@ struct Walk {
         quads.clear();
         g->Populate(quads);
         const Texture* tex = g->mainTexture();
-        Emit(*g, m, alpha, clipped, clip, quads, 0, quads.size(), const_cast<Texture2D*>(dynamic_cast<const Texture2D*>(tex)),
+        Emit(*g, m, alpha, clipped, clip, quads, 0, quads.size(), const_cast<Texture*>(tex),
              UiSampling::Color);
       }
     }

@@ -239,9 +239,11 @@ class Image : public Graphic {
   const Texture* mainTexture() const override;
 };
 
+// Shows a whole texture: a picture, or a RenderTexture a camera draws into (a 3D preview in a
+// window), sampled as that camera left it this frame.
 class RawImage : public Graphic {
  public:
-  Handle<Texture2D> texture;
+  Handle<Texture> texture;
   Rect uvRect{0, 0, 1, 1};
   void Populate(std::vector<UiVertexQuad>& out) override;
   const Texture* mainTexture() const override { return texture.get(); }

@@ -184,5 +184,51 @@ TEST_F(UiDrawTest, RotatedRectsSlantedItalicsAndDoubledBoldKeepTheirCorners) {
   EXPECT_EQ(b1.uvMax, b0.uvMax);
 }
 
+// A camera drawing into a texture that a raw image shows (a 3D preview in a window): the frame
+// records the camera's target, draws that camera before the screen's whatever the depths, and the
+// raw image's element samples the render texture itself under its name.
+TEST_F(UiDrawTest, RawImageShowsTheRenderTextureACameraDrawsInto) {
+  GameObject* mainGo = GameObject::Create("Main Camera");
+  mainGo->AddComponent<Camera>()->depth = -5;
+  auto rt = RenderTexture::Create(256, 256);
+  ASSERT_TRUE(rt);
+  rt.value()->SetName("PreviewTexture");
+  GameObject* previewGo = GameObject::Create("PreviewCamera");
+  Camera* preview = previewGo->AddComponent<Camera>();
+  preview->depth = 10;
+  preview->clearFlags = CameraClearFlags::SolidColor;
+  preview->backgroundColor = Color(0, 0, 0, 0);
+  preview->targetTexture = rt.value();
+  EXPECT_EQ(preview->pixelWidth(), 256);
+
+  RectTransform* view = ui::CreateChild(canvas->transform(), "Preview");
+  view->sizeDelta = {300, 300};
+  auto* raw = view->gameObject().AddComponent<RawImage>();
+  raw->texture = rt.value();
+  Engine::RunFrames(1);
+
+  const FrameRecord& f = RenderSystem::lastFrame();
+  ASSERT_EQ(f.cameras.size(), 2u);
+  EXPECT_EQ(f.cameras[0].object, "PreviewCamera");
+  EXPECT_EQ(f.cameras[0].target, "PreviewTexture");
+  EXPECT_EQ(f.cameras[0].pixelWidth, 256);
+  EXPECT_EQ(f.cameras[1].object, "Main Camera");
+  EXPECT_EQ(f.cameras[1].target, "");
+  const UiElementRecord* e = f.ui.Find("Preview");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->type, "RawImage");
+  EXPECT_EQ(e->texture.get(), static_cast<Texture*>(rt.value()));
+  EXPECT_EQ(e->atlas, "PreviewTexture");
+
+  // The texture gone, the image draws white and the camera falls back to the screen.
+  DestroyAsset(rt.value());
+  Engine::RunFrames(1);
+  const UiElementRecord* after = RenderSystem::lastFrame().ui.Find("Preview");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->texture.get(), nullptr);
+  EXPECT_EQ(after->atlas, "");
+  EXPECT_EQ(RenderSystem::lastFrame().FindCamera("PreviewCamera")->target, "");
+}
+
 }  // namespace
 }  // namespace engine

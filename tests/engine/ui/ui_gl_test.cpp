@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/render/render.h"
 #include "engine/text/text.h"
@@ -91,6 +92,74 @@ TEST_F(UiGlTest, PanelAndGreenWordDrawInsideTheirRecordedRects) {
   EXPECT_GT(white, 100);
   if (const char* out = std::getenv("QUILLRUN_UI_SHOT")) {
     auto png = RenderSystem::SaveScreenshot(out);
+    (void)png;
+  }
+}
+
+// The preview path drawn for real: a camera renders a red cube on a clear background into a render
+// texture, a raw image shows it over a blue screen. The image's middle is the cube, its corners let
+// the screen through (the texture's clear alpha), and the screen's camera never sees the cube,
+// which sits on a layer only the preview camera draws.
+TEST_F(UiGlTest, RawImageShowsWhatAPreviewCameraDrewIntoItsTexture) {
+  ASSERT_TRUE(Shader::LoadDirectory(std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders"));
+  constexpr int kPreviewLayer = 9;
+  GameObject* mainGo = GameObject::Create("Main Camera");
+  mainGo->SetTag("MainCamera");
+  Camera* main = mainGo->AddComponent<Camera>();
+  main->clearFlags = CameraClearFlags::SolidColor;
+  main->backgroundColor = Color(0.1f, 0.2f, 0.8f, 1);
+  main->cullingMask = ~(1 << kPreviewLayer);
+  mainGo->transform().SetPosition({0, 0, -3});
+
+  auto rt = RenderTexture::Create(128, 128);
+  ASSERT_TRUE(rt);
+  rt.value()->SetName("PreviewTexture");
+  GameObject* camGo = GameObject::Create("PreviewCamera");
+  camGo->transform().SetPosition({100, 0, -3});
+  Camera* preview = camGo->AddComponent<Camera>();
+  preview->clearFlags = CameraClearFlags::SolidColor;
+  preview->backgroundColor = Color(0, 0, 0, 0);
+  preview->cullingMask = 1 << kPreviewLayer;
+  preview->depth = 5;  // above the screen's camera, and still drawn before it
+  preview->targetTexture = rt.value();
+
+  Material* red = Material::Create("Quillrun/Unlit");
+  ASSERT_EQ(red->shader()->name(), "Quillrun/Unlit");
+  red->SetColor(Color(1, 0, 0, 1));
+  GameObject* cube = GameObject::Create("PreviewCube");
+  ASSERT_TRUE(cube->SetLayer(kPreviewLayer));
+  cube->transform().SetPosition({100, 0, 0});
+  cube->AddComponent<MeshFilter>()->sharedMesh = Mesh::GetPrimitive(PrimitiveType::Cube);
+  cube->AddComponent<MeshRenderer>()->SetSharedMaterial(red);
+  // A second cube in front of the screen's camera, on the same layer: the screen must not show it.
+  GameObject* twin = GameObject::Create("ScreenTwin");
+  ASSERT_TRUE(twin->SetLayer(kPreviewLayer));
+  twin->AddComponent<MeshFilter>()->sharedMesh = Mesh::GetPrimitive(PrimitiveType::Cube);
+  twin->AddComponent<MeshRenderer>()->SetSharedMaterial(red);
+
+  Canvas* canvas = ui::CreateCanvas("Canvas");
+  RectTransform* view = ui::CreateChild(canvas->transform(), "Preview");
+  view->anchoredPosition = {-500, 0};
+  view->sizeDelta = {600, 600};
+  view->gameObject().AddComponent<RawImage>()->texture = rt.value();
+  Grab();
+
+  const FrameRecord& f = RenderSystem::lastFrame();
+  ASSERT_EQ(f.cameras.size(), 2u);
+  EXPECT_EQ(f.cameras[0].target, "PreviewTexture");
+  const UiElementRecord* e = f.ui.Find("Preview");
+  ASSERT_NE(e, nullptr);
+  auto centre = At(static_cast<int>(e->rect.center().x), static_cast<int>(e->rect.center().y));
+  EXPECT_GT(centre[0], 150) << centre[0] << "," << centre[1] << "," << centre[2];
+  EXPECT_LT(centre[2], 60);
+  auto corner = At(static_cast<int>(e->rect.xMin()) + 3, static_cast<int>(e->rect.yMin()) + 3);
+  EXPECT_NEAR(corner[2], 204, 3) << "the clear background lets the screen through";
+  EXPECT_LT(corner[0], 40);
+  auto screenMiddle = At(w / 2, h / 2);
+  EXPECT_NEAR(screenMiddle[2], 204, 3) << "the screen's camera does not draw the preview layer";
+  EXPECT_LT(screenMiddle[0], 40);
+  if (const char* out = std::getenv("QUILLRUN_UI_SHOT")) {
+    auto png = RenderSystem::SaveScreenshot(std::string(out) + ".preview.png");
     (void)png;
   }
 }

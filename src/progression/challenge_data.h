@@ -63,4 +63,11 @@ struct ChallengeData : MyAchievement {
   float silverMultiplier = 1;  // 1 means no change
   std::vector<std::shared_ptr<const ChallengeModifier>> challengeModifiers;
   std::shared_ptr<const ChallengeWinCondition> winCondition;  // required
+
+  // The title with " " + tier + 1 from the second tier on (tier 0 shows the bare title).
+  std::string GetDisplayName() const override {
+    std::string title = MyAchievement::GetDisplayName();
+    if (tier > 0 && localizedName.IsSet() && !title.empty()) title += " " + std::to_string(tier + 1);
+    return title;
+  }
 };

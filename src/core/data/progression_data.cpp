@@ -8,6 +8,26 @@
 
 bool MyAchievement::IsUnlocked() const { return DataServices::IsAchievementUnlocked(*this); }
 
+std::string MyAchievement::GetDisplayName() const {
+  if (!localizedName.IsSet()) return unlockable ? unlockable->GetName() : std::string();
+  std::string title = DataServices::Localize(localizedName.table, localizedName.key);
+  if (title.empty()) return unlockable ? unlockable->GetName() : std::string();
+  if (useIterations) title += " " + std::to_string(achIteration + 1);
+  return title;
+}
+
+std::string MyAchievement::GetUnlockDescription() const {
+  if (!localizedDescription.IsSet()) return {};
+  std::string out = DataServices::Localize(localizedDescription.table, localizedDescription.key);
+  for (const LocalizationKey& arg : serializedLocalizationKeys) {
+    const std::string placeholder = "{" + arg.key + "}";
+    const std::string value = DataServices::Localize(arg.localizedValue.table, arg.localizedValue.key);
+    for (std::size_t at = out.find(placeholder); at != std::string::npos; at = out.find(placeholder, at + value.size()))
+      out.replace(at, placeholder.size(), value);
+  }
+  return out;
+}
+
 int MyAchievement::GetSilverReward() const {
   switch (difficulty) {
     case EAchievementDifficulty::Medium: return 2;

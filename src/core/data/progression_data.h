@@ -44,6 +44,11 @@ struct MyAchievement {
 
   void SetUnlockable(const UnlockableBase* u) { unlockable = u; }
   bool IsUnlocked() const;
+  // The title: the localized name (with " " + iteration + 1 when iterations are used), else the
+  // unlockable's name, else empty.
+  virtual std::string GetDisplayName() const;
+  // The localized description with its named arguments; empty when none is set.
+  std::string GetUnlockDescription() const;
   // Silver paid for completing it: Medium 2, Hard 4, Cooked 8, otherwise 1.
   int GetSilverReward() const;
 };

@@ -11,6 +11,7 @@
 #include "core/data/progression_data.h"
 #include "core/data/tome_data.h"
 #include "core/data/weapon_data.h"
+#include "core/util/damage_number_format.h"
 #include "core/run_state/run_state.h"
 #include "engine/math/math.h"
 #include "engine/text/text.h"
@@ -97,6 +98,12 @@ void MapProgress::SetKills(int32_t kills) {
   } else if (k > *best) {
     *best = k;
   }
+}
+
+std::string MapProgress::GetTierHighscoreString(int32_t tier) const {
+  const float* kills = tierHighscores.Find(tier);
+  if (!kills) return "-";
+  return "<size=110%><sprite name=skull></size> " + DamageNumberFormat::FormatDamageNumber(*kills, "0.0");
 }
 
 std::string MapProgress::GetTierFastestTimeString(int32_t tier) const {

@@ -65,6 +65,8 @@ class MapProgress {
   // Keep the better record under lastSelectTier: the smaller time, the larger kill count.
   void SetCompletedTime(float time);
   void SetKills(int32_t kills);
+  // "-" without a record; otherwise the skull sprite and the kills as a damage number ("12.3K").
+  std::string GetTierHighscoreString(int32_t tier) const;
   // "-" without a record; otherwise the clock sprite and mm:ss.t (minutes of the hour, tenths cut).
   std::string GetTierFastestTimeString(int32_t tier) const;
 

@@ -49,6 +49,7 @@
 #include "run/boot/always_manager.h"
 #include "interactables/detect_interactables.h"
 #include "run/boot/chest_hooks.h"
+#include "run/boot/menu_hooks.h"
 #include "run/boot/portal_hooks.h"
 #include "run/boot/reward_hooks.h"
 #include "run/boot/ui_hooks.h"
@@ -405,6 +406,7 @@ void InstallRunHooks() {
   InstallChestHooks();
   InstallPortalHooks();
   InstallUiHooks();
+  InstallMenuHooks();
 }
 
 void RemoveRunHooks() {
@@ -441,6 +443,7 @@ void RemoveRunHooks() {
   RemovePortalHooks();
   DetectInteractables::setGlyphAction = nullptr;
   RemoveUiHooks();
+  RemoveMenuHooks();
 }
 
 std::vector<std::string> MissingRunHooks() {
@@ -498,5 +501,6 @@ std::vector<std::string> MissingRunHooks() {
   check(PortalHooksInstalled(), "the altars' and portals' hooks");
   check(static_cast<bool>(DetectInteractables::setGlyphAction), "DetectInteractables::setGlyphAction");
   check(UiHooksInstalled(), "the menus' hooks (gold of the paid buttons, binding capture)");
+  check(MenuHooksInstalled(), "the main menu's and map selection's hooks");
   return missing;
 }

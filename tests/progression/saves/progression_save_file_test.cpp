@@ -144,6 +144,19 @@ TEST(ProgressionSaveFile, FastestTimeText) {
   EXPECT_EQ(MapProgress().GetTierFastestTimeString(0), "-");
 }
 
+TEST(ProgressionSaveFile, HighscoreTextIsTheBestKillsUnderTheirTier) {
+  MapProgress m;
+  EXPECT_EQ(m.GetTierHighscoreString(0), "-");
+  m.lastSelectTier = 2;
+  m.SetKills(12345);
+  m.SetKills(400);  // fewer kills keep the record
+  EXPECT_EQ(m.GetTierHighscoreString(2), "<size=110%><sprite name=skull></size> 12.3K");
+  EXPECT_EQ(m.GetTierHighscoreString(0), "-");
+  m.lastSelectTier = 0;
+  m.SetKills(9999);
+  EXPECT_EQ(m.GetTierHighscoreString(0), "<size=110%><sprite name=skull></size> 9,999");
+}
+
 TEST_F(SavesTest, MenuGatesFollowLifetimeRuns) {
   MenuMeta meta;
   EXPECT_FALSE(meta.HasMenuUnlocks());  // no save manager

@@ -1,4 +1,4 @@
-#include "run/run/run_config.h"
+#include "ui/menus/run_config.h"
 
 #include "core/data/map_data.h"
 #include "core/util/text_utility.h"

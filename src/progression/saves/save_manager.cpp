@@ -6,7 +6,6 @@
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "engine/text/text.h"
-#include "progression/config_warning.h"
 #include "progression/saves/account_preference.h"
 #include "progression/saves/json_overlay.h"
 #include "progression/saves/simple_encryptor.h"
@@ -84,8 +83,8 @@ engine::Status ReadModelFrom(engine::FileSystem& fs, const std::string& path, bo
 // missing): loading backups restores the broken file and leaves the good ones as they are, so a
 // later save cannot overwrite newer good data with an older copy.
 template <class Model>
-engine::Status ReadModelFile(engine::FileSystem& fs, const std::string& mainPath, bool loadBackup, bool encrypted,
-                             const char* emptyMessage, Model& out, FileRead& read) {
+engine::Status ReadModelFile(engine::FileSystem& fs, const std::string& mainPath, bool loadBackup, bool freshStart,
+                             bool encrypted, const char* emptyMessage, Model& out, FileRead& read) {
   const std::string bakPath = mainPath + ".bak";
   const bool mainExists = fs.Exists(mainPath);
   const bool bakUsable = loadBackup && fs.Exists(bakPath);
@@ -116,8 +115,11 @@ engine::Status ReadModelFile(engine::FileSystem& fs, const std::string& mainPath
   }
   // A missing main file beside its backup is not a fresh start: reading it as one would write
   // defaults that the next save rotates over the backup. A backup that reads is used, as loading
-  // backups would; one that does not is left alone for "load backup" to report.
-  if (fs.Exists(bakPath)) {
+  // backups would; one that does not is left alone for "load backup" to report. A file the player
+  // reset starts fresh and leaves its backup alone.
+  if (freshStart && fs.Exists(bakPath)) {
+    read.keepBackup = true;
+  } else if (fs.Exists(bakPath)) {
     if (ReadModelFrom(fs, bakPath, encrypted, emptyMessage, out)) {
       engine::Log::Warning("{0} is missing; loaded its backup {1}", mainPath, bakPath);
       read.fromBackup = true;
@@ -253,7 +255,8 @@ bool SaveManager::Load(uint64_t serviceAccountId, bool loadBackup, std::string& 
   {
     ConfigSaveFile model;
     engine::Status s =
-        ReadModelFile(fs, configPath, loadBackup, false, "Config file is empty or null", model, configRead);
+        ReadModelFile(fs, configPath, loadBackup, freshStartPaths.contains(configPath), false,
+                      "Config file is empty or null", model, configRead);
     if (!s) {
       failPath = configRead.failPath;
       failReason = "Failed to load config file: " + s.message();
@@ -273,7 +276,8 @@ bool SaveManager::Load(uint64_t serviceAccountId, bool loadBackup, std::string& 
   {
     StatsSaveFile model;
     engine::Status s =
-        ReadModelFile(fs, statsPath, loadBackup, USE_ENCRYPTION, "Stats file is empty or null", model, statsRead);
+        ReadModelFile(fs, statsPath, loadBackup, freshStartPaths.contains(statsPath), USE_ENCRYPTION,
+                      "Stats file is empty or null", model, statsRead);
     if (!s) {
       failPath = statsRead.failPath;
       failReason = "Failed to load stats file: " + s.message();
@@ -291,7 +295,7 @@ bool SaveManager::Load(uint64_t serviceAccountId, bool loadBackup, std::string& 
   FileRead progressionRead;
   {
     ProgressionSaveFile model;
-    engine::Status s = ReadModelFile(fs, progressionPath, loadBackup, USE_ENCRYPTION,
+    engine::Status s = ReadModelFile(fs, progressionPath, loadBackup, freshStartPaths.contains(progressionPath), USE_ENCRYPTION,
                                      "Progression file is empty or null", model, progressionRead);
     if (!s) {
       failPath = progressionRead.failPath;
@@ -316,7 +320,8 @@ bool SaveManager::Load(uint64_t serviceAccountId, bool loadBackup, std::string& 
   if (initializedProgression && initializedProgression != progression) initializedProgression->Teardown();
   initializedProgression = progression;
 
-  // 14. Which files came from their ".bak".
+  // 14. Which files came from their ".bak". A reset file has had its fresh start.
+  freshStartPaths.clear();
   recoveredBackupPaths.clear();
   if (configRead.fromBackup || configRead.keepBackup) recoveredBackupPaths.insert(configPath);
   if (statsRead.fromBackup || statsRead.keepBackup) recoveredBackupPaths.insert(statsPath);

@@ -32,6 +32,9 @@ class SaveManager {
   std::shared_ptr<ProgressionSaveFile> progression;      // null until the first load
   bool usingNoSave = false;                              // continue without saving: saves do nothing
   std::set<std::string> recoveredBackupPaths;            // main paths last loaded from their ".bak"
+  // Main paths the player reset from the load-failure window: while missing they start fresh at
+  // the next load instead of falling back to their ".bak", which stays on disk.
+  std::set<std::string> freshStartPaths;
   // The progression model whose Init ran (so it holds the game-over subscription); torn down when
   // another model replaces it.
   std::shared_ptr<ProgressionSaveFile> initializedProgression;

@@ -44,7 +44,7 @@
 #include "player/player_movement.h"
 #include "player/player_xp.h"
 #include "progression/challenges_tracker.h"
-#include "progression/config_warning.h"
+#include "ui/menus/config_warning.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/always_manager.h"
 #include "interactables/detect_interactables.h"

@@ -3,6 +3,7 @@
 #include "engine/loop/loop.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/framework/window_manager.h"
+#include "ui/menus/config_warning.h"
 #include "ui/menus/current_settings.h"
 #include "ui/menus/dynamic_windows.h"
 #include "ui/menus/photosens_warning.h"
@@ -82,6 +83,8 @@ void AlwaysUi::Build(AlwaysUi& root, bool withNotice) {
   root.canvas = canvas;
   // The settings applier lives as long as the root.
   if (!CurrentSettings::Instance) canvas->gameObject().AddComponent<CurrentSettings>();
+  // The load-failure window goes first, so the prompts its actions open draw over it.
+  root.configWarning = ConfigWarning::Create(canvas->transform());
   root.dynamicWindows = DynamicWindows::Create(canvas->transform());
 
   engine::RectTransform* popupRoot = engine::ui::CreateChild(canvas->transform(), "UiTextPopup");

@@ -15,7 +15,7 @@ using UiTextPopupHandle = engine::Handle<UiTextPopup>;
 class AlwaysUi {
  public:
   static inline AlwaysUi* Instance = nullptr;
-  ConfigWarning* configWarning = nullptr;  // may be missing
+  engine::Handle<ConfigWarning> configWarning;  // the load-failure window; may be missing
   engine::Handle<SelectionArrow> selectionArrow;
   engine::Handle<DynamicWindows> dynamicWindows;
   UiTextPopupHandle UiTextPopup;  // named as the root calls it

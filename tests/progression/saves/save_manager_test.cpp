@@ -637,28 +637,38 @@ class SaveManagerBootTest : public SaveManagerTest {
     root->saveManager = shared;
     root->steamManager = std::make_shared<SteamManager>();
     root->alwaysUi = std::make_shared<AlwaysUi>();
-    root->alwaysUi->configWarning = &warning;
+    engine::Canvas* canvas = engine::ui::CreateCanvas("AlwaysUi");
+    window = ConfigWarning::Create(canvas->transform());
+    root->alwaysUi->configWarning = window;
     go->SetActive(true);
     return root;
   }
+  // The window shows a failure one frame after it was asked to.
+  void Frame() { engine::Engine::RunFrame(1.0 / 60); }
 
   std::shared_ptr<SaveManager> shared;
-  ConfigWarning warning;
+  engine::Handle<ConfigWarning> window;
 };
 
 TEST_F(SaveManagerBootTest, AFailedStartUpLoadShowsItsReasonAndPath) {
   WriteFile(StatsPath(), "definitely not base64 ###");
   Boot();
   EXPECT_FALSE(SaveManager::loaded);
+  ConfigWarning& warning = *window;
+  EXPECT_EQ(warning.timesShown, 0);
+  Frame();
   EXPECT_EQ(warning.timesShown, 1);
-  EXPECT_TRUE(warning.visible);
+  EXPECT_TRUE(warning.visible());
   EXPECT_TRUE(StartsWith(warning.reason, "Failed to load stats file: ")) << warning.reason;
   EXPECT_EQ(warning.configFilePath, StatsPath());
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors.back(), warning.reason);
   // The window's actions: retry fails the same way; continue without saving loads defaults.
-  shared->Load(false);
+  warning.RefreshFile();
+  EXPECT_FALSE(warning.visible());
+  Frame();
   EXPECT_EQ(warning.timesShown, 2);
+  EXPECT_TRUE(warning.visible());
   shared->LoadNoSave();
   EXPECT_TRUE(SaveManager::loaded);
 }
@@ -667,7 +677,9 @@ TEST_F(SaveManagerBootTest, ARefusedRepeatLoadShowsNothing) {
   Boot();
   ASSERT_TRUE(SaveManager::loaded);
   shared->Load(false);
-  EXPECT_EQ(warning.timesShown, 0);
+  Frame();
+  EXPECT_EQ(window->timesShown, 0);
+  EXPECT_FALSE(window->visible());
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors.back(), "Tried to load more than once?");
 }

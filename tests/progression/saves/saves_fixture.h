@@ -19,7 +19,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "platform/android/android_profile_import.h"
-#include "progression/config_warning.h"
+#include "ui/menus/config_warning.h"
 #include "progression/saves/account_preference.h"
 #include "progression/saves/my_stats.h"
 #include "progression/saves/save_manager.h"

@@ -11,6 +11,7 @@ struct Registries {
   std::vector<Camera*> cameras;
   std::vector<Renderer*> renderers;
   std::vector<Light*> lights;
+  std::vector<ParticleSystem*> particleSystems;  // enabled, in enabling order
   uint64_t nextCameraId = 0;
   uint64_t renderedFrame = 0;
   int screenWidth = 1280;

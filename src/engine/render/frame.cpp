@@ -123,6 +123,19 @@ const Shader& ShaderOf(const Material* m) {
 
 const FrameView& CurrentFrameView() { return D().view; }
 
+Material* DefaultParticleMaterial() {
+  static Handle<Material> material;
+  Shader* shader = Shader::Find("Quillrun/Particle");
+  Material* m = material.get();
+  // Made again once the particle shader has been loaded (or reloaded) after the first use.
+  if (!m || (shader && m->shader() != shader)) {
+    m = Material::Create(shader);
+    m->SetName("Default-Particle");
+    material = m;
+  }
+  return m;
+}
+
 Result<std::vector<uint8_t>> ReadBackendPixels(RenderTexture* source, int x, int y, int w, int h) {
   return EnsureBackend().ReadPixels(source, x, y, w, h);
 }
@@ -238,6 +251,12 @@ bool MaterialSnapshot::IsKeywordEnabled(std::string_view k) const {
 const CameraRecord* FrameRecord::FindCamera(std::string_view object) const {
   for (const CameraRecord& c : cameras)
     if (c.object == object) return &c;
+  return nullptr;
+}
+
+const ParticleRecord* FrameRecord::FindParticles(std::string_view object) const {
+  for (const ParticleRecord& p : particles)
+    if (p.object == object) return &p;
   return nullptr;
 }
 
@@ -398,6 +417,53 @@ void BuildFrame() {
         const Material* m = s < materialCount ? r->sharedMaterialAt(s) : nullptr;
         push(mesh, s, m, &r->propertyBlock(), r, layer, model, wb);
       }
+    }
+
+    // Particle systems: one instanced call each, every quad turned to face this camera.
+    Mesh* quad = Mesh::GetPrimitive(PrimitiveType::Quad);
+    Quaternion facing = cam.transform().rotation();
+    for (ParticleSystem* ps : live.particleSystems) {
+      if (!ps->renderingEnabled || ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
+      int layer = ps->gameObject().layer();
+      if (((cam.cullingMask >> layer) & 1) == 0) continue;
+      Bounds wb = ps->bounds();
+      if (!frustum.Visible(wb)) continue;
+      const Material* mat = ps->material.get();
+      if (!mat) mat = DefaultParticleMaterial();
+      const Shader& shader = ShaderOf(mat);
+      int colorSlot = -1, slot = 0;
+      for (int i = 0; i < shader.GetPropertyCount() && slot < kMaxInstancedProperties; ++i) {
+        if (!shader.GetProperty(i).instanced) continue;
+        if (shader.GetProperty(i).name == "_Color") colorSlot = slot;
+        ++slot;
+      }
+      Vector4 base[kMaxInstancedProperties];
+      InstanceValues(shader, mat, nullptr, base);
+      PendingItem p;
+      p.item.mesh = quad;
+      p.item.material = mat;
+      p.item.shader = &shader;
+      p.item.particles = ps;
+      p.item.layer = layer;
+      p.item.instanced = true;
+      p.item.count = ps->particleCount();
+      p.item.sortDistance = (wb.center - camPos).sqrMagnitude();
+      p.matrixIndex = d.matrixArena.size();
+      p.instanceIndex = d.instanceArena.size();
+      p.hasInstanceValues = true;
+      for (const Particle& particle : ps->particles()) {
+        float size = ps->WorldSize(particle);
+        Quaternion rot = particle.rotation != 0 ? facing * Quaternion::Euler(0, 0, particle.rotation) : facing;
+        d.matrixArena.push_back(Matrix4x4::TRS(ps->WorldPosition(particle), rot, Vector3(size, size, size)));
+        for (int k = 0; k < kMaxInstancedProperties; ++k) {
+          Vector4 v = base[k];
+          if (k == colorSlot) v = Vector4(particle.color.r, particle.color.g, particle.color.b, particle.color.a);
+          d.instanceArena.push_back(v);
+        }
+      }
+      p.queue = mat ? mat->renderQueue() : 3000;
+      p.order = static_cast<uint32_t>(pending.size());
+      pending.push_back(p);
     }
 
     for (const Immediate& im : d.immediate) {
@@ -569,6 +635,32 @@ void Record() {
                l->color * l->intensity == v.sun.color;
   }
 
+  std::size_t np = 0;
+  for (ParticleSystem* ps : Live().particleSystems) np += ps->particleCount() > 0 && ps->isActiveAndEnabled() ? 1 : 0;
+  r.particles.resize(np);
+  np = 0;
+  for (ParticleSystem* ps : Live().particleSystems) {
+    if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
+    ParticleRecord& pr = r.particles[np++];
+    pr.object = ps->name();
+    pr.count = ps->particleCount();
+    pr.playing = ps->isPlaying();
+    std::size_t n = static_cast<std::size_t>(pr.count);
+    pr.positions.resize(n);
+    pr.colors.resize(n);
+    pr.sizes.resize(n);
+    std::size_t k = 0;
+    for (const Particle& particle : ps->particles()) {
+      pr.positions[k] = ps->WorldPosition(particle);
+      pr.colors[k] = particle.color;
+      pr.sizes[k] = ps->WorldSize(particle);
+      ++k;
+    }
+    const Material* mat = ps->material.get();
+    if (!mat) mat = DefaultParticleMaterial();
+    Snapshot(mat, ShaderOf(mat), nullptr, pr.material);
+  }
+
   r.drawCalls = 0;
   r.cameras.resize(v.cameras.size());
   for (std::size_t ci = 0; ci < v.cameras.size(); ++ci) {
@@ -595,6 +687,8 @@ void Record() {
     for (const DrawItem& it : cv.items) {
       if (it.instanced) {
         BatchRecord& br = cr.batches[nb++];
+        if (it.particles) br.object = it.particles->name();
+        else br.object.clear();
         br.mesh = it.mesh->name();
         br.submesh = it.submesh;
         br.instanceCount = it.count;

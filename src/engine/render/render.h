@@ -25,6 +25,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/result.h"
 #include "engine/math/math.h"
+#include "engine/random/random.h"
 #include "engine/text/enum.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ class Mesh;
 class Camera;
 class Light;
 class Renderer;
+class ParticleSystem;
 
 // ---- [Enums] -------------------------------------------------------------------------------------
 #define QR_TEXTURE_FORMAT(X) X(RGB24, 3) X(RGBA32, 4) X(R8, 63)
@@ -522,6 +524,191 @@ class Light final : public Component {
   void OnDisable() override;
 };
 
+// ---- [Effects] -----------------------------------------------------------------------------------
+// CPU particle systems. Each system simulates on the engine clock in Update (scaled, or unscaled
+// when asked), draws from its own generator (never the global Random, so effects cannot move a
+// seeded run), and is drawn as camera-facing quads: one instanced call per system and camera, with
+// the particles' colours as the instanced "_Color". The frame record lists every drawn system.
+//
+//   auto* ps = go->AddComponent<ParticleSystem>();      // starts at its first update (playOnAwake)
+//   ps->main.loop = false;
+//   ps->emission.rateOverTime = 0;
+//   ps->emission.SetBursts({{0.0f, 12}});                // 12 particles at once, every play
+//   ps->main.startColor = Color::red;
+//   ps->Play();                                           // with the systems below it
+//
+// Child systems (systems on objects below this one) follow Play, Stop, Pause, Clear and Simulate
+// when `withChildren` is set. Enabling an object (again) restarts its systems that play on awake,
+// from time 0 at their first update; Play starts at once.
+
+// A value drawn between two constants (both the same: a constant).
+struct ParticleRange {
+  float min = 0, max = 0;
+  ParticleRange() = default;
+  ParticleRange(float constant) : min(constant), max(constant) {}  // NOLINT: a constant reads as one
+  ParticleRange(float lo, float hi) : min(lo), max(hi) {}
+  float constant() const { return max; }
+  bool operator==(const ParticleRange&) const = default;
+};
+
+struct ParticleBurst {
+  float time = 0;            // seconds into the system's cycle
+  int count = 1;             // particles per cycle
+  int cycles = 1;            // 0: every repeatInterval for as long as the system emits
+  float repeatInterval = 0.01f;
+  float probability = 1;     // chance each cycle fires, drawn from the system's generator
+};
+
+#define QR_PARTICLE_SPACE(X) X(Local, 0) X(World, 1)
+QR_ENUM(ParticleSystemSimulationSpace, int32_t, QR_PARTICLE_SPACE)
+// Hierarchy: the transform's world scale scales positions, shape and size; Local: only its own
+// local scale; Shape: only the emitter's shape.
+#define QR_PARTICLE_SCALING(X) X(Hierarchy, 0) X(Local, 1) X(Shape, 2)
+QR_ENUM(ParticleSystemScalingMode, int32_t, QR_PARTICLE_SCALING)
+#define QR_PARTICLE_SHAPE(X) X(Sphere, 0) X(Hemisphere, 1) X(Cone, 4) X(Box, 5) X(Circle, 10) X(Point, 99)
+QR_ENUM(ParticleSystemShapeType, int32_t, QR_PARTICLE_SHAPE)
+#define QR_PARTICLE_STOP(X) X(StopEmittingAndClear, 0) X(StopEmitting, 1)
+QR_ENUM(ParticleSystemStopBehavior, int32_t, QR_PARTICLE_STOP)
+
+struct Particle {
+  Vector3 position;   // in the system's simulation space
+  Vector3 velocity;   // per second, same space
+  Color startColor;
+  Color color;        // the colour drawn now (start colour through the colour-over-lifetime fade)
+  float startSize = 1;
+  float size = 1;     // drawn size now
+  float startLifetime = 1;
+  float remainingLifetime = 1;
+  float rotation = 0;  // degrees about the view axis
+  uint32_t randomSeed = 0;
+  float age() const { return startLifetime - remainingLifetime; }
+};
+
+class ParticleSystem final : public Component {
+ public:
+  struct MainModule {
+    float duration = 5;         // seconds in one cycle
+    bool loop = true;
+    bool playOnAwake = true;    // also: plays again every time the object is enabled
+    ParticleRange startDelay{0};
+    ParticleRange startLifetime{5};
+    ParticleRange startSpeed{5};
+    ParticleRange startSize{1};
+    ParticleRange startRotation{0};  // degrees
+    Color startColor = Color::white;
+    bool randomBetweenColors = false;  // draw each colour between startColor and startColor2
+    Color startColor2 = Color::white;
+    float gravityModifier = 0;  // times Physics' (0, -9.81, 0)
+    float simulationSpeed = 1;
+    bool useUnscaledTime = false;
+    ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
+    ParticleSystemScalingMode scalingMode = ParticleSystemScalingMode::Local;
+    int maxParticles = 1000;
+  };
+  struct EmissionModule {
+    bool enabled = true;
+    ParticleRange rateOverTime{10};  // particles per second
+    std::vector<ParticleBurst> bursts;
+    int burstCount() const { return static_cast<int>(bursts.size()); }
+    ParticleBurst GetBurst(int index) const;  // a default burst out of range
+    void SetBurst(int index, const ParticleBurst& burst);  // out of range: ignored
+    void SetBursts(std::vector<ParticleBurst> value) { bursts = std::move(value); }
+  };
+  struct ShapeModule {
+    bool enabled = true;
+    ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
+    float radius = 1;
+    float angle = 25;            // cone, degrees
+    Vector3 scale = Vector3::one;  // box size, or the stretch of the other shapes
+    float randomDirectionAmount = 0;
+  };
+  struct VelocityOverLifetimeModule {
+    bool enabled = false;
+    Vector3 velocity;  // added every step, per second
+    ParticleSystemSimulationSpace space = ParticleSystemSimulationSpace::Local;
+  };
+  struct ColorOverLifetimeModule {
+    bool enabled = false;
+    Color from = Color::white;  // multiplies the start colour at birth...
+    Color to = Color::white;    // ...and at death, linearly between
+  };
+  struct SizeOverLifetimeModule {
+    bool enabled = false;
+    float from = 1, to = 1;  // multipliers of the start size at birth and at death
+  };
+
+  MainModule main;
+  EmissionModule emission;
+  ShapeModule shape;
+  VelocityOverLifetimeModule velocityOverLifetime;
+  ColorOverLifetimeModule colorOverLifetime;
+  SizeOverLifetimeModule sizeOverLifetime;
+  // What the quads are drawn with; none: the engine's particle material (unlit, alpha-blended).
+  Handle<Material> material;
+  bool renderingEnabled = true;
+
+  // Seeds the generator on every restart from time 0; with useAutoRandomSeed each system takes a
+  // fresh seed of its own when it is created (the sequence restarts with the engine).
+  bool useAutoRandomSeed = true;
+  uint32_t randomSeed = 0;
+
+  ParticleSystem();
+  ParticleSystem(const ParticleSystem& other);
+
+  // Starts (or resumes) playing; a stopped system starts a new cycle from time 0.
+  void Play(bool withChildren = true);
+  void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+  void Pause(bool withChildren = true);
+  void Clear(bool withChildren = true);
+  // Advances by `t` seconds at once (in steps of at most 1/30 s) and leaves the system paused;
+  // `restart` first puts it back to time 0 with no particles.
+  void Simulate(float t, bool withChildren = true, bool restart = true, bool fixedTimeStep = true);
+  // Emits `count` particles now, whatever the emission settings.
+  void Emit(int count);
+
+  bool isPlaying() const { return state_ == State::Playing; }
+  bool isPaused() const { return state_ == State::Paused; }
+  bool isStopped() const { return state_ == State::Stopped && particles_.empty(); }
+  bool isEmitting() const { return state_ == State::Playing && emitting_; }
+  // Still playing or with live particles; withChildren also counts the systems below.
+  bool IsAlive(bool withChildren = true) const;
+  int particleCount() const { return static_cast<int>(particles_.size()); }
+  float time() const { return time_; }  // seconds into the current cycle
+  std::span<const Particle> particles() const { return particles_; }
+  // World position of a particle (the simulation space and scaling applied).
+  Vector3 WorldPosition(const Particle& p) const;
+  // The drawn size in world units of a particle.
+  float WorldSize(const Particle& p) const;
+  // World bounds of the live particles (zero size at the object without any).
+  Bounds bounds() const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  enum class State : uint8_t { Stopped, Playing, Paused };
+  template <class F>
+  void ForSelfAndChildren(bool withChildren, F&& f);
+  void Restart();
+  void Step(float dt);
+  void EmitOne();
+  Vector3 Scale() const;
+  Matrix4x4 SimulationToWorld() const;
+
+  std::vector<Particle> particles_;
+  RandomStream rng_;
+  State state_ = State::Stopped;
+  bool emitting_ = false;
+  float time_ = 0;           // in the cycle
+  float delay_ = 0;          // left before the first cycle starts
+  float emitAccumulator_ = 0;
+  std::vector<int> burstCyclesDone_;
+  std::vector<float> burstNext_;
+  bool restartPending_ = false;  // enabled with playOnAwake: restarts at its next step
+};
+
 // ---- [Scene look and settings] -------------------------------------------------------------------
 struct RenderSettings {
   static inline bool fog = false;
@@ -618,6 +805,7 @@ struct DrawRecord {
 };
 
 struct BatchRecord {  // one instanced draw call
+  std::string object;  // the particle system's object, "" for other batches
   std::string mesh;
   int submesh = 0;
   int instanceCount = 0;
@@ -636,6 +824,17 @@ struct CameraRecord {
   std::vector<DrawRecord> draws;
   std::vector<BatchRecord> batches;
   int drawCalls = 0;  // draws + batches (+1 for a drawn sky)
+};
+
+// One particle system as the frame saw it (recorded once per frame, whichever cameras drew it).
+struct ParticleRecord {
+  std::string object;
+  int count = 0;
+  bool playing = false;
+  std::vector<Vector3> positions;  // world
+  std::vector<Color> colors;
+  std::vector<float> sizes;        // world
+  MaterialSnapshot material;
 };
 
 struct LightRecord {
@@ -697,6 +896,7 @@ struct FrameRecord {
   uint64_t frame = 0;
   std::vector<CameraRecord> cameras;  // in drawing order
   std::vector<LightRecord> lights;
+  std::vector<ParticleRecord> particles;  // every enabled system with particles, in enabling order
   bool fog = false;
   FogMode fogMode = FogMode::ExponentialSquared;
   Color fogColor;
@@ -715,6 +915,7 @@ struct FrameRecord {
 
   const CameraRecord* FindCamera(std::string_view object) const;
   const DrawRecord* FindDraw(std::string_view object) const;  // first camera that drew it
+  const ParticleRecord* FindParticles(std::string_view object) const;
 };
 
 // ---- [Driver] ------------------------------------------------------------------------------------

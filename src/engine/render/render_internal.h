@@ -22,7 +22,10 @@ void SetAssetDestroyedListener(AssetDestroyedListener listener);
 
 Shader* ErrorShader();
 Shader* SkyShader();
-Texture2D* DefaultTexture(std::string_view name);  // "white", "black", "grey"/"gray", "bump"
+Texture2D* DefaultTexture(std::string_view name);
+// What particle systems without a material of their own are drawn with: unlit, alpha-blended,
+// with an instanced "_Color" (the error shader until the particle shader is loaded).
+Material* DefaultParticleMaterial();  // "white", "black", "grey"/"gray", "bump"
 
 // ---- Frame view ----
 inline constexpr int kMaxInstancedProperties = 4;
@@ -36,6 +39,7 @@ struct DrawItem {
   const Shader* shader = nullptr;               // the material's, or the error shader
   const MaterialPropertyBlock* block = nullptr;  // uniform overrides for the whole call
   const Renderer* renderer = nullptr;           // null for immediate draws and batches
+  const ParticleSystem* particles = nullptr;    // the system a particle batch draws
   int layer = 0;
   bool instanced = false;
   int count = 1;

@@ -41,8 +41,11 @@ class ChallengeWinCondition {
  public:
   virtual ~ChallengeWinCondition() = default;
 
-  std::string localizedString;  // the goal's description key
+  std::string localizedString;  // the goal's description, "Table/KEY"
   bool completed = false;
+
+  // The localized goal; empty when unset.
+  std::string GetDescription() const;
 
   virtual void Init(const ChallengeData& challengeData) = 0;
   virtual void Cleanup() = 0;
@@ -57,10 +60,20 @@ class ChallengeWinCondition {
 struct ChallengeData : MyAchievement {
   ChallengeData() { achievementType = EAchievementType::Challenges; }
 
+  // Shown once the prerequisite is won (none: no prerequisite) and the lifetime statistic
+  // "challengesCompleted" has reached requiresNumChallengesCompleted (0: always); without the
+  // progression a prerequisite counts as not won, without the statistics a count as not reached.
+  bool CanShow() const;
+  // The multiplier with only the decimals it needs ("1.25", "2").
+  std::string GetSilverMultiplier() const;
+
   std::string name;  // asset name, for authoring errors
   EMap map = EMap::None;
   int tier = 0;
   float silverMultiplier = 1;  // 1 means no change
+  std::string suggestionAuthor;  // credited for the idea in the challenges window; may be empty
+  int requiresNumChallengesCompleted = 0;
+  std::shared_ptr<const ChallengeData> prerequisiteChallenge;
   std::vector<std::shared_ptr<const ChallengeModifier>> challengeModifiers;
   std::shared_ptr<const ChallengeWinCondition> winCondition;  // required
 

@@ -12,6 +12,7 @@
 #include "interactables/interactables_status.h"
 #include "pickups/money_utility.h"
 #include "core/stats/xp_utility.h"
+#include "progression/challenge_content.h"
 #include "progression/challenges_tracker.h"
 #include "progression/my_achievements.h"
 #include "run/trackers/progression.h"
@@ -50,6 +51,9 @@ void AlwaysManager::Awake() {
     // The stage generator's data is checked against the maps just loaded.
     else if (engine::Status stages = StageAssets::Load(contentDir, dataManager->maps); !stages)
       engine::Log::Error("Stage data failed to load: {0}", stages.message());
+    if (loaded)
+      if (engine::Status challenges = ChallengeContent::Load(contentDir, *dataManager); !challenges)
+        engine::Log::Error("Challenges failed to load: {0}", challenges.message());
   }
   if (steamManager) steamManager->Load();
   if (engine::GameObject* input = inputManagerObject.get()) input->SetActive(true);

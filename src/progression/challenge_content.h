@@ -1,0 +1,47 @@
+#pragma once
+// The challenges of our maps, read from content/data/challenges.json into the registry: each one
+// becomes an achievement of its own name, and the stage of its map and tier lists it (file order),
+// so the challenges window finds a tier's challenges through the stage.
+//
+//   [{"id": "a_forestGlass", "map": "Forest", "tier": 0, "sortingOrder": 1, "silverMultiplier": 1.2,
+//     "name": "Challenges/a_forestGlass_NAME", "description": "Challenges/a_forestGlass_DESC",
+//     "suggestionAuthor": "", "requiresNumChallengesCompleted": 0, "prerequisite": "a_other",
+//     "isEnabled": true, "difficulty": "Medium",
+//     "modifiers": [{"name": "glass", "stats": [{"stat": "MaxHealth", "type": "Multiplication", "value": 0.5}]},
+//                   {"name": "speedrun", "timeLimitMinutes": 12}],
+//     "winCondition": {"type": "ReachFinalSwarm", "text": "Challenges/WIN_FINAL_SWARM"}}]
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/result.h"
+#include "progression/challenge_data.h"
+
+class DataManager;
+struct StageData;
+
+// Completes its challenge when any stage's final swarm starts.
+class ChallengeWinConditionReachFinalSwarm : public ChallengeWinCondition {
+ public:
+  ~ChallengeWinConditionReachFinalSwarm() override { Cleanup(); }
+  ChallengeWinConditionReachFinalSwarm() = default;
+  ChallengeWinConditionReachFinalSwarm(const ChallengeWinConditionReachFinalSwarm& other)
+      : ChallengeWinCondition(other) {}
+  void Init(const ChallengeData& challengeData) override;
+  void Cleanup() override;
+  std::unique_ptr<ChallengeWinCondition> Clone() const override;
+
+ private:
+  uint64_t token_ = 0;
+};
+
+class ChallengeContent {
+ public:
+  // Reads the file below contentDir (a missing file is no challenges) and adds its challenges to
+  // the loaded registry. Nothing is added when any record is unsound; the error names the file,
+  // the record and the field.
+  static engine::Status Load(const std::filesystem::path& contentDir, DataManager& data);
+  // The stage's challenges in its list's order, disabled ones included; names the registry does
+  // not know are left out. Empty without a registry.
+  static std::vector<std::shared_ptr<const ChallengeData>> ForStage(const StageData& stage);
+};

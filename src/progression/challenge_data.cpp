@@ -1,0 +1,26 @@
+#include "progression/challenge_data.h"
+
+#include "core/data/data_services.h"
+#include "core/util/text_utility.h"
+#include "progression/my_achievements.h"
+#include "progression/saves/my_stats.h"
+#include "progression/saves/save_manager.h"
+
+bool ChallengeData::CanShow() const {
+  if (prerequisiteChallenge) {
+    SaveManager* saves = SaveManager::Instance;
+    if (!saves || !saves->progression || !MyAchievements::IsUnlocked(prerequisiteChallenge.get())) return false;
+  }
+  if (requiresNumChallengesCompleted <= 0) return true;
+  SaveManager* saves = SaveManager::Instance;
+  if (!saves || !saves->stats) return false;
+  return MyStats::GetStat("challengesCompleted") >= static_cast<float>(requiresNumChallengesCompleted);
+}
+
+std::string ChallengeData::GetSilverMultiplier() const { return MyStringUtil::ShowOnlyDecimals(silverMultiplier); }
+
+std::string ChallengeWinCondition::GetDescription() const {
+  const auto slash = localizedString.find('/');
+  if (slash == std::string::npos) return localizedString.empty() ? std::string() : DataServices::Localize("Challenges", localizedString);
+  return DataServices::Localize(std::string_view(localizedString).substr(0, slash), std::string_view(localizedString).substr(slash + 1));
+}

@@ -1,0 +1,167 @@
+// Challenge records: when the menu may show one, its multiplier text, its goal, the shipped
+// challenges file and the final-swarm goal.
+#include "progression/challenge_data.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/data/data_manager.h"
+#include "core/data/map_data.h"
+#include "enemies/spawning/summoner_controller.h"
+#include "progression/challenge_content.h"
+#include "progression/saves/save_manager.h"
+#include "support/game_statics.h"
+#include "support/run_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class ChallengeDataTest : public testing::Test {
+ protected:
+  void SetUp() override { testsupport::ResetSaveAndDataStatics(); }
+  void TearDown() override { testsupport::ResetSaveAndDataStatics(); }
+};
+
+TEST_F(ChallengeDataTest, CanShowWeighsThePrerequisiteThenTheCompletedCount) {
+  auto prerequisite = std::make_shared<ChallengeData>();
+  prerequisite->internalName = "a_first";
+  struct Case {
+    const char* what;
+    bool hasPrerequisite, prerequisiteWon, savesLoaded;
+    int required;
+    float completed;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"no rule at all", false, false, true, 0, 0, true},
+      {"no rule, no saves", false, false, false, 0, 0, true},
+      {"prerequisite not won", true, false, true, 0, 0, false},
+      {"prerequisite won", true, true, true, 0, 0, true},
+      {"prerequisite without saves", true, false, false, 0, 0, false},
+      {"count reached", false, false, true, 5, 5, true},
+      {"count short", false, false, true, 5, 3, false},
+      {"count without saves", false, false, false, 5, 9, false},
+      {"prerequisite won, count short", true, true, true, 5, 3, false},
+      {"prerequisite won, count reached", true, true, true, 5, 6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<testsupport::TestSaves> saves;
+    if (c.savesLoaded) {
+      saves = std::make_unique<testsupport::TestSaves>();
+      saves->SetStat("challengesCompleted", c.completed);
+      if (c.prerequisiteWon) saves->saves.progression->CompleteAchievement(*prerequisite);
+    } else {
+      SaveManager::Instance = nullptr;
+    }
+    ChallengeData d;
+    if (c.hasPrerequisite) d.prerequisiteChallenge = prerequisite;
+    d.requiresNumChallengesCompleted = c.required;
+    EXPECT_EQ(d.CanShow(), c.shown);
+  }
+}
+
+TEST_F(ChallengeDataTest, SilverMultiplierShowsOnlyTheDecimalsItNeedsAndTheGoalIsLocalized) {
+  ChallengeData d;
+  d.silverMultiplier = 1.25f;
+  EXPECT_EQ(d.GetSilverMultiplier(), "1.25");
+  d.silverMultiplier = 2;
+  EXPECT_EQ(d.GetSilverMultiplier(), "2");
+  ChallengeWinConditionReachFinalSwarm win;
+  EXPECT_EQ(win.GetDescription(), "");
+  win.localizedString = "Challenges/WIN_FINAL_SWARM";
+  EXPECT_EQ(win.GetDescription(), "WIN_FINAL_SWARM");  // no tables installed: the key
+}
+
+TEST_F(ChallengeDataTest, TheFinalSwarmGoalCompletesItsCopyOnceAndLetsGoOnCleanup) {
+  ChallengeData d;
+  ChallengeWinConditionReachFinalSwarm authored;
+  authored.completed = true;  // a copy never inherits a win
+  auto copy = authored.Clone();
+  EXPECT_FALSE(copy->completed);
+  copy->Init(d);
+  SummonerController::A_FinalSwarmStarted.Raise();
+  EXPECT_TRUE(copy->completed);
+  copy->Cleanup();
+  auto second = authored.Clone();
+  second->Init(d);
+  second->Cleanup();
+  SummonerController::A_FinalSwarmStarted.Raise();
+  EXPECT_FALSE(second->completed);
+}
+
+// The shipped file against the shipped maps.
+TEST_F(ChallengeDataTest, ShippedChallengesLandOnTheirTierStages) {
+  DataManager data;
+  DataManager::Instance = &data;
+  const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+  ASSERT_TRUE(data.Load(content));
+  ASSERT_TRUE(ChallengeContent::Load(content, data));
+  std::shared_ptr<MapData> forest = data.GetMap(EMap::Forest);
+  ASSERT_TRUE(forest && forest->stages && forest->stages->size() >= 3);
+  auto tier0 = ChallengeContent::ForStage(*(*forest->stages)[0]);
+  ASSERT_EQ(tier0.size(), 4u);
+  int disabled = 0, authored = 0;
+  for (const auto& c : tier0) {
+    EXPECT_EQ(c->map, EMap::Forest);
+    EXPECT_EQ(c->tier, 0);
+    ASSERT_TRUE(c->winCondition);
+    EXPECT_FALSE(c->winCondition->localizedString.empty());
+    disabled += !c->isEnabled;
+    authored += !c->suggestionAuthor.empty();
+    // Enabled challenges are achievements the tracker can complete; a disabled one is not.
+    EXPECT_EQ(data.GetAchievement(c->internalName) != nullptr, c->isEnabled) << c->internalName;
+  }
+  EXPECT_EQ(disabled, 1);
+  EXPECT_EQ(authored, 1);
+  auto tier1 = ChallengeContent::ForStage(*(*forest->stages)[1]);
+  ASSERT_EQ(tier1.size(), 2u);
+  ASSERT_TRUE(tier1[0]->prerequisiteChallenge);
+  EXPECT_EQ(tier1[0]->prerequisiteChallenge->internalName, "a_forestNoItems");
+  EXPECT_EQ(tier1[1]->requiresNumChallengesCompleted, 5);
+  for (const auto& map : data.maps)
+    for (const auto& stage : *map->stages) EXPECT_FALSE(ChallengeContent::ForStage(*stage).empty()) << stage->name;
+}
+
+TEST_F(ChallengeDataTest, AnUnsoundRecordAddsNothingAndNamesItsField) {
+  const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+  const std::string good =
+      R"({"id": "a_x", "map": "Forest", "tier": 0, "winCondition": {"type": "ReachFinalSwarm", "text": "Challenges/W"})";
+  struct Case {
+    std::string records, expected;
+  };
+  const Case cases[] = {
+      {R"([{"id": "a_x", "map": "Forest", "tier": 0}])", "a_x.winCondition"},
+      {R"([{"id": "x", "map": "Forest", "winCondition": {"type": "ReachFinalSwarm"}}])", "[0].id"},
+      {"[" + good + R"(, "colour": 1}])", "a_x.colour"},
+      {"[" + good + R"(, "prerequisite": "a_nobody"}])", "a_x.prerequisite"},
+      {"[" + good + R"(, "prerequisite": "a_x"}])", "a_x.prerequisite"},
+      {R"([{"id": "a_x", "map": "Forest", "tier": 7, "winCondition": {"type": "ReachFinalSwarm"}}])", "a_x.tier"},
+      {"[" + good + "}, " + good + "}]", "a_x"},
+      {R"([{"id": "a_x", "map": "Nowhere", "winCondition": {"type": "ReachFinalSwarm"}}])", "a_x.map"},
+      {R"([{"id": "a_x", "map": "Forest", "winCondition": {"type": "KillEverything"}}])", "a_x.winCondition.type"},
+      {"[" + good + R"(, "modifiers": [{"name": "m", "stats": [{"stat": "Luckiness", "value": 1}]}]}])",
+       "a_x.modifiers[0].stats[0].stat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.records);
+    DataManager data;
+    DataManager::Instance = &data;
+    ASSERT_TRUE(data.Load(content));
+    const std::size_t before = data.unsortedAchievements.size();
+    testsupport::TempFolder folder;
+    std::filesystem::create_directories(folder / "data");
+    std::ofstream(folder / "data/challenges.json") << c.records;
+    engine::Status s = ChallengeContent::Load(folder.path(), data);
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.message().find(c.expected), std::string::npos) << s.message();
+    EXPECT_EQ(data.unsortedAchievements.size(), before);
+    EXPECT_TRUE((*data.GetMap(EMap::Forest)->stages)[0]->challenges.empty());
+    DataManager::Instance = nullptr;
+  }
+}
+
+}  // namespace

@@ -176,7 +176,9 @@ void MyButtonTabsQuest::OnAchievementClaimed(const MyAchievement* achievement) {
 }
 
 // ---- challenge toggle ----
-bool SelectionGroupToggleSingleButtonChallenge::CanShow(const ChallengeData& d) { return d.isEnabled && !d.isHidden; }
+bool SelectionGroupToggleSingleButtonChallenge::CanShow(const ChallengeData& d) {
+  return d.isEnabled && !d.isHidden && d.CanShow();
+}
 
 void SelectionGroupToggleSingleButtonChallenge::Set(std::shared_ptr<const ChallengeData> d) {
   challengeData_ = std::move(d);

@@ -160,8 +160,8 @@ class SelectionGroupToggleSingleButtonChallenge : public SelectionGroupToggleSin
   void StartHover() override;
   void StopHover() override { isHovering = false; }
 
-  // Whether a challenge is shown in the menu (a hidden one reads "??"); the challenge data's own
-  // rule once it has one: shown unless hidden.
+  // Whether a challenge is shown in the menu (a hidden one reads "??"): an enabled, not hidden
+  // challenge whose reveal rules (prerequisite won, enough challenges completed) are met.
   static bool CanShow(const ChallengeData& d);
 
  private:

@@ -50,6 +50,7 @@
 #include "interactables/detect_interactables.h"
 #include "run/boot/chest_hooks.h"
 #include "run/boot/menu_hooks.h"
+#include "run/boot/run_setup_hooks.h"
 #include "run/boot/portal_hooks.h"
 #include "run/boot/reward_hooks.h"
 #include "run/boot/ui_hooks.h"
@@ -407,6 +408,7 @@ void InstallRunHooks() {
   InstallPortalHooks();
   InstallUiHooks();
   InstallMenuHooks();
+  InstallRunSetupHooks();
 }
 
 void RemoveRunHooks() {
@@ -444,6 +446,7 @@ void RemoveRunHooks() {
   DetectInteractables::setGlyphAction = nullptr;
   RemoveUiHooks();
   RemoveMenuHooks();
+  RemoveRunSetupHooks();
 }
 
 std::vector<std::string> MissingRunHooks() {
@@ -498,6 +501,7 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(ItemInventory::findPlayerItemInventory), "ItemInventory::findPlayerItemInventory");
   check(RewardHooksInstalled(), "the reward windows' hooks");
   check(ChestHooksInstalled(), "the chests' hooks");
+  check(RunSetupHooksInstalled(), "the run-setup windows' hooks");
   check(PortalHooksInstalled(), "the altars' and portals' hooks");
   check(static_cast<bool>(DetectInteractables::setGlyphAction), "DetectInteractables::setGlyphAction");
   check(UiHooksInstalled(), "the menus' hooks (gold of the paid buttons, binding capture)");

@@ -32,6 +32,7 @@ class EffectManager : public engine::Component {
   engine::Handle<engine::GameObject> wuiFreeChest;     // the free-chest text above a chest the Key freed
   engine::Handle<engine::GameObject> chestDiscard;     // shown above the player when a chest item is discarded
   engine::Handle<engine::GameObject> banishFx;         // the banish card above the player (a BanishItem)
+  engine::Handle<engine::GameObject> bananaQuest;      // the quest object stage generation places
   float baseChestDropChance = 0.0005f;                 // per ordinary kill, before the multipliers
   float lastChestAtTime = 0;                           // game time of the last chest won by the roll
   bool hasSpawnedFirstEliteChest = false;

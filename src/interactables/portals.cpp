@@ -6,6 +6,7 @@
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
+#include "interactables/charge_shrine.h"
 #include "interactables/detect_interactables.h"
 #include "progression/run_stats.h"
 #include "ui/framework/localization_utility.h"
@@ -44,6 +45,12 @@ bool PlayerIsDead() { return PortalServices::playerIsDead && PortalServices::pla
 bool InteractableShrineCursed::Interact() {
   if (done) return false;
   done = true;
+  if (engine::GameObject* fx = impactFx.get()) fx->SetActive(true);
+  if (engine::GameObject* fx = constantFx.get()) fx->SetActive(true);
+  if (ShrineServices::addBossCurse) ShrineServices::addBossCurse();
+  if (engine::GameObject* icon = minimapIcon.get()) engine::Destroy(icon);
+  if (engine::GameObject* icon = alertIcon.get()) engine::Destroy(icon);
+  engine::Destroy(this);
   return true;
 }
 

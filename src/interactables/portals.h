@@ -44,7 +44,9 @@ struct PortalServices {
 class InteractableShrineCursed : public BaseInteractable {
  public:
   static inline const std::string debugName = "Boss Curses";
+  engine::Handle<engine::GameObject> minimapIcon, alertIcon;
   bool done = false;
+  engine::Handle<engine::GameObject> impactFx, constantFx;
   bool Interact() override;
   std::string GetInteractString() override;
   bool ShowInDebug() override { return true; }

@@ -117,7 +117,7 @@ engine::Routine MapGenerationController::GenerateMap() {
   if (RandomObjectPlacer* placer = randomObjectPlacer.get()) {
     placer->size = worldArea;
     placer->center = worldAreaCenter;
-    placer->Generate(stage->randomMapObjects, 1);
+    if (const auto* objects = StageAssets::FindRandomObjects(stage->randomMapObjects)) placer->Generate(*objects, 1);
   }
   co_await engine::NextFrame();
 
@@ -202,7 +202,7 @@ engine::Routine MapGenerationController::GenerateProceduralMap(const MapData& ma
   if (RandomObjectPlacer* placer = randomObjectPlacer.get()) {
     placer->size = area;
     placer->center = areaCenter;
-    placer->Generate(stage.randomMapObjects, 1);
+    if (const auto* objects = StageAssets::FindRandomObjects(stage.randomMapObjects)) placer->Generate(*objects, 1);
   }
   co_await engine::NextFrame();
 

@@ -20,6 +20,9 @@ class Rail : public engine::Component {
   engine::Spline WorldSpline() const;
   bool IsOnCooldown() const;
   void Cooldown(engine::Collider& playerCollider);
+  // A freshly placed rail is clear: rays 0.5 above the spline, joining its 20 equal parameter
+  // steps, hit nothing on the rail-blocking layers but the rail's own render collider.
+  bool IsValidPosition() const;
   void FixedUpdate() override;
 
  private:

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "core/util/my_color_utility.h"
+#include "core/util/my_random.h"
+#include "world/rail.h"
 #include "engine/io/io.h"
 #include "engine/json/json.h"
 #include "engine/loop/loop.h"
@@ -50,6 +52,10 @@ struct StageAssets::Document {
   std::map<std::string, TerrainData, std::less<>> terrain;
   std::map<std::string, StageTilePrefabs, std::less<>> tilePrefabs;
   std::map<std::string, PropData, std::less<>> props;
+  std::map<std::string, std::vector<RandomMapObject>, std::less<>> randomObjects;
+  std::map<std::string, RailTemplateData, std::less<>> rails;
+  PlacementData placement;
+  std::map<std::string, GreedShrineData, std::less<>> greedShrines;
   TileTemplateData flatTile, slopeTile, ceilingTile;
   TileTemplateData wallLeftCross;
 };
@@ -67,6 +73,7 @@ struct Made {
   std::map<std::string, engine::Handle<engine::Material>, std::less<>> materials;
   std::map<int, engine::Handle<GameObject>> pieces;
   std::map<std::string, engine::Handle<GameObject>, std::less<>> props;
+  std::map<std::string, engine::Handle<GameObject>, std::less<>> rails;
 };
 
 Made& Cache() {
@@ -178,6 +185,28 @@ void ReadEdges(Reader& r, const Value& obj, const std::string& path, TileTemplat
         r.Fail(path + ".edges", Reader::Format("no edge for the side ({0}, {1})", side.x, side.y));
 }
 
+void ReadRandomObject(Reader& r, const Value& v, const std::string& path, RandomMapObject& o) {
+  if (!r.Obj(v, path)) return;
+  r.Int(v, path, "amount", o.amount);
+  r.Int(v, path, "maxAmount", o.maxAmount);
+  r.Float(v, path, "checkRadius", o.checkRadius);
+  r.Float(v, path, "scaleMin", o.scaleMin);
+  r.Float(v, path, "scaleMax", o.scaleMax);
+  r.Float(v, path, "maxSlopeAngle", o.maxSlopeAngle);
+  r.Float(v, path, "upOffset", o.upOffset);
+  r.Strings(v, path, "templates", o.templates);
+  float rot[3] = {0, 0, 0};
+  r.Vec(v, path, "randomRotationVector", rot, 3);
+  o.randomRotationVector = Vector3(rot[0], rot[1], rot[2]);
+  r.Bool(v, path, "alignWithNormal", o.alignWithNormal);
+  if (!r.ok()) return;
+  if (o.templates.empty()) r.Fail(path + ".templates", "needs at least one template");
+  else if (o.scaleMin > o.scaleMax) r.Fail(path + ".scaleMin", "is above scaleMax");
+  else if (o.amount < 0) r.Fail(path + ".amount", "must not be negative");
+  else if (o.maxAmount > 0 && o.maxAmount < o.amount) r.Fail(path + ".maxAmount", "is below amount");
+  else if (o.maxAmount < 0) r.Fail(path + ".maxAmount", "must not be negative");
+}
+
 std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::vector<std::shared_ptr<MapData>>& maps,
                                              std::string& error) {
   auto parsed = engine::json::Parse(text, "stages.json");
@@ -286,6 +315,68 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
     r.Bool(v, path, "collider", p.collider);
     doc->props[name] = p;
   });
+  if (const Value* lists = root.Find("randomObjects"); lists && r.Obj(*lists, "randomObjects")) {
+    for (const auto& [name, v] : lists->Members()) {
+      const std::string path = "randomObjects." + name;
+      if (v.type() != Value::Type::Array) {
+        r.Fail(path, "expected a list of random map objects");
+        break;
+      }
+      auto& list = doc->randomObjects[name];
+      for (std::size_t i = 0; i < v.Size() && r.ok(); ++i) {
+        RandomMapObject o;
+        ReadRandomObject(r, v.At(i), path + "[" + std::to_string(i) + "]", o);
+        list.push_back(o);
+      }
+      if (!r.ok()) break;
+    }
+  }
+  each("rails", [&](const std::string& name, const Value& v, const std::string& path) {
+    RailTemplateData rail;
+    rail.name = name;
+    r.Float(v, path, "thickness", rail.thickness);
+    r.String(v, path, "material", rail.material);
+    const Value* points = v.Find("points");
+    if (!points || points->type() != Value::Type::Array || points->Size() < 2)
+      return r.Fail(path + ".points", "needs at least two [x, y, z] points");
+    for (const Value& p : points->Items()) {
+      if (p.type() != Value::Type::Array || p.Size() != 3 || !r.Number(p.At(0)) || !r.Number(p.At(1)) ||
+          !r.Number(p.At(2)))
+        return r.Fail(path + ".points", "needs at least two [x, y, z] points");
+      rail.points.emplace_back(static_cast<float>(p.At(0).AsDouble()), static_cast<float>(p.At(1).AsDouble()),
+                               static_cast<float>(p.At(2).AsDouble()));
+    }
+    if (rail.thickness <= 0) r.Fail(path + ".thickness", "must be positive");
+    doc->rails[name] = rail;
+  });
+  if (const Value* placement = root.Find("placement"); r.ok() && placement && r.Obj(*placement, "placement")) {
+    PlacementData& pd = doc->placement;
+    if (const Value* e = placement->Find("chargeShrineSpawns"))
+      ReadRandomObject(r, *e, "placement.chargeShrineSpawns", pd.chargeShrineSpawns);
+    else
+      pd.chargeShrineSpawns.amount = 0;
+    if (const Value* e = placement->Find("greedShrineSpawns"))
+      ReadRandomObject(r, *e, "placement.greedShrineSpawns", pd.greedShrineSpawns);
+    else
+      pd.greedShrineSpawns.amount = 0;
+    r.Int(*placement, "placement", "numRails", pd.numRails);
+    r.Strings(*placement, "placement", "rails", pd.rails);
+    if (pd.numRails < 0) r.Fail("placement.numRails", "must not be negative");
+    for (const std::string& n : pd.rails)
+      if (r.ok() && !doc->rails.count(n)) r.Fail("placement.rails", "unknown rail " + n);
+  } else {
+    doc->placement.chargeShrineSpawns.amount = 0;
+    doc->placement.greedShrineSpawns.amount = 0;
+  }
+  each("greedShrines", [&](const std::string& name, const Value& v, const std::string& path) {
+    GreedShrineData g;
+    g.name = name;
+    r.String(v, path, "localizationName", g.localizationName);
+    r.Enum(v, path, "stat", g.stat);
+    r.Enum(v, path, "modifyType", g.modifyType);
+    r.Float(v, path, "modification", g.modification);
+    doc->greedShrines[name] = g;
+  });
   each("stageTilePrefabs", [&](const std::string& name, const Value& v, const std::string& path) {
     StageTilePrefabs p;
     r.Strings(v, path, "flatTilePrefabs", p.flatTilePrefabs);
@@ -336,6 +427,8 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
       needMaterial(stage->m_fillTopEdge, "m_fillTopEdge");
       needMaterial(stage->m_stairs, "m_stairs");
       needMaterial(stage->triplanarMaterial, "triplanarMaterial");
+      if (!stage->randomMapObjects.empty() && !doc->randomObjects.count(stage->randomMapObjects))
+        r.Fail(path + ".randomMapObjects", "unknown random object list " + stage->randomMapObjects);
       if (auto it = doc->tilePrefabs.find(stage->name); it != doc->tilePrefabs.end()) {
         for (const auto& n : it->second.flatTilePrefabs)
           if (!doc->props.count(n)) r.Fail(path, "unknown decoration " + n);
@@ -345,6 +438,12 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
       if (!r.ok()) break;
     }
   }
+  for (const auto& map : maps)
+    if (r.ok() && map && !map->randomObjectsOverride.empty() && !doc->randomObjects.count(map->randomObjectsOverride))
+      r.Fail("map " + map->name + ".randomObjectsOverride", "unknown random object list " + map->randomObjectsOverride);
+  for (const auto& [name, rail] : doc->rails)
+    if (r.ok() && !rail.material.empty() && !doc->materials.count(rail.material))
+      r.Fail("rails." + name + ".material", "unknown material " + rail.material);
   for (const auto& [name, p] : doc->props)
     if (!p.material.empty() && !doc->materials.count(p.material))
       r.Fail("props." + name + ".material", "unknown material " + p.material);
@@ -514,6 +613,34 @@ const StageTilePrefabs* StageAssets::FindTilePrefabs(std::string_view stageName)
   return Data() ? FindIn(Data()->tilePrefabs, stageName) : nullptr;
 }
 const PropData* StageAssets::FindProp(std::string_view name) { return Data() ? FindIn(Data()->props, name) : nullptr; }
+const std::vector<RandomMapObject>* StageAssets::FindRandomObjects(std::string_view name) {
+  return Data() ? FindIn(Data()->randomObjects, name) : nullptr;
+}
+const RailTemplateData* StageAssets::FindRail(std::string_view name) {
+  return Data() ? FindIn(Data()->rails, name) : nullptr;
+}
+const GreedShrineData* StageAssets::FindGreedShrine(std::string_view name) {
+  return Data() ? FindIn(Data()->greedShrines, name) : nullptr;
+}
+const PlacementData& StageAssets::Placement() {
+  static const PlacementData kNone = [] {
+    PlacementData p;
+    p.chargeShrineSpawns.amount = 0;
+    p.greedShrineSpawns.amount = 0;
+    return p;
+  }();
+  return Data() ? Data()->placement : kNone;
+}
+
+int RandomMapObject::GetAmount() const {
+  if (maxAmount == 0) return amount;
+  return MyRandom::Get().Next(amount, maxAmount + 1);
+}
+
+const std::string& RandomMapObject::Name() const {
+  static const std::string kNone;
+  return templates.empty() ? kNone : templates.front();
+}
 
 engine::Material* StageAssets::FindMaterial(std::string_view name) {
   Made& made = Cache();
@@ -592,6 +719,7 @@ GameObject* StageAssets::PropTemplate(std::string_view name) {
   const PropData* p = FindProp(name);
   if (!p) return nullptr;
   GameObject* go = GameObject::CreateTemplate(std::string(name));
+  go->SetStatic(true);  // scattered decorations are gathered and batched
   GameObject* visual = GameObject::Create("Visual", &go->transform());
   visual->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(p->shape);
   visual->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(FindMaterial(p->material));
@@ -611,4 +739,48 @@ std::shared_ptr<const engine::TriangleMesh> ToTriangleMesh(const engine::Mesh& m
   shape->vertices = mesh.vertices();
   for (int i : mesh.triangles()) shape->indices.push_back(static_cast<uint32_t>(i));
   return shape;
+}
+
+GameObject* StageAssets::RailTemplate(std::string_view name) {
+  Made& made = Cache();
+  if (auto it = made.rails.find(name); it != made.rails.end() && it->second.get()) return it->second.get();
+  const RailTemplateData* data = FindRail(name);
+  if (!data) return nullptr;
+  if (!engine::Tags::Exists("Rail")) engine::Tags::Add("Rail");
+  GameObject* go = GameObject::CreateTemplate(std::string(name));
+  go->SetStatic(true);
+  GameObject* render = GameObject::Create("RailRender", &go->transform());
+  render->SetTag("Rail");
+  const int railLayer = engine::LayerMask::NameToLayer("Rail");
+  if (railLayer >= 0) render->SetLayer(railLayer);
+  auto* rail = render->AddComponent<Rail>();
+  rail->splineContainer = engine::Spline::ThroughPoints(data->points);
+  // A square tube along the spline: the render mesh and the collider the player grinds on.
+  const engine::Spline& spline = rail->splineContainer;
+  const int samples = std::max(2, static_cast<int>(spline.GetLength() / 0.5f) + 1);
+  const float h = data->thickness * 0.5f;
+  MeshBuilder b;
+  Vector3 prevCorners[4];
+  for (int i = 0; i < samples; ++i) {
+    Vector3 p, tangent, up;
+    spline.Evaluate(static_cast<float>(i) / static_cast<float>(samples - 1), p, tangent, up);
+    Vector3 side = Vector3::Cross(up, tangent).normalized();
+    if (side.sqrMagnitude() < 0.5f) side = Vector3::right;
+    const Vector3 u = Vector3::Cross(tangent.normalized(), side).normalized();
+    const Vector3 corners[4] = {p + (side + u) * h, p + (u - side) * h, p - (side + u) * h, p + (side - u) * h};
+    if (i > 0)
+      for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) % 4;
+        b.TwoSided({prevCorners[k], corners[k], corners[n], prevCorners[n]});
+      }
+    for (int k = 0; k < 4; ++k) prevCorners[k] = corners[k];
+  }
+  engine::Mesh* mesh = b.Finish(data->name.c_str());
+  render->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+  render->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(FindMaterial(data->material));
+  auto* collider = render->AddComponent<engine::MeshCollider>();
+  collider->SetSharedMesh(ToTriangleMesh(*mesh));
+  rail->renderCollider = collider;
+  made.rails[std::string(name)] = go;
+  return go;
 }

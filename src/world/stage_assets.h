@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/data/map_data.h"
+#include "core/enums/stat.h"
 #include "engine/core/core.h"
 #include "engine/core/result.h"
 #include "engine/math/math.h"
@@ -104,6 +105,48 @@ struct PropData {
   bool collider = true;
 };
 
+// One kind of random map object: how many, how big, where it may stand and which templates.
+struct RandomMapObject {
+  int amount = 1;      // fixed count, or the lower bound when maxAmount is set
+  int maxAmount = 0;   // 0: use amount; otherwise the inclusive upper bound
+  float checkRadius = 1;
+  float scaleMin = 1, scaleMax = 1;
+  float maxSlopeAngle = 30;
+  float upOffset = 0;
+  std::vector<std::string> templates;  // template names; one is picked per object
+  engine::Vector3 randomRotationVector;  // 0 none, 1 full turn, per axis
+  bool alignWithNormal = false;
+
+  // amount, or a uniform whole number in [amount, maxAmount] from the shared generator.
+  int GetAmount() const;
+  // The object name of the first template (what the silver and Pumpkin rules look at).
+  const std::string& Name() const;
+};
+
+// A grind rail template: a spline through its points (local space) with a square section.
+struct RailTemplateData {
+  std::string name;
+  std::vector<engine::Vector3> points;
+  float thickness = 0.3f;
+  std::string material;
+};
+
+// A greed shrine variant: its prompt key and the stat change it applies.
+struct GreedShrineData {
+  std::string name;
+  std::string localizationName;
+  EStat stat = EStat::GoldIncreaseMultiplier;
+  EStatModifyType modifyType = EStatModifyType::Addition;
+  float modification = 0;
+};
+
+// The scene values of the stage's placer and interactable spawner.
+struct PlacementData {
+  RandomMapObject chargeShrineSpawns, greedShrineSpawns;
+  int numRails = 0;
+  std::vector<std::string> rails;
+};
+
 class StageAssets {
  public:
   // Reads `folder`/data/stages.json and checks every stage of `maps` against it. Replaces what was
@@ -118,6 +161,13 @@ class StageAssets {
   static const TerrainData* FindTerrain(std::string_view name);
   static const StageTilePrefabs* FindTilePrefabs(std::string_view stageName);
   static const PropData* FindProp(std::string_view name);
+  // A named list of random map objects (a stage's randomMapObjects, a map's randomObjectsOverride).
+  static const std::vector<RandomMapObject>* FindRandomObjects(std::string_view name);
+  static const PlacementData& Placement();
+  static const RailTemplateData* FindRail(std::string_view name);
+  static const GreedShrineData* FindGreedShrine(std::string_view name);
+  // A rail template (a Rail with its render collider on the "Rail" layer); none for an unknown name.
+  static engine::GameObject* RailTemplate(std::string_view name);
   // Materials are made on first request and kept until an engine reset.
   static engine::Material* FindMaterial(std::string_view name);
 

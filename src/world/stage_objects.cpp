@@ -116,16 +116,3 @@ void MapEdges::Set(Vector3 worldCenter, Vector3 worldSize, const StageData& stag
   }
 }
 
-void RandomObjectPlacer::Generate(const std::string& objects, float amountMultiplier) {
-  calls.push_back({"Generate", objects, amountMultiplier, center, size});
-}
-
-void RandomObjectPlacer::GenerateInteractables(const MapData& mapData) {
-  calls.push_back({"GenerateInteractables", mapData.name, mapData.numShrinesPotsAndOtherMultiplier, center, size});
-}
-
-void SpawnInteractables::SetArea(Vector3 area, Vector3 center, float magnitude) {
-  worldArea = area;
-  worldCenter = center;
-  areaMagnitude = magnitude;
-}

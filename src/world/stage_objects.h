@@ -1,13 +1,14 @@
 #pragma once
 // The objects a tile stage gets on its tiles (the boss object, map-specific tiles, decorations),
 // the border slabs of stages without border walls, and the placement, grass and crypt parts of
-// generation that later work fills in: the placer and the interactable spawner keep every call
-// they were given, the grass renderer its material and density.
+// generation that later work fills in: the grass renderer keeps its material and density. The
+// placer and the interactable spawner are in object_placement.h.
 #include <string>
 #include <vector>
 
 #include "engine/core/core.h"
 #include "engine/math/math.h"
+#include "world/object_placement.h"
 #include "world/stage_assets.h"
 
 class MapData;
@@ -35,31 +36,6 @@ class MapEdges : public engine::Component {
  public:
   engine::Handle<engine::MeshRenderer> edgeBot, edgeTop;
   void Set(engine::Vector3 worldCenter, engine::Vector3 worldSize, const StageData& stageData);
-};
-
-class RandomObjectPlacer : public engine::Component {
- public:
-  struct Call {
-    std::string kind;     // "Generate" or "GenerateInteractables"
-    std::string objects;  // the stage's random-object list, or the map's name
-    float amountMultiplier = 1;
-    engine::Vector3 center, size;
-  };
-  engine::Vector3 center, size;  // the placement box
-  std::vector<Call> calls;
-
-  void Generate(const std::string& objects, float amountMultiplier);
-  void GenerateInteractables(const MapData& mapData);
-};
-
-class SpawnInteractables : public engine::Component {
- public:
-  engine::Vector3 worldArea, worldCenter;
-  float areaMagnitude = 0;
-  int spawnCalls = 0;
-
-  void SetArea(engine::Vector3 area, engine::Vector3 center, float magnitude);
-  void SpawnShit() { ++spawnCalls; }
 };
 
 class GrassChunkManager : public engine::Component {

@@ -1,5 +1,14 @@
 #include "world/stage_services.h"
 
+#include "world/stage_assets.h"
+
+engine::GameObject* StageServices::FindTemplate(std::string_view name) {
+  if (findTemplate)
+    if (engine::GameObject* t = findTemplate(name)) return t;
+  if (engine::GameObject* t = StageAssets::PropTemplate(name)) return t;
+  return StageAssets::RailTemplate(name);
+}
+
 void StageServices::Reset() {
   currentMap = nullptr;
   currentStage = nullptr;
@@ -28,4 +37,14 @@ void StageServices::Reset() {
   setMinimapScale = nullptr;
   shakeController = nullptr;
   setCryptTeleport = nullptr;
+  findTemplate = nullptr;
+  enableSilverPots = nullptr;
+  extraPotsSmall = nullptr;
+  extraPotsBig = nullptr;
+  extraShrines = nullptr;
+  chestIncreaseStat = nullptr;
+  lifetimeRuns = nullptr;
+  containsCursedShrine = nullptr;
+  isAchievementDone = nullptr;
+  bananaQuestTemplate = nullptr;
 }

@@ -4,6 +4,8 @@
 // The run layer installs every hook when it builds a stage scene; until then each answers as a
 // stage without those objects would (no map, nothing to spawn, nothing shown).
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "engine/core/core.h"
 #include "engine/math/math.h"
@@ -60,7 +62,30 @@ struct StageServices {
                                    engine::Vector3 cameraDir)>
       setCryptTeleport;
 
+  // Stage population. A template by name from the layers above (shrines, pots and the like); the
+  // stage's own props and rails are found without it.
+  static inline std::function<engine::GameObject*(std::string_view)> findTemplate;
+  static inline std::function<int()> enableSilverPots;   // cfGameSettings.enable_silver_pots (1 without settings)
+  static inline std::function<int()> extraPotsSmall;     // the Pumpkin's extras (0 without it)
+  static inline std::function<int()> extraPotsBig;
+  static inline std::function<int()> extraShrines;       // the Beacon's extra charge shrines
+  static inline std::function<float()> chestIncreaseStat;  // PlayerStats ChestIncreaseMultiplier (1)
+  static inline std::function<float()> lifetimeRuns;       // the lifetime statistic "runs" (0)
+  static inline std::function<bool(const engine::GameObject&)> containsCursedShrine;
+  static inline std::function<bool(const std::string&)> isAchievementDone;
+  static inline std::function<engine::GameObject*()> bananaQuestTemplate;
+
   // Wrappers with the defaults above.
+  static engine::GameObject* FindTemplate(std::string_view name);
+  static int EnableSilverPots() { return enableSilverPots ? enableSilverPots() : 1; }
+  static int ExtraPotsSmall() { return extraPotsSmall ? extraPotsSmall() : 0; }
+  static int ExtraPotsBig() { return extraPotsBig ? extraPotsBig() : 0; }
+  static int ExtraShrines() { return extraShrines ? extraShrines() : 0; }
+  static float ChestIncreaseStat() { return chestIncreaseStat ? chestIncreaseStat() : 1.0f; }
+  static float LifetimeRuns() { return lifetimeRuns ? lifetimeRuns() : 0.0f; }
+  static bool ContainsCursedShrine(const engine::GameObject& t) { return containsCursedShrine && containsCursedShrine(t); }
+  static bool IsAchievementDone(const std::string& n) { return isAchievementDone && isAchievementDone(n); }
+  static engine::GameObject* BananaQuestTemplate() { return bananaQuestTemplate ? bananaQuestTemplate() : nullptr; }
   static const MapData* CurrentMap() { return currentMap ? currentMap() : nullptr; }
   static const StageData* CurrentStage() { return currentStage ? currentStage() : nullptr; }
   static bool IsFirstStage() { return isFirstStage && isFirstStage(); }

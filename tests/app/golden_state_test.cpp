@@ -101,7 +101,7 @@ class GoldenStateTest : public ::testing::Test {
 
 
 // The value scripts/bless-state-hash writes.
-constexpr uint64_t kGoldenStateHash = 0xa7626bfccf006db5ull;
+constexpr uint64_t kGoldenStateHash = 0xfe645bfcabbe45e3ull;
 
 TEST_F(GoldenStateTest, ScriptedRunOverTheTestStageWithACrowdEndsInTheCommittedState) {
   engine::Random::InitState(12345);

@@ -78,7 +78,8 @@ TEST_F(ChestRunTest, ABoughtChestOpensItsWindowRevealsTheItemAndPaysAtTheClose) 
 
   const engine::Vector3 at = player->transform().position() + player->transform().forward() * 2.0f;
   engine::GameObject* chestObject = engine::Instantiate(*ChestTemplates::Chest(EChest::Normal));
-  const std::string chestName = chestObject->name();  // the object itself is gone once paid
+  // The object itself is gone once paid (the stage has chests of the same name around it).
+  engine::Handle<engine::GameObject> chestAlive(chestObject);
   chestObject->transform().SetPosition(at);
   auto* chest = chestObject->GetComponent<InteractableChest>();
   PlayerInventory& inventory = *player->inventory;
@@ -136,7 +137,7 @@ TEST_F(ChestRunTest, ABoughtChestOpensItsWindowRevealsTheItemAndPaysAtTheClose) 
   EXPECT_EQ(inventory.gold(), 0.0f) << "exactly the price was enough";
   EXPECT_EQ(MoneyUtility::GetChestPrice(), 72) << "the next chest costs more";
   engine::Engine::RunFrames(2);
-  EXPECT_EQ(engine::GameObject::Find(chestName), nullptr) << "the paid chest is gone";
+  EXPECT_FALSE(chestAlive) << "the paid chest is gone";
   InteractableChest::A_ChestBought.RemoveToken(t1);
   InteractableChest::A_ChestOpened.RemoveToken(t2);
   DetectInteractables::A_Interacted.RemoveToken(t3);

@@ -67,6 +67,37 @@ TEST_F(StageAssetsTest, TheLoaderRejectsBrokenData) {
     ASSERT_FALSE(s) << c.fragment;
     EXPECT_NE(s.message().find(c.fragment), std::string::npos) << s.message();
   }
+  // Random map objects and the placement values.
+  const std::string obj = R"("templates": ["Rock"], "amount": 2)";
+  EXPECT_TRUE(StageAssets::LoadText(doc(R"("mapParameters": {"A": {"size": 2, "scale": 1}},
+      "randomObjects": {"L": [{)" + obj + R"(, "maxAmount": 2}]},
+      "placement": {"numRails": 0})"), none));
+  for (const Case& c : {
+           Case{doc(R"("randomObjects": {"L": [{"amount": 1}]})"), "templates"},
+           Case{doc(R"("randomObjects": {"L": [{"templates": []}]})"), "templates"},
+           Case{doc(R"("randomObjects": {"L": [{)" + obj + R"(, "scaleMin": 2, "scaleMax": 1}]})"), "scaleMin"},
+           Case{doc(R"("randomObjects": {"L": [{"templates": ["Rock"], "amount": -1}]})"), "amount"},
+           Case{doc(R"("randomObjects": {"L": [{)" + obj + R"(, "maxAmount": 1}]})"), "maxAmount"},
+           Case{doc(R"("placement": {"numRails": -1})"), "numRails"},
+           Case{doc(R"("placement": {"rails": ["Nowhere"]})"), "unknown rail"},
+           Case{doc(R"("rails": {"R": {"points": [[0, 0, 0]]}})"), "points"},
+       }) {
+    engine::Status s = StageAssets::LoadText(c.text, none);
+    ASSERT_FALSE(s) << c.fragment;
+    EXPECT_NE(s.message().find(c.fragment), std::string::npos) << s.message();
+  }
+  {
+    // A stage naming a list the file does not have.
+    auto tileMap = std::make_shared<MapData>();
+    auto meadow = std::make_shared<StageData>();
+    meadow->name = "Meadow";
+    meadow->mapParameters = "A";
+    meadow->randomMapObjects = "Missing";
+    tileMap->stages = std::vector<std::shared_ptr<StageData>>{meadow};
+    engine::Status s = StageAssets::LoadText(doc(R"("mapParameters": {"A": {}})"), {tileMap});
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.message().find("randomMapObjects"), std::string::npos) << s.message();
+  }
   // A noise stage without its noise or terrain data, a tile stage without parameters.
   auto map = std::make_shared<MapData>();
   map->mapType = EMapType::ProceduralMesh;

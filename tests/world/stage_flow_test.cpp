@@ -45,8 +45,8 @@ using engine::GameObject;
 using engine::Vector3;
 
 // The stages of two fixed seeds; a change here changes every stage a seed gives.
-constexpr uint64_t kGoldenForest7 = 6273266664450945188ULL;
-constexpr uint64_t kGoldenDesert7 = 10492756220332249731ULL;
+constexpr uint64_t kGoldenForest7 = 9545717388996443254ULL;
+constexpr uint64_t kGoldenDesert7 = 4075083422205773414ULL;
 
 void ResetStageStatics() {
   MapGenerationController::A_PreGeneration.Clear();
@@ -151,23 +151,22 @@ TEST_F(StageFlowTest, ATileStageIsBuiltOverFourFramesAndPublishesItsBox) {
   EXPECT_TRUE(GameManager::Instance);
   EXPECT_TRUE(MyPlayer::Instance);
   auto* placer = controller->randomObjectPlacer.get();
-  EXPECT_TRUE(placer->calls.empty());
+  EXPECT_TRUE(placer->placed.empty());
   const Vector3 size = tiles->GetWorldSize(), center = tiles->GetWorldCenter();
   // The Trees border keeps the slabs off.
   EXPECT_FALSE(controller->mapEdges->gameObject().activeSelf());
 
   Frame();  // 2: the random objects over the ground box, 50 above its top
-  ASSERT_EQ(placer->calls.size(), 1u);
-  EXPECT_EQ(placer->calls[0].kind, "Generate");
-  EXPECT_EQ(placer->calls[0].size, Vector3(size.x, 1, size.z));
-  EXPECT_EQ(placer->calls[0].center, center + Vector3(0, size.y * 0.5f + 50, 0));
-  Frame();  // 3: the interactables
-  ASSERT_EQ(placer->calls.size(), 2u);
-  EXPECT_EQ(placer->calls[1].kind, "GenerateInteractables");
-  EXPECT_EQ(controller->interactablesSpawner->spawnCalls, 0);
+  EXPECT_EQ(placer->size, Vector3(size.x, 1, size.z));
+  EXPECT_EQ(placer->center, center + Vector3(0, size.y * 0.5f + 50, 0));
+  const std::size_t stageObjects = placer->placed.size();
+  EXPECT_GT(stageObjects, 0u);
+  Frame();  // 3: the shrines and the map's random objects
+  EXPECT_GT(placer->placed.size(), stageObjects);
+  EXPECT_TRUE(controller->interactablesSpawner->placedChests.empty());
   EXPECT_EQ(events.size(), 1u);
   Frame();  // 4: the spawner's area, grass, the world box, MapInfo, the look, the minimap; complete
-  EXPECT_EQ(controller->interactablesSpawner->spawnCalls, 1);
+  EXPECT_FALSE(controller->interactablesSpawner->placedChests.empty());
   EXPECT_FLOAT_EQ(controller->interactablesSpawner->areaMagnitude, size.x * size.z);
   EXPECT_EQ(events, (std::vector<std::string>{"pre", "complete"}));
   EXPECT_FALSE(completeSawGenerating);
@@ -493,6 +492,22 @@ uint64_t HashStage(MapGenerationController& c) {
       for (auto* r : p->GetComponentsInChildren<engine::Transform>(true)) hash.Add(r->position());
   for (auto* r : engine::FindObjectsOfType<engine::MeshRenderer>())
     if (r->gameObject().name() == "Visual") hash.Add(r->transform().position());
+  // What the placer and the interactable spawner put down, in placement order.
+  if (RandomObjectPlacer* placer = c.randomObjectPlacer.get())
+    for (auto& go : placer->placed)
+      if (go) {
+        hash.Add(go->name());
+        hash.Add(go->transform().position());
+        hash.Add(go->transform().localScale());
+      }
+  if (SpawnInteractables* spawner = c.interactablesSpawner.get())
+    for (auto* list : {&spawner->placedRails, &spawner->placedChests, &spawner->placedShrines})
+      for (auto& go : *list)
+        if (go) {
+          hash.Add(go->name());
+          hash.Add(go->transform().position());
+          hash.Add(go->transform().forward());
+        }
   if (MapGenerator* g = c.proceduralMapMeshGenerator.get(); g && g->gameObject().activeSelf()) {
     for (float v : g->heightMap.cells) hash.Add(v);
     for (Vector3 v : g->display->meshFilter->sharedMesh->vertices()) hash.Add(v);

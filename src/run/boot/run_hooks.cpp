@@ -52,6 +52,7 @@
 #include "run/boot/menu_hooks.h"
 #include "run/boot/run_setup_hooks.h"
 #include "run/boot/portal_hooks.h"
+#include "run/stage/stage_population.h"
 #include "run/boot/reward_hooks.h"
 #include "run/boot/ui_hooks.h"
 #include "run/inventory/player_inventory.h"
@@ -409,6 +410,7 @@ void InstallRunHooks() {
   InstallUiHooks();
   InstallMenuHooks();
   InstallRunSetupHooks();
+  InstallPopulationHooks();
 }
 
 void RemoveRunHooks() {
@@ -443,6 +445,7 @@ void RemoveRunHooks() {
   RemoveRewardHooks();
   RemoveChestHooks();
   RemovePortalHooks();
+  RemovePopulationHooks();
   DetectInteractables::setGlyphAction = nullptr;
   RemoveUiHooks();
   RemoveMenuHooks();
@@ -503,6 +506,7 @@ std::vector<std::string> MissingRunHooks() {
   check(ChestHooksInstalled(), "the chests' hooks");
   check(RunSetupHooksInstalled(), "the run-setup windows' hooks");
   check(PortalHooksInstalled(), "the altars' and portals' hooks");
+  check(PopulationHooksInstalled(), "the shrines' hooks");
   check(static_cast<bool>(DetectInteractables::setGlyphAction), "DetectInteractables::setGlyphAction");
   check(UiHooksInstalled(), "the menus' hooks (gold of the paid buttons, binding capture)");
   check(MenuHooksInstalled(), "the main menu's and map selection's hooks");

@@ -4,6 +4,7 @@
 #include "combat/aura_attacks.h"
 #include "combat/weapon_templates.h"
 #include "run/stage/stage_pickups.h"
+#include "run/stage/stage_population.h"
 
 #include <memory>
 
@@ -109,7 +110,8 @@ void BuildGeneratedMap() {
   EnsureLayer("Object", 9);
   EnsureLayer("Enemy", 10);
   const int playerLayer = EnsureLayer("Player", 11);
-  for (const char* tag : {kPlayerTag, "Ignore", "NoSpawnArea"}) EnsureTag(tag);
+  EnsureLayer("Rail", 12);
+  for (const char* tag : {kPlayerTag, "Ignore", "NoSpawnArea", "Rail", "Interactable"}) EnsureTag(tag);
   InstallStageServices();
   LateFixedUpdate::CreateInScene();
 
@@ -137,6 +139,8 @@ void BuildGeneratedMap() {
   pools->chainLightningFx = WeaponTemplates::Find("effects/ChainLightning");
   pools->bulletHit = WeaponTemplates::Find("effects/BulletHit");
   auto* hub = GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  // The quest object stands in as a marker until the quest interactables exist.
+  hub->bananaQuest = StageAssets::MarkerTemplate("BananaQuest", Color(1, 0.9f, 0.2f, 1), {1, 1, 1});
 
   GameObject* hud = GameObject::Create("HUD");
   auto* ui = hud->AddComponent<UiManager>();
@@ -198,6 +202,7 @@ void BuildGeneratedMap() {
 
   auto* placer = GameObject::Create("RandomObjectPlacer")->AddComponent<RandomObjectPlacer>();
   auto* spawner = GameObject::Create("SpawnInteractables")->AddComponent<SpawnInteractables>();
+  AddStagePopulation(*placer, *spawner, *pools);
   GameObject* grassObject = GameObject::Create("GrassRenderer");
   grassObject->SetActive(false);
   auto* grass = grassObject->AddComponent<GrassChunkManager>();
@@ -252,6 +257,7 @@ void InstallStageServices() {
   using S = StageServices;
   MapGenerationController::terrainSeed = &AndroidSpawnSurfaceProbe::TerrainSeed;
   MapGenerationController::logTerrainHeights = &AndroidSpawnSurfaceProbe::LogTerrainHeights;
+  InstallPopulationStageServices();
   S::currentMap = [] { return MapController::currentMap.get(); };
   S::currentStage = [] { return MapController::currentStage.get(); };
   S::isFirstStage = [] { return MapController::IsFirstStage(); };

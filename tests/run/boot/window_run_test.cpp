@@ -550,14 +550,22 @@ TEST_F(WindowRunTest, OffscreenScreenshotShowsTheStagesEnemiesAroundThePlayer) {
   }
   engine::Camera* view = camera->mainCamera();
   ASSERT_NE(view, nullptr);
-  // Enemies risen and within 25 m in front of the camera, at their body's centre on the screen.
+  // Enemies risen and within 25 m in front of the camera, at their body's centre on the screen, with
+  // nothing solid of the stage (a chest, a shrine, a tree, the ground) between the camera and that centre.
   auto inView = [&] {
     std::vector<engine::Vector3> points;
     if (!EnemyManager::Instance) return points;
+    const engine::Vector3 eye = view->transform().position();
     for (const auto& [id, enemy] : EnemyManager::Instance->enemies) {
       if (!enemy || enemy->IsDead() || enemy->IsTeleporting()) continue;
       engine::Vector3 p = view->WorldToScreenPoint(enemy->GetCenterPosition());
       if (p.z < 2 || p.z > 25 || p.x < 20 || p.x > 620 || p.y < 20 || p.y > 340) continue;
+      const engine::Vector3 to = enemy->GetCenterPosition() - eye;
+      engine::RaycastHit block;
+      if (engine::Physics::Raycast(eye, to.normalized(), block, to.magnitude() - 0.6f,
+                                   ~(engine::LayerMask::GetMask({"Player", "Enemy"}) | (1 << 2)),
+                                   engine::QueryTriggerInteraction::Ignore))
+        continue;
       points.push_back(p);
     }
     return points;
@@ -621,7 +629,7 @@ namespace {
 TEST_F(WindowRunTest, OffscreenScreenshotShowsTheKillsOrbsAndCoins) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::Random::InitState(20261228);
-  MyRandom::random = std::make_unique<engine::SystemRandom>(25);
+  MyRandom::random = std::make_unique<engine::SystemRandom>(31);
   Boot(false, 640, 360);
   if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
     const char* ci = std::getenv("CI");
@@ -630,9 +638,16 @@ TEST_F(WindowRunTest, OffscreenScreenshotShowsTheKillsOrbsAndCoins) {
   }
   engine::Camera* view = camera->mainCamera();
   ASSERT_NE(view, nullptr);
+  // In view, near enough, and with nothing solid (a tree, a chest, a shrine, the ground, an enemy,
+  // the player) between the camera and the drop.
   auto onScreen = [&](engine::Vector3 world, engine::Vector3& screen) {
     screen = view->WorldToScreenPoint(world);
-    return screen.z > 2 && screen.z < 18 && screen.x > 10 && screen.x < 630 && screen.y > 10 && screen.y < 350;
+    if (!(screen.z > 2 && screen.z < 18 && screen.x > 10 && screen.x < 630 && screen.y > 10 && screen.y < 350))
+      return false;
+    const engine::Vector3 eye = view->transform().position(), to = world - eye;
+    engine::RaycastHit block;
+    return !engine::Physics::Raycast(eye, to.normalized(), block, to.magnitude() - 0.3f, ~(1 << 2),
+                                     engine::QueryTriggerInteraction::Ignore);
   };
   // Orbs lying on the ground (not yet flying) and live coins, at their places on the screen.
   auto orbs = [&] {

@@ -1,0 +1,512 @@
+#include "run/stage/stage_population.h"
+
+#include <map>
+#include <string>
+
+#include "core/data/progression_data.h"
+#include "core/enums/item.h"
+#include "core/stats/player_stats.h"
+#include "engine/loop/loop.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "fx/effect_manager.h"
+#include "interactables/charge_shrine.h"
+#include "interactables/chest_templates.h"
+#include "interactables/portals.h"
+#include "interactables/small_rewards.h"
+#include "items/amount_items.h"
+#include "items/healing_zone.h"
+#include "items/item_inventory.h"
+#include "pickups/money_utility.h"
+#include "pickups/pickup.h"
+#include "player/my_player.h"
+#include "player/player_health.h"
+#include "player/player_xp.h"
+#include "run/inventory/tome_inventory.h"
+#include "run/inventory/weapon_inventory.h"
+#include "core/data/data_manager.h"
+#include "core/data/tome_data.h"
+#include "core/data/weapon_data.h"
+#include "progression/my_achievements.h"
+#include "progression/saves/my_stats.h"
+#include "progression/saves/save_manager.h"
+#include "run/inventory/player_inventory.h"
+#include "run/pools/pool_manager.h"
+#include "run/run/game_manager.h"
+#include "world/object_placement.h"
+#include "world/stage_assets.h"
+#include "world/stage_services.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+// Lives `seconds` after it is placed (bursts and one-shot effects).
+class PopulationEffectLifetime : public engine::Component {
+ public:
+  float seconds = 1.5f;
+  void Start() override { engine::Destroy(&gameObject(), seconds); }
+};
+
+std::map<std::string, engine::Handle<GameObject>, std::less<>>& Cache() {
+  static std::map<std::string, engine::Handle<GameObject>, std::less<>> cache;
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    engine::Engine::OnReset([] { Cache().clear(); });
+  }
+  return cache;
+}
+
+engine::Material* Lit(const std::string& name, Color color, const char* shader = "Quillrun/Standard") {
+  engine::Material* m = engine::Material::Create(shader);
+  m->SetName(name);
+  m->SetColor(color);
+  return m;
+}
+
+GameObject* Shape(const char* name, engine::Transform& parent, engine::PrimitiveType shape, Vector3 at, Vector3 size,
+                  engine::Material* m) {
+  GameObject* go = GameObject::Create(name, &parent);
+  go->transform().SetLocalPosition(at);
+  go->transform().SetLocalScale(size);
+  go->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(shape);
+  go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(m);
+  return go;
+}
+
+// Objects placed looking along the ground normal stand on their forward axis: the model (authored
+// with y up) goes under a child turned so its up is the root's forward, and the root's box
+// colliders are turned the same way.
+engine::Transform& StandingModel(GameObject& root) {
+  GameObject* model = GameObject::Create("Model", &root.transform());
+  model->transform().SetLocalRotation(Quaternion::FromToRotation(Vector3::up, Vector3::forward));
+  return model->transform();
+}
+
+void StandingBox(GameObject& root, Vector3 center, Vector3 size, bool trigger = false) {
+  auto* box = root.AddComponent<engine::BoxCollider>();
+  box->SetCenter(Vector3(center.x, -center.z, center.y));
+  box->SetSize(Vector3(size.x, size.z, size.y));
+  box->SetIsTrigger(trigger);
+}
+
+void Interactable(GameObject& root) {
+  if (!engine::Tags::Exists("Interactable")) engine::Tags::Add("Interactable");
+  root.SetTag("Interactable");
+}
+
+GameObject* Icon(const char* name, engine::Transform& parent, Color color, float height) {
+  GameObject* icon = Shape(name, parent, engine::PrimitiveType::Cube, Vector3(0, height, 0), Vector3(0.4f, 0.4f, 0.05f),
+                           Lit(std::string(name), color, "Quillrun/Unlit"));
+  return icon;
+}
+
+GameObject* Effect(const char* name, engine::Transform& parent, Color color, float height) {
+  GameObject* fx = Shape(name, parent, engine::PrimitiveType::Sphere, Vector3(0, height, 0), Vector3(1, 1, 1) * 0.8f,
+                         Lit(std::string(name), color, "Quillrun/UnlitTransparent"));
+  fx->SetActive(false);
+  return fx;
+}
+
+// The altar every shrine stands on: a slab and a pillar, 3 high.
+engine::MeshRenderer* Altar(engine::Transform& model, const std::string& name, Color color) {
+  Shape("AltarSlab", model, engine::PrimitiveType::Cube, Vector3(0, 0.2f, 0), Vector3(2.4f, 0.4f, 2.4f),
+        Lit(name + "Slab", Color(0.45f, 0.45f, 0.5f, 1)));
+  GameObject* pillar = Shape("AltarColumn", model, engine::PrimitiveType::Cube, Vector3(0, 1.4f, 0), Vector3(1, 2, 1),
+                             Lit(name + "Pillar", color));
+  return pillar->GetComponent<engine::MeshRenderer>();
+}
+
+GameObject* ShrineRoot(const std::string& name) {
+  GameObject* root = GameObject::CreateTemplate(name);
+  return root;
+}
+
+GameObject* FinishBurst() {
+  auto& cache = Cache();
+  if (auto it = cache.find("#ShrineFinishBurst"); it != cache.end() && it->second) return it->second.get();
+  GameObject* t = GameObject::CreateTemplate("ShrineFinishBurst");
+  t->AddComponent<PopulationEffectLifetime>();
+  Shape("Burst", t->transform(), engine::PrimitiveType::Sphere, Vector3(0, 1.5f, 0), Vector3(3, 3, 3),
+        Lit("ShrineFinishBurst", Color(1, 1, 1, 0.6f), "Quillrun/UnlitTransparent"));
+  cache["#ShrineFinishBurst"] = t;
+  return t;
+}
+
+GameObject* ChargeShrineTemplate(const std::string& name) {
+  GameObject* root = ShrineRoot(name);
+  auto* shrine = root->AddComponent<ChargeShrine>();
+  auto* zoneTrigger = root->AddComponent<engine::SphereCollider>();
+  zoneTrigger->SetRadius(4);
+  zoneTrigger->SetIsTrigger(true);
+  engine::Transform& model = StandingModel(*root);
+  shrine->meshRenderer = Altar(model, name, Color(0.55f, 0.6f, 0.7f, 1));
+  shrine->goldMaterial = Lit(name + "Gold", Color(1, 0.8f, 0.2f, 1));
+  GameObject* zone = Shape("Zone", model, engine::PrimitiveType::Cylinder, Vector3(0, 0.05f, 0), Vector3(8, 0.02f, 8),
+                           Lit(name + "Zone", Color(1, 1, 1, 1), "Quillrun/UnlitTransparent"));
+  shrine->zoneRenderer = zone->GetComponent<engine::MeshRenderer>();
+  shrine->runeStone = Shape("RuneStone", model, engine::PrimitiveType::Cube, Vector3(0, 3, 0), Vector3(0.6f, 0.9f, 0.3f),
+                            Lit(name + "Rune", Color(0.8f, 0.85f, 1, 1)));
+  shrine->minimapIcon = Icon("MinimapIcon", model, Color(0.4f, 0.8f, 1, 1), 6);
+  shrine->altarIcon = Icon("AltarIcon", model, Color(0.4f, 0.8f, 1, 1), 4.2f);
+  shrine->finishParticles = FinishBurst();
+  // The Beacon's healing circle, switched on and left behind when the shrine completes.
+  GameObject* heal = GameObject::Create("HealingZone", &model);
+  heal->AddComponent<HealingZone>();
+  Shape("Circle", heal->transform(), engine::PrimitiveType::Cylinder, Vector3(0, 0.02f, 0), Vector3(2, 0.02f, 2),
+        Lit(name + "HealingZone", Color(0.35f, 1, 0.45f, 0.35f), "Quillrun/UnlitTransparent"));
+  heal->SetActive(false);
+  shrine->healingZone = heal;
+  return root;
+}
+
+template <class T>
+T* UseShrine(const std::string& name, Color color, GameObject*& out) {
+  GameObject* root = ShrineRoot(name);
+  Interactable(*root);
+  StandingBox(*root, Vector3(0, 1.2f, 0), Vector3(2.4f, 2.4f, 2.4f));
+  auto* shrine = root->AddComponent<T>();
+  shrine->textOffset = Vector3(0, 0, 3);
+  engine::Transform& model = StandingModel(*root);
+  Altar(model, name, color);
+  out = root;
+  return shrine;
+}
+
+// A pot: a squat body and a rim, on the "Interactable" tag; big pots are half again as large.
+GameObject* PotTemplate(const std::string& name, bool big, bool silver) {
+  GameObject* root = GameObject::CreateTemplate(name);
+  Interactable(*root);
+  const float s = big ? 1.5f : 1.0f;
+  auto* box = root->AddComponent<engine::BoxCollider>();
+  box->SetSize(Vector3(0.9f, 1.0f, 0.9f) * s);
+  box->SetCenter(Vector3(0, 0.5f, 0) * s);
+  auto* pot = root->AddComponent<InteractablePot>();
+  pot->isBig = big;
+  pot->isSilver = silver;
+  pot->isItemSource = false;
+  pot->textOffset = Vector3(0, 1.5f * s, 0);
+  const Color body = silver ? Color(0.78f, 0.8f, 0.86f, 1) : Color(0.72f, 0.42f, 0.24f, 1);
+  Shape("PotBody", root->transform(), engine::PrimitiveType::Sphere, Vector3(0, 0.45f, 0) * s, Vector3(0.9f, 0.9f, 0.9f) * s,
+        Lit(name + "Body", body));
+  Shape("PotRim", root->transform(), engine::PrimitiveType::Cylinder, Vector3(0, 0.9f, 0) * s,
+        Vector3(0.5f, 0.1f, 0.5f) * s, Lit(name + "Rim", body * 0.8f));
+  auto burst = [&](const char* n, Color c) {
+    auto& cache = Cache();
+    const std::string key = std::string("#") + n;
+    if (auto it = cache.find(key); it != cache.end() && it->second) return it->second.get();
+    GameObject* t = GameObject::CreateTemplate(n);
+    t->AddComponent<PopulationEffectLifetime>()->seconds = 0.8f;
+    Shape("Burst", t->transform(), engine::PrimitiveType::Sphere, Vector3::zero, Vector3(0.8f, 0.8f, 0.8f),
+          Lit(n, c, "Quillrun/UnlitTransparent"));
+    cache[key] = t;
+    return t;
+  };
+  pot->potBreakFx = burst("PotBreak", Color(0.72f, 0.42f, 0.24f, 0.8f));
+  pot->goldPrefab = burst("PotGold", Color(1, 0.82f, 0.2f, 0.8f));
+  pot->xpPrefab = burst("PotXp", Color(0.3f, 0.6f, 1, 0.8f));
+  pot->hpPrefab = burst("PotHealth", Color(1, 0.3f, 0.35f, 0.8f));
+  pot->silverPrefab = burst("PotSilver", Color(0.85f, 0.88f, 0.95f, 0.8f));
+  return root;
+}
+
+GameObject* BuildTemplate(std::string_view name) {
+  GameObject* root = nullptr;
+  const std::string n(name);
+  if (name == "ShrineCharge") return ChargeShrineTemplate(n);
+  if (name == "PotSmall") return PotTemplate(n, false, false);
+  if (name == "PotBig") return PotTemplate(n, true, false);
+  if (name == "PotSmallSilver") return PotTemplate(n, false, true);
+  if (name == "PotBigSilver") return PotTemplate(n, true, true);
+  if (name == "ShrineBalance") {
+    auto* s = UseShrine<InteractableShrineBalance>(n, Color(0.9f, 0.85f, 0.7f, 1), root);
+    engine::Transform& model = *root->transform().Find("Model");
+    s->minimapIcon = Icon("MinimapIcon", model, Color(1, 0.9f, 0.6f, 1), 6);
+    s->alertIcon = Icon("AlertIcon", model, Color(1, 0.9f, 0.6f, 1), 4.2f);
+    return root;
+  }
+  if (name == "ShrineChallenge") {
+    auto* s = UseShrine<InteractableShrineChallenge>(n, Color(0.85f, 0.3f, 0.25f, 1), root);
+    engine::Transform& model = *root->transform().Find("Model");
+    s->minimapIcon = Icon("MinimapIcon", model, Color(1, 0.3f, 0.3f, 1), 6);
+    s->alertIcon = Icon("AlertIcon", model, Color(1, 0.3f, 0.3f, 1), 4.2f);
+    s->fx = Effect("ChallengeFx", model, Color(1, 0.2f, 0.2f, 0.5f), 3);
+    return root;
+  }
+  if (name == "ShrineCursed") {
+    auto* s = UseShrine<InteractableShrineCursed>(n, Color(0.35f, 0.15f, 0.45f, 1), root);
+    engine::Transform& model = *root->transform().Find("Model");
+    s->minimapIcon = Icon("MinimapIcon", model, Color(0.6f, 0.2f, 0.8f, 1), 6);
+    s->alertIcon = Icon("AlertIcon", model, Color(0.6f, 0.2f, 0.8f, 1), 4.2f);
+    s->impactFx = Effect("ImpactFx", model, Color(0.6f, 0.1f, 0.8f, 0.6f), 2);
+    s->constantFx = Effect("ConstantFx", model, Color(0.4f, 0.1f, 0.5f, 0.4f), 3);
+    return root;
+  }
+  if (name == "ShrineMagnet") {
+    auto* s = UseShrine<InteractableShrineMagnet>(n, Color(0.3f, 0.5f, 0.95f, 1), root);
+    engine::Transform& model = *root->transform().Find("Model");
+    s->minimapIcon = Icon("MinimapIcon", model, Color(0.3f, 0.6f, 1, 1), 6);
+    s->shrineIcon = Icon("ShrineIcon", model, Color(0.3f, 0.6f, 1, 1), 4.2f);
+    s->interactFx = Effect("InteractFx", model, Color(0.3f, 0.6f, 1, 0.5f), 2);
+    return root;
+  }
+  if (name == "ShrineMoai") {
+    auto* s = UseShrine<InteractableShrineMoai>(n, Color(0.5f, 0.5f, 0.45f, 1), root);
+    engine::Transform& model = *root->transform().Find("Model");
+    s->minimapIcon = Icon("MinimapIcon", model, Color(0.8f, 0.8f, 0.7f, 1), 6);
+    s->alertIcon = Icon("AlertIcon", model, Color(0.8f, 0.8f, 0.7f, 1), 4.2f);
+    return root;
+  }
+  if (const GreedShrineData* greed = StageAssets::FindGreedShrine(name)) {
+    auto* s = UseShrine<InteractableShrineGreed>(n, Color(0.95f, 0.75f, 0.2f, 1), root);
+    engine::Transform& model = *root->transform().Find("Model");
+    s->localizationName = greed->localizationName;
+    if (greed->modification != 0) {
+      EffectStat effect;
+      effect.effectType = EEncounterEffect::StatChange;
+      effect.statModifier = MakeStatModifier(greed->stat, greed->modifyType, greed->modification);
+      effect.permanent = true;
+      s->statEffect = effect;
+    }
+    s->minimapIcon = Icon("MinimapIcon", model, Color(1, 0.8f, 0.2f, 1), 6);
+    s->alertIcon = Icon("AlertIcon", model, Color(1, 0.8f, 0.2f, 1), 4.2f);
+    s->fx = Effect("GreedFx", model, Color(1, 0.85f, 0.3f, 0.6f), 2);
+    s->fxLoop = Effect("GreedFxLoop", model, Color(1, 0.85f, 0.3f, 0.3f), 3);
+    return root;
+  }
+  return nullptr;
+}
+
+PlayerInventory* Inventory() {
+  GameManager* gm = GameManager::Instance.get();
+  MyPlayer* player = gm ? gm->GetPlayer() : nullptr;
+  return player ? player->inventory.get() : nullptr;
+}
+
+ItemBase* Held(EItem item) {
+  PlayerInventory* i = Inventory();
+  return i && i->itemInventory ? i->itemInventory->GetItem(item) : nullptr;
+}
+
+}  // namespace
+
+GameObject* PopulationTemplate(std::string_view name) {
+  auto& cache = Cache();
+  if (auto it = cache.find(name); it != cache.end() && it->second) return it->second.get();
+  GameObject* t = BuildTemplate(name);
+  if (t) cache[std::string(name)] = t;
+  return t;
+}
+
+GameObject* StandingChestTemplate(bool free) {
+  auto& cache = Cache();
+  const char* key = free ? "#StandingChestFree" : "#StandingChest";
+  if (auto it = cache.find(key); it != cache.end() && it->second) return it->second.get();
+  GameObject* t = ChestTemplates::Chest(free ? EChest::Free : EChest::Normal);
+  // Stand the chest on its forward axis: its parts go under a turned model, its box turns too.
+  std::vector<engine::Transform*> parts;
+  for (int i = 0; i < t->transform().childCount(); ++i) parts.push_back(t->transform().GetChild(i));
+  engine::Transform& model = StandingModel(*t);
+  for (engine::Transform* p : parts) p->SetParent(&model, false);
+  if (auto* box = t->GetComponent<engine::BoxCollider>()) {
+    const Vector3 c = box->center(), s = box->size();
+    box->SetCenter(Vector3(c.x, -c.z, c.y));
+    box->SetSize(Vector3(s.x, s.z, s.y));
+  }
+  if (auto* chest = t->GetComponent<BaseInteractable>()) {
+    const Vector3 o = chest->textOffset;
+    chest->textOffset = Vector3(o.x, -o.z, o.y);
+  }
+  cache[key] = t;
+  return t;
+}
+
+GameObject* TumbleweedTemplate() {
+  auto& cache = Cache();
+  if (auto it = cache.find("#Tumbleweed"); it != cache.end() && it->second) return it->second.get();
+  GameObject* t = GameObject::CreateTemplate("Tumbleweed");
+  Interactable(*t);
+  t->AddComponent<engine::SphereCollider>()->SetRadius(0.6f);
+  auto* body = t->AddComponent<engine::Rigidbody>();
+  body->SetMass(2);
+  auto* weed = t->AddComponent<InteractableTumbleWeed>();
+  weed->rb = body;
+  weed->textOffset = Vector3(0, 1.2f, 0);
+  Shape("Weed", t->transform(), engine::PrimitiveType::Sphere, Vector3::zero, Vector3(1.2f, 1.2f, 1.2f),
+        Lit("Tumbleweed", Color(0.68f, 0.55f, 0.32f, 1)));
+  cache["#Tumbleweed"] = t;
+  return t;
+}
+
+GameObject* TumbleweedBreakTemplate() {
+  auto& cache = Cache();
+  if (auto it = cache.find("#TumbleweedBreak"); it != cache.end() && it->second) return it->second.get();
+  GameObject* t = GameObject::CreateTemplate("TumbleweedBreak");
+  Shape("Burst", t->transform(), engine::PrimitiveType::Sphere, Vector3::zero, Vector3(1.5f, 1.5f, 1.5f),
+        Lit("TumbleweedBreak", Color(0.68f, 0.55f, 0.32f, 0.6f), "Quillrun/UnlitTransparent"));
+  cache["#TumbleweedBreak"] = t;
+  return t;
+}
+
+GameObject* BurgerTemplate() {
+  auto& cache = Cache();
+  if (auto it = cache.find("#Borgar"); it != cache.end() && it->second) return it->second.get();
+  GameObject* t = GameObject::CreateTemplate("Borgar");
+  auto* trigger = t->AddComponent<engine::SphereCollider>();
+  trigger->SetRadius(0.8f);
+  trigger->SetIsTrigger(true);
+  t->AddComponent<Borgar>();
+  Shape("Bun", t->transform(), engine::PrimitiveType::Sphere, Vector3(0, 0.35f, 0), Vector3(0.8f, 0.4f, 0.8f),
+        Lit("BorgarBun", Color(0.85f, 0.6f, 0.3f, 1)));
+  Shape("Patty", t->transform(), engine::PrimitiveType::Cylinder, Vector3(0, 0.25f, 0), Vector3(0.8f, 0.06f, 0.8f),
+        Lit("BorgarPatty", Color(0.4f, 0.22f, 0.12f, 1)));
+  cache["#Borgar"] = t;
+  return t;
+}
+
+void AddStagePopulation(RandomObjectPlacer& placer, SpawnInteractables& spawner, PoolManager& pools) {
+  pools.tumbleweed = TumbleweedTemplate();
+  pools.tumbleweedBreak = TumbleweedBreakTemplate();
+  pools.borgor = BurgerTemplate();
+  const PlacementData& data = StageAssets::Placement();
+  placer.chargeShrineSpawns = data.chargeShrineSpawns;
+  placer.greedShrineSpawns = data.greedShrineSpawns;
+  if (const auto* fallback = StageAssets::FindRandomObjects("Default")) placer.randomObjects = *fallback;
+  spawner.chest = StandingChestTemplate(false);
+  spawner.chestFree = StandingChestTemplate(true);
+  spawner.numRails = data.numRails;
+  for (const std::string& rail : data.rails)
+    if (GameObject* t = StageAssets::RailTemplate(rail)) spawner.rails.emplace_back(t);
+}
+
+void InstallPopulationStageServices() {
+  using S = StageServices;
+  S::findTemplate = [](std::string_view name) { return PopulationTemplate(name); };
+  S::enableSilverPots = [] {
+    SaveManager* saves = SaveManager::Instance;
+    return saves && saves->config ? static_cast<int>(saves->config->cfGameSettings.enable_silver_pots) : 1;
+  };
+  S::extraPotsSmall = [] {
+    auto* pumpkin = dynamic_cast<ItemPumpkin*>(Held(EItem::Pumpkin));
+    return pumpkin ? pumpkin->GetExtraPotsSmall() : 0;
+  };
+  S::extraPotsBig = [] {
+    auto* pumpkin = dynamic_cast<ItemPumpkin*>(Held(EItem::Pumpkin));
+    return pumpkin ? pumpkin->GetExtraPotsBig() : 0;
+  };
+  S::extraShrines = [] {
+    auto* beacon = dynamic_cast<ItemBeacon*>(Held(EItem::Beacon));
+    return beacon ? beacon->GetExtraShrines() : 0;
+  };
+  S::chestIncreaseStat = [] { return PlayerStats::GetStat(EStat::ChestIncreaseMultiplier); };
+  S::lifetimeRuns = [] { return MyStats::GetStat("runs"); };
+  S::containsCursedShrine = [](const GameObject& t) {
+    return !t.GetComponentsInChildren<InteractableShrineCursed>(true).empty();
+  };
+  S::isAchievementDone = [](const std::string& name) { return MyAchievements::IsAchievementDone(name); };
+  S::bananaQuestTemplate = []() -> GameObject* {
+    EffectManager* hub = EffectManager::Instance.get();
+    return hub ? hub->bananaQuest.get() : nullptr;
+  };
+}
+
+void InstallRewardServicesHooks();
+
+void InstallPopulationHooks() {
+  using S = ShrineServices;
+  S::wrenchChargeSpeedIncrease = []() -> std::optional<float> {
+    auto* wrench = dynamic_cast<ItemWrench*>(Held(EItem::Wrench));
+    if (!wrench) return std::nullopt;
+    return wrench->GetChargeSpeedIncrease();
+  };
+  S::holdsBeacon = [] { return Held(EItem::Beacon) != nullptr; };
+  S::addBossCurse = [] {
+    if (GameManager* gm = GameManager::Instance.get()) gm->bossCurses += 1;
+  };
+  S::pickupAllXp = [] {
+    if (PickupManager* pickups = PickupManager::Instance.get()) pickups->PickupAllXp();
+  };
+  S::spawnOpenChest = [](Vector3 at) {
+    EffectManager* hub = EffectManager::Instance.get();
+    if (!hub || !hub->openChestNormal) return false;
+    hub->SpawnChest(hub->openChestNormal.get(), at);
+    return true;
+  };
+  S::spawnMoney = [](int gold, Vector3 at) {
+    StagePools* pools = StagePools::Current();
+    if (!pools || !pools->goldPool) return false;
+    MoneyUtility::SpawnMoney(gold, at);
+    return true;
+  };
+  S::chestPrice = [] { return MoneyUtility::GetChestPrice(); };
+  InstallRewardServicesHooks();
+}
+
+void InstallRewardServicesHooks() {
+  using R = RewardServices;
+  R::playerXp = []() -> std::optional<int> {
+    PlayerInventory* i = Inventory();
+    if (!i || !i->playerXp) return std::nullopt;
+    return i->playerXp->GetXpInt();
+  };
+  R::pumpkinRewardMultiplier = []() -> std::optional<float> {
+    auto* pumpkin = dynamic_cast<ItemPumpkin*>(Held(EItem::Pumpkin));
+    if (!pumpkin) return std::nullopt;
+    return pumpkin->GetRewardMultiplier();
+  };
+  R::spawnXp = [](int count, int value, Vector3 at) {
+    PickupManager* pickups = PickupManager::Instance.get();
+    MyPlayer* player = MyPlayer::Instance.get();
+    if (!pickups) return;
+    for (int i = 0; i < count; ++i)
+      if (Pickup* p = pickups->SpawnPickup(EPickup::Xp, at, value, true, 0.25f); p && player)
+        p->StartFollowingPlayer(&player->transform());
+  };
+  R::spawnHealthOrb = [](Vector3 at) {
+    if (EffectManager* hub = EffectManager::Instance.get()) hub->SpawnPickupOrb(EPickup::Health, at);
+  };
+  R::potMoney = [](bool big) { return MoneyUtility::GetPotMoney(big); };
+  R::spawnMoney = [](int gold, Vector3 at) { MoneyUtility::SpawnMoney(gold, at); };
+  R::spawnSilverNoTimer = [](int amount, Vector3 at) { MoneyUtility::SpawnSilverNoTimerImpact(amount, at); };
+  R::spawnSilver = [](Vector3 at) { MoneyUtility::SpawnSilver(at); };
+  R::addWeapon = [](const WeaponData& weapon) {
+    PlayerInventory* i = Inventory();
+    const DataManager* data = DataManager::Instance;
+    if (!i || !i->weaponInventory) return;
+    const std::shared_ptr<WeaponData> registered = data ? data->GetWeapon(weapon.eWeapon) : nullptr;
+    i->weaponInventory->AddWeapon(registered ? registered.get() : &weapon, nullptr);
+  };
+  R::addTome = [](const TomeData& tome) {
+    PlayerInventory* i = Inventory();
+    if (i && i->tomeInventory) i->tomeInventory->AddTome(tome, tome.GetUpgradeOffer(ERarity::New), ERarity::New);
+  };
+  R::addItem = [](EItem item) {
+    PlayerInventory* i = Inventory();
+    if (i && i->itemInventory) i->itemInventory->AddItem(item);
+  };
+  R::setHat = [](const HatData& hat) { PopulationCalls::hats.push_back(&hat); };
+  R::tryUnlock = [](const std::string& name) { return MyAchievements::TryUnlock(name); };
+  R::combinedMaxHealth = []() -> std::optional<float> {
+    PlayerInventory* i = Inventory();
+    if (!i || !i->playerHealth) return std::nullopt;
+    return static_cast<float>(i->playerHealth->GetCombinedMaxHp());
+  };
+}
+
+void RemovePopulationHooks() {
+  ShrineServices::Reset();
+  RewardServices::Reset();
+}
+
+bool PopulationHooksInstalled() {
+  using S = ShrineServices;
+  using R = RewardServices;
+  return S::wrenchChargeSpeedIncrease && S::holdsBeacon && S::addBossCurse && S::pickupAllXp && S::spawnOpenChest &&
+         S::spawnMoney && S::chestPrice && R::playerXp && R::pumpkinRewardMultiplier && R::spawnXp &&
+         R::spawnHealthOrb && R::potMoney && R::spawnMoney && R::spawnSilverNoTimer && R::spawnSilver && R::addWeapon &&
+         R::addTome && R::addItem && R::setHat && R::tryUnlock && R::combinedMaxHealth;
+}

@@ -96,16 +96,6 @@ void MyButtonCharacter::Update() {
 }
 
 // ---- hat ----
-void HatSelectionPopupWindow::HoverButton(std::shared_ptr<const HatData> hat) {
-  hoveredHat = hat;
-  A_HatHovered.Raise(hat.get());
-}
-
-void HatSelectionPopupWindow::ClickButton(std::shared_ptr<const HatData> hat) {
-  chosenHat = hat;
-  A_HatChosen.Raise(hat.get());
-}
-
 void MyButtonHat::Set(std::shared_ptr<const HatData> h) {
   hatData = h;
   if (engine::Image* icon = i_hatIcon.get()) icon->sprite = h ? FindMenuIcon(h->GetIcon()) : noHatTexture;
@@ -120,7 +110,10 @@ void MyButtonHat::StartHover() {
   if (HatSelectionPopupWindow* w = hatSelectionPopupWindow.get()) w->HoverButton(hatData);
 }
 
-void MyButtonHat::StopHover() { isHovering = false; }
+void MyButtonHat::StopHover() {
+  isHovering = false;
+  if (HatSelectionPopupWindow* w = hatSelectionPopupWindow.get()) w->StopHoverButton(hatData);
+}
 
 void MyButtonHat::OnClick() {
   if (HatSelectionPopupWindow* w = hatSelectionPopupWindow.get()) w->ClickButton(hatData);

@@ -14,6 +14,7 @@
 #include "ui/framework/my_button.h"
 #include "ui/framework/selection_group.h"
 #include "ui/framework/window_manager.h"
+#include "ui/menus/hat_selection.h"
 #include "ui/menus/menu_buttons.h"
 
 struct ChallengeData;
@@ -51,16 +52,6 @@ class MyButtonCharacter : public MyButton {
 
  private:
   void OnPurchased(const UnlockableBase* bought);
-};
-
-// The hat popup: a hovered hat previews, a clicked one is chosen. The popup's look comes with the
-// hat menu; this keeps what the buttons tell it.
-class HatSelectionPopupWindow : public Window {
- public:
-  std::shared_ptr<const HatData> hoveredHat, chosenHat;
-  engine::Event<const HatData*> A_HatHovered, A_HatChosen;
-  void HoverButton(std::shared_ptr<const HatData> hat);
-  void ClickButton(std::shared_ptr<const HatData> hat);
 };
 
 class MyButtonHat : public MyButton, public engine::IPointerEnterHandler, public engine::IPointerExitHandler {

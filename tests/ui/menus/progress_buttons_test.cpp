@@ -263,12 +263,12 @@ TEST_F(ProgressButtonsTest, HatTilePreviewsUnderThePointerAndChoosesOnClick) {
   engine::PointerEventData pointer;
   tile->OnPointerEnter(pointer);
   EXPECT_TRUE(tile->isHovering);
-  EXPECT_EQ(popup->hoveredHat, hat);
+  EXPECT_EQ(popup->hatDataHover, hat);
   EXPECT_EQ(ButtonManager::GetCurrentButton(), nullptr) << "a pointer preview hovers no button";
   tile->OnPointerExit(pointer);
   EXPECT_FALSE(tile->isHovering);
   tile->GetButton()->Press();
-  EXPECT_EQ(popup->chosenHat, hat);
+  EXPECT_EQ(popup->selectedHatBeforeOpenWindow, hat);
   tile->SetSelected(true);
   EXPECT_EQ(tile->background->color, engine::Color::green);
   tile->SetSelected(false);

@@ -1,0 +1,61 @@
+#pragma once
+// Small pieces the character window holds: the skin row (one container per skin of the shown
+// character, the saved skin marked), the requirement rows of a locked unlockable, and the unlocks
+// browser's character purchase, which the character window asks for.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/data/character_data.h"
+#include "core/data/cosmetic_data.h"
+#include "engine/core/core.h"
+#include "engine/core/event.h"
+#include "engine/ui/ui.h"
+
+class MyButtonCharacter;
+
+// One skin of the row; hovering it (controller or pointer) asks the preview to show the skin.
+class SkinContainer : public engine::Component, public engine::IPointerEnterHandler {
+ public:
+  std::shared_ptr<const SkinData> skin;
+  engine::Handle<engine::Image> i_icon;
+  engine::Handle<engine::GameObject> selectedOverlay, lockedOverlay;
+  static inline engine::Event<SkinContainer*> A_Hover;
+  static inline engine::Event<SkinContainer*> A_HoverMouse;
+  bool IsUnlocked() const;
+  void Set(std::shared_ptr<const SkinData> s, bool selected);
+  void OnPointerEnter(engine::PointerEventData&) override { A_HoverMouse.Raise(this); }
+};
+
+class SkinSelection : public engine::Component {
+ public:
+  engine::Handle<engine::GameObject> skinContainerPrefab;  // itself container 0
+  std::vector<engine::Handle<SkinContainer>> skinContainers;
+  bool containersBuilt = false;
+  engine::Handle<SkinContainer> selectedContainer;
+  // Raised to show a skin on the preview without a hover (the saved one when a character shows).
+  static inline engine::Event<SkinContainer*> A_ForceSkinDisplay;
+
+  // One container per skin of the button's character, the saved skin selected; without a
+  // character, as SetNotUnlocked.
+  void SetCharacter(MyButtonCharacter* characterButton);
+  // Every container hidden.
+  void SetNotUnlocked();
+  // The row's buttons lead up to `backButton` (the selected character's button).
+  void EnableNavigation(engine::Selectable* backButton);
+};
+
+// The requirement rows of a locked unlockable: one text listing what is still to do.
+class RequirementsContainer : public engine::Component {
+ public:
+  engine::Handle<engine::Label> t_requirements;
+  void Set(const UnlockableBase* unlockable);
+};
+
+// The unlocks browser: until its window exists it only records which character purchase the
+// character window asked it to show.
+class UnlocksUi : public engine::Component {
+ public:
+  std::shared_ptr<const CharacterData> focusedCharacterPurchase;
+  void FocusCharacterPurchase(std::shared_ptr<const CharacterData> character) { focusedCharacterPurchase = std::move(character); }
+};

@@ -81,6 +81,7 @@ struct Walk {
             const std::vector<UiVertexQuad>& quads, std::size_t from, std::size_t to, Texture* texture,
             UiSampling sampling, bool ownColours = false) {
     if (from >= to) return;
+    alpha *= g.crossFadeAlpha;
     UiElementRecord& e = list->AddElement();
     e.element = g.gameObject().name();
     e.type = g.type().name;

@@ -209,6 +209,9 @@ class Graphic : public Component {
   bool raycastTarget = true;
   // The selectable's transition tint, multiplied with `color`.
   Color tint = Color::white;
+  // The alpha a timed cross-fade drives (UI animations), multiplied with colour, tint and the
+  // canvas groups' alpha; kept apart so a fade never overwrites the authored colour.
+  float crossFadeAlpha = 1;
 
   RectTransform* rectTransform() const;
   Canvas* canvas() const;

@@ -49,6 +49,7 @@
 #include "run/boot/always_manager.h"
 #include "interactables/detect_interactables.h"
 #include "run/boot/chest_hooks.h"
+#include "run/boot/end_screen_hooks.h"
 #include "run/boot/menu_hooks.h"
 #include "run/boot/run_setup_hooks.h"
 #include "run/boot/portal_hooks.h"
@@ -407,6 +408,7 @@ void InstallRunHooks() {
   InstallRewardHooks();
   InstallChestHooks();
   InstallPortalHooks();
+  InstallEndScreenHooks();
   InstallUiHooks();
   InstallMenuHooks();
   InstallRunSetupHooks();
@@ -446,6 +448,7 @@ void RemoveRunHooks() {
   RemoveChestHooks();
   RemovePortalHooks();
   RemovePopulationHooks();
+  RemoveEndScreenHooks();
   DetectInteractables::setGlyphAction = nullptr;
   RemoveUiHooks();
   RemoveMenuHooks();
@@ -507,6 +510,7 @@ std::vector<std::string> MissingRunHooks() {
   check(RunSetupHooksInstalled(), "the run-setup windows' hooks");
   check(PortalHooksInstalled(), "the altars' and portals' hooks");
   check(PopulationHooksInstalled(), "the shrines' hooks");
+  check(EndScreenHooksInstalled(), "the pause window's and end screens' hooks");
   check(static_cast<bool>(DetectInteractables::setGlyphAction), "DetectInteractables::setGlyphAction");
   check(UiHooksInstalled(), "the menus' hooks (gold of the paid buttons, binding capture)");
   check(MenuHooksInstalled(), "the main menu's and map selection's hooks");

@@ -138,6 +138,22 @@ engine::RectTransform* Row(engine::Transform& parent, const std::string& name, f
 
 }  // namespace
 
+UpgradeInventoryUI* BuildInventoryPanel(engine::Transform& parent, const std::string& prefix, engine::Vector2 position) {
+  engine::Image* inventoryPanel = Panel(parent, prefix + "InventoryPanel", position, {380, 880}, kPanel);
+  auto* inventory = inventoryPanel->gameObject().AddComponent<UpgradeInventoryUI>();
+  engine::Transform& inv = inventoryPanel->transform();
+  inventory->itemContainerPrefab = UpgradeInventoryUI::CreateItemTemplate();
+  inventory->weaponParent = Row(inv, prefix + "WeaponRow", 330, "INVENTORY_WEAPONS");
+  inventory->tomeParent = Row(inv, prefix + "TomeRow", 160, "INVENTORY_TOMES");
+  engine::RectTransform* items = Row(inv, prefix + "ItemRow", -60, "INVENTORY_ITEMS");
+  items->sizeDelta = {340, 250};
+  inventory->itemParent = items;
+  engine::RectTransform* banished = Row(inv, prefix + "BanishedRow", -330, "INVENTORY_BANISHED");
+  inventory->banishedItemsParent = banished;
+  inventory->banishedRow = &banished->parentRect()->gameObject();
+  return inventory;
+}
+
 void BuildLevelupWindow(engine::RectTransform& canvas, LevelupScreen& screen, UpgradePicker& picker) {
   engine::Image* window = Panel(canvas.transform(), "LevelupWindow", {-190, 0}, {1040, 880}, kPanel, true);
   engine::Transform& w = window->transform();
@@ -170,18 +186,7 @@ void BuildLevelupWindow(engine::RectTransform& canvas, LevelupScreen& screen, Up
       ->SetText(Ui("BANISH_MODE"));
   picker.banisModeOverlay = banishMode;
 
-  engine::Image* inventoryPanel = Panel(w, "InventoryPanel", {720, 0}, {380, 880}, kPanel);
-  auto* inventory = inventoryPanel->gameObject().AddComponent<UpgradeInventoryUI>();
-  engine::Transform& inv = inventoryPanel->transform();
-  inventory->itemContainerPrefab = UpgradeInventoryUI::CreateItemTemplate();
-  inventory->weaponParent = Row(inv, "WeaponRow", 330, "INVENTORY_WEAPONS");
-  inventory->tomeParent = Row(inv, "TomeRow", 160, "INVENTORY_TOMES");
-  engine::RectTransform* items = Row(inv, "ItemRow", -60, "INVENTORY_ITEMS");
-  items->sizeDelta = {340, 250};
-  inventory->itemParent = items;
-  engine::RectTransform* banished = Row(inv, "BanishedRow", -330, "INVENTORY_BANISHED");
-  inventory->banishedItemsParent = banished;
-  inventory->banishedRow = &banished->parentRect()->gameObject();
+  UpgradeInventoryUI* inventory = BuildInventoryPanel(w, "", {720, 0});
   screen.upgradeInventoryUi = inventory;
 
   window->gameObject().SetActive(false);

@@ -8,7 +8,7 @@
 #include "ui/hud/levelup_screen.h"
 #include "ui/hud/objective_arrow.h"
 #include "ui/hud/levelup_window.h"
-#include "ui/hud/pause_ui.h"
+#include "ui/hud/pause_window.h"
 #include "ui/hud/server_feed.h"
 #include "ui/hud/ui_manager.h"
 #include "ui/hud/upgrade_picker.h"
@@ -38,15 +38,7 @@ void BuildRewardWindows(engine::GameObject& hud, UiManager& ui) {
   queue->levelupScreen = screen;
   BuildLevelupWindow(*levelup, *screen, *picker);
 
-  engine::RectTransform* pauseRoot = engine::ui::CreateChild(hud.transform(), "PauseUi");
-  pauseRoot->Stretch();
-  auto* pause = pauseRoot->gameObject().AddComponent<PauseUi>();
-  engine::Image* pausePanel = engine::ui::CreateChild<engine::Image>(pauseRoot->transform(), "PauseWindow");
-  pausePanel->rectTransform()->Stretch();
-  pausePanel->color = engine::Color(0, 0, 0, 0.6f);
-  pausePanel->gameObject().SetActive(false);
-  pause->window = &pausePanel->gameObject();
-  ui.pause = pause;
+  BuildPauseWindow(hud, ui);
 
   auto kindWindow = [&hud](const char* name) {
     return engine::GameObject::Create(name, &hud.transform())->AddComponent<KindEncounterWindow>();

@@ -64,8 +64,7 @@ void UiManager::OnPortalClose() {
 void UiManager::Update() {
   if (debugConsoleOpen && debugConsoleOpen()) return;
   const bool abort = MyInputManager::GetButtonDown(MyInputManager::UIAbort);
-  if (PauseUi::ClosedThisFrame() && abort) return;
   PauseUi* p = pause.get();
-  if (!p) return;
-  if (abort || (p->IsOpen() && MyInputManager::GetButtonDown(MyInputManager::UICancel))) p->Toggle();
+  if (!p || (p->ClosedThisFrame() && abort)) return;
+  if (abort || (p->IsPaused() && MyInputManager::GetButtonDown(MyInputManager::UICancel))) p->Toggle();
 }

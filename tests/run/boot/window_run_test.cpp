@@ -166,11 +166,11 @@ TEST_F(WindowRunTest, KeyboardAndMouseMoveTheCharacterJumpAndLookAround) {
   EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
   // That Escape also opened the pause window and stopped the game clock; Escape closes it again.
   ASSERT_TRUE(UiManager::Instance && UiManager::Instance->pause);
-  EXPECT_TRUE(UiManager::Instance->pause->IsOpen());
+  EXPECT_TRUE(UiManager::Instance->pause->IsPaused());
   EXPECT_TRUE(MyTime::paused);
   device->Tap(KeyCode::Escape);
   Frames(2);
-  EXPECT_FALSE(UiManager::Instance->pause->IsOpen());
+  EXPECT_FALSE(UiManager::Instance->pause->IsPaused());
   EXPECT_FALSE(MyTime::paused);
   device->MouseButton(0, true).MouseButton(0, false);
   Frames(2);

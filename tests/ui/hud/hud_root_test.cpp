@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/input/scripted_input_backend.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "support/engine_fixture.h"
 #include "support/run_fixture.h"
@@ -30,12 +31,18 @@ class HudRootTest : public testsupport::EngineTest {
     UiManager::Instance = {};
     savedConsole = UiManager::debugConsoleOpen;
     UiManager::debugConsoleOpen = [this] { return consoleOpen; };
+    savedHasStage = RunState::hasStage;
+    savedIsPlaying = RunState::isPlaying;
+    RunState::hasStage = [] { return true; };  // the pause opens only while a stage plays
+    RunState::isPlaying = [] { return true; };
     saves = std::make_unique<testsupport::TestSaves>();
   }
   void TearDown() override {
     engine::Engine::Reset();
     UiManager::Instance = {};
     UiManager::debugConsoleOpen = savedConsole;
+    RunState::hasStage = savedHasStage;
+    RunState::isPlaying = savedIsPlaying;
     MapGenerationController::androidHudProbe = false;
     MyTime::paused = false;
     saves.reset();
@@ -58,7 +65,7 @@ class HudRootTest : public testsupport::EngineTest {
 
   std::unique_ptr<testsupport::TestSaves> saves;
   bool consoleOpen = false;
-  std::function<bool()> savedConsole;
+  std::function<bool()> savedConsole, savedHasStage, savedIsPlaying;
 };
 
 TEST_F(HudRootTest, ASecondRootDestroysItselfAndTryInitTwiceSubscribesOnce) {
@@ -126,7 +133,7 @@ class PauseCloser : public engine::Component {
   engine::Handle<PauseUi> pause;
   bool armed = false;
   void Update() override {
-    if (armed && pause) pause->Close();
+    if (armed && pause) pause->Resume();
     armed = false;
   }
 };
@@ -144,43 +151,43 @@ TEST_F(HudRootTest, PauseKeys) {
   };
 
   press(MyInputManager::UICancel);
-  EXPECT_FALSE(pause.IsOpen()) << "cancel alone never opens the pause";
+  EXPECT_FALSE(pause.IsPaused()) << "cancel alone never opens the pause";
   press(MyInputManager::UIAbort);
-  EXPECT_TRUE(pause.IsOpen());
+  EXPECT_TRUE(pause.IsPaused());
   EXPECT_TRUE(MyTime::paused);
   press(MyInputManager::UICancel);
-  EXPECT_FALSE(pause.IsOpen()) << "cancel closes an open pause";
+  EXPECT_FALSE(pause.IsPaused()) << "cancel closes an open pause";
   EXPECT_FALSE(MyTime::paused);
 
   // A press of abort in the frame the window closed does not reopen it.
   press(MyInputManager::UIAbort);
-  ASSERT_TRUE(pause.IsOpen());
+  ASSERT_TRUE(pause.IsPaused());
   closer->armed = true;
   press(MyInputManager::UIAbort);
-  EXPECT_FALSE(pause.IsOpen()) << "closed in this frame";
+  EXPECT_FALSE(pause.IsPaused()) << "closed in this frame";
   press(MyInputManager::UIAbort);
-  EXPECT_TRUE(pause.IsOpen()) << "a later press opens it";
-  pause.Close();
+  EXPECT_TRUE(pause.IsPaused()) << "a later press opens it";
+  pause.Resume();
 
   // An open debug console blocks both actions.
   consoleOpen = true;
   press(MyInputManager::UIAbort);
-  EXPECT_FALSE(pause.IsOpen());
+  EXPECT_FALSE(pause.IsPaused());
   consoleOpen = false;
 
   // A pause opened over an already paused clock leaves it paused when it closes.
   MyTime::Pause();
   press(MyInputManager::UIAbort);
-  ASSERT_TRUE(pause.IsOpen());
+  ASSERT_TRUE(pause.IsPaused());
   press(MyInputManager::UIAbort);
-  EXPECT_FALSE(pause.IsOpen());
+  EXPECT_FALSE(pause.IsPaused());
   EXPECT_TRUE(MyTime::paused);
   MyTime::Unpause();
 
   // No pause while a reward window is open.
   ui->encounterWindows->encounterInProgress = true;
   press(MyInputManager::UIAbort);
-  EXPECT_FALSE(pause.IsOpen());
+  EXPECT_FALSE(pause.IsPaused());
   ui->encounterWindows->encounterInProgress = false;
 }
 

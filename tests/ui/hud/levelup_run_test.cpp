@@ -214,7 +214,7 @@ TEST_F(LevelupRunTest, EachWayOfChoosingTakesTheOfferFromTheDrawnWindowWhileTheS
     device->Tap(engine::KeyCode::Escape);
     engine::Engine::RunFrames(1);
     ASSERT_TRUE(UiManager::Instance->pause);
-    EXPECT_FALSE(UiManager::Instance->pause->IsOpen());
+    EXPECT_FALSE(UiManager::Instance->pause->IsPaused());
     EXPECT_TRUE(screen->IsShown());
 
     const UpgradeChoice choice = picker.offers[static_cast<size_t>(c.index)];

@@ -267,6 +267,6 @@ engine::Routine StageProbeHarness::LogOriginalPlayerMotion(engine::Handle<MyPlay
         position, body ? body->velocity() : Vector3::zero, grounded,
         ground ? std::string(ground->gameObject().name()) : std::string("none"), found ? hit.distance : -1.0f,
         manager ? manager->isGameOver : false, MyTime::paused, manager ? manager->cutscene : false,
-        death ? death->gameObject().activeInHierarchy() : false);
+        death ? death->IsShown() : false);
   }
 }

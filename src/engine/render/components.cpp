@@ -216,6 +216,9 @@ void Renderer::OnEnable() { render::AddUnique(render::Live().renderers, this); }
 void Renderer::OnDisable() { render::RemoveOne(render::Live().renderers, this); }
 
 // ---- [Light] -------------------------------------------------------------------------------------
+void PostProcessVolume::OnEnable() { render::AddUnique(render::Live().volumes, this); }
+void PostProcessVolume::OnDisable() { render::RemoveOne(render::Live().volumes, this); }
+
 void Light::OnEnable() { render::AddUnique(render::Live().lights, this); }
 void Light::OnDisable() { render::RemoveOne(render::Live().lights, this); }
 

@@ -11,6 +11,7 @@ struct Registries {
   std::vector<Camera*> cameras;
   std::vector<Renderer*> renderers;
   std::vector<Light*> lights;
+  std::vector<PostProcessVolume*> volumes;  // enabled, in the order they were enabled
   std::vector<ParticleSystem*> particleSystems;  // enabled, in enabling order
   uint64_t nextCameraId = 0;
   uint64_t renderedFrame = 0;

@@ -338,6 +338,28 @@ void BuildFrame() {
   view.skyHorizon = RenderSettings::skyHorizonColor;
   view.skyGround = RenderSettings::skyGroundColor;
 
+  // Post-processing: the enabled volume of the highest priority, the latest enabled on a tie.
+  view.post = PostProcessRecord{};
+  const PostProcessVolume* winner = nullptr;
+  for (const PostProcessVolume* v : live.volumes)
+    if (v->isActiveAndEnabled() && v->profile && (!winner || v->priority >= winner->priority)) winner = v;
+  if (winner) {
+    PostProcessRecord& post = view.post;
+    if (const ColorGrading* cg = winner->profile->TryGetColorGrading(); cg && cg->active && cg->enabled) {
+      post.colorGrading = true;
+      post.postExposure = cg->postExposure;
+      post.contrast = cg->contrast;
+      post.saturation = cg->saturation;
+    }
+    // A vignette of no intensity changes no pixel: it costs no pass.
+    if (const Vignette* vg = winner->profile->TryGetVignette(); vg && vg->active && vg->enabled && vg->intensity > 0) {
+      post.vignette = true;
+      post.vignetteIntensity = vg->intensity;
+      post.vignetteSmoothness = vg->smoothness;
+    }
+    if (post.any()) post.volume = winner->gameObject().name();
+  }
+
   std::vector<Camera*>& cams = d.cams;
   cams.clear();
   for (Camera* c : live.cameras)
@@ -612,6 +634,7 @@ void Record() {
   r.skyTop = v.skyTop;
   r.skyHorizon = v.skyHorizon;
   r.skyGround = v.skyGround;
+  r.postProcess = v.post;
   r.vSyncCount = QualitySettings::vSyncCount;
   r.antiAliasing = QualitySettings::antiAliasing;
   r.shadows = QualitySettings::shadows;

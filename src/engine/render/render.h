@@ -10,7 +10,7 @@
 // because both read the same shader declarations.
 //
 // Index: [Enums] [Capabilities] [Shaders] [Materials] [Textures] [Meshes] [Components]
-//        [Scene look and settings] [Immediate drawing] [Screen] [Frame record] [Driver]
+//        [Scene look and settings] [Immediate drawing] [Screen] [Post-processing] [Frame record] [Driver]
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -774,6 +774,43 @@ class Screen {
   static float dpi() { return 96.0f; }
 };
 
+// ---- [Post-processing] ---------------------------------------------------------------------------
+// A volume's profile holds the effects it changes; an effect it lacks leaves the picture alone.
+// Effects draw while both their own switch (`active`) and their `enabled` parameter are on.
+struct ColorGrading {
+  bool active = true;
+  bool enabled = false;
+  float postExposure = 0;  // stops: the colour is multiplied by 2^postExposure
+  float contrast = 0;      // -100..100
+  float saturation = 0;    // -100 (grey) .. 100
+};
+
+struct Vignette {
+  bool active = true;
+  bool enabled = false;
+  float intensity = 0;     // 0..1: how dark the corners get
+  float smoothness = 0.2f; // 0..1: how soft the edge is
+};
+
+class PostProcessProfile {
+ public:
+  std::optional<ColorGrading> colorGrading;
+  std::optional<Vignette> vignette;
+  ColorGrading* TryGetColorGrading() { return colorGrading ? &*colorGrading : nullptr; }
+  Vignette* TryGetVignette() { return vignette ? &*vignette : nullptr; }
+};
+
+// A global volume applies its profile to every camera that draws to the screen; of several
+// enabled volumes the one with the highest priority (then the latest enabled) wins.
+class PostProcessVolume final : public Component {
+ public:
+  float priority = 0;
+  std::shared_ptr<PostProcessProfile> profile;
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
 // ---- [Frame record] ------------------------------------------------------------------------------
 // What a frame drew, recorded by the null backend (and readable under GL too: the driver builds it
 // before either backend draws).
@@ -892,6 +929,16 @@ struct UiDrawList {
   void Batch();
 };
 
+// What the winning post-processing volume did to the screen this frame.
+struct PostProcessRecord {
+  std::string volume;  // the volume's object, "" when none applied
+  bool colorGrading = false;
+  float postExposure = 0, contrast = 0, saturation = 0;
+  bool vignette = false;
+  float vignetteIntensity = 0, vignetteSmoothness = 0;
+  bool any() const { return colorGrading || vignette; }
+};
+
 struct FrameRecord {
   uint64_t frame = 0;
   std::vector<CameraRecord> cameras;  // in drawing order
@@ -912,6 +959,7 @@ struct FrameRecord {
   int drawCalls = 0;  // cameras' draws plus UI batches
   UiDrawList ui;
   int uiDrawCalls = 0;
+  PostProcessRecord postProcess;  // what the screen's post-processing did
 
   const CameraRecord* FindCamera(std::string_view object) const;
   const DrawRecord* FindDraw(std::string_view object) const;  // first camera that drew it

@@ -83,6 +83,7 @@ struct FrameView {
   const Material* skyMaterial = nullptr;
   Color skyTop, skyHorizon, skyGround;
   const UiDrawList* ui = nullptr;  // drawn over every camera, batch by batch
+  PostProcessRecord post;          // applied to the screen after the cameras, before the UI
 };
 
 // ---- Backends ----

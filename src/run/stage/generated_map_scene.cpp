@@ -28,7 +28,6 @@
 #include "player/player_input.h"
 #include "progression/saves/save_manager.h"
 #include "ui/hud/alert_ui.h"
-#include "ui/hud/death_screen.h"
 #include "ui/hud/minimap_mesh.h"
 #include "ui/hud/score_ui.h"
 #include "ui/hud/reward_windows.h"
@@ -147,9 +146,6 @@ void BuildGeneratedMap() {
   ui->alertUi = hud->AddComponent<AlertUi>();
   ui->scoreUi = hud->AddComponent<ScoreUi>();
   BuildRewardWindows(*hud, *ui);
-  GameObject* deathScreen = GameObject::Create("DeathScreen", &hud->transform());
-  deathScreen->SetActive(false);
-  ui->deathScreen = deathScreen->AddComponent<DeathScreen>();
   hud->AddComponent<CinematicBars>();
   hud->AddComponent<StartBlackOverlay>();
 

@@ -19,7 +19,6 @@
 #include "player/my_player.h"
 #include "player/camera/player_camera.h"
 #include "ui/hud/alert_ui.h"
-#include "ui/hud/death_screen.h"
 #include "ui/hud/score_ui.h"
 #include "ui/hud/reward_windows.h"
 #include "ui/hud/ui_manager.h"
@@ -122,9 +121,6 @@ void BuildStage() {
   ui->alertUi = hud->AddComponent<AlertUi>();
   ui->scoreUi = hud->AddComponent<ScoreUi>();
   BuildRewardWindows(*hud, *ui);
-  engine::GameObject* deathScreen = engine::GameObject::Create("DeathScreen", &hud->transform());
-  deathScreen->SetActive(false);
-  ui->deathScreen = deathScreen->AddComponent<DeathScreen>();
 
   engine::GameObject* playerObject = engine::GameObject::Create("Player");
   playerObject->SetTag(kPlayerTag);

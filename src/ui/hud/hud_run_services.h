@@ -38,8 +38,30 @@ struct HudRunServices {
   static bool PlayerHasInventory() { return playerHasInventory && playerHasInventory(); }
   static bool GameplayInputProbeActive() { return gameplayInputProbeActive && gameplayInputProbeActive(); }
 
+  // ---- End screens -------------------------------------------------------------------------------
+  static inline std::function<bool()> isTierFinalStage;         // the stage is the tier's last
+  static inline std::function<int()> tierIndex;                 // the run's tier; 0 without a configuration
+  static inline std::function<engine::Texture*()> deathRenderTexture;  // the death camera's picture
+  static inline std::function<void()> hideDeathCamera;
+  struct Character {
+    std::string name, icon;
+  };
+  static inline std::function<Character()> playerCharacter;     // the run's character
+  static inline engine::Event<>* playerDiedEvent = nullptr;     // PlayerHealth::A_Died
+
+  static bool IsTierFinalStage() { return isTierFinalStage && isTierFinalStage(); }
+  static int TierIndex() { return tierIndex ? tierIndex() : 0; }
+  static engine::Texture* DeathRenderTexture() { return deathRenderTexture ? deathRenderTexture() : nullptr; }
+  static void HideDeathCamera() {
+    if (hideDeathCamera) hideDeathCamera();
+  }
+  static Character PlayerCharacter() { return playerCharacter ? playerCharacter() : Character{}; }
+
   // Every hook the real program must install is set.
-  static bool Installed() { return inCutscene && restartRun && loadMenu && transitionIdle && playerHasInventory; }
+  static bool Installed() {
+    return inCutscene && restartRun && loadMenu && transitionIdle && playerHasInventory && isTierFinalStage && tierIndex &&
+           deathRenderTexture && hideDeathCamera && playerCharacter && playerDiedEvent;
+  }
   static void Reset() {
     inCutscene = nullptr;
     restartRun = nullptr;
@@ -47,5 +69,11 @@ struct HudRunServices {
     transitionIdle = nullptr;
     playerHasInventory = nullptr;
     gameplayInputProbeActive = nullptr;
+    isTierFinalStage = nullptr;
+    tierIndex = nullptr;
+    deathRenderTexture = nullptr;
+    hideDeathCamera = nullptr;
+    playerCharacter = nullptr;
+    playerDiedEvent = nullptr;
   }
 };

@@ -6,8 +6,10 @@
 #include "ui/hud/hud_widgets.h"
 #include "ui/hud/levelup_window.h"
 #include "ui/hud/pause_ui.h"
+#include "ui/hud/stats_ui.h"
 #include "ui/hud/ui_manager.h"
 #include "ui/hud/upgrade_inventory_ui.h"
+#include "ui/menus/run_config_ui.h"
 
 namespace {
 
@@ -31,7 +33,45 @@ engine::GameObject* BackPage(engine::Transform& parent, const std::string& name,
   return &page->gameObject();
 }
 
+// The run in progress: map, tier, silver multiplier and challenge, under the buttons.
+void RunPanel(engine::Transform& parent) {
+  engine::Image* panel = hudw::Panel(parent, "PauseRunConfig", {-700, -380}, {340, 230}, hudw::kPanel);
+  engine::Transform& t = panel->transform();
+  auto* run = panel->gameObject().AddComponent<RunConfigUi>();
+  run->t_mapName = hudw::Text(t, "RunMapName", {0, 80}, {320, 44}, 32, engine::TextAlignment::Center);
+  run->t_mapTier = hudw::Text(t, "RunMapTier", {0, 40}, {320, 36}, 26, engine::TextAlignment::Center);
+  run->t_silverMultiplier = hudw::Text(t, "RunSilver", {0, 4}, {320, 36}, 26, engine::TextAlignment::Center);
+  engine::RectTransform* challenge = hudw::Rect(t, "RunChallenge", {0, -62}, {320, 96});
+  run->t_challengeName = hudw::Text(challenge->transform(), "RunChallengeName", {0, 26}, {320, 36}, 24,
+                                    engine::TextAlignment::Center, Color(1, 0.6f, 0.3f, 1));
+  run->t_challengeDescription = hudw::Text(challenge->transform(), "RunChallengeDescription", {0, -18}, {320, 56}, 18,
+                                           engine::TextAlignment::Top, Color(0.85f, 0.85f, 0.85f, 1));
+  challenge->gameObject().SetActive(false);  // shown for a challenge run
+  run->challenge = &challenge->gameObject();
+}
+
 }  // namespace
+
+StatsUi* BuildStatsPanel(engine::Transform& parent, engine::Vector2 position) {
+  engine::Image* panel = hudw::Panel(parent, "StatsPanel", position, {420, 880}, hudw::kPanel);
+  auto* stats = panel->gameObject().AddComponent<StatsUi>();
+  engine::Transform& t = panel->transform();
+  hudw::Text(t, "StatsHeading", {0, 405}, {400, 50}, 32, engine::TextAlignment::Center)->SetText(Text("STATS"));
+  engine::RectTransform* list = hudw::Rect(t, "StatsList", {0, -25}, {400, 810});
+  auto* layout = list->gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  layout->childControlHeight = false;
+  layout->childControlWidth = false;
+  layout->childAlignment = engine::TextAlignment::Top;
+  engine::RectTransform* row = hudw::Rect(list->transform(), "StatRow", {0, 0}, {400, 24});
+  auto* entry = row->gameObject().AddComponent<StatEntry>();
+  entry->t_stat = hudw::Text(row->transform(), "StatName", {-60, 0}, {280, 24}, 20, engine::TextAlignment::Left);
+  entry->t_value = hudw::Text(row->transform(), "StatValue", {130, 0}, {130, 24}, 20, engine::TextAlignment::Right,
+                              Color(1, 0.9f, 0.55f, 1));
+  stats->entryPrefab = &row->gameObject();
+  stats->spacerPrefab = &hudw::Rect(list->transform(), "StatSpacer", {0, 0}, {400, 12})->gameObject();
+  stats->rootTransformToRefresh = list;
+  return stats;
+}
 
 void BuildPauseWindow(engine::GameObject& hud, UiManager& ui) {
   engine::Image* root = hudw::Cover(hud.transform(), "PauseUi", Color(0, 0, 0, 0.6f), true);
@@ -64,6 +104,8 @@ void BuildPauseWindow(engine::GameObject& hud, UiManager& ui) {
   pause->inventory = BuildInventoryPanel(m, "Pause", {-260, -40});
   engine::Image* items = hudw::Panel(m, "PauseItemsPanel", {170, -40}, {420, 880}, Color(0.07f, 0.07f, 0.1f, 0.6f));
   pause->itemsPanel = items->rectTransform();
+  BuildStatsPanel(m, {640, -40});
+  RunPanel(m);
   pause->main = &main->gameObject();
   pause->options = BackPage(w, "PauseOptions", "SETTINGS", p);
   pause->map = BackPage(w, "PauseMapPage", "MAP", p);

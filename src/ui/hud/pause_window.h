@@ -5,7 +5,11 @@
 //               items panel (filled by the items HUD) and the player's stats panel
 //   settings and map pages: a title and a back button to the main page
 #include "engine/core/core.h"
+#include "engine/math/math.h"
 
 class UiManager;
+class StatsUi;
 
 void BuildPauseWindow(engine::GameObject& hud, UiManager& ui);
+// The player's stats panel at `position` under `parent`: a column of name and value rows.
+StatsUi* BuildStatsPanel(engine::Transform& parent, engine::Vector2 position);

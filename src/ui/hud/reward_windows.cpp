@@ -8,6 +8,7 @@
 #include "ui/hud/levelup_screen.h"
 #include "ui/hud/objective_arrow.h"
 #include "ui/hud/levelup_window.h"
+#include "ui/hud/end_screen_window.h"
 #include "ui/hud/pause_window.h"
 #include "ui/hud/server_feed.h"
 #include "ui/hud/ui_manager.h"
@@ -39,6 +40,7 @@ void BuildRewardWindows(engine::GameObject& hud, UiManager& ui) {
   BuildLevelupWindow(*levelup, *screen, *picker);
 
   BuildPauseWindow(hud, ui);
+  BuildEndScreen(hud, ui);
 
   auto kindWindow = [&hud](const char* name) {
     return engine::GameObject::Create(name, &hud.transform())->AddComponent<KindEncounterWindow>();

@@ -26,6 +26,7 @@
 #include "player/player_health.h"
 #include "progression/challenge_modifier_speedrun.h"
 #include "ui/hud/alert_ui.h"
+#include "engine/audio/audio.h"
 #include "ui/hud/death_screen.h"
 #include "ui/hud/ui_manager.h"
 
@@ -163,8 +164,10 @@ class StageTest : public testsupport::RunTest {
     alert = hud->AddComponent<AlertUi>();
     ui->alertUi = alert;
     engine::GameObject* screenObject = engine::GameObject::Create("DeathScreen", &hud->transform());
-    screenObject->SetActive(false);
     deathScreen = screenObject->AddComponent<DeathScreen>();
+    auto* sound = screenObject->AddComponent<engine::AudioSource>();
+    sound->clip = *engine::AudioClip::Create("death-test", 4410, 1, 44100);
+    deathScreen->audio = sound;
     ui->deathScreen = deathScreen;
     gm->uiManager = ui;
     if (withPlayer) StartPlayer();
@@ -290,17 +293,17 @@ TEST_F(StageTest, DeathEndsTheRunOnceSavesPausesFallsAndShowsTheDeathScreen) {
   engine::Engine::RunFrame(kStep);
   EXPECT_EQ(order, (std::vector<std::string>{"progression", "stats"}));
   EXPECT_TRUE(MyTime::paused);
-  EXPECT_TRUE(deathScreen->audioPlayed);
-  EXPECT_FALSE(deathScreen->started) << "the screen waits for the fall";
+  EXPECT_EQ(deathScreen->audio->playCount(), 1) << "the sound plays as the fall begins";
+  EXPECT_FALSE(deathScreen->transitionStarted) << "the screen waits for the fall";
 
   // The fall runs 2 s of real frame time although the game clock is paused.
   int frames = 0;
-  while (!deathScreen->started && frames < 100) {
+  while (!deathScreen->transitionStarted && frames < 100) {
     engine::Engine::RunFrame(kStep);
     ++frames;
   }
   EXPECT_EQ(frames, 8);
-  EXPECT_TRUE(deathScreen->gameObject().activeSelf());
+  EXPECT_TRUE(deathScreen->IsShown());
   EXPECT_NEAR(engine::Vector3::Dot(player->transform().up(), upBefore), 0.0f, 1e-4f) << "the player lies flat";
   EXPECT_EQ(gameOver, 1);
 }

@@ -268,6 +268,7 @@ class GlBackend final : public Backend {
     frame_ = &frame;
     for (const CameraView& cam : frame.cameras) DrawCamera(cam);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (frame.post.any()) DrawPostProcess(frame.post, frame.width, frame.height);
     if (frame.ui) DrawUi(*frame.ui, frame.width, frame.height);
     CheckLoss();
   }
@@ -477,6 +478,91 @@ class GlBackend final : public Backend {
     return g;
   }
 
+
+  // ---- [Post-processing] ----
+  // The screen's picture is copied into a texture and drawn back through the grading and vignette.
+  bool EnsurePostProgram() {
+    if (postProgram_) return true;
+    if (postFailed_) return false;
+    static const char* vs = R"(#version 330 core
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+})";
+    static const char* fs = R"(#version 330 core
+uniform sampler2D uTex;
+uniform vec2 uScreen;
+uniform vec4 uGrade;     // exposure factor, contrast factor, saturation factor, on
+uniform vec3 uVignette;  // on, intensity, smoothness
+out vec4 fragColor;
+void main() {
+  vec2 uv = gl_FragCoord.xy / uScreen;
+  vec3 c = texture(uTex, uv).rgb;
+  if (uGrade.w > 0.5) {
+    c *= uGrade.x;
+    c = (c - 0.5) * uGrade.y + 0.5;
+    float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = mix(vec3(l), c, uGrade.z);
+  }
+  if (uVignette.x > 0.5) {
+    vec2 d = (uv - 0.5) * vec2(uScreen.x / uScreen.y, 1.0);
+    float r = length(d) * 1.2;
+    float inner = 0.75 * (1.0 - uVignette.z);
+    c *= 1.0 - uVignette.y * smoothstep(inner, inner + max(uVignette.z, 0.01) + 0.25, r);
+  }
+  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+})";
+    std::string log;
+    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, "PostProcess", log);
+    GLuint f = v ? CompileStage(GL_FRAGMENT_SHADER, fs, "PostProcess", log) : 0;
+    if (!v || !f) {
+      Log::Error("Post-processing shader: {0}", log);
+      postFailed_ = true;
+      return false;
+    }
+    postProgram_ = glCreateProgram();
+    glAttachShader(postProgram_, v);
+    glAttachShader(postProgram_, f);
+    glLinkProgram(postProgram_);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    glGenVertexArrays(1, &postVao_);
+    return true;
+  }
+
+  void DrawPostProcess(const PostProcessRecord& post, int width, int height) {
+    if (width <= 0 || height <= 0 || !EnsurePostProgram()) return;
+    if (!postTexture_) glGenTextures(1, &postTexture_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, postTexture_);
+    if (postWidth_ != width || postHeight_ != height) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      postWidth_ = width;
+      postHeight_ = height;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(postProgram_);
+    glUniform1i(glGetUniformLocation(postProgram_, "uTex"), 0);
+    glUniform2f(glGetUniformLocation(postProgram_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform4f(glGetUniformLocation(postProgram_, "uGrade"), std::exp2(post.postExposure), 1 + post.contrast / 100,
+                1 + post.saturation / 100, post.colorGrading ? 1.0f : 0.0f);
+    glUniform3f(glGetUniformLocation(postProgram_, "uVignette"), post.vignette ? 1.0f : 0.0f, post.vignetteIntensity,
+                post.vignetteSmoothness);
+    glBindVertexArray(postVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+  }
 
   // ---- [UI] ----
   // The UI list draws over everything, one call per batch: quads expanded to two triangles in one
@@ -864,6 +950,9 @@ void main() {
   std::size_t instanceCapacity_ = 0;
   GLuint emptyVao_ = 0;
   GLuint uiProgram_ = 0, uiVao_ = 0, uiVbo_ = 0;
+  GLuint postProgram_ = 0, postVao_ = 0, postTexture_ = 0;
+  int postWidth_ = 0, postHeight_ = 0;
+  bool postFailed_ = false;
   GLint uiScreenLoc_ = -1, uiModeLoc_ = -1, uiTexLoc_ = -1;
   bool uiFailed_ = false;
   std::vector<float> uiVertices_;

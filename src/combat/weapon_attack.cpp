@@ -130,11 +130,13 @@ void AttackHit::Declare(engine::TypeBuilder& t) { t.Method("ReleaseToPool", &Att
 void AttackHit::Play(bool hitEnemy, bool useSfx) {
   lastHitEnemy = hitEnemy;
   lastUsedSfx = useSfx;
-  if (CombatContext::services.playEffect) CombatContext::services.playEffect(gameObject());
+  gameObject().SetActive(true);
   if (!(timeout > 0)) {
     engine::Log::Error("Attack hit timeout must be positive.");
     return;
   }
+  if (CombatContext::services.playEffect) CombatContext::services.playEffect(gameObject());
+  if (engine::ParticleSystem* system = ps.get()) system->Play();
   CancelInvoke("ReleaseToPool");
   Invoke("ReleaseToPool", timeout);
 }

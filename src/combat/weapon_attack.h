@@ -13,6 +13,7 @@
 #include "combat/projectile_base.h"
 #include "core/pools/pool_components.h"
 #include "engine/core/core.h"
+#include "engine/render/render.h"
 
 class WeaponBase;
 
@@ -90,6 +91,7 @@ class WeaponAttack : public engine::Component {
 class AttackHit : public engine::Component {
  public:
   float timeout = 0.5f;
+  engine::Handle<engine::ParticleSystem> ps;  // its effect
   std::weak_ptr<GameObjectPool> pool;  // set by whoever takes it
   bool lastHitEnemy = false, lastUsedSfx = false;
 

@@ -1,5 +1,7 @@
 #include "enemies/enemy.h"
 
+#include "enemies/enemy_spawn_particles.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -381,7 +383,10 @@ engine::Routine Enemy::TeleportRoutine(engine::Vector3 toPosition, bool skipStar
     if (EnemyMovementRb* movement = enemyMovement.get()) movement->SetDesiredRotation(chased->position());
   }
   if (StagePools* pools = StagePools::Current(); pools && pools->enemySpawnFxPool) {
-    if (engine::GameObject* fx = pools->enemySpawnFxPool->Get().get()) fx->transform().SetPosition(GetFeetPosition());
+    if (engine::GameObject* fx = pools->enemySpawnFxPool->Get().get()) {
+      if (auto* puff = fx->GetComponent<EnemySpawnParticles>()) puff->Set(*this);
+      else fx->transform().SetPosition(GetFeetPosition());
+    }
   }
   progress = 0;
   while (progress < 1) {
@@ -407,7 +412,10 @@ engine::Routine Enemy::DespawnRoutine() {
   if (EnemyMovementRb* movement = enemyMovement.get()) movement->StopMovement();
   state = EEnemyState::Teleporting;
   if (StagePools* pools = StagePools::Current(); pools && pools->enemySpawnFxPool) {
-    if (engine::GameObject* fx = pools->enemySpawnFxPool->Get().get()) fx->transform().SetPosition(GetFeetPosition());
+    if (engine::GameObject* fx = pools->enemySpawnFxPool->Get().get()) {
+      if (auto* puff = fx->GetComponent<EnemySpawnParticles>()) puff->Set(*this);
+      else fx->transform().SetPosition(GetFeetPosition());
+    }
   }
   const float depth = -1.25f * meshHeight;
   const engine::Vector3 p0 = rendererRestPosition_;

@@ -187,10 +187,19 @@ void TubeWarning::Set(float tubeRadius, float tubeLength, float time, std::funct
   warningTime = time;
   finishAction = std::move(action);
   timer = 0;
+  done = false;
   if (engine::Transform* bar = filler.get()) bar->SetLocalScale({2 * radius, 2 * radius, 0});
+  if (engine::ParticleSystem* system = ps.get()) {
+    system->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    system->main.startLifetime = time;
+    system->transform().SetLocalScale({tubeRadius, tubeRadius, tubeLength});
+    system->Simulate(0, true, true);  // from time 0, advanced by the warning itself
+  }
 }
 
 void TubeWarning::Update() {
+  if (MyTime::paused) return;
+  if (engine::ParticleSystem* system = ps.get()) system->Simulate(MyTime::deltaTime, true, false);
   if (timer >= 1 || RunState::IsTimeFreeze()) return;
   const float step = warningTime > 0 ? MyTime::deltaTime / warningTime : 1.0f;
   timer = std::clamp(timer + step, 0.0f, 1.0f);
@@ -200,6 +209,7 @@ void TubeWarning::Update() {
     bar->SetLocalPosition({0, 0, 0.5f * length * eased});
   }
   if (timer < 1) return;
+  done = true;
   std::function<void()> action = std::move(finishAction);
   finishAction = nullptr;
   if (action) action();

@@ -14,6 +14,7 @@
 #include "core/data/damage_container.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
+#include "engine/render/render.h"
 #include "engine/routines/routines.h"
 #include "engine/text/enum.h"
 
@@ -169,13 +170,15 @@ class TubeWarning : public engine::Component {
  public:
   float warningTime = 2;
   engine::Handle<engine::Transform> filler;  // stretched along its local z
+  engine::Handle<engine::ParticleSystem> ps;  // its particles, scaled (radius, radius, length)
   float timer = 0;
   std::function<void()> finishAction;
   float radius = 1, length = 1;
+  bool done = false;
 
   TubeWarning() = default;
   TubeWarning(const TubeWarning& other)
-      : engine::Component(other), warningTime(other.warningTime), filler(other.filler) {}
+      : engine::Component(other), warningTime(other.warningTime), filler(other.filler), ps(other.ps) {}
 
   void Set(float tubeRadius, float tubeLength, float time, std::function<void()> action);
   void ReleaseToPool();

@@ -9,12 +9,15 @@
 #include "core/util/my_random.h"
 #include "fx/controller_shaker.h"
 #include "interactables/interactable_chest.h"
+#include "items/item_inventory.h"
+#include "world/map_generation_controller.h"
 #include "ui/hud/chest_window_ui.h"
 #include "core/data/enemy_data.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "engine/physics/physics.h"
+#include "engine/random/random.h"
 #include "core/effects/player_status_effects.h"
 #include "core/pools/stage_pools.h"
 #include "core/stats/xp_utility.h"
@@ -63,8 +66,14 @@ void EffectManager::Awake() {
   PickupServices::goldBurstEffect = [self](engine::Vector3 position) {
     if (EffectManager* hub = self.get()) hub->GoldBurstEffect(position);
   };
-  Enemy::A_EnemyDied.Add(this, &EffectManager::OnEnemyDied);
   Pickup::A_PickupTriggered.Add(this, &EffectManager::OnPickup);
+  PlayerHealth::A_Heal.Add(this, &EffectManager::OnHeal);
+  PlayerHealth::A_TakeDamage.Add(this, &EffectManager::OnDamage);
+  Enemy::A_Damage.Add(this, &EffectManager::OnEnemyDamage);
+  Enemy::A_EnemyDied.Add(this, &EffectManager::OnEnemyDied);
+  ItemInventory::A_ItemAdded.Add(this, &EffectManager::OnItemAdded);
+  ItemInventory::A_ItemRemoved.Add(this, &EffectManager::OnItemRemoved);
+  MapGenerationController::A_GenerationComplete.Add(this, &EffectManager::OnMapGenerationComplete);
   InstallChestEffects();
 }
 
@@ -94,8 +103,15 @@ void EffectManager::OnDestroy() {
   PlayerHealth::popupText = nullptr;
   PickupServices::spawnPickupOrb = nullptr;
   PickupServices::goldBurstEffect = nullptr;
-  Enemy::A_EnemyDied.Remove(this, &EffectManager::OnEnemyDied);
   Pickup::A_PickupTriggered.Remove(this, &EffectManager::OnPickup);
+  PlayerHealth::A_Heal.Remove(this, &EffectManager::OnHeal);
+  PlayerHealth::A_TakeDamage.Remove(this, &EffectManager::OnDamage);
+  Enemy::A_Damage.Remove(this, &EffectManager::OnEnemyDamage);
+  Enemy::A_EnemyDied.Remove(this, &EffectManager::OnEnemyDied);
+  ItemInventory::A_ItemAdded.Remove(this, &EffectManager::OnItemAdded);
+  ItemInventory::A_ItemRemoved.Remove(this, &EffectManager::OnItemRemoved);
+  MapGenerationController::A_GenerationComplete.Remove(this, &EffectManager::OnMapGenerationComplete);
+  if (Instance.get() == this) Instance = nullptr;
   ChestServices::showFreeChest = nullptr;
   ChestWindowUi::showBanishEffect = nullptr;
   ChestWindowUi::showDiscardEffect = nullptr;
@@ -191,8 +207,8 @@ engine::GameObject* EffectManager::PickupEffect() {
 
 engine::GameObject* EffectManager::PlayerLandHard() {
   PlayerMovement* movement = PlayerMovement::Instance.get();
-  if (!RunState::HasStage() || !movement || !hardLandingEffect) return nullptr;
-  engine::GameObject* effect = engine::Instantiate(hardLandingEffect.get());
+  if (!RunState::HasStage() || !movement || !playerLandHard) return nullptr;
+  engine::GameObject* effect = engine::Instantiate(playerLandHard.get());
   effect->transform().SetPosition(movement->GetRbFeetPosition());
   engine::Destroy(effect, hardLandingEffectLifetime);
   return effect;
@@ -278,15 +294,15 @@ engine::GameObject* EffectManager::ChestDiscard() {
   return copy;
 }
 
-void EffectManager::NewDamageNumbers(DamageContainer& dc, Enemy& enemy) {
-  (void)dc;
-  SaveManager* saves = SaveManager::Instance;
-  if (!saves || !saves->config || saves->config->cfVisualsSettings.damage_numbers == 0) return;
-  if (DamageNumbers* number = RunState::TakeDamageNumber()) number->transform().SetPosition(enemy.GetHeadPosition());
-}
-
 void EffectManager::PopupText(const std::string& text, engine::Color color, engine::Vector3 position, int textSize) {
   (void)text;
+  (void)color;
+  (void)textSize;
+  if (DamageNumbers* number = RunState::TakeDamageNumber()) number->transform().SetPosition(position);
+}
+
+void EffectManager::PopupText(float damage, engine::Color color, engine::Vector3 position, int textSize) {
+  (void)damage;
   (void)color;
   (void)textSize;
   if (DamageNumbers* number = RunState::TakeDamageNumber()) number->transform().SetPosition(position);
@@ -302,36 +318,53 @@ void EffectManager::ExploderEnemy(Enemy& enemy) {
   if (IsExploding(enemy)) return;
   currentlyExplodingEnemy.push_back(&enemy);
   enemy.MakeWhite();
-  StartRoutine(ExplodeRoutine(&enemy));
+  const engine::Vector3 feet = enemy.GetFeetPosition();
+  if (engine::GameObject* flash = americanExplosionEffectStart.get()) engine::Instantiate(*flash)->transform().SetPosition(feet);
+  WarningSphere(feet, explosionRadius, explosionWarningTime, nullptr);
+  // Which way it spins: the engine generator, as every cosmetic draw.
+  const float spinSpeed = engine::Random::Range(0, 2) == 0 ? explosionSpin : -explosionSpin;
+  StartRoutine(ExplodeRoutine(&enemy, spinSpeed));
 }
 
 CombatExplosion* EffectManager::SpawnExplosion(const Enemy& enemy) {
-  engine::GameObject* go = engine::GameObject::Create("SpiderExplosion");
-  go->transform().SetPosition(enemy.GetCenterPosition());
-  auto* blast = go->AddComponent<CombatExplosion>();
-  // Set before the blast starts (it acts when its object does, before its first frame).
+  engine::GameObject* tpl = americanExplosionEffect.get();
+  if (!tpl) return nullptr;
+  engine::GameObject* go = engine::Instantiate(*tpl);
+  go->transform().SetPosition(enemy.transform().position());
+  auto* blast = go->GetComponent<CombatExplosion>();
+  if (!blast) return nullptr;
+  // In time: the blast acts when it starts, before its first frame.
   blast->radius = explosionRadius;
   blast->playerDamage = enemy.enemyData ? enemy.enemyData->GetDamage() : 0;
-  blast->playerKnockback = explosionPlayerKnockback;
-  blast->enemyKnockback = explosionEnemyKnockback;
-  engine::Destroy(go, explosionLifetime);
   return blast;
 }
 
-engine::Routine EffectManager::ExplodeRoutine(engine::Handle<Enemy> handle) {
-  Enemy* enemy = handle.get();
-  const engine::Vector3 scale = enemy->transform().localScale();
-  const float start = MyTime::time;
-  while (MyTime::time < start + explosionWarningTime) {
-    float t = (MyTime::time - start) / explosionWarningTime;
-    if (Enemy* alive = handle.get()) alive->transform().SetLocalScale(scale * (1 + (explosionGrowth - 1) * t));
+engine::Routine EffectManager::ExplodeRoutine(engine::Handle<Enemy> handle, float spinSpeed) {
+  const engine::Vector3 scale = handle->transform().localScale();
+  float progress = 0, spinTimer = 0;
+  auto running = [&] {
+    Enemy* e = handle.get();
+    return e && e->gameObject().activeInHierarchy();
+  };
+  while (progress < 1 && running()) {
+    // The player's time freeze holds the spider as it is.
+    if (!RunState::IsTimeFreeze()) {
+      Enemy* enemy = handle.get();
+      progress += MyTime::deltaTime / explosionWarningTime;
+      spinTimer += MyTime::deltaTime;
+      if (spinTimer > explosionSpinInterval) {
+        enemy->transform().Rotate(engine::Vector3::up, spinTimer * spinSpeed, engine::Space::World);
+        spinTimer = 0;
+      }
+      enemy->transform().SetLocalScale(engine::Vector3::Lerp(scale, scale * explosionGrowth, engine::Mathf::Clamp01(progress)));
+    }
     co_await engine::NextFrame();
   }
-  enemy = handle.get();
-  if (enemy && enemy->gameObject().activeInHierarchy()) SpawnExplosion(*enemy);
-  if ((enemy = handle.get())) {
+  if (running()) {
+    Enemy* enemy = handle.get();
+    SpawnExplosion(*enemy);
     enemy->transform().SetLocalScale(scale);
-    std::erase_if(currentlyExplodingEnemy, [&](const engine::Handle<Enemy>& e) { return !e || e == handle; });
     enemy->ReleaseToPool();
   }
+  std::erase_if(currentlyExplodingEnemy, [&](const engine::Handle<Enemy>& e) { return !e || e == handle; });
 }

@@ -71,6 +71,12 @@ bool MyAchievements::IsUnlocked(const MyAchievement* achievement) {
   return IsUnlocked(achievement->internalName);
 }
 
+int MyAchievements::GetAchievementTargetValue(std::string_view achName) {
+  DataManager* data = DataManager::Instance;
+  std::shared_ptr<MyAchievement> achievement = data ? data->GetAchievement(achName) : nullptr;
+  return achievement ? achievement->targetValue : 0;
+}
+
 bool MyAchievements::IsUnlocked(std::string_view unlockName) {
   ProgressionSaveFile* progression = ProgressionFile();
   return progression && progression->achievements.Contains(std::string(unlockName));

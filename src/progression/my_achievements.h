@@ -43,6 +43,8 @@ class MyAchievements {
   static bool IsUnlocked(std::string_view unlockName);
   static bool IsUnlockedInternalNameAch(std::string_view achName) { return IsUnlocked(achName); }
   static bool IsAchievementDone(std::string_view achName) { return IsUnlocked(achName); }
+  // The achievement's target value; 0 without the data registry or such an achievement.
+  static int GetAchievementTargetValue(std::string_view achName);
 
   static bool IsUnlocked(const UnlockableBase* unlockable, std::string* requirementsString);
   static bool IsPurchased(const UnlockableBase* unlockable);

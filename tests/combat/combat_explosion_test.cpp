@@ -17,6 +17,7 @@
 #include "enemies/enemy_movement_rb.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
+#include "core/pools/pool_components.h"
 #include "fx/effect_manager.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
@@ -204,6 +205,13 @@ TEST_F(CombatExplosionTest, ABlastActsOnceEvenWhenItsObjectIsEnabledAgain) {
 // damage.
 TEST_F(CombatExplosionTest, TheEffectHubsSpiderBlastHurtsAndPushesThePlayer) {
   auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  // The blast template as the stage's effect data makes it: its pushes, gone after 2 s.
+  engine::GameObject* blastTemplate = engine::GameObject::CreateTemplate("SpiderExplosion");
+  auto* templateBlast = blastTemplate->AddComponent<CombatExplosion>();
+  templateBlast->playerKnockback = 15;
+  templateBlast->enemyKnockback = 1.5f;
+  blastTemplate->AddComponent<DestroyObject>()->time = 2;
+  hub->americanExplosionEffect = blastTemplate;
   EnemyData spider;
   spider.damage = 9;
   Enemy& enemy = AddEnemy(PlayerPosition() + Vector3(3, 0.5f, 0));
@@ -224,7 +232,7 @@ TEST_F(CombatExplosionTest, TheEffectHubsSpiderBlastHurtsAndPushesThePlayer) {
   EXPECT_FLOAT_EQ(neighbour.hp, 10);
   // The blast's object goes after a while; it never acts again.
   for (int i = 0; i < 150; ++i) Frame();
-  EXPECT_EQ(engine::GameObject::Find("SpiderExplosion"), nullptr);
+  EXPECT_EQ(engine::GameObject::Find("SpiderExplosion(Clone)"), nullptr);
   EXPECT_EQ(hits.size(), 1u);
 }
 

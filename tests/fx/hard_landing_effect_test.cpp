@@ -33,7 +33,7 @@ TEST_F(HardLandingEffectTest, AHardLandingShowsTheHubsEffectAtTheFeetForItsLifet
   ASSERT_TRUE(PlayerHealth::playerLandHard) << "the hub installs the health's hooks while it lives";
   EXPECT_TRUE(PlayerHealth::popupText);
   EXPECT_EQ(hub->PlayerLandHard(), nullptr) << "no game manager, movement or effect yet";
-  hub->hardLandingEffect = engine::GameObject::CreateTemplate("HardLanding");
+  hub->playerLandHard = engine::GameObject::CreateTemplate("HardLanding");
   engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
   EXPECT_EQ(hub->PlayerLandHard(), nullptr) << "no player movement";
   auto* movement = engine::GameObject::Create("Player")->AddComponent<PlayerMovement>();

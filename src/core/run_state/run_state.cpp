@@ -25,6 +25,7 @@ void ForEachHook(F&& f) {
   f(RunState::startDungeonTimer);
   f(RunState::teleportAway);
   f(RunState::stageIndex);
+  f(RunState::mapTierIndex);
   f(RunState::isFinalBossStage);
   f(RunState::isMainMenu);
   f(RunState::currentMap);

@@ -110,6 +110,8 @@ struct RunState {
 
   // ---- [Run] (the run controller and the loading screen) -------------------------------------------
   static inline std::function<int()> stageIndex;
+  // The run configuration's map tier (0 to 2); -1 without a configuration.
+  static inline std::function<int()> mapTierIndex;
   static inline std::function<bool()> isFinalBossStage;
   static inline std::function<bool()> isMainMenu;
   static inline std::function<const MapData*()> currentMap;
@@ -126,6 +128,7 @@ struct RunState {
   static inline std::function<float(const MapData&, int)> stageSpawnMultiplier;
 
   static int StageIndex() { return stageIndex ? stageIndex() : 0; }
+  static int MapTierIndex() { return mapTierIndex ? mapTierIndex() : -1; }
   static bool IsFirstStage() { return StageIndex() == 0; }
   static bool IsFinalBossStage() { return isFinalBossStage && isFinalBossStage(); }
   static bool IsMainMenu() { return isMainMenu && isMainMenu(); }

@@ -84,7 +84,6 @@ void ParticleSystem::Awake() {
 void ParticleSystem::OnEnable() {
   auto& list = render::Live().particleSystems;
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-  particles_.clear();
   if (main.playOnAwake) {
     // Started from time 0 by its first update, so a system configured right after it was added
     // (or re-enabled) starts with the settings it has by then.

@@ -89,15 +89,7 @@ IAegisShield* FindAegisShield() {
 // the hub, the pools or a free effect.
 void ShowHit(engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, const std::string& source,
              engine::GameObject* hitEffect, bool useSfx) {
-  PoolManager* pools = PoolManager::Instance.get();
-  if (!EffectManager::Instance || !pools) return;
-  AttackHit* hit = pools->GetProjectileHit(source, hitEffect);
-  if (!hit) return;
-  const engine::Quaternion facing = moveDir.sqrMagnitude() < 1e-10f ? engine::Quaternion::identity
-                                                                     : engine::Quaternion::LookRotation(-moveDir);
-  hit->transform().SetPositionAndRotation(hitPos, facing);
-  if (pools->projectileHitPools) hit->pool = (*pools->projectileHitPools)[source];
-  hit->Play(hitEnemy, useSfx);
+  if (EffectManager* hub = EffectManager::Instance.get()) hub->EnemyHitEffect(hitPos, moveDir, hitEnemy, source, hitEffect, useSfx);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "run/boot/run_hooks.h"
 
+#include "combat/weapon_attack.h"
+#include "fx/effect_manager.h"
+
 #include <exception>
 #include <memory>
 
@@ -126,6 +129,7 @@ void InstallStageState() {
 
 void InstallRunProgress() {
   RunState::stageIndex = [] { return MapController::GetStageIndex(); };
+  RunState::mapTierIndex = [] { return MapController::runConfig ? MapController::runConfig->mapTierIndex : -1; };
   RunState::isFinalBossStage = [] { return MapController::isFinalBossStage; };
   RunState::isMainMenu = [] { return MapController::IsMainMenu(); };
   RunState::currentMap = []() -> const MapData* { return MapController::currentMap.get(); };
@@ -203,6 +207,14 @@ void InstallPools() {
     return pools ? pools->GetDamageNumber() : nullptr;
   };
   StagePools::findCurrent = []() -> StagePools* { return PoolManager::Instance.get(); };
+  EffectManager::getProjectileHit = [](const std::string& source, engine::GameObject* hitPrefab,
+                                       std::weak_ptr<GameObjectPool>& pool) -> AttackHit* {
+    PoolManager* pools = PoolManager::Instance.get();
+    if (!pools) return nullptr;
+    AttackHit* hit = pools->GetProjectileHit(source, hitPrefab);
+    if (hit && pools->projectileHitPools) pool = (*pools->projectileHitPools)[source];
+    return hit;
+  };
 }
 
 // The pickups, coins and silver reach the player, its inventory and its items through these.
@@ -508,6 +520,7 @@ std::vector<std::string> MissingRunHooks() {
   check(RewardHooksInstalled(), "the reward windows' hooks");
   check(ChestHooksInstalled(), "the chests' hooks");
   check(RunSetupHooksInstalled(), "the run-setup windows' hooks");
+  check(static_cast<bool>(EffectManager::getProjectileHit), "EffectManager::getProjectileHit");
   check(PortalHooksInstalled(), "the altars' and portals' hooks");
   check(PopulationHooksInstalled(), "the shrines' hooks");
   check(EndScreenHooksInstalled(), "the pause window's and end screens' hooks");

@@ -5,6 +5,7 @@
 #include "combat/weapon_templates.h"
 #include "run/stage/stage_pickups.h"
 #include "run/stage/stage_population.h"
+#include "run/stage/effect_templates.h"
 
 #include <memory>
 
@@ -140,6 +141,7 @@ void BuildGeneratedMap() {
   auto* hub = GameObject::Create("EffectManager")->AddComponent<EffectManager>();
   // The quest object stands in as a marker until the quest interactables exist.
   hub->bananaQuest = StageAssets::MarkerTemplate("BananaQuest", Color(1, 0.9f, 0.2f, 1), {1, 1, 1});
+  EffectTemplates::Dress(*hub, *pools);
 
   GameObject* hud = GameObject::Create("HUD");
   auto* ui = hud->AddComponent<UiManager>();

@@ -8,6 +8,7 @@
 #include "core/data/map_data.h"
 #include "run/pools/pool_manager.h"
 #include "run/stage/stage_pickups.h"
+#include "run/stage/effect_templates.h"
 #include "run/run/game_manager.h"
 #include "run/run/loading_screen.h"
 #include "run/run/map_controller.h"
@@ -115,6 +116,7 @@ void BuildStage() {
   pools->bulletHit = WeaponTemplates::Find("effects/BulletHit");
   pools->enemyPrefab = EnemyTemplate::Create();
   auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  EffectTemplates::Dress(*hub, *pools);
 
   engine::GameObject* hud = engine::GameObject::Create("HUD");
   auto* ui = hud->AddComponent<UiManager>();

@@ -1,0 +1,27 @@
+#include "fx/animation_effects.h"
+
+#include "core/pools/stage_pools.h"
+
+void AnimationEffect::PlayEffect(int index) {
+  if (index < 0 || index >= static_cast<int>(particles.size())) return;
+  if (engine::ParticleSystem* ps = particles[static_cast<std::size_t>(index)].get()) ps->Play();
+}
+
+void AnimationFootstepFx::Declare(engine::TypeBuilder& t) {
+  t.Method("LeftFoot", &AnimationFootstepFx::LeftFoot);
+  t.Method("RightFoot", &AnimationFootstepFx::RightFoot);
+}
+
+void AnimationFootstepFx2::Declare(engine::TypeBuilder& t) {
+  AnimationFootstepFx::Declare(t);
+  t.Method("LeftFoot2", &AnimationFootstepFx2::LeftFoot2);
+  t.Method("RightFoot2", &AnimationFootstepFx2::RightFoot2);
+}
+
+void AnimationFootstepFx::Step(engine::Transform* foot) {
+  StagePools* pools = StagePools::Current();
+  if (!foot || !pools || !pools->footstepPool) return;
+  engine::GameObject* dust = pools->footstepPool->Get().get();
+  if (!dust) return;
+  dust->transform().SetPositionAndRotation(foot->position(), engine::Quaternion::LookRotation(-transform().forward()));
+}

@@ -1,0 +1,409 @@
+#include "run/stage/effect_templates.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "combat/combat_explosion.h"
+#include "combat/weapon_attack.h"
+#include "core/pools/pool_components.h"
+#include "core/util/my_color_utility.h"
+#include "enemies/enemy_special_attack.h"
+#include "enemies/enemy_spawn_particles.h"
+#include "engine/io/io.h"
+#include "engine/json/json.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "fx/effect_manager.h"
+#include "fx/effect_player.h"
+#include "fx/explosions.h"
+#include "fx/shrine_spawn_animation.h"
+#include "interactables/interactable_desert_grave.h"
+#include "run/pools/pool_manager.h"
+#include "ui/hud/chest_window_ui.h"
+#include "ui/hud/item_transfer_icons.h"
+#include "world/desert_storm.h"
+
+namespace {
+
+using engine::json::Value;
+
+struct Burst {
+  engine::Color color{1, 1, 1, 1};
+  int count = 10;
+  float rate = 0;
+  float speed[2] = {1, 2}, size[2] = {0.2f, 0.3f}, lifetime[2] = {0.3f, 0.5f};
+  float gravity = 0;
+  engine::ParticleSystemShapeType shape = engine::ParticleSystemShapeType::Sphere;
+  float radius = 0.2f;
+  float box[3] = {1, 1, 1};
+  float pitch = 0;        // the emitter's tilt about x (-90: flat on the ground)
+  float minInterval = 0.1f;
+  float lifeSeconds = 0;  // > 0: a loose copy goes after that long
+  float timeout = 0.5f;   // hit effects
+  bool playOnEnable = false;
+  bool loop = false;
+};
+
+struct Look {
+  engine::Color color{1, 1, 1, 1};
+  engine::PrimitiveType shape = engine::PrimitiveType::Cube;
+  float scale[3] = {1, 1, 1};
+  float lifeTime = 1;
+  float offset = 2;
+  int count = 1;
+};
+
+struct Document {
+  std::map<std::string, Burst> bursts;
+  std::map<std::string, Look> looks;
+};
+
+std::unique_ptr<Document>& Doc() {
+  static std::unique_ptr<Document> doc;
+  return doc;
+}
+
+// ---- Reading -------------------------------------------------------------------------------------
+struct Reader {
+  std::string error;
+  bool ok() const { return error.empty(); }
+  void Fail(const std::string& path, const std::string& what) {
+    if (error.empty()) error = "effects.json: " + path + ": " + what;
+  }
+  void Float(const Value& o, const std::string& path, const char* key, float& out) {
+    if (const Value* v = o.Find(key)) {
+      if (!v->IsNumber()) return Fail(path + "." + key, "expected a number");
+      out = static_cast<float>(v->AsDouble());
+    }
+  }
+  void Floats(const Value& o, const std::string& path, const char* key, float* out, std::size_t n) {
+    const Value* v = o.Find(key);
+    if (!v) return;
+    if (v->type() != Value::Type::Array || v->Size() != n) return Fail(path + "." + key, engine::Format("expected {0} numbers", n));
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!v->At(i).IsNumber()) return Fail(path + "." + key, engine::Format("expected {0} numbers", n));
+      out[i] = static_cast<float>(v->At(i).AsDouble());
+    }
+  }
+  void Int(const Value& o, const std::string& path, const char* key, int& out) {
+    if (const Value* v = o.Find(key)) {
+      if (!v->IsNumber() || v->AsDouble() < 0) return Fail(path + "." + key, "expected a count");
+      out = static_cast<int>(v->AsInt());
+    }
+  }
+  void Bool(const Value& o, const std::string& path, const char* key, bool& out) {
+    if (const Value* v = o.Find(key)) {
+      if (v->type() != Value::Type::Bool) return Fail(path + "." + key, "expected true or false");
+      out = v->AsBool();
+    }
+  }
+  void Color(const Value& o, const std::string& path, engine::Color& out) {
+    const Value* v = o.Find("color");
+    if (!v) return;
+    if (v->type() != Value::Type::String) return Fail(path + ".color", "expected a colour");
+    const engine::Color c = MyColorUtility::GetHexToColor(v->AsString());
+    if (c == engine::Color(0, 0, 0, 0) && v->AsString() != "#00000000") return Fail(path + ".color", "not a colour");
+    out = c;
+  }
+  template <class E>
+  void Enum(const Value& o, const std::string& path, const char* key, E& out) {
+    if (const Value* v = o.Find(key)) {
+      auto parsed = v->type() == Value::Type::String ? engine::ParseEnumExact<E>(v->AsString()) : std::nullopt;
+      if (!parsed) return Fail(path + "." + key, "unknown value");
+      out = *parsed;
+    }
+  }
+};
+
+// ---- Building ------------------------------------------------------------------------------------
+engine::Material* LookMaterial(const std::string& name, engine::Color color, const char* opaqueShader = "Quillrun/Standard") {
+  engine::Material* m = engine::Material::Create(color.a < 1 ? "Quillrun/UnlitTransparent" : opaqueShader);
+  m->SetName(name);
+  m->SetColor(color);
+  return m;
+}
+
+engine::GameObject* Primitive(engine::Transform* parent, const std::string& name, const Look& look,
+                              engine::Material* material = nullptr) {
+  engine::GameObject* go = engine::GameObject::Create(name, parent);
+  go->transform().SetLocalScale({look.scale[0], look.scale[1], look.scale[2]});
+  go->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(look.shape);
+  go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material ? material : LookMaterial(name, look.color));
+  return go;
+}
+
+engine::ParticleSystem* AddBurst(engine::GameObject& go, const Burst& b) {
+  auto* ps = go.AddComponent<engine::ParticleSystem>();
+  ps->main.loop = b.loop;
+  ps->main.duration = b.loop ? 5 : 1;
+  ps->main.playOnAwake = true;  // pooled copies burst again every time they are taken
+  ps->main.startColor = b.color;
+  ps->main.startSpeed = engine::ParticleRange(b.speed[0], b.speed[1]);
+  ps->main.startSize = engine::ParticleRange(b.size[0], b.size[1]);
+  ps->main.startLifetime = engine::ParticleRange(b.lifetime[0], b.lifetime[1]);
+  ps->main.gravityModifier = b.gravity;
+  ps->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  ps->main.scalingMode = engine::ParticleSystemScalingMode::Hierarchy;
+  ps->shape.shapeType = b.shape;
+  ps->shape.radius = b.radius;
+  if (b.shape == engine::ParticleSystemShapeType::Box) ps->shape.scale = {b.box[0], b.box[1], b.box[2]};
+  ps->emission.rateOverTime = b.rate;
+  if (b.count > 0) ps->emission.SetBursts({{0.0f, b.count}});
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.to = engine::Color(1, 1, 1, 0);
+  return ps;
+}
+
+// A template whose root carries the burst (tilted by its pitch on a child when it has one).
+engine::GameObject* BurstTemplate(const std::string& name, const Burst& b, engine::ParticleSystem** out = nullptr) {
+  engine::GameObject* root = engine::GameObject::CreateTemplate(name);
+  engine::GameObject* emitter = root;
+  if (b.pitch != 0) {
+    emitter = engine::GameObject::Create(name + "Emitter", &root->transform());
+    emitter->transform().SetLocalRotation(engine::Quaternion::Euler(b.pitch, 0, 0));
+  }
+  engine::ParticleSystem* ps = AddBurst(*emitter, b);
+  if (out) *out = ps;
+  if (b.lifeSeconds > 0) root->AddComponent<DestroyObject>()->time = b.lifeSeconds;
+  return root;
+}
+
+engine::GameObject* PlayerTemplate(const std::string& name, const Burst& b) {
+  engine::ParticleSystem* ps = nullptr;
+  engine::GameObject* root = BurstTemplate(name, b, &ps);
+  ps->main.playOnAwake = false;  // played by its effect player
+  auto* player = root->AddComponent<EffectPlayer>();
+  player->ps = ps;
+  player->psMinInterval = b.minInterval;
+  player->playOnEnable = b.playOnEnable;
+  return root;
+}
+
+const Burst* FindBurst(const char* name) {
+  auto it = Doc()->bursts.find(name);
+  return it == Doc()->bursts.end() ? nullptr : &it->second;
+}
+const Look* FindLook(const char* name) {
+  auto it = Doc()->looks.find(name);
+  return it == Doc()->looks.end() ? nullptr : &it->second;
+}
+
+engine::GameObject* LookTemplate(const char* name) {
+  const Look* look = FindLook(name);
+  if (!look) return nullptr;
+  engine::GameObject* root = engine::GameObject::CreateTemplate(name);
+  Primitive(&root->transform(), std::string(name) + "Look", *look);
+  return root;
+}
+
+void EnsureTag(const char* tag) {
+  if (!engine::Tags::Exists(tag)) engine::Tags::Add(tag);
+}
+
+// A quest object to walk up to: its look and a collider to find it by.
+engine::GameObject* QuestTemplate(const char* name) {
+  engine::GameObject* root = LookTemplate(name);
+  if (!root) return nullptr;
+  const Look& look = *FindLook(name);
+  auto* box = root->AddComponent<engine::BoxCollider>();
+  box->SetSize({look.scale[0], look.scale[1], look.scale[2]});
+  root->transform().GetChild(0)->SetLocalPosition({0, look.scale[1] * 0.5f, 0});
+  box->SetCenter({0, look.scale[1] * 0.5f, 0});
+  return root;
+}
+
+}  // namespace
+
+engine::Status EffectTemplates::LoadText(std::string_view text) {
+  auto parsed = engine::json::Parse(text, "effects.json");
+  if (!parsed) return engine::Status::Fail(parsed.message());
+  const Value& root = *parsed;
+  if (root.type() != Value::Type::Object) return engine::Status::Fail("effects.json: expected an object");
+  Reader r;
+  auto doc = std::make_unique<Document>();
+  if (const Value* bursts = root.Find("bursts")) {
+    for (const auto& [name, v] : bursts->Members()) {
+      const std::string path = "bursts." + name;
+      if (v.type() != Value::Type::Object) {
+        r.Fail(path, "expected an object");
+        break;
+      }
+      Burst b;
+      r.Color(v, path, b.color);
+      r.Int(v, path, "count", b.count);
+      r.Float(v, path, "rate", b.rate);
+      r.Floats(v, path, "speed", b.speed, 2);
+      r.Floats(v, path, "size", b.size, 2);
+      r.Floats(v, path, "lifetime", b.lifetime, 2);
+      r.Float(v, path, "gravity", b.gravity);
+      r.Enum(v, path, "shape", b.shape);
+      r.Float(v, path, "radius", b.radius);
+      r.Floats(v, path, "box", b.box, 3);
+      r.Float(v, path, "pitch", b.pitch);
+      r.Float(v, path, "minInterval", b.minInterval);
+      r.Float(v, path, "lifeSeconds", b.lifeSeconds);
+      r.Float(v, path, "timeout", b.timeout);
+      r.Bool(v, path, "playOnEnable", b.playOnEnable);
+      r.Bool(v, path, "loop", b.loop);
+      // A hit effect that never times out would never go back to its pool.
+      if (name == "hit" && !(b.timeout > 0)) r.Fail(path + ".timeout", "an attack hit's timeout must be positive");
+      doc->bursts[name] = b;
+    }
+  }
+  if (const Value* looks = root.Find("looks")) {
+    for (const auto& [name, v] : looks->Members()) {
+      const std::string path = "looks." + name;
+      if (v.type() != Value::Type::Object) {
+        r.Fail(path, "expected an object");
+        break;
+      }
+      Look l;
+      r.Color(v, path, l.color);
+      r.Enum(v, path, "shape", l.shape);
+      r.Floats(v, path, "scale", l.scale, 3);
+      r.Float(v, path, "lifeTime", l.lifeTime);
+      r.Float(v, path, "offset", l.offset);
+      r.Int(v, path, "count", l.count);
+      doc->looks[name] = l;
+    }
+  }
+  if (!r.ok()) return engine::Status::Fail(r.error);
+  Doc() = std::move(doc);
+  return engine::Status::Ok();
+}
+
+engine::Status EffectTemplates::Load(const std::string& contentFolder) {
+  const std::string path = contentFolder + "/data/effects.json";
+  auto text = engine::FileSystem::Current().ReadAll(path);
+  if (!text) return engine::Status::Fail("Could not read " + path + ": " + text.message());
+  return LoadText(*text);
+}
+
+bool EffectTemplates::loaded() { return Doc() != nullptr; }
+void EffectTemplates::Clear() { Doc().reset(); }
+
+void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
+  if (!Doc()) return;
+  // Effects the hub replays or places.
+  if (const Burst* b = FindBurst("playerDamage")) hub.playerDamage = PlayerTemplate("PlayerDamage", *b);
+  if (const Burst* b = FindBurst("playerLandHard")) hub.playerLandHard = BurstTemplate("PlayerLandHard", *b);
+  if (const Burst* b = FindBurst("magnet")) hub.magnetFx = BurstTemplate("MagnetFx", *b);
+  if (const Burst* b = FindBurst("electricPlug")) hub.electricPlugFx = PlayerTemplate("ElectricPlugFx", *b);
+  if (const Burst* b = FindBurst("mirror")) hub.mirrorFx = PlayerTemplate("MirrorFx", *b);
+  if (const Burst* b = FindBurst("zap")) hub.zapEffect = PlayerTemplate("ZapEffect", *b);
+  if (const Burst* b = FindBurst("exploderStart")) hub.americanExplosionEffectStart = BurstTemplate("ExploderStart", *b);
+  if (const Burst* b = FindBurst("exploderBlast")) {
+    engine::GameObject* blast = BurstTemplate("ExploderBlast", *b);
+    auto* explosion = blast->AddComponent<CombatExplosion>();
+    explosion->playerKnockback = 15;
+    explosion->enemyKnockback = 1.5f;
+    hub.americanExplosionEffect = blast;
+  }
+  if (const Burst* b = FindBurst("storm")) {
+    engine::GameObject* storm = BurstTemplate("DesertStorm", *b);
+    storm->GetComponent<engine::ParticleSystem>()->main.playOnAwake = false;
+    storm->AddComponent<DesertStorm>();
+    hub.desertStormFx = storm;
+  }
+
+  // Pooled effects: taking one enables it, which bursts its particles again.
+  if (const Burst* b = FindBurst("crit")) pools.critEffectPrefab = BurstTemplate("CritEffect", *b);
+  if (const Burst* b = FindBurst("megaCrit")) pools.megaCritFx = BurstTemplate("MegaCritEffect", *b);
+  if (const Burst* b = FindBurst("execute")) pools.executeFx = BurstTemplate("ExecuteEffect", *b);
+  if (const Burst* b = FindBurst("bloodmark")) pools.bloodmark = BurstTemplate("BloodmarkEffect", *b);
+  if (const Burst* b = FindBurst("footstep")) pools.footstepPrefab = BurstTemplate("FootstepDust", *b);
+  if (const Burst* b = FindBurst("enemySpawn")) {
+    engine::ParticleSystem* ps = nullptr;
+    engine::GameObject* puff = BurstTemplate("EnemySpawnPuff", *b, &ps);
+    ps->main.playOnAwake = false;
+    puff->AddComponent<EnemySpawnParticles>()->ps = ps;
+    pools.enemySpawnFxPrefab = puff;
+  }
+  if (const Burst* b = FindBurst("hit")) {
+    engine::ParticleSystem* ps = nullptr;
+    engine::GameObject* hit = BurstTemplate("HitEffect", *b, &ps);
+    ps->main.playOnAwake = false;
+    auto* attackHit = hit->AddComponent<AttackHit>();
+    attackHit->timeout = b->timeout;
+    attackHit->ps = ps;
+    if (!pools.defaultHitPrefab) pools.defaultHitPrefab = hit;
+  }
+
+  // Warnings: a ground disc that fills, a bar that runs along the line.
+  if (const Look* fill = FindLook("sphereWarningFill"); fill && FindLook("sphereWarning")) {
+    engine::GameObject* sphere = LookTemplate("sphereWarning");
+    auto* warning = sphere->AddComponent<CircleWarning>();
+    warning->filler = &Primitive(&sphere->transform(), "Filler", *fill)->transform();
+    pools.warningSphere = sphere;
+  }
+  if (const Look* look = FindLook("tubeWarning")) {
+    engine::GameObject* tube = engine::GameObject::CreateTemplate("tubeWarning");
+    auto* warning = tube->AddComponent<TubeWarning>();
+    warning->filler = &Primitive(&tube->transform(), "Filler", *look)->transform();
+    if (const Burst* b = FindBurst("smoke")) {
+      engine::GameObject* sparks = engine::GameObject::Create("TubeParticles", &tube->transform());
+      engine::ParticleSystem* ps = AddBurst(*sparks, *b);
+      ps->main.playOnAwake = false;
+      ps->main.simulationSpace = engine::ParticleSystemSimulationSpace::Local;
+      ps->shape.shapeType = engine::ParticleSystemShapeType::Box;
+      ps->shape.scale = {2, 0.1f, 1};
+      warning->ps = ps;
+    }
+    pools.warningTube = tube;
+  }
+
+  // Spheres, icons and map events.
+  if (const Look* look = FindLook("lanternExplosion")) {
+    engine::GameObject* lantern = engine::GameObject::CreateTemplate("LanternExplosion");
+    lantern->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(look->shape);
+    engine::Material* m = engine::Material::Create("Quillrun/Explosion");
+    m->SetName("LanternExplosion");
+    m->SetColor("_MainColor", look->color);
+    lantern->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(m);
+    auto* sphere = lantern->AddComponent<LanternExplosion>();
+    sphere->startSize = {look->scale[0], look->scale[1], look->scale[2]};
+    sphere->lifeTime = look->lifeTime;
+    hub.lanternExplosion = lantern;
+  }
+  if (engine::GameObject* tornado = LookTemplate("tornado")) hub.tornado = tornado;
+  if (engine::GameObject* card = LookTemplate("itemCard")) {
+    card->AddComponent<ChestItem>();
+    card->AddComponent<DestroyObject>()->time = 1.5f;
+    hub.chestPickup = card;
+  }
+  if (engine::GameObject* icon = LookTemplate("stealIcon")) {
+    icon->AddComponent<StealWeaponWui>();
+    hub.stealItemWui = icon;
+  }
+  if (engine::GameObject* icon = LookTemplate("giveIcon")) {
+    icon->AddComponent<ReturnWeaponWui>();
+    hub.giveItemWui = icon;
+  }
+
+  // Quest objects.
+  hub.monkeCage = QuestTemplate("monkeCage");
+  hub.monkeCageKey = QuestTemplate("monkeCageKey");
+  hub.bushQuest = QuestTemplate("bushQuest");
+  hub.banditQuest = QuestTemplate("banditQuest");
+  hub.boomboxQuest = QuestTemplate("boomboxQuest");
+  hub.presentQuest = QuestTemplate("presentQuest");
+  hub.frogQuest1 = QuestTemplate("frogQuest1");
+  hub.frogQuest2 = QuestTemplate("frogQuest2");
+  hub.frogQuest3 = QuestTemplate("frogQuest3");
+  hub.luckTomeQuest = QuestTemplate("luckTomeQuest");
+  hub.shotgunQuest = QuestTemplate("shotgunQuest");
+  hub.katanaQuest = QuestTemplate("katanaQuest");
+  if (const Look* look = FindLook("desertGrave")) {
+    EnsureTag("Interactable");
+    hub.desertGraves.clear();
+    for (int i = 0; i < look->count; ++i) {
+      engine::GameObject* grave = QuestTemplate("desertGrave");
+      grave->SetName("DesertGrave" + std::to_string(i + 1));
+      grave->SetTag("Interactable");
+      grave->AddComponent<InteractableDesertGrave>();
+      grave->AddComponent<ShrineSpawnAnimation>()->offset = look->offset;
+      hub.desertGraves.push_back(grave);
+    }
+  }
+}

@@ -1,0 +1,99 @@
+// Our effect data: it loads, every template the hub and the pools read is made, and the check
+// refuses data that could not work (a hit effect that never goes back, a broken value).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "combat/combat_explosion.h"
+#include "combat/weapon_attack.h"
+#include "enemies/enemy_spawn_particles.h"
+#include "enemies/enemy_special_attack.h"
+#include "engine/render/render.h"
+#include "fx/effect_manager.h"
+#include "fx/effect_player.h"
+#include "fx/explosions.h"
+#include "fx/shrine_spawn_animation.h"
+#include "interactables/interactable_desert_grave.h"
+#include "run/pools/pool_manager.h"
+#include "run/stage/effect_templates.h"
+#include "support/run_fixture.h"
+#include "world/desert_storm.h"
+
+namespace {
+
+class EffectTemplatesTest : public testsupport::RunTest {
+ protected:
+  void TearDown() override {
+    EffectTemplates::Clear();
+    RunTest::TearDown();
+  }
+};
+
+TEST_F(EffectTemplatesTest, OurDataMakesEveryTemplateTheStageReads) {
+  ASSERT_TRUE(engine::Shader::LoadDirectory(std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders"));
+  ASSERT_TRUE(EffectTemplates::Load(std::string(QUILLRUN_SOURCE_DIR) + "/content"));
+  auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  EffectTemplates::Dress(*hub, *pools);
+
+  for (auto* t : {&hub->playerDamage, &hub->mirrorFx, &hub->zapEffect, &hub->electricPlugFx}) {
+    ASSERT_TRUE(*t);
+    EffectPlayer* player = (*t)->GetComponent<EffectPlayer>();
+    ASSERT_NE(player, nullptr) << (*t)->name();
+    EXPECT_NE(player->ps.get(), nullptr) << (*t)->name();
+  }
+  for (auto* t : {&hub->playerLandHard, &hub->magnetFx, &hub->americanExplosionEffectStart, &hub->americanExplosionEffect,
+                  &pools->critEffectPrefab, &pools->megaCritFx, &pools->executeFx, &pools->bloodmark,
+                  &pools->footstepPrefab})
+    ASSERT_TRUE(*t);
+  EXPECT_NE(hub->americanExplosionEffect->GetComponent<CombatExplosion>(), nullptr);
+  ASSERT_TRUE(pools->defaultHitPrefab);
+  AttackHit* hit = pools->defaultHitPrefab->GetComponent<AttackHit>();
+  ASSERT_NE(hit, nullptr);
+  EXPECT_GT(hit->timeout, 0);
+  ASSERT_TRUE(pools->warningSphere && pools->warningTube);
+  EXPECT_NE(pools->warningSphere->GetComponent<CircleWarning>()->filler.get(), nullptr);
+  EXPECT_NE(pools->warningTube->GetComponent<TubeWarning>()->ps.get(), nullptr);
+  ASSERT_TRUE(pools->enemySpawnFxPrefab);
+  EXPECT_NE(pools->enemySpawnFxPrefab->GetComponent<EnemySpawnParticles>()->ps.get(), nullptr);
+  ASSERT_TRUE(hub->desertStormFx);
+  EXPECT_NE(hub->desertStormFx->GetComponent<DesertStorm>(), nullptr);
+  ASSERT_TRUE(hub->lanternExplosion);
+  EXPECT_NE(hub->lanternExplosion->GetComponent<engine::MeshRenderer>(), nullptr) << "a sphere needs its renderer";
+  EXPECT_EQ(hub->lanternExplosion->GetComponent<engine::MeshRenderer>()->sharedMaterial()->shader()->name(),
+            "Quillrun/Explosion");
+  ASSERT_EQ(hub->desertGraves.size(), 3u);
+  for (const auto& grave : hub->desertGraves) {
+    EXPECT_NE(grave->GetComponent<InteractableDesertGrave>(), nullptr);
+    EXPECT_NE(grave->GetComponent<ShrineSpawnAnimation>(), nullptr) << "a grave must be able to rise";
+  }
+  for (auto* t : {&hub->monkeCage, &hub->monkeCageKey, &hub->bushQuest, &hub->banditQuest, &hub->boomboxQuest,
+                  &hub->presentQuest, &hub->frogQuest1, &hub->frogQuest2, &hub->frogQuest3, &hub->tornado,
+                  &hub->chestPickup, &hub->stealItemWui, &hub->giveItemWui, &hub->luckTomeQuest})
+    EXPECT_TRUE(*t);
+}
+
+TEST_F(EffectTemplatesTest, TheCheckRefusesDataThatCannotWork) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a hit that never times out", R"({"bursts": {"hit": {"timeout": 0}}})", "timeout must be positive"},
+      {"a negative timeout", R"({"bursts": {"hit": {"timeout": -1}}})", "timeout must be positive"},
+      {"a colour that is none", R"({"looks": {"tornado": {"color": "red"}}})", "not a colour"},
+      {"an unknown shape", R"({"looks": {"tornado": {"shape": "Torus"}}})", "unknown value"},
+      {"a short range", R"({"bursts": {"crit": {"speed": [1]}}})", "expected 2 numbers"},
+      {"not JSON", R"({"bursts": )", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Status st = EffectTemplates::LoadText(c.text);
+    ASSERT_FALSE(st);
+    EXPECT_NE(st.message().find(c.reason), std::string::npos) << st.message();
+    EXPECT_FALSE(EffectTemplates::loaded()) << "a refused file loads nothing";
+  }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "run/boot/run_setup_hooks.h"
 
+#include "engine/render/render.h"
 #include "ui/hud/icon_manager.h"
+#include "ui/menus/menu_scenery.h"
 #include "ui/menus/ranks.h"
 
 void InstallRunSetupHooks() {
@@ -13,8 +15,16 @@ void InstallRunSetupHooks() {
     icons.rankIcons = manager->rankIcons;
     return &icons;
   };
+  MenuParticles::findParticleSystem = [](engine::GameObject& g) -> engine::Component* {
+    return g.GetComponent<engine::ParticleSystem>();
+  };
 }
 
-void RemoveRunSetupHooks() { MenuIcons::current = nullptr; }
+void RemoveRunSetupHooks() {
+  MenuIcons::current = nullptr;
+  MenuParticles::findParticleSystem = nullptr;
+}
 
-bool RunSetupHooksInstalled() { return static_cast<bool>(MenuIcons::current); }
+bool RunSetupHooksInstalled() {
+  return static_cast<bool>(MenuIcons::current) && static_cast<bool>(MenuParticles::findParticleSystem);
+}

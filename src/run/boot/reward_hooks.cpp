@@ -28,6 +28,8 @@
 #include "run/offers/run_unlockables.h"
 #include "run/run/game_manager.h"
 #include "ui/hud/encounter_windows.h"
+#include "ui/hud/inventory_item_prefab_ui.h"
+#include "ui/hud/items_hud.h"
 #include "ui/hud/levelup_screen.h"
 #include "ui/hud/upgrade_inventory_ui.h"
 #include "ui/hud/upgrade_picker.h"
@@ -47,22 +49,6 @@ PlayerInventory* StageInventory() {
 // The next paid chest's price: the economy's own curve.
 int ChestPrice() { return MoneyUtility::GetChestPrice(); }
 
-InventoryEntryInfo EntryOf(const IUpgradable& u, int level) {
-  InventoryEntryInfo e;
-  e.icon = u.GetIcon();
-  e.name = u.GetName();
-  e.level = level;
-  return e;
-}
-
-InventoryEntryInfo ItemEntryOf(const ItemData& item) {
-  InventoryEntryInfo e;
-  e.icon = item.GetIcon();
-  e.name = item.GetName();
-  e.color = item.GetColor();
-  return e;
-}
-
 std::optional<InventorySnapshot> ReadInventory() {
   PlayerInventory* inventory = StageInventory();
   if (!inventory) return std::nullopt;
@@ -73,24 +59,17 @@ std::optional<InventorySnapshot> ReadInventory() {
   s.availableTomeSlots = InventoryUtility::GetNumAvailableTomeSlots();
   if (inventory->weaponInventory)
     for (const auto& [kind, weapon] : inventory->weaponInventory->weapons)
-      if (weapon && weapon->weaponData) s.weapons.push_back(EntryOf(*weapon->weaponData, weapon->level));
+      if (weapon && weapon->weaponData) s.weapons.push_back(weapon->weaponData.get());
   const DataManager* data = DataManager::Instance;
   if (inventory->tomeInventory && data)
     for (const auto& entry : inventory->tomeInventory->tomeLevels)
-      if (auto tome = data->GetTome(entry.key)) s.tomes.push_back(EntryOf(*tome, entry.value));
+      if (auto tome = data->GetTome(entry.key)) s.tomes.push_back(tome.get());
   if (inventory->itemInventory && data)
     for (const auto& entry : inventory->itemInventory->items)
-      if (auto item = data->GetItem(entry.key)) {
-        InventoryEntryInfo e = ItemEntryOf(*item);
-        e.amount = entry.value ? entry.value->amount : 0;
-        s.items.push_back(std::move(e));
-      }
+      if (auto item = data->GetItem(entry.key)) s.items.push_back(item.get());
   if (RunUnlockables::banishedItems)
     for (const ItemData* item : *RunUnlockables::banishedItems)
-      if (item) {
-        InventoryEntryInfo e = ItemEntryOf(*item);
-        s.banishedItems.push_back(std::move(e));
-      }
+      if (item) s.banishedItems.push_back(item);
   return s;
 }
 
@@ -136,6 +115,21 @@ void InstallRewardHooks() {
   };
   UpgradePicker::banishItem = [](const std::shared_ptr<ItemData>& item) { RunUnlockables::BanishItem(item); };
   UpgradeInventoryUI::readInventory = [] { return ReadInventory(); };
+  InventoryItemPrefabUI::services.itemCount = [](EItem item) {
+    PlayerInventory* inventory = StageInventory();
+    return inventory && inventory->itemInventory ? inventory->itemInventory->GetAmount(item) : 0;
+  };
+  InventoryItemPrefabUI::services.weaponEnabled = [](EWeapon kind) -> std::optional<bool> {
+    PlayerInventory* inventory = StageInventory();
+    if (!inventory || !inventory->weaponInventory) return std::nullopt;
+    for (const auto& [k, weapon] : inventory->weaponInventory->weapons)
+      if (k == kind && weapon) return weapon->enabled;
+    return std::nullopt;
+  };
+  InventoryItemPrefabUI::services.weaponToggled = &WeaponInventory::A_WeaponToggled;
+  InventoryHudEvents::itemAdded = &ItemInventory::A_ItemAdded;
+  InventoryHudEvents::itemRemoved = &ItemInventory::A_ItemRemoved;
+  InventoryHudEvents::weaponAdded = &WeaponInventory::A_WeaponAdded;
   UiManager::debugConsoleOpen = [] { return DebugConsole::IsActive(); };
 
   LevelupScreen::allowances = []() -> std::optional<RewardAllowances> {
@@ -226,6 +220,10 @@ void RemoveRewardHooks() {
   UpgradePicker::addItem = nullptr;
   UpgradePicker::banishItem = nullptr;
   UpgradeInventoryUI::readInventory = nullptr;
+  InventoryItemPrefabUI::services = {};
+  InventoryHudEvents::itemAdded = nullptr;
+  InventoryHudEvents::itemRemoved = nullptr;
+  InventoryHudEvents::weaponAdded = nullptr;
   UiManager::debugConsoleOpen = nullptr;
   LevelupScreen::allowances = nullptr;
 }
@@ -240,5 +238,8 @@ bool RewardHooksInstalled() {
          EncounterWindows::inventoryInitializedEvent && UpgradePicker::getRandomUpgrades &&
          UpgradePicker::addUpgrade && UpgradePicker::banishUpgradable && UpgradePicker::getRandomItemsMoai &&
          UpgradePicker::merchantOffers && UpgradePicker::addItem && UpgradePicker::banishItem &&
-         UpgradeInventoryUI::readInventory && UiManager::debugConsoleOpen && LevelupScreen::allowances;
+         UpgradeInventoryUI::readInventory && InventoryItemPrefabUI::services.itemCount &&
+         InventoryItemPrefabUI::services.weaponEnabled && InventoryItemPrefabUI::services.weaponToggled &&
+         InventoryHudEvents::itemAdded && InventoryHudEvents::itemRemoved && InventoryHudEvents::weaponAdded &&
+         UiManager::debugConsoleOpen && LevelupScreen::allowances;
 }

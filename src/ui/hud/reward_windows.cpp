@@ -4,6 +4,7 @@
 #include "ui/hud/chest_window_ui.h"
 #include "ui/hud/encounter_windows.h"
 #include "ui/hud/icon_manager.h"
+#include "ui/hud/items_hud.h"
 #include "ui/hud/kind_encounter_window.h"
 #include "ui/hud/levelup_screen.h"
 #include "ui/hud/objective_arrow.h"
@@ -50,4 +51,5 @@ void BuildRewardWindows(engine::GameObject& hud, UiManager& ui) {
   queue->genericEncounterWindow = kindWindow("EncounterWindow");
   queue->microwaveWindow = kindWindow("MicrowaveWindow");
   queue->itemPickWindow = kindWindow("ItemPickWindow");
+  BuildItemsHud(*proper, pause, screen->upgradeInventoryUi.get());
 }

@@ -13,39 +13,14 @@
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 #include "engine/ui/ui.h"
+#include "ui/hud/inventory_item_prefab_ui.h"
 
-struct InventoryEntryInfo {
-  std::string icon;
-  std::string name;
-  int level = 0;   // weapons and tomes
-  int amount = 0;  // items
-  engine::Color color = engine::Color::white;
-};
-
+// What the panel shows: the slot counts and the held data, each list in the inventory's order.
+// Data assets live as long as the program, so the panel keeps plain pointers.
 struct InventorySnapshot {
   int maxWeaponSlots = 4, availableWeaponSlots = 0;
   int maxTomeSlots = 4, availableTomeSlots = 0;
-  std::vector<InventoryEntryInfo> weapons, tomes, items, banishedItems;
-};
-
-// One inventory entry: a held weapon, tome or item, an empty slot, a locked slot or a banished item.
-class InventoryItemPrefabUI : public engine::Component {
- public:
-  enum class EState : int32_t { Held = 0, Empty = 1, Locked = 2, Banished = 3 };
-  EState state = EState::Empty;
-  InventoryEntryInfo info;
-
-  void SetEntry(const InventoryEntryInfo& entry);
-  void SetEmpty();
-  void SetUnavailable();
-  void SetBanished(const InventoryEntryInfo& entry);
-
-  void Awake() override;
-
- private:
-  void Show();
-  engine::Handle<engine::Image> background_, icon_, lock_;
-  engine::Handle<engine::Label> label_;
+  std::vector<const UnlockableBase*> weapons, tomes, items, banishedItems;
 };
 
 class UpgradeInventoryUI : public engine::Component {
@@ -65,6 +40,6 @@ class UpgradeInventoryUI : public engine::Component {
   void Rebuild();
   void OnEnable() override { Refresh(); }
 
-  // The template the stage's panels use: a 72 x 72 tile with an icon, a lock and a level label.
-  static engine::GameObject* CreateItemTemplate();
+  // The template the stage's panels use (the shared inventory entry).
+  static engine::GameObject* CreateItemTemplate() { return InventoryItemPrefabUI::CreateTemplate(); }
 };

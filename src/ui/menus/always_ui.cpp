@@ -2,6 +2,7 @@
 
 #include "engine/loop/loop.h"
 #include "ui/framework/localization_utility.h"
+#include "ui/framework/tooltip.h"
 #include "ui/framework/window_manager.h"
 #include "ui/menus/config_warning.h"
 #include "ui/menus/current_settings.h"
@@ -68,6 +69,32 @@ void BuildNotice(AlwaysUi& root, engine::Transform& canvas) {
   root.photosensWarning = notice;
 }
 
+// The shared hover box: above whatever it explains, invisible until a tip is set.
+void BuildToolTip(engine::Transform& canvas) {
+  engine::RectTransform* holder = engine::ui::CreateChild(canvas, "ToolTip");
+  holder->sizeDelta = {0, 0};
+  engine::RectTransform* box = engine::ui::CreateChild(holder->transform(), "Box");
+  box->pivot = {0.5f, 0};
+  box->sizeDelta = {520, 60};
+  auto* group = box->gameObject().AddComponent<engine::CanvasGroup>();
+  group->alpha = 0;
+  group->blocksRaycasts = false;
+  box->gameObject().AddComponent<engine::Image>()->color = engine::Color(0.05f, 0.05f, 0.07f, 0.95f);
+  auto* layout = box->gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  layout->padding = {16, 16, 12, 12};
+  layout->childForceExpandWidth = true;
+  box->gameObject().AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+  engine::Label* text = engine::ui::CreateChild<engine::Label>(box->transform(), "Tip");
+  text->fontSize = 26;
+  text->enableWordWrapping = true;
+  text->raycastTarget = false;
+  ToolTip* tip = holder->gameObject().AddComponent<ToolTip>();
+  tip->t_tip = text;
+  tip->group = group;
+  tip->backDrop = box;
+  tip->parentCanvas = canvas.gameObject().GetComponent<engine::Canvas>();
+}
+
 }  // namespace
 
 void AlwaysUi::Build(AlwaysUi& root, bool withNotice) {
@@ -100,6 +127,7 @@ void AlwaysUi::Build(AlwaysUi& root, bool withNotice) {
   popupHolder->gameObject().SetActive(false);
   root.UiTextPopup = popup;
 
+  BuildToolTip(canvas->transform());
   if (withNotice) BuildNotice(root, canvas->transform());
 
   // The arrow draws over everything: a frame sprite when the sheet has one.

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/data/item_data.h"
+#include "core/data/tome_data.h"
+#include "core/data/weapon_data.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "engine/input/input.h"
@@ -247,11 +249,14 @@ TEST_F(OfferWindowTest, AMoaiRollsTheRareModeThreeWhenTheFollowingRollIsAtMostOn
 }
 
 TEST_F(OfferWindowTest, TheInventoryPanelShowsHeldEmptyAndLockedSlotsAndBanishedItemsOnlyWhenThereAreAny) {
+  WeaponData bow, axe, sword;
+  TomeData agility, armor;
+  ItemData key;
   InventorySnapshot s;
   s.availableWeaponSlots = 2;
-  s.weapons = {{"", "Bow", 3}};
+  s.weapons = {&bow};
   s.availableTomeSlots = 3;
-  s.tomes = {{"", "Agility", 1}, {"", "Armor", 2}};
+  s.tomes = {&agility, &armor};
   held = s;
   upgrades = {std::make_shared<Linked>("A", "")};
   ui->encounterWindows->AddEncounter(EEncounter::Levelup);
@@ -264,17 +269,19 @@ TEST_F(OfferWindowTest, TheInventoryPanelShowsHeldEmptyAndLockedSlotsAndBanished
   };
   EXPECT_EQ(states(panel.weaponContainers), (std::vector<S>{S::Held, S::Empty, S::Locked, S::Locked}));
   EXPECT_EQ(states(panel.tomeContainers), (std::vector<S>{S::Held, S::Held, S::Empty, S::Locked}));
-  EXPECT_EQ(panel.weaponContainers[0]->info.name, "Bow");
+  EXPECT_EQ(panel.weaponContainers[0]->item, &bow);
+  EXPECT_EQ(panel.tomeContainers[1]->item, &armor);
   EXPECT_FALSE(panel.banishedRow->activeSelf());
 
   ui->encounterWindows->RewardFinished();
-  held->banishedItems = {{"", "Key"}};
-  held->weapons.push_back({"", "Axe", 1});
-  held->weapons.push_back({"", "Sword", 1});  // more held than the slots allow: all shown
+  held->banishedItems = {&key};
+  held->weapons.push_back(&axe);
+  held->weapons.push_back(&sword);  // more held than the slots allow: all shown
   ui->encounterWindows->AddEncounter(EEncounter::Levelup);
   EXPECT_TRUE(panel.banishedRow->activeSelf());
   ASSERT_EQ(panel.banishedItemContainers.size(), 1u);
   EXPECT_EQ(panel.banishedItemContainers[0]->state, S::Banished);
+  EXPECT_EQ(panel.banishedItemContainers[0]->item, &key);
   EXPECT_EQ(states(panel.weaponContainers), (std::vector<S>{S::Held, S::Held, S::Held, S::Locked}));
   EXPECT_EQ(panel.weaponContainers.size(), 4u) << "entries are reused";
 }

@@ -3,6 +3,7 @@
 void DataServices::Reset() {
   isAchievementUnlocked = nullptr;
   getLifetimeStat = nullptr;
+  isAchievementClaimed = nullptr;
   getCharacterRank = nullptr;
   getShopItemLevel = nullptr;
   getWeaponLevel = nullptr;

@@ -33,6 +33,7 @@ struct DataServices {
   // Saved progression.
   static inline std::function<bool(const MyAchievement&)> isAchievementUnlocked;
   static inline std::function<float(std::string_view statName)> getLifetimeStat;
+  static inline std::function<bool(std::string_view internalName)> isAchievementClaimed;
   static inline std::function<int(const CharacterData&)> getCharacterRank;
   static inline std::function<int(EShopItem)> getShopItemLevel;
 

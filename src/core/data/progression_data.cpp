@@ -28,6 +28,12 @@ std::string MyAchievement::GetUnlockDescription() const {
   return out;
 }
 
+bool MyAchievement::IsClaimed() const {
+  return DataServices::isAchievementClaimed && DataServices::isAchievementClaimed(internalName);
+}
+
+std::string MyAchievement::GetIcon() const { return unlockable ? unlockable->GetIcon() : icon; }
+
 int MyAchievement::GetSilverReward() const {
   switch (difficulty) {
     case EAchievementDifficulty::Medium: return 2;

@@ -51,6 +51,14 @@ struct MyAchievement {
   std::string GetUnlockDescription() const;
   // Silver paid for completing it: Medium 2, Hard 4, Cooked 8, otherwise 1.
   int GetSilverReward() const;
+  // What must be done, as the quest entries show it: the unlock description.
+  std::string GetUnlockRequirement() const { return GetUnlockDescription(); }
+  bool IsCompleted() const { return IsUnlocked(); }
+  // Its reward was claimed (the progression file names it).
+  bool IsClaimed() const;
+  bool IsTrackingStat() const { return !statName.empty(); }
+  // The unlockable's icon when one is attached, else the achievement's own.
+  std::string GetIcon() const;
 };
 
 class ShopItemData : public UnlockableBase {

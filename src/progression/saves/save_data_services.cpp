@@ -26,6 +26,10 @@ void InstallSaveDataServices() {
     const CharacterProgression* entry = progression->characterProgression.Find(character.eCharacter);
     return entry ? entry->GetRank() : 0;
   };
+  DataServices::isAchievementClaimed = [](std::string_view internalName) {
+    const ProgressionSaveFile* progression = LoadedProgression();
+    return progression && progression->claimedAchievements.Contains(std::string(internalName));
+  };
   DataServices::getLifetimeStat = [](std::string_view name) {
     return SaveManager::loaded ? MyStats::GetStat(name) : 0.0f;
   };

@@ -1,10 +1,19 @@
 #include "ui/menus/menu_buttons.h"
 
+#include <algorithm>
+
 #include "core/input/my_input_manager.h"
+#include "core/util/my_color_utility.h"
+#include "core/util/text_utility.h"
+#include "progression/log_utility.h"
+#include "progression/saves/my_stats.h"
+#include "progression/saves/progression_save_file.h"
+#include "progression/saves/save_manager.h"
 #include "engine/loop/loop.h"
 #include "engine/text/text.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/menus/always_ui.h"
+#include "ui/menus/menu_scenery.h"
 #include "ui/menus/ui_text_popup.h"
 
 namespace {
@@ -51,8 +60,97 @@ void MyButtonQuest::StopHover() {
 
 void MyButtonQuest::OnClick() {
   if (selectedAtTime > Now() - 0.1f) return;
-  if (tryClaim) tryClaim();
+  TryClaimButton();
   A_Select.Raise(this);
+}
+
+void MyButtonQuest::Set(const MyAchievement& a) {
+  achievement_ = &a;
+  completed_ = a.IsCompleted();
+  claimed_ = a.IsClaimed();
+  if (engine::Label* l = t_description.get()) l->SetText(a.GetUnlockRequirement());
+  if (engine::Label* l = t_reward.get())
+    l->SetText(engine::SmartFormat("<size=110%><sprite name=silver></size> {0}", {}, {std::to_string(a.GetSilverReward())}));
+  const engine::Color difficulty = MyColorUtility::DifficultyToColor(a.difficulty);
+  if (engine::Image* i = i_colorOutline.get()) i->color = difficulty;
+  if (engine::Image* i = i_completeCheck.get()) i->color = difficulty;
+  if (engine::Image* i = i_colorBg.get()) i->color = completed_ ? bgColorCompleted : bgColorDefault;
+  float p = 0;
+  if (a.IsTrackingStat()) {
+    const float target = static_cast<float>(a.targetValue);
+    const float value = std::clamp(MyStats::GetStat(a.statName), 0.0f, std::max(0.0f, target));
+    if (engine::Label* l = t_progress.get())
+      l->SetText(engine::Format("{0:N0}/{1:N0}", value, target));
+    p = target > 0 ? value / target : 0;
+  } else {
+    if (engine::Label* l = t_progress.get()) l->SetText(completed_ ? "1 / 1" : "0 / 1");
+    p = completed_ ? 1 : 0;
+  }
+  if (engine::Image* bar = i_progressBar.get()) {
+    engine::Vector3 scale = bar->transform().localScale();
+    scale.x = p;
+    bar->transform().SetLocalScale(scale);
+    bar->color = MyColorUtility::GetRedToGreenGradient(p);
+  }
+  if (engine::Image* i = i_icon.get()) {
+    engine::SpriteAsset* sheet = engine::SpriteAsset::defaultAsset();
+    i->sprite = sheet ? sheet->Find(a.GetIcon()) : nullptr;
+    i->color = completed_ ? engine::Color::white : engine::Color::black;
+  }
+  if (engine::GameObject* o = claimOverlay.get()) o->SetActive(completed_ && !claimed_);
+  if (engine::GameObject* o = rewardContainer.get()) o->SetActive(!completed_ && !claimed_);
+  if (engine::Image* i = i_completeCheck.get()) i->gameObject().SetActive(completed_ || claimed_);
+  if (engine::Label* l = t_claimAmount.get())
+    l->SetText("<size=115%><sprite name=silver></size> " + std::to_string(a.GetSilverReward()));
+}
+
+void MyButtonQuest::TryClaimButton() {
+  if (tryClaim) {
+    tryClaim();
+    return;
+  }
+  const MyAchievement* a = achievement_;
+  if (!a || !completed_ || claimed_) return;
+  SaveManager* saves = SaveManager::Instance;
+  if (!saves || !saves->progression) return;
+  saves->progression->ClaimAchievement(*a);
+  claimed_ = true;
+  if (engine::GameObject* o = claimOverlay.get()) o->SetActive(false);
+  if (engine::Label* l = t_claimAmount.get())
+    if (MenuParticles* particles = MenuParticles::Instance.get()) particles->CoinEffect(l->transform().position());
+}
+
+// ---- log ----
+void MyButtonLog::SetEnemy(EEnemy enemy, int enemyIndex) {
+  eEnemy = enemy;
+  const std::string name =
+      LogUtility::IsEntryUnlocked(enemy) ? EnumUtility::EnumToReadable(engine::EnumName(enemy)) : "------";
+  if (engine::Label* l = t_enemyName.get()) l->SetText(engine::Format("{0:D3} {1}", enemyIndex, name));
+  if (engine::GameObject* o = greenLoggedIcon.get()) o->SetActive(LogUtility::HasClaimedAllRewards(enemy));
+  if (engine::GameObject* o = claimAlert.get()) o->SetActive(LogUtility::HasUnclaimedReward(enemy));
+}
+
+void MyButtonLog::StartHover() {
+  A_EnemySelected.Raise(eEnemy);
+  if (engine::Graphic* g = background.get()) g->color = hoverColor;
+  isHovering = true;
+}
+
+void MyButtonLog::StopHover() {
+  if (engine::Graphic* g = background.get()) g->color = defaultColor;
+  isHovering = false;
+}
+
+void MyButtonLog::Claim() {
+  if (!LogUtility::HasUnclaimedReward(eEnemy)) return;
+  EnemyLog* log = LogUtility::FindLog(eEnemy);
+  if (!log) return;
+  if (engine::GameObject* alert = claimAlert.get())
+    if (MenuParticles* particles = MenuParticles::Instance.get()) particles->CoinEffect(alert->transform().position());
+  ++log->currentChallengeTier;
+  if (!LogUtility::HasUnclaimedReward(eEnemy))
+    if (engine::GameObject* alert = claimAlert.get()) alert->SetActive(false);
+  A_ClaimedReward.Raise();
 }
 
 // ---- tabs ----

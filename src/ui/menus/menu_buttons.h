@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/data/progression_data.h"
+#include "core/enums/enemy.h"
 #include "engine/core/core.h"
 #include "engine/core/event.h"
 #include "engine/ui/ui.h"
@@ -44,15 +46,47 @@ class MyButtonUnlock : public MyButtonNormal {
   void Update() override;
 };
 
+// One achievement of the quests window: what to do, the reward, the progress, and the claim.
 class MyButtonQuest : public MyButton {
  public:
-  engine::Handle<engine::GameObject> hoveringOverlay;
+  engine::Handle<engine::Label> t_description, t_reward, t_progress, t_claimAmount;
+  engine::Handle<engine::Image> i_icon, i_progressBar, i_colorBg, i_colorOutline, i_completeCheck;
+  engine::Handle<engine::GameObject> claimOverlay, rewardContainer, hoveringOverlay;
+  engine::Color bgColorDefault = engine::Color(0.16f, 0.16f, 0.2f, 1);
+  engine::Color bgColorCompleted = engine::Color(0.16f, 0.3f, 0.18f, 1);
   static inline engine::Event<MyButtonQuest*> A_Select;
   static inline engine::Event<MyButtonQuest*> A_Hover;
-  std::function<void()> tryClaim;  // the claim of the entry's achievement, set with the entry
+  std::function<void()> tryClaim;  // replaces the claim of the entry's achievement when set
+
+  const MyAchievement* achievement() const { return achievement_; }
+  void Set(const MyAchievement& a);
+  void TryClaimButton();
   void StartHover() override;
   void StopHover() override;
   void OnClick() override;
+
+ private:
+  const MyAchievement* achievement_ = nullptr;
+  bool completed_ = false, claimed_ = false;
+};
+
+// One enemy of the monster log: its number and name once discovered, the logged mark once every
+// reward is claimed, the alert while one waits, and the claim on click.
+class MyButtonLog : public MyButton {
+ public:
+  engine::Handle<engine::Label> t_enemyName;
+  EEnemy eEnemy = EEnemy::Skeleton;
+  static inline engine::Event<EEnemy> A_EnemySelected;
+  static inline engine::Event<> A_ClaimedReward;
+  engine::Handle<engine::GameObject> claimAlert, greenLoggedIcon;
+  engine::Handle<engine::Graphic> background;
+  engine::Color defaultColor = engine::Color::white, hoverColor = engine::Color::white;
+
+  void SetEnemy(EEnemy enemy, int enemyIndex);
+  void Claim();
+  void StartHover() override;
+  void StopHover() override;
+  void OnClick() override { Claim(); }
 };
 
 class MyButtonTabs : public MyButton {

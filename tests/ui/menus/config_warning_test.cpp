@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/data/data_services.h"
 #include "engine/io/io.h"
 #include "engine/json/json.h"
 #include "engine/localization/localization.h"
@@ -275,6 +276,8 @@ TEST_F(ConfigWarningBootTest, AResetOfAFolderOrAFailedDeleteKeepsTheWindowHonest
 TEST_F(ConfigWarningBootTest, ASecondWindowRemovesItselfAndMissingPartsAreSkipped) {
   Boot(false);
   ASSERT_TRUE(SaveManager::loaded);
+  // The boot installs what the quest entries ask of the saves.
+  EXPECT_TRUE(DataServices::isAchievementClaimed);
   ConfigWarning* live = Window();
   ASSERT_NE(live, nullptr);
   EXPECT_FALSE(live->visible());

@@ -48,6 +48,7 @@ void ChestOpening::SetRender(EChest chestType) {
     const engine::Color c = ChestViewColor(chestType);
     if (engine::Image* body = chestBodyImage.get()) body->color = c;
     if (engine::Image* lid = chestLidImage.get()) lid->color = engine::Color(c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 1);
+    if (matLid) matLid->SetColor(engine::Color(c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 1));
   }
   engine::Mesh* mesh = nullptr;
   engine::Material* material = nullptr;
@@ -476,6 +477,75 @@ engine::GameObject* WindowButton(engine::Transform& parent, const char* name, en
 
 }  // namespace
 
+namespace {
+
+// The layer only the chest view's camera draws; the first free one, named once.
+int ChestViewLayer() {
+  static const char* kName = "ChestView";
+  int layer = engine::LayerMask::NameToLayer(kName);
+  for (int candidate = 31; layer < 0 && candidate > 7; --candidate)
+    if (engine::LayerMask::LayerToName(candidate).empty() && engine::LayerMask::SetLayerName(candidate, kName))
+      layer = candidate;
+  return layer;
+}
+
+engine::Renderer* ViewBox(engine::GameObject& parent, const char* name, engine::Vector3 at, engine::Vector3 size,
+                          engine::Material* material, int layer) {
+  engine::GameObject* box = engine::GameObject::Create(name, &parent.transform());
+  box->SetLayer(layer);
+  box->transform().SetLocalPosition(at);
+  box->transform().SetLocalScale(size);
+  box->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
+  auto* renderer = box->AddComponent<engine::MeshRenderer>();
+  renderer->SetSharedMaterial(material);
+  return renderer;
+}
+
+// The chest's own small scene, far below any stage: the chest (body and lid in the kind's colours)
+// and the camera that draws it into the view's texture. False when no render texture can be made.
+bool BuildChestScene(engine::GameObject& scene, ChestOpening& opening, engine::RawImage& image) {
+  const int layer = ChestViewLayer();
+  if (layer < 0) return false;
+  auto texture = engine::RenderTexture::Create(300, 260);
+  if (!texture) return false;
+  texture.value()->SetName("ChestViewTexture");
+  scene.transform().SetPosition({0, -5000, 0});
+  auto material = [](const char* name, engine::Color c) {
+    engine::Material* m = engine::Material::Create("Quillrun/Unlit");
+    m->SetName(name);
+    m->SetColor(c);
+    return m;
+  };
+  opening.matNormal = material("ChestViewNormal", ChestOpening::ChestViewColor(EChest::Normal));
+  opening.matEvil = material("ChestViewCorrupt", ChestOpening::ChestViewColor(EChest::Corrupt));
+  opening.matFree = material("ChestViewFree", ChestOpening::ChestViewColor(EChest::Free));
+  opening.matFreeCrypt = material("ChestViewFreeCrypt", ChestOpening::ChestViewColor(EChest::FreeCrypt));
+  opening.matGhost = material("ChestViewGhost", ChestOpening::ChestViewColor(EChest::Ghost));
+  opening.matLid = material("ChestViewLid", ChestOpening::ChestViewColor(EChest::Normal));
+  engine::Mesh* cube = engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
+  opening.meshNormal = opening.meshFree = opening.meshEvil = cube;
+  // Framed so the body fills the lower middle of the view and the lid sits on it.
+  engine::Renderer* body = ViewBox(scene, "ChestBody", {0, -0.32f, 0}, {1.9f, 0.8f, 0.6f}, opening.matNormal, layer);
+  opening.chestRenderer = body;
+  opening.chestMesh = body->GetComponent<engine::MeshFilter>();
+  opening.chestLidRenderer = ViewBox(scene, "ChestLid", {0, 0.2f, 0}, {1.98f, 0.26f, 0.64f}, opening.matLid, layer);
+
+  engine::GameObject* eye = engine::GameObject::Create("ChestViewCamera", &scene.transform());
+  eye->transform().SetLocalPosition({0, 0, -4});
+  auto* camera = eye->AddComponent<engine::Camera>();
+  camera->clearFlags = engine::CameraClearFlags::SolidColor;
+  camera->backgroundColor = image.color;
+  camera->cullingMask = 1 << layer;
+  camera->fieldOfView = opening.fov;
+  camera->targetTexture = texture.value();
+  opening.cam = camera;
+  image.texture = texture.value();
+  image.color = engine::Color::white;
+  return true;
+}
+
+}  // namespace
+
 ChestWindowUi* BuildChestWindow(engine::GameObject& hud, LevelupScreen& levelupScreen) {
   engine::GameObject* root = engine::GameObject::Create("ChestWindow", &hud.transform());
   // Its own overlay canvas above the HUD, laid out for 1920 x 1080.
@@ -508,14 +578,16 @@ ChestWindowUi* BuildChestWindow(engine::GameObject& hud, LevelupScreen& levelupS
   view->SetActive(false);
   ui->chestOpening = opening;
   opening->viewImage = viewImage;
-  auto* body = engine::ui::CreateChild<engine::Image>(viewImage->transform(), "ChestBody");
-  body->rectTransform()->anchoredPosition = {0, -40};
-  body->rectTransform()->sizeDelta = {170, 90};
-  auto* lid = engine::ui::CreateChild<engine::Image>(viewImage->transform(), "ChestLid");
-  lid->rectTransform()->anchoredPosition = {0, 30};
-  lid->rectTransform()->sizeDelta = {180, 50};
-  opening->chestBodyImage = body;
-  opening->chestLidImage = lid;
+  if (!BuildChestScene(*view, *opening, *viewImage)) {
+    auto* body = engine::ui::CreateChild<engine::Image>(viewImage->transform(), "ChestBody");
+    body->rectTransform()->anchoredPosition = {0, -40};
+    body->rectTransform()->sizeDelta = {170, 90};
+    auto* lid = engine::ui::CreateChild<engine::Image>(viewImage->transform(), "ChestLid");
+    lid->rectTransform()->anchoredPosition = {0, 30};
+    lid->rectTransform()->sizeDelta = {180, 50};
+    opening->chestBodyImage = body;
+    opening->chestLidImage = lid;
+  }
   const char* effects[] = {"Background", "Coins", "FxCommon", "FxRare", "FxEpic", "FxLegendary", "FxCorrupted",
                            "FxFinal", "ItemShine"};
   engine::Handle<engine::GameObject>* slots[] = {&opening->backgroundParticles, &opening->particlesCoinsParent,

@@ -67,11 +67,13 @@ class ChestOpening : public engine::Component {
   bool backgroundGlowEmitting = false;
   bool chestEmitting = false;
 
-  // Camera, and the window's image it draws into; until the view is drawn by its camera the chest
-  // shows in the image as its body and lid in the kind's colours.
+  // Camera, and the window's image it draws into. Where no render texture can be made the chest
+  // shows in the image as its body and lid in the kind's colours instead.
   engine::Handle<engine::Camera> cam;
   engine::Handle<engine::RawImage> viewImage;
   engine::Handle<engine::Image> chestBodyImage, chestLidImage;
+  engine::Handle<engine::Renderer> chestLidRenderer;  // takes the kind's colour, darkened
+  engine::Material* matLid = nullptr;
   static engine::Color ChestViewColor(EChest chestType);
   float desiredFov = 40;
   float defaultFov = 40;

@@ -80,7 +80,10 @@ struct ChallengeData : MyAchievement {
   // The title with " " + tier + 1 from the second tier on (tier 0 shows the bare title).
   std::string GetDisplayName() const override {
     std::string title = MyAchievement::GetDisplayName();
-    if (tier > 0 && localizedName.IsSet() && !title.empty()) title += " " + std::to_string(tier + 1);
+    if (tier > 0 && localizedName.IsSet() && !title.empty()) {
+      title += ' ';
+      title += std::to_string(tier + 1);
+    }
     return title;
   }
 };

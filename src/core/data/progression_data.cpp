@@ -12,7 +12,10 @@ std::string MyAchievement::GetDisplayName() const {
   if (!localizedName.IsSet()) return unlockable ? unlockable->GetName() : std::string();
   std::string title = DataServices::Localize(localizedName.table, localizedName.key);
   if (title.empty()) return unlockable ? unlockable->GetName() : std::string();
-  if (useIterations) title += " " + std::to_string(achIteration + 1);
+  if (useIterations) {
+    title += ' ';
+    title += std::to_string(achIteration + 1);
+  }
   return title;
 }
 

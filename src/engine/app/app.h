@@ -93,6 +93,11 @@ std::string ResolveContentDir(const AppOptions& options, std::string_view source
 // Calling it again changes nothing.
 void InstallPlatformLoopHooks();
 
+// Makes Application::OpenURL hand addresses to the desktop's opener (SDL_OpenURL: the address is
+// one argument of the system's opener program, never a shell line). Windowed runs install it;
+// headless runs only record the addresses.
+void InstallSystemUrlOpener();
+
 // ---- [Dynamic libraries] ------------------------------------------------------------------------
 
 // A shared library opened at run time. Symbols are looked up on first use and remembered; a

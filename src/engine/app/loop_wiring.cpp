@@ -1,7 +1,10 @@
 // The platform services' seams in the frame loop.
 #include <limits>
 
+#include <SDL.h>
+
 #include "engine/app/app.h"
+#include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "engine/prefs/prefs.h"
 
@@ -30,6 +33,12 @@ void Install() {
 bool g_installed = false;
 
 }  // namespace
+
+void InstallSystemUrlOpener() {
+  Application::urlOpener = [](const std::string& address) {
+    if (SDL_OpenURL(address.c_str()) != 0) Log::Warning("Could not open {0}: {1}", address, SDL_GetError());
+  };
+}
 
 void InstallPlatformLoopHooks() {
   if (g_installed) return;

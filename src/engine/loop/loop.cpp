@@ -31,6 +31,7 @@ struct LoopState {
   bool paused = false;
   bool focused = true;
   bool quit = false;
+  std::string version;
   bool inFrame = false;
   int64_t resets = 0;
 };
@@ -325,6 +326,14 @@ void Application::Quit() {
   L().quit = true;
   detail::BroadcastQuit();
   quitting.Raise();
+}
+
+const std::string& Application::version() { return L().version; }
+void Application::SetVersion(std::string text) { L().version = std::move(text); }
+
+void Application::OpenURL(std::string_view address) {
+  openedUrls.emplace_back(address);
+  if (urlOpener) urlOpener(openedUrls.back());
 }
 
 bool Application::isPaused() { return L().paused; }

@@ -1,4 +1,8 @@
 #pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 // The frame loop, fixed steps, clocks, loop hooks, start-up hooks and the headless driver.
 //
 //   // A test, headless, on the virtual clock:
@@ -131,6 +135,18 @@ class Application {
   static bool isPaused();
   static bool isFocused();
   static bool quitRequested();
+
+  // The program's version text ("" until the program sets it at boot).
+  static const std::string& version();
+  static void SetVersion(std::string text);
+
+  // Opens an address with the platform's opener (the system browser or app). The address goes to
+  // the opener as one argument, never through a shell. Every call is recorded in `openedUrls`
+  // (headless runs have no opener, so the record is what they do); with no opener installed
+  // nothing else happens.
+  static void OpenURL(std::string_view address);
+  static inline std::function<void(const std::string& address)> urlOpener;
+  static inline std::vector<std::string> openedUrls;
 
   static inline Event<bool> pauseChanged;
   static inline Event<bool> focusChanged;

@@ -8,6 +8,7 @@
 #include "app/state_hash.h"
 #include "core/util/my_random.h"
 #include "engine/app/app.h"
+#include "engine/io/io.h"
 #include "engine/audio/audio.h"
 #include "engine/random/random.h"
 #include "run/boot/always_manager.h"
@@ -104,6 +105,13 @@ int BootGame(const GameBootOptions& options) {
   }
   engine::Input::SetAxes(std::move(*axes));
   engine::Engine::SetVirtualRealTime(!windowed);
+  if (windowed) engine::InstallSystemUrlOpener();
+  // The version the menus show is content: one line of text.
+  if (auto version = engine::FileSystem::Current().ReadTextAtMost(options.contentDir + "/version.txt", 64)) {
+    std::string text = *version;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    engine::Application::SetVersion(std::move(text));
+  }
   TextServices::Install(options.contentDir);
   // The launch switches of every stage scene and the probes they start.
   StageProbeHarness::Install();
@@ -121,8 +129,8 @@ int BootGame(const GameBootOptions& options) {
 }
 
 int StartGameRun(const GameBootOptions& options) {
-  // Until the menus exist, every run starts the default run (the first character on the first
-  // map), or the run --test-run names.
+  // A plain start leaves the runs to the main menu; --test-run names one and enters it through
+  // the menu.
   if (options.testRun) {
     std::string error;
     const bool started = WindowRun::Start(
@@ -131,9 +139,8 @@ int StartGameRun(const GameBootOptions& options) {
       std::fprintf(stderr, "quillrun: %s\n", error.empty() ? "the test run could not start; see the log." : error.c_str());
       return error.empty() ? 1 : 2;
     }
-  } else if (!WindowRun::Start()) {
-    std::fprintf(stderr, "quillrun: the default run could not start; see the log.\n");
-    return 1;
+  } else {
+    WindowRun::Start();
   }
   return 0;
 }

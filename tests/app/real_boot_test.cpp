@@ -114,7 +114,9 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
   EXPECT_EQ(enemy.GetEliteXp(), static_cast<int>(std::lround(static_cast<float>(enemy.xp) * 3.5f)));
   XpUtility::eliteEnemyXpMultiplier = savedEliteMultiplier;
 
-  // The default run's stage: one late announcement per physics step reaches a subscriber.
+  // The test run's stage (the first map, as a plain launch's menu would start it): one late
+  // announcement per physics step reaches a subscriber.
+  options.testRun = true;
   ASSERT_EQ(StartGameRun(options), 0);
   for (int i = 0; i < 60 && !(GameManager::Instance && MyPlayer::Instance); ++i) engine::Engine::RunFrame(1.0 / 60);
   ASSERT_TRUE(GameManager::Instance) << "the default run's stage did not load";

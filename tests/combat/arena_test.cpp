@@ -22,6 +22,7 @@
 #include "run/boot/window_run.h"
 #include "player/my_player.h"
 #include "progression/saves/simple_encryptor.h"
+#include "support/test_run.h"
 #include "support/combat_stage.h"
 #include "support/data_folder.h"
 #include "support/engine_fixture.h"
@@ -46,7 +47,7 @@ TEST_F(ArenaTest, TheStartingWeaponKillsARowOfDummiesAndTheHitsShowInTheLog) {
   testsupport::StartRenderer(true, 1280, 720);
   RegisterBootScene(testsupport::ContentDir());
   ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
-  ASSERT_TRUE(WindowRun::Start());
+  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
   for (int i = 0; i < 60 && !MyPlayer::Instance; ++i) engine::Engine::RunFrame(1.0 / 60);
   ASSERT_TRUE(MyPlayer::Instance);
   ASSERT_TRUE(EnemyManager::Instance);

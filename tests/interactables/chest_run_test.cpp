@@ -26,6 +26,7 @@
 #include "run/boot/window_run.h"
 #include "run/inventory/player_inventory.h"
 #include "run/run/game_manager.h"
+#include "support/test_run.h"
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/real_boot.h"
@@ -54,7 +55,7 @@ class ChestRunTest : public ::testing::Test {
     testsupport::InstallTextAndBootScene();
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
     for (int i = 0; i < 120 && !engine::Localization::isInitialized(); ++i) engine::Engine::RunFrame(1.0 / 60);
-    ASSERT_TRUE(WindowRun::Start());
+    ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
     for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
       engine::Engine::RunFrame(1.0 / 60);
     ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);

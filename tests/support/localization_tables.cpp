@@ -22,7 +22,7 @@ engine::MemoryTableSource& UseMemoryLocalization(std::initializer_list<std::stri
   return *g_source;
 }
 
-void SetLocalizationEntry(std::string_view locale, std::string_view table, std::string_view key, std::string value) {
+void SetLocaleEntry(std::string_view locale, std::string_view table, std::string_view key, std::string value) {
   if (!g_source || engine::Localization::source() != g_source) UseMemoryLocalization();
   g_source->tables[std::string(table)][std::string(locale)][std::string(key)] = std::move(value);
   engine::Localization::DropLoadedTables();

@@ -17,7 +17,7 @@ engine::MemoryTableSource& UseMemoryLocalization(std::initializer_list<std::stri
 // Sets one English entry (nullopt: an entry without a value); the tables are read again.
 void SetLocalizationEntry(std::string_view table, std::string_view key, std::optional<std::string> value);
 // One entry of another locale's table.
-void SetLocalizationEntry(std::string_view locale, std::string_view table, std::string_view key, std::string value);
+void SetLocaleEntry(std::string_view locale, std::string_view table, std::string_view key, std::string value);
 void RemoveLocalizationTable(std::string_view table);
 // Forgets the source and every table.
 void ClearLocalization();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "run/boot/always_manager.h"
+#include "run/boot/main_menu_scene.h"
 #include "core/data/data_manager.h"
 #include "core/input/my_input_manager.h"
 #include "core/time/late_fixed_update.h"
@@ -21,7 +22,8 @@ namespace {
 const std::vector<std::string> kPreloadTables = {"MainMenuOther", "PopupText", "Stats", "Rarities", "Enemies",
                                                  "QuestsUi", "DamageSources", "Game_Ui", "Tomes",
                                                  "Items", "ItemsGray", "Game_Interactables", "Game_Moai",
-                                                 "Game_ShadyGuy", "Achievements"};
+                                                 "Game_ShadyGuy", "Achievements", "Main Menu", "Other",
+                                                 "ChallengesUi", "DynamicWindows", "Maps", "Stages"};
 // The notice reads and writes the acceptance in the settings file.
 void InstallNoticeSaves() {
   PhotosensWarning::saves.loaded = [] { return SaveManager::loaded; };
@@ -42,9 +44,8 @@ void InstallNoticeSaves() {
 
 void RegisterBootScene(const std::string& contentDir) {
   IconManager::sheetPath = contentDir + "/ui/icons.json";
-  // A least main menu until the menus exist: the program starts its run from it.
-  if (!engine::SceneManager::IsRegistered(MapController::mainMenuSceneName))
-    engine::SceneManager::Register(MapController::mainMenuSceneName, [] { engine::GameObject::Create("MainMenu"); });
+  // The main menu, unless a test put its own scene under that name.
+  if (!engine::SceneManager::IsRegistered(MapController::mainMenuSceneName)) RegisterMainMenuScene();
   engine::SceneManager::Register(kBootScene, [contentDir] {
     engine::GameObject* preloader = engine::GameObject::Create("LocalizationPreloader");
     preloader->AddComponent<LocalizationPreloader>()->tableNamesToPreload = kPreloadTables;

@@ -72,7 +72,8 @@ int StageLayer(const char* name) {
 
 }  // namespace
 
-bool WindowRun::Start() { return Start(&StartDefaultRun); }
+// The main menu starts the runs of a plain start: nothing to start here.
+bool WindowRun::Start() { return Start([] { return true; }); }
 
 bool WindowRun::Start(const std::function<bool()>& startRun) {
   AndroidNativeTriggerSampler::Install();

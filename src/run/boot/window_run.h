@@ -1,13 +1,13 @@
 #pragma once
-// The playable run of a plain window start, until the menus exist: the default run (the first
-// character on the first map) on its generated stages (or the test floor when there is no stage
-// data), dressed so a person can see and play it: the player's capsule with its movement and
+// The playable run of a window start: every stage scene a run loads (generated stages, or the
+// test floor when there is no stage data) is dressed so a person can see and play it: the player's capsule with its movement and
 // input, the player camera with its death camera, and on the test floor a lit, checkered floor
 // with a ring of pillars and a camera following from the first frame. Keyboard and mouse or
 // a controller move, jump and look through MyInputManager, the same path the phone build takes.
 //
 //   // after Engine::Boot has booted the root object (saves and data loaded):
-//   if (!WindowRun::Start()) return 1;  // logged
+//   WindowRun::Start();                          // the main menu starts the runs
+//   WindowRun::Start([&] { return StartTestRun(...); });  // or a test run at once
 #include <functional>
 
 #include "engine/core/core.h"
@@ -34,9 +34,8 @@ class WindowRun {
   static constexpr engine::Color kPlayerColor{0.95f, 0.45f, 0.12f, 1};
   static constexpr float kFloorTile = 4;  // metres per checker square
 
-  // Installs the per-frame input sampler and the pointer lock, dresses every stage scene as it
-  // loads, and starts the default run. False (and logged) when the data registry has no
-  // character or map to play.
+  // Installs the per-frame input sampler and the pointer lock and dresses every stage scene as it
+  // loads; the main menu starts the runs.
   static bool Start();
   // The same with another run starter (the test-run starter) in place of the default run.
   static bool Start(const std::function<bool()>& startRun);

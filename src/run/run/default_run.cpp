@@ -13,29 +13,14 @@
 #include "run/run/map_controller.h"
 #include "engine/launch/launch.h"
 #include "engine/log/log.h"
+#include "ui/framework/selection_group.h"
+#include "ui/menus/main_menu.h"
+#include "ui/menus/map_entry.h"
+#include "ui/menus/map_selection.h"
 #include "ui/menus/character_menu.h"
 #include "run/stage/generated_map_scene.h"
 #include "run/stage/headless_stage.h"
 #include "world/stage_assets.h"
-
-bool StartDefaultRun() {
-  DataManager* data = DataManager::Instance;
-  if (!data || data->characterData.size() == 0 || data->maps.empty()) {
-    engine::Log::Error("No default run: the data registry has no character or no map");
-    return false;
-  }
-  CharacterMenu::selectedCharacter = data->characterData.begin()->first;
-  // Generated stages need the stage generator's data; without it the stages are the test floor,
-  // and so they are when the launch asks for it (its movement course is there to try things on).
-  bool testFloor = engine::LaunchExtras::Instance().GetBooleanExtra(testFloorExtra, false);
-  if (StageAssets::loaded() && !testFloor) RegisterGeneratedMapScene();
-  RegisterHeadlessStageScenes();
-  auto config = std::make_shared<RunConfig>();
-  config->mapData = data->maps.front();
-  config->mapTierIndex = 0;
-  MapController::StartNewMap(config);
-  return true;
-}
 
 namespace {
 
@@ -95,15 +80,90 @@ bool StartTestRun(const std::string& map, int tier, const std::string& stage, co
     if (std::find(kinds.begin(), kinds.end(), *kind) == kinds.end()) kinds.push_back(*kind);
   }
   CharacterMenu::selectedCharacter = data->characterData.begin()->first;
-  if (StageAssets::loaded()) RegisterGeneratedMapScene();
+  // Generated stages need the stage generator's data; without it the stages are the test floor,
+  // and so they are when the launch asks for it (its movement course is there to try things on).
+  const bool testFloor = engine::LaunchExtras::Instance().GetBooleanExtra(testFloorExtra, false);
+  if (StageAssets::loaded() && !testFloor) RegisterGeneratedMapScene();
   RegisterHeadlessStageScenes();
-  auto config = std::make_shared<RunConfig>();
-  config->mapData = chosen;
-  config->mapTierIndex = tier;
-  config->testWeapons = std::move(kinds);
-  MapController::firstStageIndex = stageIndex;
-  MapController::StartNewMap(config);
+  TestRunRequest request{chosen, tier, stageIndex, std::move(kinds)};
+  MainMenu* menu = engine::FindObjectOfType<MainMenu>();
+  if (!menu) {
+    auto config = std::make_shared<RunConfig>();
+    config->mapData = chosen;
+    config->mapTierIndex = tier;
+    config->testWeapons = std::move(request.weapons);
+    MapController::firstStageIndex = stageIndex;
+    MapController::StartNewMap(config);
+    return true;
+  }
+  // The frame after the menu opened: at once when it already has, else when it announces it.
+  if (menu->startCalled()) {
+    TestRunThroughMenu::Schedule(std::move(request));
+  } else {
+    auto shared = std::make_shared<TestRunRequest>(std::move(request));
+    auto token = std::make_shared<engine::Event<>::Token>(0);
+    *token = MainMenu::A_MenuOpened.AddLambda([shared, token] {
+      MainMenu::A_MenuOpened.RemoveToken(*token);
+      TestRunThroughMenu::Schedule(std::move(*shared));
+    });
+  }
   return true;
+}
+
+void TestRunThroughMenu::Schedule(TestRunRequest request) {
+  engine::GameObject* holder = engine::GameObject::Create("TestRunThroughMenu");
+  holder->AddComponent<TestRunThroughMenu>()->request = std::move(request);
+}
+
+void TestRunThroughMenu::Update() {
+  if (done_) return;
+  done_ = true;
+  engine::Destroy(&gameObject());
+  MainMenu* menu = engine::FindObjectOfType<MainMenu>();
+  MapSelectionUi* selection = menu ? menu->mapSelectionUi.get() : nullptr;
+  if (!menu || !selection) {
+    engine::Log::Error("Test run: the main menu has no map selection");
+    return;
+  }
+  menu->GoToMapSelection();
+  if (!selection->runConfig) selection->Init();
+  bool bypassed = false;
+  bool mapChosen = false;
+  if (SelectionGroupToggleSingle* maps = selection->mapSelectionGroup.get()) {
+    maps->FindButtons();
+    for (int i = 0; SelectionGroupToggleSingleButton* b = maps->GetButton(i); ++i) {
+      MapEntry* entry = b->GetComponent<MapEntry>();
+      if (!entry || entry->mapData() != request.map) continue;
+      if (b->canSelect()) {
+        maps->ForceSelect(i);
+        mapChosen = selection->runConfig->mapData == request.map;
+      }
+      break;
+    }
+  }
+  if (!mapChosen) {
+    selection->runConfig->mapData = request.map;
+    bypassed = true;
+  }
+  bool tierChosen = false;
+  if (SelectionGroupToggleSingle* tiers = selection->tierSelectionGroup.get()) {
+    tiers->FindButtons();
+    SelectionGroupToggleSingleButton* b = tiers->GetButton(request.tier);
+    if (b && b->canSelect() && b->gameObject().activeInHierarchy()) {
+      tiers->ForceSelect(request.tier);
+      tierChosen = selection->runConfig->mapTierIndex == request.tier;
+    }
+  }
+  if (!tierChosen || bypassed) {
+    selection->ApplyTier(request.tier);
+    if (!tierChosen) bypassed = true;
+  }
+  if (bypassed)
+    engine::Log::Info("Test run: the save locks map {0} or tier {1}; set on the run configuration directly",
+                      request.map->name, request.tier);
+  selection->runConfig->testWeapons = std::move(request.weapons);
+  MapController::firstStageIndex = request.stageIndex;
+  selection->StartMap();
 }
 
 void ApplyTestWeapons(PlayerInventory& inventory, const std::vector<EWeapon>& weapons) {

@@ -1,26 +1,50 @@
 #pragma once
-// Until the menus exist, the program plays a default run after boot: the first registered
-// character on the first map at tier 0, on generated stages when the stage generator's data is
-// loaded, else (or with the launch extra below set) on the flat test floor. False (and logged)
-// when the data registry has no character or no map.
+// The test-run starter (test infrastructure): a run on a named map, tier and stage, entered
+// through the main menu's map selection when the menu is there. Runs are played on generated
+// stages when the stage generator's data is loaded, else (or with the launch extra below set) on
+// the flat test floor.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/enums/weapon.h"
+#include "engine/core/core.h"
 
+class MapData;
 class PlayerInventory;
 
 inline constexpr const char* testFloorExtra = "quillrun_test_floor";
 
-bool StartDefaultRun();
-
-// The test-run starter: after boot, the run map selection would build for `map` (by name, any
-// case; empty: the first enabled map), `tier` (0 to 2) and the stage (its index or name; empty:
-// the first), with the character the launch switches pick at spawn, playing with `weapons` (names
-// of weapon kinds, any case) instead of the starting weapon when any are given. False with `error`
-// set for an unknown map, tier, stage or weapon; nothing is started then.
+// After boot: `map` (by name, any case; empty: the first enabled map), `tier` (0 to 2) and the
+// stage (its index or name; empty: the first), with the character the launch switches pick at
+// spawn, playing with `weapons` (names of weapon kinds, any case) instead of the starting weapon
+// when any are given. False with `error` set for an unknown map, tier, stage or weapon; nothing is
+// started then.
+// With the main menu in the scene, the frame after it opened the starter goes to map selection,
+// chooses the map's entry and the tier's button and presses start; a map or tier the save still
+// locks is set on the configuration directly, with one log line saying so (the menus themselves
+// never do that). Without a main menu (a test's own first scene) the run starts at once.
 bool StartTestRun(const std::string& map, int tier, const std::string& stage, const std::vector<std::string>& weapons,
                   std::string& error);
+
+// The starter's choice, waiting for the menu.
+struct TestRunRequest {
+  std::shared_ptr<MapData> map;
+  int tier = 0;
+  int stageIndex = 0;
+  std::vector<EWeapon> weapons;
+};
+
+// Plays one test run through the menu on the frame after it was made, then goes.
+class TestRunThroughMenu : public engine::Component {
+ public:
+  TestRunRequest request;
+  static void Schedule(TestRunRequest request);
+  void Update() override;
+
+ private:
+  bool done_ = false;
+};
 
 // What the test run's weapons do to the run's freshly built inventory: the character's starting
 // weapon is switched off (left on when it is one of them) and every other kind is added once.

@@ -8,8 +8,10 @@
 #include "engine/log/log.h"
 #include "progression/challenge_data.h"
 #include "progression/saves/save_manager.h"
+#include "ui/menus/challenges_ui.h"
 #include "ui/menus/map_entry.h"
 #include "ui/menus/map_stats.h"
+#include "ui/menus/music_selection_ui.h"
 
 namespace {
 
@@ -121,6 +123,13 @@ void MapSelectionUi::BindSelectionGroups() {
 
 void MapSelectionUi::Init() {
   if (!runConfig) runConfig = std::make_shared<RunConfig>();
+  if (ChallengesUi* list = challengesUi.get()) {
+    engine::Handle<MapSelectionUi> self = this;
+    list->mapSelectionUi.runConfig = [self]() -> RunConfig* { return self ? self->runConfig.get() : nullptr; };
+    list->mapSelectionUi.setChallenge = [self](std::shared_ptr<const ChallengeData> c) {
+      if (self) self->SetChallenge(std::move(c));
+    };
+  }
   if (!runConfig->mapData) runConfig->mapData = defaultMapData;
   BindSelectionGroups();
   if (MapSelectionWindow* list = mapButtonsWindow.get()) list->InitButtons();
@@ -148,7 +157,8 @@ void MapSelectionUi::Init() {
 }
 
 void MapSelectionUi::ClearChallenge() {
-  if (clearChallengeChoice) clearChallengeChoice(*this);
+  // The list drops its toggle and hands the empty choice back through SetChallenge.
+  if (ChallengesUi* list = challengesUi.get()) list->SetNone();
   else SetChallenge(nullptr);
 }
 
@@ -180,6 +190,7 @@ void MapSelectionUi::OnMapSelected(SelectionGroupToggleSingleButton* btn) {
   ApplyTier(tier);
   LinkMapAndTierNavigation();
   A_MapSelected.Raise(btn, map.get());
+  MusicSelectionUi::A_MapSelected.Raise();
   A_RunConfigChanged.Raise(runConfig.get());
 }
 

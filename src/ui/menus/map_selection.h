@@ -22,6 +22,7 @@
 #include "ui/menus/run_config.h"
 
 struct ChallengeData;
+class ChallengesUi;
 class MapStatsWindow;
 
 // ---- [MapSelectionWindow] -----------------------------------------------------------------------
@@ -48,6 +49,7 @@ class MapSelectionUi : public Window {
   engine::Handle<SelectionGroupToggleSingle> tierSelectionGroup;  // one button per tier, in tier order
   engine::Handle<SelectionGroupToggleSingleButton> selectedBtn;   // the tier button chosen last
   engine::Handle<SelectionGroupToggleSingleButton> mapBtn;        // the map entry chosen last
+  engine::Handle<ChallengesUi> challengesUi;                      // this window's challenge list
   engine::Handle<MapStatsWindow> mapStatsWindow;
   engine::Handle<MapSelectionWindow> mapButtonsWindow;
   std::shared_ptr<RunConfig> runConfig;  // made by Init, kept for the life of the window
@@ -63,9 +65,6 @@ class MapSelectionUi : public Window {
 
   // The run controller's start of a run (the run layer installs it).
   static inline std::function<void(std::shared_ptr<RunConfig>)> startNewMap;
-  // The challenge list's way to drop its choice (the challenge window installs it when it exists);
-  // it ends in SetChallenge(nullptr). Without it the choice is dropped here directly.
-  static inline std::function<void(MapSelectionUi&)> clearChallengeChoice;
   // Runs first in StartMap: the launch switches that may replace the map or the challenge.
   static inline std::function<void(MapSelectionUi&)> startMapProbe;
 

@@ -78,7 +78,10 @@ Funfact::Funfact()
 
 std::string Funfact::GetRandomFact() const {
   if (facts.empty()) return {};
-  return facts[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int32_t>(facts.size())))];
+  // Its own generator, seeded from the clock: the joke must not move the game's shared random
+  // stream, or a seeded run would play differently for having passed the menu.
+  engine::SystemRandom pick(engine::Time::TickCount());
+  return facts[static_cast<std::size_t>(pick.Next(static_cast<int32_t>(facts.size())))];
 }
 
 void Funfact::Start() {

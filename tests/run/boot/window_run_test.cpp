@@ -52,6 +52,7 @@
 #include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
 #include "progression/steam/steam_manager.h"
+#include "support/test_run.h"
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/png_file.h"
@@ -95,7 +96,7 @@ class WindowRunTest : public ::testing::Test {
     RegisterBootScene(testsupport::ContentDir());
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
     ASSERT_NE(DataManager::Instance, nullptr);
-    ASSERT_TRUE(WindowRun::Start());
+    ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
     // The stage loads and the player spawns within a few frames.
     for (int i = 0; i < 30 && !(MyPlayer::Instance && PlayerCamera::Instance); ++i) engine::Engine::RunFrame(1.0 / 60);
     ASSERT_TRUE(MyPlayer::Instance);

@@ -15,6 +15,7 @@
 #include "core/stats/stat_inventory.h"
 #include "player/my_player.h"
 #include "support/engine_fixture.h"
+#include "support/test_run.h"
 #include "support/run_fixture.h"
 #include "run/stage/headless_stage.h"
 
@@ -117,7 +118,7 @@ TEST_F(RunFlowTest, TheDefaultRunStartsTheFirstCharacterOnTheFirstMap) {
   engine::Status loaded = data.Load(std::string(QUILLRUN_SOURCE_DIR) + "/content");
   ASSERT_TRUE(loaded) << loaded.message();
   testsupport::LogCapture log;
-  ASSERT_TRUE(StartDefaultRun());
+  ASSERT_TRUE(testsupport::StartFirstMapTestRun());
   Frames();
   EXPECT_TRUE(log.Contains("I MapController.StartNewMap: config=True, map=Forest, stage="));
   EXPECT_TRUE(log.Contains("I MapController requesting GeneratedMap scene"));
@@ -130,10 +131,11 @@ TEST_F(RunFlowTest, TheDefaultRunStartsTheFirstCharacterOnTheFirstMap) {
   EXPECT_EQ(log.Errors(), 0);
 }
 
-TEST_F(RunFlowTest, NoDefaultRunWithoutData) {
-  testsupport::LogCapture log;
-  EXPECT_FALSE(StartDefaultRun());
-  EXPECT_EQ(log.Errors(), 1);
+TEST_F(RunFlowTest, NoTestRunWithoutData) {
+  std::string error;
+  EXPECT_FALSE(StartTestRun("", 0, "", {}, error));
+  EXPECT_EQ(error, "the data registry has no character or no map");
+  EXPECT_EQ(MapController::runConfig, nullptr);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "run/inventory/tome_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
+#include "support/test_run.h"
 #include "support/data_folder.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
@@ -72,7 +73,7 @@ class LevelupRunTest : public ::testing::Test {
     // main menu does.
     for (int i = 0; i < 120 && !engine::Localization::isInitialized(); ++i) engine::Engine::RunFrame(1.0 / 60);
     ASSERT_TRUE(engine::Localization::isInitialized());
-    ASSERT_TRUE(WindowRun::Start());
+    ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
     for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
       engine::Engine::RunFrame(1.0 / 60);
     ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);

@@ -122,6 +122,9 @@ TEST_F(ConfigWarningBootTest, AStatsFileThatFailsToDecryptIsShownAndResetToAFres
   Write(StatsFile(), "AAAA" + std::string(60, 'B'));  // Base64, but not the cipher's padding
   WriteStats(StatsFile() + ".bak", 7);
   const std::string backup = Read(StatsFile() + ".bak");
+  // A bare menu scene: the real menu saves the fresh models on arrival, which would hide whether
+  // the reset removed the damaged file.
+  engine::SceneManager::Register("MainMenu", [] { engine::GameObject::Create("MainMenu"); });
   Boot(false);
   ASSERT_FALSE(SaveManager::loaded);
   ConfigWarning* w = Window();

@@ -22,6 +22,7 @@
 #include "run/run/game_manager.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
+#include "support/test_run.h"
 #include "support/software_gl.h"
 #include "support/temp_folder.h"
 #include "ui/menus/config_warning.h"
@@ -124,7 +125,7 @@ TEST_F(ConfigWarningWindowTest, ADamagedProgressionIsRecoveredFromItsBackupByCli
   EXPECT_EQ(SaveManager::Instance->progression->silver, 444);
 
   // The run starts with what the backup holds: its bought refreshes.
-  ASSERT_TRUE(WindowRun::Start());
+  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
   for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
     engine::Engine::RunFrame(1.0 / 60);
   ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);

@@ -330,17 +330,18 @@ TEST_F(SmallMenuTextsTest, VersionAboutAndLinks) {
 }
 
 TEST_F(SmallMenuTextsTest, FunFactIsOneOfTwentySixHiddenOutsideEnglishAndKeepsPulsing) {
+  const engine::RandomStream::State randomBefore = engine::Random::state();
   GameObject* line = GameObject::Create("Funfact", &canvas->transform());
   line->SetActive(false);
   Funfact* fact = line->AddComponent<Funfact>();
   fact->t_text = engine::ui::CreateChild<engine::Label>(line->transform(), "Text");
   ASSERT_EQ(fact->facts.size(), 26u);
-  engine::Random::InitState(5);
   line->SetActive(true);
   engine::Engine::RunFrames(1);
   const std::string shown = fact->t_text->text();
   EXPECT_NE(std::find(fact->facts.begin(), fact->facts.end(), shown), fact->facts.end());
   EXPECT_TRUE(fact->t_text->enabled());
+  EXPECT_EQ(engine::Random::state(), randomBefore);  // the game's random stream is left alone
   engine::Engine::RunFrames(20);
   const float t = engine::Time::time();
   EXPECT_NEAR(line->transform().localScale().x, 1 + 0.04f * std::sin(2.5f * t), 1e-4f);

@@ -364,7 +364,7 @@ TEST_F(MapSelectionTest, EntriesRenderAgainInANewLanguage) {
   ui->Init();
   MapEntry* entry = Entry(EntryIndex(EMap::Forest));
   EXPECT_EQ(entry->t_name->text(), "Forest");
-  testsupport::SetLocalizationEntry("es", "Maps", "Forest_NAME", "Bosque");
+  testsupport::SetLocaleEntry("es", "Maps", "Forest_NAME", "Bosque");
   ASSERT_TRUE(engine::Localization::SetSelectedLocale("es").ok());
   EXPECT_EQ(entry->t_name->text(), "Bosque");
 }

@@ -18,6 +18,7 @@
 #include "run/boot/boot_scene.h"
 #include "run/boot/window_run.h"
 #include "run/run/map_controller.h"
+#include "support/test_run.h"
 #include "support/data_folder.h"
 #include "support/engine_fixture.h"
 #include "support/game_statics.h"
@@ -93,7 +94,7 @@ TEST_F(BootTextTest, FirstSceneLoadsTheTablesThenTheMainMenu) {
   EXPECT_NE(config->find("\"hasAcceptedPhotoSensitivity\": true"), std::string::npos);
   // The run starts from the main menu as the program starts it; the device input's sampler gives
   // the UI event system its submit and cancel override.
-  ASSERT_TRUE(WindowRun::Start());
+  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
   engine::Engine::RunFrames(3);
   engine::EventSystem* es = engine::EventSystem::current();
   ASSERT_NE(es, nullptr);

@@ -1,0 +1,149 @@
+// The real program's start through the main menu: a plain launch shows the menu and starts no
+// run; the test-run starter enters through map selection (and says so when the save's locks make
+// it set the map or tier directly); the start-run probe switches bend the run the menu starts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/game_boot.h"
+#include "core/data/data_manager.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/launch/launch.h"
+#include "engine/loop/loop.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render.h"
+#include "platform/android/input/android_controller_bindings.h"
+#include "run/boot/run_hooks.h"
+#include "run/run/map_controller.h"
+#include "support/data_folder.h"
+#include "support/engine_fixture.h"
+#include "support/game_statics.h"
+#include "support/temp_folder.h"
+#include "ui/menus/main_menu.h"
+#include "ui/menus/map_selection.h"
+
+namespace {
+
+class MenuLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    testsupport::ResetStaticServices();
+    testsupport::ResetSaveAndDataStatics();
+    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path()), "");
+    AndroidControllerBindings::Unload();
+    engine::LaunchExtras::Instance().Clear();
+    options.contentDir = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+    options.headless = true;
+  }
+  void TearDown() override {
+    engine::LaunchExtras::Instance().Clear();
+    engine::Engine::Reset();
+    engine::RenderSystem::Shutdown();
+    engine::Input::Reset();
+    testsupport::ResetStaticServices();
+    testsupport::ResetRunCoreStatics();
+    testsupport::ResetSaveAndDataStatics();
+    engine::PlayerPrefs::Reset();
+    AndroidControllerBindings::Unload();
+    engine::SetAppFolders({});
+    InstallRunHooks();
+  }
+  // The boot and the frames until the main menu has opened, as the program runs them.
+  void BootToMenu() {
+    ASSERT_EQ(BootGame(options), 0);
+    int opened = 0;
+    const auto token = MainMenu::A_MenuOpened.AddLambda([&] { ++opened; });
+    for (int i = 0; i < 60 * 20 && !opened; ++i) engine::Engine::RunFrame(1.0 / 60);
+    MainMenu::A_MenuOpened.RemoveToken(token);
+    ASSERT_EQ(opened, 1) << "the main menu did not open";
+    menu = engine::FindObjectOfType<MainMenu>();
+    ASSERT_NE(menu, nullptr);
+  }
+  void FramesUntilRun() {
+    for (int i = 0; i < 60 && !MapController::runConfig; ++i) engine::Engine::RunFrame(1.0 / 60);
+  }
+
+  testsupport::TempFolder temp;
+  GameBootOptions options;
+  MainMenu* menu = nullptr;
+};
+
+TEST_F(MenuLaunchTest, APlainLaunchShowsTheMenuAndStartsNoRun) {
+  BootToMenu();
+  ASSERT_EQ(StartGameRun(options), 0);
+  engine::Engine::RunFrames(30);
+  EXPECT_EQ(MapController::runConfig, nullptr);
+  EXPECT_TRUE(MapController::IsMainMenu());
+  ASSERT_TRUE(menu->mapSelectionUi);
+  // The menu's map selection is ready: the first built-in map, tier 0, its first stage.
+  const RunConfig* config = menu->mapSelectionUi->runConfig.get();
+  ASSERT_NE(config, nullptr);
+  ASSERT_NE(config->mapData, nullptr);
+  EXPECT_EQ(config->mapData->eMap, EMap::Forest);
+  EXPECT_EQ(config->mapTierIndex, 0);
+  EXPECT_TRUE(menu->tabMenu->activeSelf());
+  EXPECT_FALSE(menu->tabMaps->activeSelf());
+  // A fresh save has no runs: none of the five earned buttons shows.
+  EXPECT_FALSE(menu->btnUnlocks->activeSelf());
+  EXPECT_FALSE(menu->btnShop->activeSelf());
+}
+
+TEST_F(MenuLaunchTest, TestRunOnALockedMapEntersThroughTheMenuAndSaysItBypassedTheLock) {
+  BootToMenu();
+  options.testRun = true;
+  options.testMap = "Desert";
+  options.testTier = 0;
+  testsupport::LogCapture log;
+  ASSERT_EQ(StartGameRun(options), 0);
+  FramesUntilRun();
+  ASSERT_NE(MapController::runConfig, nullptr);
+  EXPECT_EQ(MapController::runConfig->mapData->eMap, EMap::Desert);
+  EXPECT_EQ(MapController::runConfig->mapTierIndex, 0);
+  int bypassLines = 0;
+  for (const std::string& line : log.lines) bypassLines += line.find("Test run: the save locks") != std::string::npos;
+  EXPECT_EQ(bypassLines, 1);
+  EXPECT_TRUE(log.Contains("MapController.StartNewMap: config=True, map=Desert, stage=DesertDunes"));
+}
+
+TEST_F(MenuLaunchTest, TestRunOnAnOpenMapChoosesItInTheListWithoutABypass) {
+  BootToMenu();
+  options.testRun = true;
+  options.testMap = "Forest";
+  ASSERT_TRUE(menu->mapSelectionUi);
+  const std::shared_ptr<RunConfig> menuConfig = menu->mapSelectionUi->runConfig;  // the menu goes with its scene
+  testsupport::LogCapture log;
+  ASSERT_EQ(StartGameRun(options), 0);
+  FramesUntilRun();
+  ASSERT_NE(MapController::runConfig, nullptr);
+  EXPECT_EQ(MapController::runConfig->mapData->eMap, EMap::Forest);
+  EXPECT_FALSE(log.Contains("Test run: the save locks"));
+  // The run started from the menu's own configuration, chosen through the map list.
+  EXPECT_EQ(MapController::runConfig, menuConfig);
+}
+
+TEST_F(MenuLaunchTest, TheGraveyardSwitchBendsTheRunTheMenuStarts) {
+  engine::LaunchExtras::Instance().PutBoolean("quillrun_graveyard_probe", true);
+  BootToMenu();
+  options.testRun = true;
+  options.testMap = "Forest";
+  testsupport::LogCapture log;
+  ASSERT_EQ(StartGameRun(options), 0);
+  FramesUntilRun();
+  ASSERT_NE(MapController::runConfig, nullptr);
+  EXPECT_EQ(MapController::runConfig->mapData->eMap, EMap::Graveyard);
+  EXPECT_TRUE(log.Contains("Graveyard probe: selected Graveyard"));
+}
+
+TEST_F(MenuLaunchTest, BothReloadSwitchesLogOnlyTheChallengeLine) {
+  engine::LaunchExtras::Instance().PutBoolean("quillrun_challenge_reload_probe", true);
+  engine::LaunchExtras::Instance().PutBoolean("quillrun_rebind_reload_probe", true);
+  testsupport::LogCapture log;
+  BootToMenu();
+  EXPECT_TRUE(log.Contains("Challenge completion reload: challengeFound="));
+  EXPECT_TRUE(log.Contains(", unlocked=False, completedCount=0"));
+  EXPECT_FALSE(log.Contains("Rebind probe reload"));
+}
+
+}  // namespace

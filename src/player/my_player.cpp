@@ -154,7 +154,7 @@ void MyPlayer::StartPlayer(ECharacter newCharacter, Vector3 direction) {
   spawnDir = direction;
   RefreshSize(*characterData, direction, 1);
   if (UiManager* hud = UiManager::Instance.get())
-    if (ColorFilterUi* filter = hud->colorFilterUi.get()) filter->ResetFilter();
+    if (ColorFilterUI* filter = hud->colorFilterUi.get()) filter->ResetFilter();
   hasStarted = true;
   A_PlayerInventoryInitialized.Raise(inventory.get());
 }

@@ -58,6 +58,7 @@
 #include "run/boot/portal_hooks.h"
 #include "run/stage/stage_population.h"
 #include "run/boot/reward_hooks.h"
+#include "run/boot/hud_hooks.h"
 #include "run/boot/ui_hooks.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/run_services.h"
@@ -425,6 +426,7 @@ void InstallRunHooks() {
   InstallMenuHooks();
   InstallRunSetupHooks();
   InstallPopulationHooks();
+  InstallHudHooks();
 }
 
 void RemoveRunHooks() {
@@ -465,6 +467,7 @@ void RemoveRunHooks() {
   RemoveUiHooks();
   RemoveMenuHooks();
   RemoveRunSetupHooks();
+  RemoveHudHooks();
 }
 
 std::vector<std::string> MissingRunHooks() {
@@ -527,5 +530,6 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(DetectInteractables::setGlyphAction), "DetectInteractables::setGlyphAction");
   check(UiHooksInstalled(), "the menus' hooks (gold of the paid buttons, binding capture)");
   check(MenuHooksInstalled(), "the main menu's and map selection's hooks");
+  check(HudHooksInstalled(), "the HUD meters' hooks (player, inventory, pickups)");
   return missing;
 }

@@ -155,6 +155,8 @@ void PoolManager::BuildNamedPools() {
   cactusPool = ifSet(cactusFx, [&] { return CreateObjectPoolTimeout(cactusFx, maxFirefields, 0.35f, maxFirefields); });
 
   // Built whatever the template; the stage scene provides these.
+  // Without a configured template the numbers are the HUD's world-space text.
+  if (!damageNumbersPrefab) damageNumbersPrefab = DamageNumbers::SharedTemplate();
   damageNumbersPool = CreateObjectPool(damageNumbersPrefab, maxHitNumbers, 50);
   xpPool = CreateObjectPool(xpPrefab, PickupManager::maxXpObjects, 10);
   goldPool = CreateObjectPool(goldPrefab, MoneyFlying::maxMoneyObjects, 10);

@@ -12,7 +12,7 @@
 #include "ui/hud/encounter_windows.h"
 
 class AlertUi;
-class ColorFilterUi;
+class ColorFilterUI;
 class DeathScreen;
 class PauseUi;
 class ScoreUi;
@@ -32,7 +32,7 @@ class UiManager : public engine::Component {
   engine::Handle<ShrineLogs> shrineLogs;
   engine::Handle<AlertUi> alertUi;
   engine::Handle<ServerFeed> feed;
-  engine::Handle<ColorFilterUi> colorFilterUi;
+  engine::Handle<ColorFilterUI> colorFilterUi;
   engine::Handle<engine::GameObject> hud;        // the HUD proper: meters, counters, items
   engine::Handle<engine::CanvasGroup> hudGroup;  // fades the whole HUD
 

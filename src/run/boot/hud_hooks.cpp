@@ -1,0 +1,129 @@
+#include "run/boot/hud_hooks.h"
+
+#include "core/effects/player_status_effects.h"
+#include "fx/transition_ui.h"
+#include "pickups/money_utility.h"
+#include "player/camera/player_camera.h"
+#include "player/my_player.h"
+#include "player/player_health.h"
+#include "player/player_input.h"
+#include "player/player_movement.h"
+#include "player/player_xp.h"
+#include "run/inventory/player_inventory.h"
+#include "run/inventory/weapon_inventory.h"
+#include "run/run/game_manager.h"
+#include "ui/hud/hud_services.h"
+
+namespace {
+
+MyPlayer* StagePlayer() {
+  GameManager* gm = GameManager::Instance.get();
+  return gm ? gm->GetPlayer() : nullptr;
+}
+
+}  // namespace
+
+void InstallHudHooks() {
+  using H = HudServices;
+  H::takeDamage = &PlayerHealth::A_TakeDamage;
+  H::heal = &PlayerHealth::A_Heal;
+  H::maxValuesChanged = &PlayerHealth::A_MaxValuesChanged;
+  H::overhealUpdate = &PlayerHealth::A_OverhealUpdate;
+  H::xpAdded = &PlayerXp::A_XpAdded;
+  H::levelUp = &PlayerXp::A_LevelUp;
+  H::goldChange = &PlayerInventory::A_GoldChange;
+  H::chestPriceIncreased = &MoneyUtility::A_ChestPriceIncreased;
+  H::weaponAdded = &WeaponInventory::A_WeaponAdded;
+  H::weaponRemoved = &WeaponInventory::A_WeaponRemoved;
+
+  H::playerInventory = []() -> PlayerInventory* {
+    GameManager* gm = GameManager::Instance.get();
+    return gm ? gm->GetPlayerInventory() : nullptr;
+  };
+  H::healthOf = [](const PlayerInventory& i) { return i.playerHealth.get(); };
+  H::readHealth = [](const PlayerHealth& h) {
+    HudHealth out;
+    out.hp = h.hp;
+    out.maxHp = h.maxHp;
+    out.overheal = h.overheal;
+    out.maxOverheal = h.maxOverheal;
+    out.shield = h.shield;
+    out.maxShield = h.maxShield;
+    return out;
+  };
+  H::xpOf = [](const PlayerInventory& i) { return i.playerXp.get(); };
+  H::xpTotal = [](const PlayerXp& x) { return x.xp; };
+  H::xpLevel = [](const PlayerXp& x) { return x.level; };
+  H::goldOf = [](const PlayerInventory& i) { return i.goldInt(); };
+  H::statInventoryOf = [](const PlayerInventory& i) { return i.statInventory.get(); };
+  H::statusEffectsOf = [](const PlayerInventory& i) { return i.statusEffects.get(); };
+  H::chestPrice = [] { return MoneyUtility::GetChestPrice(); };
+  H::cameraView = []() -> std::optional<H::CameraView> {
+    MyPlayer* player = StagePlayer();
+    PlayerCamera* camera = PlayerCamera::Instance.get();
+    if (!player || !camera) return std::nullopt;
+    return H::CameraView{camera->transform().forward(), camera->transform().position(),
+                         player->transform().position()};
+  };
+  H::aim = []() -> std::optional<HudAim> {
+    MyPlayer* player = StagePlayer();
+    if (!player || !player->inventory) return std::nullopt;
+    HudAim out;
+    const WeaponInventory* weapons = player->inventory->weaponInventory.get();
+    out.hasWeaponInventory = weapons != nullptr;
+    out.hasAimableWeapon = weapons && weapons->HasAimableWeapon();
+    if (const PlayerInput* input = player->playerInput.get()) {
+      out.hasInput = true;
+      out.aiming = input->IsAiming();
+    }
+    if (const PlayerMovement* movement = player->playerMovement.get()) {
+      out.hasMovement = true;
+      out.movementState = static_cast<int>(movement->GetMovementState());
+      out.speed = movement->GetSpeed();
+    }
+    return out;
+  };
+  H::stageTimeMax = [] {
+    GameManager* gm = GameManager::Instance.get();
+    return gm ? gm->GetStageTimeMax() : 0.0f;
+  };
+  H::dungeonTimeToComplete = [] {
+    GameManager* gm = GameManager::Instance.get();
+    return gm ? gm->dungeonTimeToComplete : 0.0f;
+  };
+  H::cinematicBarsShowing = [] {
+    CinematicBars* bars = CinematicBars::Instance.get();
+    return bars && bars->IsShowing();
+  };
+}
+
+void RemoveHudHooks() {
+  using H = HudServices;
+  H::takeDamage = nullptr;
+  H::heal = nullptr;
+  H::maxValuesChanged = nullptr;
+  H::overhealUpdate = nullptr;
+  H::xpAdded = nullptr;
+  H::levelUp = nullptr;
+  H::goldChange = nullptr;
+  H::chestPriceIncreased = nullptr;
+  H::weaponAdded = nullptr;
+  H::weaponRemoved = nullptr;
+  H::playerInventory = nullptr;
+  H::healthOf = nullptr;
+  H::readHealth = nullptr;
+  H::xpOf = nullptr;
+  H::xpTotal = nullptr;
+  H::xpLevel = nullptr;
+  H::goldOf = nullptr;
+  H::statInventoryOf = nullptr;
+  H::statusEffectsOf = nullptr;
+  H::chestPrice = nullptr;
+  H::cameraView = nullptr;
+  H::aim = nullptr;
+  H::stageTimeMax = nullptr;
+  H::dungeonTimeToComplete = nullptr;
+  H::cinematicBarsShowing = nullptr;
+}
+
+bool HudHooksInstalled() { return HudServices::Installed(); }

@@ -1,0 +1,102 @@
+#pragma once
+// What the HUD meters read of the subsystems above the interface (the player, the run's inventory,
+// the pickups, the effects). The run layer installs every member at boot (src/run/boot/
+// hud_hooks.cpp); each one not installed reads as "no player": the meter skips that step.
+// Events are the owners' own static events, reached through pointers so a test that clears an
+// event keeps the HUD subscribed to the same object.
+#include <functional>
+#include <optional>
+
+#include "core/data/damage_container.h"
+#include "core/enums/pickup.h"
+#include "engine/core/event.h"
+#include "engine/math/math.h"
+
+class PlayerHealth;
+class PlayerInventory;
+class PlayerStatusEffects;
+class PlayerXp;
+class StatInventory;
+class WeaponBase;
+
+// The player's health model as the bars draw it.
+struct HudHealth {
+  int hp = 0;
+  int maxHp = 0;
+  float overheal = 0;
+  float maxOverheal = 0;
+  float shield = 0;
+  float maxShield = 0;
+  // Whole points of health plus overheal.
+  int CombinedHp() const { return static_cast<int>(static_cast<float>(hp) + overheal); }
+  int CombinedMaxHp() const { return static_cast<int>(static_cast<float>(maxHp) + overheal); }
+};
+
+// What the crosshair reads of the player each frame.
+struct HudAim {
+  bool hasWeaponInventory = false;  // the inventory, its weapon inventory and weapon map exist
+  bool hasAimableWeapon = false;
+  bool hasInput = false;
+  bool aiming = false;
+  bool hasMovement = false;
+  int movementState = 0;  // EMovementState flags; Airborne alone is 16
+  float speed = 0;        // the whole velocity's length
+};
+
+struct HudServices {
+  // ---- events of the owners above ----
+  static inline engine::Event<PlayerHealth*, const DamageContainer&, bool>* takeDamage = nullptr;
+  static inline engine::Event<PlayerHealth*, float, bool>* heal = nullptr;
+  static inline engine::Event<PlayerHealth*>* maxValuesChanged = nullptr;
+  static inline engine::Event<PlayerHealth*>* overhealUpdate = nullptr;
+  static inline engine::Event<PlayerXp*, int>* xpAdded = nullptr;
+  static inline engine::Event<int>* levelUp = nullptr;
+  static inline engine::Event<PlayerInventory*, int>* goldChange = nullptr;
+  static inline engine::Event<>* chestPriceIncreased = nullptr;
+  static inline engine::Event<WeaponBase*>* weaponAdded = nullptr;
+  static inline engine::Event<WeaponBase*>* weaponRemoved = nullptr;
+
+  // ---- reads ----
+  // The stage player's inventory (none without a game manager or player).
+  static inline std::function<PlayerInventory*()> playerInventory;
+  static inline std::function<PlayerHealth*(const PlayerInventory&)> healthOf;
+  static inline std::function<HudHealth(const PlayerHealth&)> readHealth;
+  static inline std::function<PlayerXp*(const PlayerInventory&)> xpOf;
+  static inline std::function<int(const PlayerXp&)> xpTotal;
+  static inline std::function<int(const PlayerXp&)> xpLevel;
+  static inline std::function<int(const PlayerInventory&)> goldOf;
+  static inline std::function<StatInventory*(const PlayerInventory&)> statInventoryOf;
+  static inline std::function<PlayerStatusEffects*(const PlayerInventory&)> statusEffectsOf;
+  // The chest price now, in gold.
+  static inline std::function<int()> chestPrice;
+  // The stage player's danger level 0..1 (none without a player or its effects).
+  static inline std::function<std::optional<float>()> dangerValue;
+  // The player camera's forward and position and the player's position (none without them).
+  struct CameraView {
+    engine::Vector3 cameraForward, cameraPosition, playerPosition;
+  };
+  static inline std::function<std::optional<CameraView>()> cameraView;
+  static inline std::function<std::optional<HudAim>()> aim;
+  // The stage's duration and the crypt's time to complete, in seconds.
+  static inline std::function<float()> stageTimeMax;
+  static inline std::function<float()> dungeonTimeToComplete;
+  // The letterbox bars are showing.
+  static inline std::function<bool()> cinematicBarsShowing;
+  // The enemy is marked by the bullseye passive.
+  static inline std::function<bool(const class Enemy&)> isMarkedEnemy;
+
+  // Helpers over the hooks (all answer "none" when a hook or its object is missing).
+  static PlayerInventory* Inventory() { return playerInventory ? playerInventory() : nullptr; }
+  static PlayerHealth* Health(const PlayerInventory* inventory) {
+    return inventory && healthOf ? healthOf(*inventory) : nullptr;
+  }
+  static PlayerXp* Xp(const PlayerInventory* inventory) { return inventory && xpOf ? xpOf(*inventory) : nullptr; }
+  static StatInventory* Stats(const PlayerInventory* inventory) {
+    return inventory && statInventoryOf ? statInventoryOf(*inventory) : nullptr;
+  }
+  static PlayerStatusEffects* StatusEffects(const PlayerInventory* inventory) {
+    return inventory && statusEffectsOf ? statusEffectsOf(*inventory) : nullptr;
+  }
+  // Every event pointer and every read above is installed.
+  static bool Installed();
+};

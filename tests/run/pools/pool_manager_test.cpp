@@ -140,6 +140,10 @@ TEST_F(PoolManagerTest, OptionalPoolsNeedTheirTemplateAndTheOthersAreBuiltRegard
         EXPECT_NE(pool->Get().get(), nullptr) << "enemies fall back on the shared enemy template";
         continue;
       }
+      if (r.pool == &PoolManager::damageNumbersPool) {
+        EXPECT_NE(pool->Get().get(), nullptr) << "damage numbers fall back on the HUD's shared number";
+        continue;
+      }
       if (r.pool == &PoolManager::enemyStatusSymbolsPool) {
         EXPECT_NE(pool->Get().get(), nullptr) << "the icon row falls back on the shared icon template";
         continue;

@@ -87,10 +87,6 @@ void InstallHudHooks() {
     GameManager* gm = GameManager::Instance.get();
     return gm ? gm->GetStageTimeMax() : 0.0f;
   };
-  H::dungeonTimeToComplete = [] {
-    GameManager* gm = GameManager::Instance.get();
-    return gm ? gm->dungeonTimeToComplete : 0.0f;
-  };
   H::cinematicBarsShowing = [] {
     CinematicBars* bars = CinematicBars::Instance.get();
     return bars && bars->IsShowing();
@@ -122,7 +118,6 @@ void RemoveHudHooks() {
   H::cameraView = nullptr;
   H::aim = nullptr;
   H::stageTimeMax = nullptr;
-  H::dungeonTimeToComplete = nullptr;
   H::cinematicBarsShowing = nullptr;
 }
 

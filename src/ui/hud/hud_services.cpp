@@ -6,5 +6,5 @@ bool HudServices::Installed() {
   return takeDamage && heal && maxValuesChanged && overhealUpdate && xpAdded && levelUp && goldChange &&
          chestPriceIncreased && weaponAdded && weaponRemoved && playerInventory && healthOf && readHealth && xpOf &&
          xpTotal && xpLevel && goldOf && statInventoryOf && statusEffectsOf && chestPrice && cameraView &&
-         aim && stageTimeMax && dungeonTimeToComplete && cinematicBarsShowing;
+         aim && stageTimeMax && cinematicBarsShowing;
 }

@@ -77,9 +77,8 @@ struct HudServices {
   };
   static inline std::function<std::optional<CameraView>()> cameraView;
   static inline std::function<std::optional<HudAim>()> aim;
-  // The stage's duration and the crypt's time to complete, in seconds.
+  // The stage's duration in seconds.
   static inline std::function<float()> stageTimeMax;
-  static inline std::function<float()> dungeonTimeToComplete;
   // The letterbox bars are showing.
   static inline std::function<bool()> cinematicBarsShowing;
   // The enemy is marked by the bullseye passive.

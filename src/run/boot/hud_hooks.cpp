@@ -72,11 +72,11 @@ void InstallHudHooks() {
     const WeaponInventory* weapons = player->inventory->weaponInventory.get();
     out.hasWeaponInventory = weapons != nullptr;
     out.hasAimableWeapon = weapons && weapons->HasAimableWeapon();
-    if (const PlayerInput* input = player->playerInput.get()) {
+    if (const PlayerInput* input = player->Input()) {
       out.hasInput = true;
       out.aiming = input->IsAiming();
     }
-    if (const PlayerMovement* movement = player->playerMovement.get()) {
+    if (const PlayerMovement* movement = player->Movement()) {
       out.hasMovement = true;
       out.movementState = static_cast<int>(movement->GetMovementState());
       out.speed = movement->GetSpeed();

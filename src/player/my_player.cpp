@@ -1,5 +1,7 @@
 #include "player/my_player.h"
 
+#include "player/player_renderer.h"
+
 #include <charconv>
 
 #include "combat/combat_explosion.h"
@@ -19,6 +21,7 @@
 #include "player/player_health.h"
 #include "player/player_input.h"
 #include "player/player_movement.h"
+#include "player/player_renderer.h"
 #include "player/player_xp.h"
 #include "progression/run_stats.h"
 #include "progression/saves/progression_save_file.h"
@@ -150,6 +153,7 @@ void MyPlayer::StartPlayer(ECharacter newCharacter, Vector3 direction) {
   bool zap = RunState::InventoryHasPassive(*inventory, EPassive::Zap);
   for (ZapBar* bar : GetComponentsInChildren<ZapBar>(true)) bar->gameObject().SetActive(zap);
   CalculateBaseDamage();
+  if (PlayerRenderer* model = playerRenderer.get()) model->SetCharacter(characterData, inventory.get(), direction);
   gameObject().SetActive(true);
   spawnDir = direction;
   RefreshSize(*characterData, direction, 1);
@@ -170,6 +174,10 @@ void MyPlayer::RefreshSize(const CharacterData& characterData, Vector3 direction
   Vector3 position = transform().position();
   if (engine::Transform* f = feet.get()) f->SetPosition(position - Vector3::up * (capsuleHeight / 2));
   if (engine::Transform* h = head.get()) h->SetPosition(position + Vector3::up * (capsuleHeight / 2));
+  if (PlayerRenderer* model = playerRenderer.get()) {
+    model->transform().SetPosition(feet ? feet->position() : position - Vector3::up * (capsuleHeight / 2));
+    model->transform().SetLocalScale({size, size, size});
+  }
   if (PlayerMovement* movement = Movement()) {
     movement->ResetState(character, direction);
     baseMovementSpeed = movement->movementValues.maxRunSpeed;
@@ -216,8 +224,8 @@ void MyPlayer::TeleportEnd() {
 }
 
 void MyPlayer::TeleportPlayerImmediate(Vector3 position, Vector3 dir, Vector3 cameraDir, float cameraPitch) {
-  (void)dir;  // the model's facing; the model joins with its own work
   if (PlayerMovement* movement = Movement()) movement->TeleportPlayer(position);
+  if (PlayerRenderer* model = playerRenderer.get()) model->ForceRotation(dir);
   if (PlayerInput* input = Input()) input->SetSpawnDirection(cameraDir, cameraPitch);
 }
 

@@ -31,6 +31,9 @@ class CombatExplosion;
 class PlayerInput;
 class PlayerMovement;
 class MinimapCamera;
+class PlayerRenderer;
+class PlayerSfxs;
+class PlayerEffects;
 namespace engine {
 class Camera;
 }
@@ -54,6 +57,9 @@ class MyPlayer : public engine::Component {
   engine::Handle<engine::Transform> feet;  // bottom of the capsule
   engine::Handle<engine::Transform> head;  // top of the capsule
   engine::Handle<AuraAttacks> playerConstantAttacks;  // the holder of the aura weapons' objects
+  engine::Handle<PlayerRenderer> playerRenderer;  // the character's model
+  engine::Handle<PlayerSfxs> playerSfxs;
+  engine::Handle<PlayerEffects> playerEffects;
 
   // ---- [State] --------------------------------------------------------------------------------
   bool inited = false;

@@ -14,6 +14,7 @@
 #include "player/player_health.h"
 #include "player/player_input.h"
 #include "player/player_movement.h"
+#include "player/player_renderer.h"
 #include "support/game_statics.h"
 #include "support/physics_scenes.h"
 #include "world/map_info.h"
@@ -60,6 +61,9 @@ void ResetPlayerStatics() {
   PlayerHealth::A_Evaded.Clear();
   PlayerHealth::findAegisShield = nullptr;
   PlayerCamera::Instance.Reset();
+  PlayerRenderer::A_CharacterSet.Clear();
+  PlayerRenderer::shaderLevel = nullptr;
+  PlayerRenderer::isAndroid = nullptr;
   MapInfo::SetBounds(Vector3::zero, Vector3::zero);
 }
 

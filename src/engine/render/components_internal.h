@@ -15,6 +15,7 @@ struct Registries {
   std::vector<ParticleSystem*> particleSystems;  // enabled, in enabling order
   uint64_t nextCameraId = 0;
   uint64_t renderedFrame = 0;
+  uint64_t drawEpoch = 0;  // moves at the start of every drawn frame (skinned meshes pose again)
   int screenWidth = 1280;
   int screenHeight = 720;
   bool fullScreen = false;

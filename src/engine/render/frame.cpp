@@ -784,6 +784,7 @@ void RenderSystem::DrawFrame() {
   using namespace render;
   Driver& d = D();
   Backend& backend = EnsureBackend();
+  ++Live().drawEpoch;
   BuildFrame();
   d.view.ui = &d.ui;
   Record();

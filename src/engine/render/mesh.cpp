@@ -22,6 +22,7 @@ Mesh* Mesh::Clone(const Mesh& source) {
   m->normals_ = source.normals_;
   m->uv_ = source.uv_;
   m->colors_ = source.colors_;
+  m->boneIndices_ = source.boneIndices_;
   m->indices_ = source.indices_;
   m->subMeshes_ = source.subMeshes_;
   m->indexFormat_ = source.indexFormat_;
@@ -50,8 +51,14 @@ void Mesh::SetColors(std::span<const Color> c) {
   Touch();
 }
 
+void Mesh::SetBoneIndices(std::span<const uint16_t> bones) {
+  boneIndices_.assign(bones.begin(), bones.end());
+  Touch();
+}
+
 void Mesh::Clear() {
   vertices_.clear();
+  boneIndices_.clear();
   normals_.clear();
   for (auto& u : uv_) u.clear();
   colors_.clear();

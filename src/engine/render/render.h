@@ -369,6 +369,10 @@ class Mesh final : public Object {
   void SetNormals(std::span<const Vector3> n);
   void SetUVs(int channel, std::span<const Vector2> uv);  // channels 0..3 (uv to uv4)
   void SetColors(std::span<const Color> c);
+  // Skinning: the one bone that moves each vertex (an index into a skinned renderer's bones).
+  // Empty for meshes that are not skinned.
+  const std::vector<uint16_t>& boneIndices() const { return boneIndices_; }
+  void SetBoneIndices(std::span<const uint16_t> bones);
 
   IndexFormat indexFormat() const { return indexFormat_; }
   // 16-bit meshes hold at most 65535 vertices.
@@ -400,6 +404,7 @@ class Mesh final : public Object {
   std::vector<Vector3> vertices_, normals_;
   std::array<std::vector<Vector2>, 4> uv_;
   std::vector<Color> colors_;
+  std::vector<uint16_t> boneIndices_;
   std::vector<uint32_t> indices_;
   std::vector<SubMeshDescriptor> subMeshes_;
   IndexFormat indexFormat_ = IndexFormat::UInt16;
@@ -492,7 +497,7 @@ class Renderer : public Component {
   // Drawn by some camera in the last rendered frame.
   bool isVisible() const { return visibleFrame_ != 0 && visibleFrame_ == lastRenderedFrame(); }
 
-  Mesh* drawnMesh() const;
+  virtual Mesh* drawnMesh() const;
   void MarkVisible(uint64_t frame) const { visibleFrame_ = frame; }
   static uint64_t lastRenderedFrame();
 
@@ -510,6 +515,36 @@ class Renderer : public Component {
 };
 
 class MeshRenderer final : public Renderer {};
+
+// A renderer whose mesh follows a tree of bones: each vertex moves rigidly with the bone its mesh
+// names for it (Mesh::boneIndices), from the bind pose (bindposes[b] takes the mesh's space to bone
+// b's space at bind time). The posed copy is made on the CPU, in this renderer's space, once per
+// frame and again at drawing, so `bounds` is the posed model's world box and both backends draw
+// (and the null backend records) the posed mesh under the shared mesh's name. Swapping
+// `sharedMesh` swaps the body at once; a bone index past `bones`, or a bone that is gone, leaves
+// its vertices in the bind pose.
+class SkinnedMeshRenderer final : public Renderer {
+ public:
+  Handle<Mesh> sharedMesh;
+  std::vector<Handle<Transform>> bones;
+  std::vector<Matrix4x4> bindposes;
+  Handle<Transform> rootBone;  // informative: the top of the bone tree
+
+  Mesh* drawnMesh() const override;
+  // Bind poses from the bones as they stand now, relative to this renderer.
+  void RecalculateBindposes();
+
+  SkinnedMeshRenderer() = default;
+  SkinnedMeshRenderer(const SkinnedMeshRenderer& other);
+  void OnDestroy() override;
+
+ private:
+  mutable Handle<Mesh> posed_;
+  mutable uint64_t posedKey_ = 0;
+  mutable uint64_t posedSource_ = 0;  // the shared mesh's slot and revision it was made from
+  mutable std::vector<Vector3> vertices_, normals_;
+  mutable std::vector<Matrix4x4> skin_;
+};
 
 class Light final : public Component {
  public:

@@ -21,6 +21,8 @@
 #include "progression/steam/steam_manager.h"
 #include "ui/framework/window_manager.h"
 #include "world/stage_assets.h"
+#include "player/player_assets.h"
+#include "player/player_renderer.h"
 
 void AlwaysManager::Awake() {
   // A second copy (a scene holding one was loaded again) takes no part at all.
@@ -54,7 +56,16 @@ void AlwaysManager::Awake() {
     if (loaded)
       if (engine::Status challenges = ChallengeContent::Load(contentDir, *dataManager); !challenges)
         engine::Log::Error("Challenges failed to load: {0}", challenges.message());
+    // The player's models, skins and hats.
+    if (engine::Status models = PlayerAssets::Load(contentDir); !models)
+      engine::Log::Error("Player models failed to load: {0}", models.message());
   }
+  // The player renderer's material copies start from this preset.
+  if (!playerMaterialPreset) playerMaterialPreset = PlayerAssets::MaterialPreset();
+  PlayerRenderer::playerMaterialPreset = [] {
+    AlwaysManager* always = Instance.get();
+    return always && always->playerMaterialPreset ? always->playerMaterialPreset.get() : PlayerAssets::MaterialPreset();
+  };
   if (steamManager) steamManager->Load();
   if (engine::GameObject* input = inputManagerObject.get()) input->SetActive(true);
   if (engine::GameObject* events = eventSystem.get()) events->SetActive(true);

@@ -18,6 +18,7 @@
 #include "player/camera/player_camera.h"
 #include "player/detect_rails.h"
 #include "player/my_player.h"
+#include "player/player_renderer.h"
 #include "player/player_input.h"
 #include "player/player_movement.h"
 #include "progression/saves/save_manager.h"
@@ -223,10 +224,8 @@ void WindowRun::DressPlayer(PlayerCamera* camera) {
   if (!player) player = engine::FindObjectOfType<MyPlayer>();
   if (!player) return;
   GameObject& root = player->gameObject();
-  if (!root.transform().Find("Model")) {
-    GameObject* model = Visual("Model", &root.transform(), engine::PrimitiveType::Capsule, LitMaterial(kPlayerColor, "PlayerBody"));
-    model->transform().SetLocalScale(Vector3(1, player->height * 0.5f, 1));
-  }
+  // The character's model (built at the player's start).
+  if (!player->playerRenderer) PlayerRenderer::AddTo(root);
   if (!player->playerConstantAttacks) {
     // It leaves the player for the scene root when it starts; the aura objects go under the feet.
     GameObject* auras = GameObject::Create("PlayerConstantAttacks", &root.transform());

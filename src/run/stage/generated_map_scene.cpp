@@ -26,6 +26,7 @@
 #include "interactables/crypt_interactables.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
+#include "player/player_renderer.h"
 #include "player/player_input.h"
 #include "progression/saves/save_manager.h"
 #include "ui/hud/alert_ui.h"
@@ -167,6 +168,7 @@ void BuildGeneratedMap() {
   // The holder of the aura weapons' standing attacks (it leaves for the scene root when it starts).
   player->playerConstantAttacks = engine::GameObject::Create("PlayerConstantAttacks", &playerObject->transform())
                                       ->AddComponent<AuraAttacks>();
+  PlayerRenderer::AddTo(*playerObject);
   auto* camera = GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
   AddStagePickups(*pools, *hub, *playerObject);
   gm->player = player;

@@ -18,6 +18,7 @@
 #include "engine/physics/physics.h"
 #include "fx/effect_manager.h"
 #include "player/my_player.h"
+#include "player/player_renderer.h"
 #include "player/camera/player_camera.h"
 #include "ui/hud/alert_ui.h"
 #include "ui/hud/score_ui.h"
@@ -131,6 +132,7 @@ void BuildStage() {
   // The holder of the aura weapons' standing attacks (it leaves for the scene root when it starts).
   player->playerConstantAttacks = engine::GameObject::Create("PlayerConstantAttacks", &playerObject->transform())
                                       ->AddComponent<AuraAttacks>();
+  PlayerRenderer::AddTo(*playerObject);
   auto* camera = engine::GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
   AddStagePickups(*pools, *hub, *playerObject);
 

@@ -53,8 +53,17 @@ bool IsPlayerModelComponent(std::string_view name) {
 
 void AddPlayerModelComponent(std::string_view name, engine::GameObject& model) {
   engine::Animator* animator = model.GetComponent<engine::Animator>();
+  auto source = [&](const char* objectName, const char* clip) {
+    auto* s = engine::GameObject::Create(objectName, &model.transform())->AddComponent<engine::AudioSource>();
+    s->clip = engine::AudioClip::Find(clip);
+    s->loop = true;
+    s->volume = 0;
+    return s;
+  };
   if (name == "SkatingAnimations") {
-    model.AddComponent<SkatingAnimations>()->animator = animator;
+    auto* skater = model.AddComponent<SkatingAnimations>();
+    skater->animator = animator;
+    skater->skateSfx = source("SkateSfx", "skate_roll");
   } else if (name == "FlipAnimationFox") {
     auto* fox = model.AddComponent<FlipAnimationFox>();
     fox->animator = animator;
@@ -62,12 +71,15 @@ void AddPlayerModelComponent(std::string_view name, engine::GameObject& model) {
     // The handhelds: an item in each hand; the mirrored jump shows the other one.
     engine::Transform* left = model.transform().FindChild("handL", true);
     engine::Transform* right = model.transform().FindChild("handR", true);
+    engine::Material* wood = engine::Material::Create("Quillrun/Standard");
+    wood->SetName("FoxHandheld");
+    wood->SetColor("_Color", engine::Color(0.45f, 0.3f, 0.15f, 1));
     for (engine::Transform* hand : {right, left}) {
       if (!hand) continue;
       engine::GameObject* held = engine::GameObject::Create(hand == right ? "HeldRight" : "HeldLeft", hand);
       held->SetLayer(model.layer());
       held->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
-      held->AddComponent<engine::MeshRenderer>();
+      held->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(wood);
       held->transform().SetLocalScale({0.12f, 0.3f, 0.12f});
       if (hand == right) fox->defaultHandhelds.emplace_back(held);
       else {
@@ -79,6 +91,10 @@ void AddPlayerModelComponent(std::string_view name, engine::GameObject& model) {
     auto* hover = model.AddComponent<HoverAnimations>();
     hover->player = &model.transform();
     hover->animator = animator;
+    hover->audioHoverLoop = source("HoverLoop", "hover_loop");
+    hover->audioHoverLoop->volume = 0.2f;
+    hover->audioHoverLoop->playOnAwake = true;
+    hover->audioSpin = source("HoverSpin", "hover_spin");
   } else if (name == "HoverboardScript") {
     model.AddComponent<HoverboardScript>()->speed = 1;
   } else if (name == "SlideEffect") {
@@ -160,6 +176,11 @@ void SkatingAnimations::Update() {
     if (skateVolume <= 0.005f) skatePlaying = false;
   }
   skateVolumeBoost = Approach(skateVolumeBoost, 1, dt * 8);
+  if (engine::AudioSource* s = skateSfx.get()) {
+    s->volume = skateVolume;
+    if (skatePlaying && !s->isPlaying()) s->Play();
+    else if (!skatePlaying && s->isPlaying()) s->Stop();
+  }
 }
 
 // ---- [Slide trail] --------------------------------------------------------------------------------
@@ -282,6 +303,8 @@ void HoverAnimations::Update() {
   hoverLoopPitch = currentPitch + w;
   const bool airborne = !pm->grounded && !pm->IsCrouching();
   spinVolume = Approach(spinVolume, airborne ? 0.09f : 0.0f, dt * 7);
+  if (engine::AudioSource* s = audioHoverLoop.get()) s->pitch = hoverLoopPitch;
+  if (engine::AudioSource* s = audioSpin.get()) s->volume = spinVolume;
 }
 
 void HoverAnimations::FixedUpdate() {

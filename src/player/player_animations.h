@@ -5,8 +5,8 @@
 // and an object that keeps its up axis with the model. Which model carries which is content data
 // (player_models.json, "components").
 //
-// Sound levels are computed here on their own clocks and kept in the component (`skateVolume`,
-// `hoverLoopPitch`, ...), so they can be read and tested; the sources play them.
+// Sound levels are computed on their own clocks and kept in the component (`skateVolume`,
+// `hoverLoopPitch`, ...); the configured sources, when set, play them.
 //
 // Index: [Skater] [Slide trail] [Fox] [Footsteps] [Hover rider] [Align]
 #include <deque>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/anim/anim.h"
+#include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 
@@ -28,6 +29,7 @@ void AddPlayerModelComponent(std::string_view name, engine::GameObject& model);
 class SkatingAnimations : public engine::Component {
  public:
   engine::Handle<engine::Animator> animator;
+  engine::Handle<engine::AudioSource> skateSfx;   // the rolling sound; plays skateVolume
   engine::Handle<PlayerMovement> playerMovement;  // found on the root of the hierarchy when created
   static constexpr float maxVolume = 0.15f;
   static constexpr float idleThreshold = 1;
@@ -111,6 +113,7 @@ class AnimationFootstepFx : public engine::Component {
 class HoverAnimations : public engine::Component {
  public:
   engine::Handle<engine::Transform> player;  // the transform it moves, usually the rider's model
+  engine::Handle<engine::AudioSource> audioHoverLoop, audioSpin;
   engine::Handle<engine::Animator> animator;  // not used
   float sinSpeed = 5, height = 0.5f, landingResetSpeed = 5, landingSpeed = 8, maxLeanAngle = 25, leanSpeed = 5,
         maxSpeedForLean = 40;

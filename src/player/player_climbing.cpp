@@ -6,6 +6,7 @@
 #include "core/time/my_time.h"
 #include "engine/loop/loop.h"
 #include "player/my_player.h"
+#include "player/player_effects.h"
 #include "player/player_movement.h"
 #include "world/rail.h"
 
@@ -149,6 +150,7 @@ void PlayerMovement::StartRail(Rail& newRail) {
   railOffsetPosition = railOffsetPositionStart = body->position() - GetRailPosition();
   railOffsetPositionTimer = 0;
   body->SetIsKinematic(true);
+  if (MyPlayer* player = MyPlayer::Instance.get(); player && player->playerSfxs) player->playerSfxs->StartGrind();
   A_ToggleGrind.Raise(true);
 }
 
@@ -201,5 +203,6 @@ void PlayerMovement::StopRail() {
     body->SetVelocity(along + Vector3::up * 5.0f);
   }
   rail.Reset();
+  if (MyPlayer* player = MyPlayer::Instance.get(); player && player->playerSfxs) player->playerSfxs->StopGrind();
   A_ToggleGrind.Raise(false);
 }

@@ -18,6 +18,7 @@
 #include "items/item_za_warudo.h"
 #include "pickups/pickup.h"
 #include "player/my_player.h"
+#include "player/player_effects.h"
 #include "player/player_movement.h"
 #include "player/player_xp.h"
 #include "progression/saves/my_stats.h"
@@ -180,6 +181,8 @@ void PlayerHealth::UseAegis(const DamageContainer& dc, engine::Color color, std:
 void PlayerHealth::Evade(const DamageContainer& dc) {
   // An evaded hit still pricks the attacker.
   Retaliate(dc);
+  if (MyPlayer* player = MyPlayer::Instance.get(); player && player->playerSfxs)
+    player->playerSfxs->Evade(itemInventory && itemInventory->GetAmount(EItem::PhantomShroud) > 0);
   A_Evaded.Raise(dc.enemy);
 }
 

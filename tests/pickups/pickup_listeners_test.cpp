@@ -85,25 +85,33 @@ TEST_F(PickupStageTest, AStonksPickupShowsTheGoldFilterForTheStonksTimeOnTheGame
 }
 
 TEST_F(PickupStageTest, AShieldPickupShowsThePlayersBubbleForTheShieldTimeAndASecondRestartsIt) {
-  engine::GameObject* bubble = engine::GameObject::Create("Bubble", &player->transform());
-  auto* shield = player->AddComponent<Shield>();
-  shield->bubble = bubble;
+  engine::GameObject* templ = engine::GameObject::CreateTemplate("Bubble");
+  templ->transform().SetLocalScale(engine::Vector3::one * 2);
+  templ->AddComponent<Shield>();
+  auto* spawner = player->AddComponent<ShieldBubbleSpawner>();
+  spawner->bubbleTemplate = templ;
   Frames(1);
-  EXPECT_FALSE(bubble->activeSelf());
+  EXPECT_FALSE(spawner->bubble);
   Announce(EPickup::Rage);
-  EXPECT_FLOAT_EQ(shield->displayTimer, 0);
+  EXPECT_FALSE(spawner->bubble);
   Announce(EPickup::Shield);
-  EXPECT_FLOAT_EQ(shield->displayTimer, PowerupConstants::GetShieldTime());
-  EXPECT_TRUE(bubble->activeSelf());
+  ASSERT_TRUE(spawner->bubble);
+  engine::Handle<Shield> shield = spawner->bubble;
+  EXPECT_FLOAT_EQ(shield->destroyTimer, PowerupConstants::GetShieldTime());
+  EXPECT_TRUE(shield->transform().IsChildOf(player->transform()));
   Seconds(10);
-  EXPECT_NEAR(shield->displayTimer, 5, 0.05f);
+  EXPECT_NEAR(shield->destroyTimer, 5, 0.05f);
   Announce(EPickup::Shield);
-  EXPECT_FLOAT_EQ(shield->displayTimer, 15) << "restarted";
+  EXPECT_EQ(spawner->bubble, shield) << "the live bubble restarts, no second one";
+  EXPECT_FLOAT_EQ(shield->destroyTimer, 15) << "restarted";
   Seconds(14.9f);
-  EXPECT_TRUE(bubble->activeSelf());
+  ASSERT_TRUE(shield);
   Seconds(0.2f);
-  EXPECT_FALSE(bubble->activeSelf());
-  EXPECT_FLOAT_EQ(shield->displayTimer, 0);
+  EXPECT_FALSE(shield) << "gone at the end of its time";
+  // The next shield makes a new bubble.
+  Announce(EPickup::Shield);
+  EXPECT_TRUE(spawner->bubble);
+  EXPECT_NE(spawner->bubble, shield);
 }
 
 // Each sound plays as its thing is credited, before the credit; without an audio manager nothing

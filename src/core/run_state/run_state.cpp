@@ -55,6 +55,8 @@ void ForEachHook(F&& f) {
   f(RunState::setInventoryPause);
   f(RunState::inventoryRemoveStatusEffects);
   f(RunState::inventoryHasAimableWeapon);
+  f(RunState::playerDangerRatio);
+  f(RunState::playerDangerRatioMusic);
   f(RunState::takeDamageNumber);
 }
 

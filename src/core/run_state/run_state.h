@@ -227,6 +227,13 @@ struct RunState {
     return inventoryHasAimableWeapon && inventoryHasAimableWeapon(i);
   }
 
+  // The player's danger value (0..1) behind the low-health vignette and the low-pass, and its music
+  // part (0 up to 0.6, 1 at 1); 0 without a player.
+  static inline std::function<float()> playerDangerRatio;
+  static inline std::function<float()> playerDangerRatioMusic;
+  static float PlayerDangerRatio() { return playerDangerRatio ? playerDangerRatio() : 0.0f; }
+  static float PlayerDangerRatioMusic() { return playerDangerRatioMusic ? playerDangerRatioMusic() : 0.0f; }
+
   // ---- [Pools] (the stage's pool manager) ----------------------------------------------------------
   // A damage number from its pool; none without a pool manager or with the pool used up.
   static inline std::function<DamageNumbers*()> takeDamageNumber;

@@ -43,6 +43,7 @@
 #include "platform/android/android_profile_import.h"
 #include "platform/android/input/android_input_backend.h"
 #include "player/my_player.h"
+#include "player/player_effects.h"
 #include "player/player_health.h"
 #include "player/player_movement.h"
 #include "player/player_xp.h"
@@ -199,6 +200,14 @@ void InstallPlayerInventory() {
   };
   RunState::inventoryHasAimableWeapon = [](const PlayerInventory& i) {
     return i.weaponInventory && i.weaponInventory->HasAimableWeapon();
+  };
+  RunState::playerDangerRatio = [] {
+    PlayerEffects* fx = PlayerEffects::Instance.get();
+    return fx ? fx->GetDangerRatio() : 0.0f;
+  };
+  RunState::playerDangerRatioMusic = [] {
+    PlayerEffects* fx = PlayerEffects::Instance.get();
+    return fx ? fx->GetDangerRatioMusic() : 0.0f;
   };
 }
 

@@ -18,6 +18,7 @@
 #include "player/camera/player_camera.h"
 #include "player/detect_rails.h"
 #include "player/my_player.h"
+#include "player/player_effects.h"
 #include "player/player_renderer.h"
 #include "player/player_input.h"
 #include "player/player_movement.h"
@@ -226,6 +227,7 @@ void WindowRun::DressPlayer(PlayerCamera* camera) {
   GameObject& root = player->gameObject();
   // The character's model (built at the player's start).
   if (!player->playerRenderer) PlayerRenderer::AddTo(root);
+  if (!player->playerEffects) AddPlayerFeedback(root);
   if (!player->playerConstantAttacks) {
     // It leaves the player for the scene root when it starts; the aura objects go under the feet.
     GameObject* auras = GameObject::Create("PlayerConstantAttacks", &root.transform());

@@ -26,6 +26,7 @@
 #include "interactables/crypt_interactables.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
+#include "player/player_effects.h"
 #include "player/player_renderer.h"
 #include "player/player_input.h"
 #include "progression/saves/save_manager.h"
@@ -169,6 +170,7 @@ void BuildGeneratedMap() {
   player->playerConstantAttacks = engine::GameObject::Create("PlayerConstantAttacks", &playerObject->transform())
                                       ->AddComponent<AuraAttacks>();
   PlayerRenderer::AddTo(*playerObject);
+  AddPlayerFeedback(*playerObject);
   auto* camera = GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
   AddStagePickups(*pools, *hub, *playerObject);
   gm->player = player;

@@ -18,6 +18,7 @@
 #include "engine/physics/physics.h"
 #include "fx/effect_manager.h"
 #include "player/my_player.h"
+#include "player/player_effects.h"
 #include "player/player_renderer.h"
 #include "player/camera/player_camera.h"
 #include "ui/hud/alert_ui.h"
@@ -133,6 +134,7 @@ void BuildStage() {
   player->playerConstantAttacks = engine::GameObject::Create("PlayerConstantAttacks", &playerObject->transform())
                                       ->AddComponent<AuraAttacks>();
   PlayerRenderer::AddTo(*playerObject);
+  AddPlayerFeedback(*playerObject);
   auto* camera = engine::GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
   AddStagePickups(*pools, *hub, *playerObject);
 

@@ -33,16 +33,16 @@ class GoldFilterOverlay : public engine::Component {
 };
 
 void AddShieldBubble(engine::GameObject& player) {
-  if (player.GetComponent<Shield>()) return;
-  engine::GameObject* bubble = engine::GameObject::Create("ShieldBubble", &player.transform());
+  if (player.GetComponent<ShieldBubbleSpawner>()) return;
+  engine::GameObject* bubble = engine::GameObject::CreateTemplate("ShieldBubble");
   bubble->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere);
-  engine::Material* look = engine::Material::Create("Quillrun/UnlitTransparent");
+  engine::Material* look = engine::Material::Create("Quillrun/ShieldBubble");
   look->SetName("ShieldBubble");
-  look->SetColor(engine::Color(0.45f, 0.75f, 1.0f, 0.3f));
+  look->SetColor("_MainColor", engine::Color(0.45f, 0.75f, 1.0f, 1.0f));
   bubble->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(look);
   bubble->transform().SetLocalScale(engine::Vector3::one * 2.6f);
-  bubble->SetActive(false);
-  player.AddComponent<Shield>()->bubble = bubble;
+  bubble->AddComponent<Shield>();
+  player.AddComponent<ShieldBubbleSpawner>()->bubbleTemplate = bubble;
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#pragma once
+// The player character's feedback, which only listens and shows:
+//  - PlayerEffects: dash particles, the mirror and flex readiness markers, and the danger value
+//    behind the low-health vignette, the music pitch and the audio low-pass;
+//  - PlayerFx: dust at jumps and landings, the landing shake;
+//  - PlayerSfxs: the slide loop, the wind that rises with speed, evade, flex and grind sounds;
+//  - PlayerShieldEffects: the moment the shield breaks and the moment it comes back.
+// The shield power-up's bubble is Shield (shield_bubble.h).
+//
+// Particle effects are scene objects here: playing one shows it (restarting it), stopping hides it;
+// a spawned effect is a new copy of its template.
+//
+// Index: [PlayerEffects] [PlayerFx] [PlayerSfxs] [PlayerShieldEffects]
+#include <functional>
+#include <string>
+
+#include "core/data/damage_container.h"
+#include "engine/audio/audio.h"
+#include "engine/core/core.h"
+#include "engine/math/math.h"
+
+class CharacterData;
+class PlayerHealth;
+class PlayerMovement;
+class PlayerRenderer;
+
+// ---- [PlayerEffects] ------------------------------------------------------------------------------
+class PlayerEffects : public engine::Component {
+ public:
+  engine::Handle<engine::GameObject> mirrorFx, flexFx;
+  engine::Handle<PlayerRenderer> playerRenderer;
+  engine::Handle<engine::GameObject> dashPs, dashCloudPs;
+
+  float dangerValue = 0, dangerTarget = 0, lastHp = 0, timeLowHp = 0;
+  static constexpr float dangerIncreaseSpeed = 4.0f;
+  static constexpr float dangerDecaySpeed = 0.02f;
+  static constexpr float sustainedLowThreshold = 15.0f;
+  static constexpr float lerpSpeed = 1.5f;
+
+  static inline engine::Handle<PlayerEffects> Instance;
+  // The settings' visuals section has low_hp_effects on (no settings: off).
+  static bool LowHpEffectsOn();
+
+  float GetDangerRatio() const { return dangerValue; }
+  float GetDangerRatioMusic() const;
+  static float RemapHpRatio(float hpRatio, float min, float max);
+
+  void OnMirrorReady(bool ready);
+  void OnFlexReady(bool ready);
+  void OnCharacterSet(const CharacterData* data);
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+  // The danger step on a frame of `dt` game seconds (the frame's own work calls it).
+  void UpdateDanger(float dt);
+  void UpdateDash();
+
+ private:
+  bool dashPlaying_ = false;
+};
+
+// ---- [PlayerFx] -----------------------------------------------------------------------------------
+class PlayerFx : public engine::Component {
+ public:
+  engine::Handle<engine::GameObject> jumpFx, landFx;  // templates
+  engine::Handle<PlayerMovement> playerMovement;
+  std::string landingShake = "Landing";  // a camera-shake preset; empty: none
+  static constexpr float minLandingSpeed = 8;
+
+  // The camera's shake of a preset; none installed: the camera has no shake component.
+  static inline std::function<void(std::string_view preset)> playCameraShake;
+
+  // The spawned copy and the velocity over lifetime it was given (x, z), for the particles.
+  engine::Handle<engine::GameObject> lastSpawned;
+  engine::Vector3 lastSpawnVelocity;
+  int shakes = 0;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void OnJumped(PlayerMovement* movement);
+  void OnLanded(float fallSpeed);
+
+ private:
+  engine::GameObject* Spawn(engine::GameObject& templ, engine::Vector3 at, engine::Quaternion rotation, float velocityScale);
+};
+
+// ---- [PlayerSfxs] ---------------------------------------------------------------------------------
+class PlayerSfxs : public engine::Component {
+ public:
+  engine::Handle<engine::AudioSource> sourceEvade, sourceFlex, slideStart, sourceGrindAction, sourceGrindLoop;
+  engine::Handle<engine::AudioSource> slideLoop, windAudio;
+  engine::Handle<engine::AudioClip> evade, evadePhantom, grindStart, grindStop;
+  engine::Handle<engine::GameObject> grindFx;
+  static constexpr float maxVolume = 0.32f;
+  static constexpr float maxPitch = 1.8f;
+  static constexpr float minSpeed = 7;
+  float maxSpeed = 55;
+  float avgSpeed = 0;
+  static constexpr float slideVolume = 0.35f;
+
+  void Evade(bool phantom);
+  void Flex();
+  void StartGrind();
+  void StopGrind();
+  void OnPause(bool pause);
+
+  void Start() override;
+  void OnDestroy() override;
+  void Update() override;
+
+ private:
+  bool subscribed_ = false;
+};
+
+// ---- [PlayerShieldEffects] ------------------------------------------------------------------------
+class PlayerShieldEffects : public engine::Component {
+ public:
+  engine::Handle<engine::GameObject> shieldBreakFx, shieldChargeFx;
+  engine::Handle<engine::AudioSource> shieldBreakSfx, shieldChargeSfx;
+  bool shieldBroken = false;
+  int breaks = 0, charges = 0;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void OnDamage(PlayerHealth* ph, const DamageContainer& dc, bool shieldDamage);
+  void OnHeal(PlayerHealth* ph, float amount, bool isShield);
+};
+
+// The player's feedback components on a player root, with their effect objects and sources.
+void AddPlayerFeedback(engine::GameObject& playerRoot);

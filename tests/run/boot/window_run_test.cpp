@@ -211,11 +211,11 @@ TEST_F(WindowRunTest, TheFrameShowsTheDressedStageThroughThePlayerCamera) {
   EXPECT_EQ(view->target, "");  // the screen
   EXPECT_EQ(view->fieldOfView, 85.0f);  // the default `fov` setting
   EXPECT_EQ(frame.FindCamera("DeathCamera"), nullptr);  // inactive until the player dies
-  // The materials the dressing set, as the renderer drew them.
-  const engine::DrawRecord* body = frame.FindDraw("Model");
+  // The character's model in the player's own material copies, as the renderer drew them.
+  const engine::DrawRecord* body = frame.FindDraw("Body");
   ASSERT_NE(body, nullptr);
-  EXPECT_EQ(body->mesh, engine::Mesh::GetPrimitive(engine::PrimitiveType::Capsule)->name());
-  EXPECT_EQ(body->material.GetColor("_Color"), WindowRun::kPlayerColor);
+  EXPECT_EQ(body->mesh.rfind("meshes/characters/", 0), 0u) << body->mesh;
+  EXPECT_EQ(body->material.shader, "Quillrun/Player");
   // The generated ground in the stage's own materials, under its fog and the dressed sky.
   const engine::DrawRecord* tile = frame.FindDraw("FlatTile(Clone)");
   ASSERT_NE(tile, nullptr);
@@ -334,17 +334,18 @@ TEST_F(WindowRunTest, OffscreenScreenshotShowsThePlayerOnTheFloorUnderTheSky) {
     EXPECT_GT(floor.g, floor.r) << show(floor);
     EXPECT_GT(floor.g, floor.b + 20) << show(floor);
   }
-  // The player's orange capsule just below the centre, where the follow camera puts it.
-  int orange = 0;
-  for (int y = 180; y < 300; ++y) {
-    for (int x = 300; x < 340; ++x) {
+  // The character (the first one's classic skin: a warm pink body) just below the centre, where
+  // the follow camera puts it.
+  int body = 0;
+  for (int y = 150; y < 330; ++y) {
+    for (int x = 280; x < 360; ++x) {
       Rgb c = at(x, y);
-      if (c.r > 150 && c.r > c.g + 40 && c.g > c.b + 20) ++orange;
+      if (c.r > 150 && c.r > c.g + 40 && c.r > c.b + 40) ++body;
     }
   }
-  EXPECT_GT(orange, 200) << "capsule pixels near the centre";
+  EXPECT_GT(body, 60) << "character pixels near the centre";
   Rgb corner = at(320, 10);
-  EXPECT_LT(corner.r, 200) << "no capsule colour in the sky: " << show(corner);
+  EXPECT_LT(corner.r, 200) << "no body colour in the sky: " << show(corner);
 
   // A lost GL context leaves the run going on the null renderer, with a message.
   engine::RenderSystem::SimulateDeviceLoss();

@@ -1,17 +1,15 @@
 #include "fx/attack_muzzle.h"
 
+#include "fx/audio/audio_spam_filter.h"
+
 #include <cmath>
 
 #include "engine/loop/loop.h"
 #include "engine/math/math.h"
 
 float AttackMuzzle::VolumeForInterval(float burstInterval, float fixedStep) {
-  if (burstInterval >= fullVolumeInterval) return 1.0f;
-  float span = fullVolumeInterval - fixedStep;
-  float t = span > 0 ? engine::Mathf::Clamp01((burstInterval - fixedStep) / span) : 1.0f;
-  // Out-circular: quick to recover from the shortest intervals, flat near full volume.
-  float eased = std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
-  return 0.5f + 0.5f * eased;
+  // The sound filter's curve: from the physics step (half volume) up to full volume at 0.4 s.
+  return AudioSpamFilter::FindVolumeMultiplier(fixedStep, fullVolumeInterval, burstInterval, 0.5f, false);
 }
 
 void AttackMuzzle::Set(int quantity, float burstInterval) {

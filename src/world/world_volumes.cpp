@@ -1,7 +1,10 @@
 #include "world/world_volumes.h"
 
+#include <optional>
+
 #include "core/run_state/run_state.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render.h"
 
 namespace {
 
@@ -12,6 +15,14 @@ bool IsPlayer(const engine::Collider& other) {
   if (other.CompareTag(kPlayerTag)) return true;
   engine::Rigidbody* body = other.attachedRigidbody();
   return body && body->CompareTag(kPlayerTag);
+}
+
+// The main camera's position while a stage player exists; none otherwise.
+std::optional<engine::Vector3> WatchingCamera() {
+  if (!RunState::StagePlayerPosition()) return std::nullopt;
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return std::nullopt;
+  return camera->transform().position();
 }
 
 }  // namespace
@@ -27,6 +38,34 @@ void Water::OnTriggerEnter(engine::Collider& other) {
 
 void Water::OnTriggerExit(engine::Collider& other) {
   if (IsPlayer(other)) A_PlayerExitWater.Raise(this);
+}
+
+void Water::Update() {
+  auto camera = WatchingCamera();
+  if (!camera) return;
+  const float h = transform().position().y;
+  if (!isCameraUnder && camera->y < h) {
+    isCameraUnder = true;
+    A_CameraEnterWater.Raise(this);
+  } else if (isCameraUnder && camera->y > h) {
+    isCameraUnder = false;
+    A_CameraExitWater.Raise(this);
+  }
+}
+
+void Lava::Update() {
+  auto camera = WatchingCamera();
+  if (!camera) return;
+  const engine::Collider* collider = GetComponent<engine::Collider>();
+  if (!collider) return;
+  const bool inside = collider->bounds().Contains(*camera);
+  if (inside && !isCameraUnder) {
+    isCameraUnder = true;
+    A_CameraEnterWater.Raise();
+  } else if (!inside && isCameraUnder) {
+    isCameraUnder = false;
+    A_CameraExitWater.Raise();
+  }
 }
 
 void Lava::OnTriggerEnter(engine::Collider& other) {

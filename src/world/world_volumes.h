@@ -30,18 +30,29 @@ class Water : public engine::Component {
     stage = &stageData;
   }
 
+  bool isCameraUnder = false;  // the main camera is below the water's height
+
   static inline engine::Event<Water*> A_PlayerEnterWater;
   static inline engine::Event<Water*> A_PlayerExitWater;
+  static inline engine::Event<Water*> A_CameraEnterWater;
+  static inline engine::Event<Water*> A_CameraExitWater;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
+  // The camera's side of the surface, every frame while a stage player and the camera exist.
+  void Update() override;
 };
 
 class Lava : public engine::Component {
  public:
+  bool isCameraUnder = false;  // the main camera is inside the lava's collider box
+
   static inline engine::Event<> A_PlayerEnterWater;
   static inline engine::Event<> A_PlayerExitWater;
+  static inline engine::Event<> A_CameraEnterWater;
+  static inline engine::Event<> A_CameraExitWater;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
+  void Update() override;
 };
 
 // Launches the player who enters its trigger along its axis.

@@ -9,6 +9,7 @@
 #include "core/time/late_fixed_update.h"
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
+#include "fx/audio/game_audio.h"
 #include "run/run/map_controller.h"
 #include "ui/framework/boot_preload.h"
 #include "ui/hud/icon_manager.h"
@@ -81,5 +82,7 @@ void RegisterBootScene(const std::string& contentDir) {
     AlwaysUi::Build(*always->alwaysUi, true);
     InstallNoticeSaves();
     root->SetActive(true);
+    // After the root: the saves are loaded, so the volumes reach the mixer at once.
+    game_audio::Build();
   });
 }

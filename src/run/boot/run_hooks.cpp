@@ -51,6 +51,7 @@
 #include "ui/menus/config_warning.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/always_manager.h"
+#include "run/boot/audio_hooks.h"
 #include "interactables/detect_interactables.h"
 #include "run/boot/chest_hooks.h"
 #include "run/boot/end_screen_hooks.h"
@@ -436,6 +437,7 @@ void InstallRunHooks() {
   InstallRunSetupHooks();
   InstallPopulationHooks();
   InstallHudHooks();
+  InstallAudioHooks();
 }
 
 void RemoveRunHooks() {
@@ -477,6 +479,7 @@ void RemoveRunHooks() {
   RemoveMenuHooks();
   RemoveRunSetupHooks();
   RemoveHudHooks();
+  RemoveAudioHooks();
 }
 
 std::vector<std::string> MissingRunHooks() {
@@ -540,5 +543,6 @@ std::vector<std::string> MissingRunHooks() {
   check(UiHooksInstalled(), "the menus' hooks (gold of the paid buttons, binding capture)");
   check(MenuHooksInstalled(), "the main menu's and map selection's hooks");
   check(HudHooksInstalled(), "the HUD meters' hooks (player, inventory, pickups)");
+  check(AudioHooksInstalled(), "the sounds' hooks (pickups, menu buttons)");
   return missing;
 }

@@ -1,0 +1,70 @@
+#include "fx/audio/game_audio.h"
+
+#include "engine/audio/audio.h"
+#include "fx/audio/audio_manager.h"
+#include "fx/audio/lowpass_controller.h"
+#include "fx/audio/mixer_volumes.h"
+#include "fx/audio/random_sfx.h"
+
+namespace {
+
+engine::AudioMixerGroup* Group(const char* name) {
+  engine::AudioMixer* m = engine::AudioSystem::mixer();
+  return m ? m->FindGroup(name) : nullptr;
+}
+
+engine::AudioSource* AddSource(engine::GameObject& parent, const char* name, const char* clip, const char* group,
+                               float volume) {
+  engine::GameObject* go = engine::GameObject::Create(name);
+  go->transform().SetParent(&parent.transform(), false);
+  engine::AudioSource* s = go->AddComponent<engine::AudioSource>();
+  s->clip = engine::AudioClip::Find(clip);
+  s->outputAudioMixerGroup = Group(group);
+  s->volume = volume;
+  return s;
+}
+
+RandomSfx* AddRandomSfx(engine::GameObject& parent, const char* name, const char* clip, const char* group,
+                        float volume, float minPitch = 0.95f, float maxPitch = 1.05f) {
+  engine::AudioSource* s = AddSource(parent, name, clip, group, volume);
+  RandomSfx* r = s->gameObject().AddComponent<RandomSfx>();
+  if (engine::AudioClip* c = engine::AudioClip::Find(clip)) r->sounds.assign(1, c);
+  r->minPitch = minPitch;
+  r->maxPitch = maxPitch;
+  r->s = s;
+  r->Init();
+  return r;
+}
+
+}  // namespace
+
+namespace game_audio {
+
+engine::GameObject* Build() {
+  engine::GameObject* root = engine::GameObject::Create("Audio");
+  engine::DontDestroyOnLoad(root);
+  // Configured before it wakes, so the service reads the base volumes of its sources.
+  root->SetActive(false);
+  AudioManager* m = root->AddComponent<AudioManager>();
+  m->xp = AddSource(*root, "XpSfx", "pickup_xp", "GameSfx", 0.45f);
+  m->gold = AddSource(*root, "GoldSfx", "pickup_gold", "GameSfx", 0.5f);
+  m->silver = AddSource(*root, "SilverSfx", "pickup_silver", "GameSfx", 0.5f);
+  m->dungeonDoorEnter = AddSource(*root, "DungeonDoorSfx", "door", "GameSfx", 0.8f);
+  m->uiClick = AddRandomSfx(*root, "UiClick", "ui_click", "Ui", 0.6f);
+  m->uiSelect = AddRandomSfx(*root, "UiSelect", "ui_select", "Ui", 0.4f);
+  m->uiInputSet = AddRandomSfx(*root, "UiInputSet", "ui_input_set", "Ui", 0.6f);
+  m->uiAbort = AddRandomSfx(*root, "UiAbort", "ui_abort", "Ui", 0.6f);
+  m->customSfx = AddRandomSfx(*root, "CustomSfx", "", "Ui", 0.7f);
+  m->purchaseSfx = AddRandomSfx(*root, "PurchaseSfx", "purchase", "Ui", 0.7f);
+  m->bullseye = AddRandomSfx(*root, "BullseyeSfx", "bullseye", "GameSfx", 0.7f);
+  m->newMenuButton = AddRandomSfx(*root, "NewMenuButtonSfx", "new_menu_button", "Ui", 0.6f);
+  root->AddComponent<MixerVolumes>();
+  LowpassController* lowpass = root->AddComponent<LowpassController>();
+  lowpass->filter = root->AddComponent<engine::AudioLowPassFilter>();
+  lowpass->filter->cutoffFrequency = 22000;
+  lowpass->audioMixer = engine::AudioSystem::mixer();
+  root->SetActive(true);
+  return root;
+}
+
+}  // namespace game_audio

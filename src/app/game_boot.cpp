@@ -92,6 +92,8 @@ int BootGame(const GameBootOptions& options) {
     engine::Log::Error("{0}", mixer.message());
   engine::Audio::LoadClipFolder(options.contentDir + "/audio");
   if (windowed) {
+    // The window's game controllers stand in for the phone's input devices and their vibrators.
+    engine::InstallDesktopBridge();
     auto source = engine::CreateSdlInputSource();
     if (source) engine::Input::SetSource(std::move(*source));
     else engine::Log::Warning("No device input: {0}", source.message());

@@ -1,16 +1,49 @@
 #include "fx/controller_shaker.h"
 
-#include "engine/input/input.h"
-#include "engine/math/math.h"
+#include "engine/log/log.h"
+#include "platform/android/input/android_controller_vibration.h"
+#include "player/player_health.h"
+#include "player/player_movement.h"
 #include "progression/saves/save_manager.h"
 
-bool ControllerShaker::Shake(EShakeMotor motor, float intensity, float duration) {
-  float setting = 1.0f;
-  if (SaveManager* saves = SaveManager::Instance; saves && saves->config)
-    setting = saves->config->cfControlSettings.controller_vibration;
-  if (!(setting > 0) || !(duration > 0)) return false;
-  float strength = engine::Mathf::Clamp01(intensity) * engine::Mathf::Clamp01(setting);
-  float low = motor == EShakeMotor::High ? 0.0f : strength;
-  float high = motor == EShakeMotor::Low ? 0.0f : strength;
-  return engine::Input::Rumble(0, low, high, duration);
+float ControllerShaker::GetGlobalIntensity() {
+  SaveManager* saves = SaveManager::Instance;
+  if (!saves || !saves->config) return 0;
+  return saves->config->cfControlSettings.controller_vibration;
+}
+
+bool ControllerShaker::CanShake() { return GetGlobalIntensity() > 0 && AndroidControllerVibration::Available(); }
+
+engine::Status ControllerShaker::Shake(int, float intensity, float duration) {
+  if (!CanShake()) return engine::Status::Ok();
+  return AndroidControllerVibration::Shake(intensity, duration);
+}
+
+void ControllerShaker::StopShakes() {
+  if (CanShake()) AndroidControllerVibration::Stop();
+}
+
+void ControllerShaker::Awake() {
+  PlayerHealth::A_TakeDamage.Add(this, &ControllerShaker::OnPlayerTakeDamage);
+  PlayerMovement::A_Landed.Add(this, &ControllerShaker::OnPlayerLanded);
+}
+
+void ControllerShaker::OnDestroy() {
+  PlayerHealth::A_TakeDamage.Remove(this, &ControllerShaker::OnPlayerTakeDamage);
+  PlayerMovement::A_Landed.Remove(this, &ControllerShaker::OnPlayerLanded);
+}
+
+namespace {
+void Report(const engine::Status& s) {
+  if (!s) engine::Log::Error("Controller rumble failed: {0}", s.message());
+}
+}  // namespace
+
+void ControllerShaker::OnPlayerTakeDamage(PlayerHealth* ph, const DamageContainer&, bool) {
+  const bool dead = ph && ph->IsDead();
+  Report(dead ? Shake(0, 0.8f, 1.0f) : Shake(0, 0.2f, 0.15f));
+}
+
+void ControllerShaker::OnPlayerLanded(float speed) {
+  if (speed > 25) Report(Shake(0, 0.08f, 0.15f));
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/loop/loop.h"
 #include "engine/prefs/prefs.h"
@@ -50,6 +51,18 @@ inline void StartRenderer(bool headless, int width, int height) {
   render.shaderFolder = ContentDir() + "/shaders";
   engine::RenderSystem::Initialize(render);
   engine::RenderSystem::InstallLoopHooks();
+}
+
+// Sound as the program starts it headless: the null device, the content's mixer and clips. Returns
+// the mixer's error, or "".
+inline std::string StartAudio() {
+  engine::AudioSystem::Initialize(engine::AudioBackend::Null);
+  engine::AudioSystem::InstallLoopHooks();
+  auto mixer = engine::AudioMixer::Load(ContentDir() + "/audio/mixer.json");
+  if (!mixer) return mixer.message();
+  engine::AudioSystem::SetMixer(std::move(*mixer));
+  engine::Audio::LoadClipFolder(ContentDir() + "/audio");
+  return "";
 }
 
 // Input's loop hook and the game's axis table, with no source yet. Returns the table's error, or "".

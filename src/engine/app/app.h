@@ -97,6 +97,10 @@ void InstallPlatformLoopHooks();
 // one argument of the system's opener program, never a shell line). Windowed runs install it;
 // headless runs only record the addresses.
 void InstallSystemUrlOpener();
+// The desktop's stand-in for the phone's input devices: the window's game controllers are listed to
+// the bridge as gamepads (with a vibrator when they can rumble), and the bridge's vibrations and
+// cancels become rumble on them. The phone's own vibrator is absent.
+void InstallDesktopBridge();
 
 // ---- [Dynamic libraries] ------------------------------------------------------------------------
 

@@ -165,6 +165,7 @@ void PlatformBridge::Reset() {
   cacheDir_.clear();
   language_ = "en";
   devices_.clear();
+  host_ = {};
   systemVibrator_ = false;
   launcherPresent_ = true;
   launcherAcknowledges_ = true;
@@ -254,6 +255,7 @@ Result<std::string> PlatformBridge::GetLanguage() {
 
 Result<std::vector<int>> PlatformBridge::GetInputDeviceIds() {
   if (auto s = Attempt(BridgeCall::GetInputDeviceIds); !s) return s.error();
+  if (host_.devices) devices_ = host_.devices();
   std::vector<int> ids;
   ids.reserve(devices_.size());
   for (const auto& d : devices_) ids.push_back(d.id);
@@ -295,6 +297,7 @@ Status PlatformBridge::Vibrate(int deviceId, const VibrationEffect& effect) {
   if (auto s = Attempt(BridgeCall::Vibrate, ToText(deviceId)); !s) return s;
   if (!CanVibrate(devices_, systemVibrator_, deviceId)) return Status::Fail(Format("No vibrator on device {0}", deviceId));
   Record(vibrations_, VibrationRecord{deviceId, false, effect});
+  if (host_.vibrate) host_.vibrate(deviceId, &effect);
   return {};
 }
 
@@ -302,6 +305,7 @@ Status PlatformBridge::CancelVibration(int deviceId) {
   if (auto s = Attempt(BridgeCall::CancelVibration, ToText(deviceId)); !s) return s;
   if (!CanVibrate(devices_, systemVibrator_, deviceId)) return Status::Fail(Format("No vibrator on device {0}", deviceId));
   Record(vibrations_, VibrationRecord{deviceId, true, {}});
+  if (host_.vibrate) host_.vibrate(deviceId, nullptr);
   return {};
 }
 

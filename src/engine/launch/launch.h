@@ -117,6 +117,14 @@ struct DialogRecord {
   std::string button;
 };
 
+// Where the bridge's devices come from on the desktop: the window's controllers stand in for the
+// phone's input devices, and vibrations sent to them reach the pads. Without a host the devices are
+// the scripted list.
+struct BridgeDeviceHost {
+  std::function<std::vector<InputDeviceInfo>()> devices;
+  std::function<void(int deviceId, const VibrationEffect* effect)> vibrate;  // null effect: cancel
+};
+
 class PlatformBridge {
  public:
   PlatformBridge() { Reset(); }
@@ -130,6 +138,9 @@ class PlatformBridge {
   void SetLanguage(std::string language) { language_ = std::move(language); }
   void SetDevices(std::vector<InputDeviceInfo> devices) { devices_ = std::move(devices); }
   void SetSystemVibrator(bool present) { systemVibrator_ = present; }
+  // The desktop's controllers as devices (Reset removes the host).
+  void SetDeviceHost(BridgeDeviceHost host) { host_ = std::move(host); }
+  bool hasDeviceHost() const { return static_cast<bool>(host_.devices); }
   // The launcher activity's static methods exist (it may be missing), and what
   // acknowledgeControlChoice answers.
   void SetLauncher(bool present, bool acknowledges = true);
@@ -197,6 +208,7 @@ class PlatformBridge {
   std::string filesDir_, cacheDir_;
   std::string language_;
   std::vector<InputDeviceInfo> devices_;
+  BridgeDeviceHost host_;
   bool systemVibrator_ = false;
   bool launcherPresent_ = false;
   bool launcherAcknowledges_ = true;

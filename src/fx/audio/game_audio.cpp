@@ -5,6 +5,7 @@
 #include "fx/audio/lowpass_controller.h"
 #include "fx/audio/mixer_volumes.h"
 #include "fx/audio/random_sfx.h"
+#include "fx/controller_shaker.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ engine::GameObject* Build() {
   m->bullseye = AddRandomSfx(*root, "BullseyeSfx", "bullseye", "GameSfx", 0.7f);
   m->newMenuButton = AddRandomSfx(*root, "NewMenuButtonSfx", "new_menu_button", "Ui", 0.6f);
   root->AddComponent<MixerVolumes>();
+  // The hurt and landing rumble listens for the whole program, as the sounds do.
+  root->AddComponent<ControllerShaker>();
   LowpassController* lowpass = root->AddComponent<LowpassController>();
   lowpass->filter = root->AddComponent<engine::AudioLowPassFilter>();
   lowpass->filter->cutoffFrequency = 22000;

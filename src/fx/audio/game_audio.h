@@ -1,6 +1,7 @@
 #pragma once
 // The persistent sound objects of the game, made once at boot: the shared sound service with its
-// pickup, door and menu sounds, the saved volumes on the mixer, and the whole-mix low-pass.
+// pickup, door and menu sounds, the saved volumes on the mixer, the whole-mix low-pass and the
+// controller rumble of the player's hurts and landings.
 #include "engine/core/core.h"
 
 namespace game_audio {

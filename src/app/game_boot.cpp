@@ -7,6 +7,7 @@
 
 #include "app/state_hash.h"
 #include "core/util/my_random.h"
+#include "engine/anim/anim.h"
 #include "engine/app/app.h"
 #include "engine/io/io.h"
 #include "engine/audio/audio.h"
@@ -91,6 +92,8 @@ int BootGame(const GameBootOptions& options) {
   else
     engine::Log::Error("{0}", mixer.message());
   engine::Audio::LoadClipFolder(options.contentDir + "/audio");
+  if (engine::Status shakes = engine::CameraShakePreset::LoadAll(options.contentDir + "/data/camera_shakes.json"); !shakes)
+    engine::Log::Error("{0}", shakes.message());
   if (windowed) {
     // The window's game controllers stand in for the phone's input devices and their vibrators.
     engine::InstallDesktopBridge();

@@ -58,6 +58,7 @@ class EffectManager : public engine::Component {
   bool hasSpawnedFirstEliteChest = false;
   engine::Handle<engine::GameObject> playerLandHard;  // template shown at the feet after a hard landing
   float hardLandingEffectLifetime = 2;                // seconds before the copy goes
+  engine::Handle<engine::GameObject> smokeHit;  // template of the puff where a prop hits something
   int whatIsGround = -1;  // where dropped chests land; -1: the stage's ground layers
   // Collect effects of the powerups, placed at the pickup (OnPickup).
   engine::Handle<engine::GameObject> nukePickup, magnetPickup, hastePickup, ragePickup, shieldPickup, stonksPickup,

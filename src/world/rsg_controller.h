@@ -14,6 +14,7 @@ class CryptBossRoom : public engine::Component {
  public:
   bool hasSpawnedBoss = false;
   bool isFightingBoss = false;
+  bool isBossDefeated = false;  // its boss is dead (the music muffles outside the final swarm)
   engine::Handle<engine::GameObject> interactableGhostBossLeave;  // its leave marker
 };
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/data/data_manager.h"
+#include "core/data/music_track.h"
 #include "core/util/my_color_utility.h"
 #include "engine/io/io.h"
 #include "engine/json/json.h"
@@ -766,6 +767,7 @@ struct Content {
   std::vector<std::shared_ptr<ShopItemData>> shopItems;
   std::vector<std::shared_ptr<EncounterData>> encounters;
   std::vector<std::string> music;
+  std::vector<std::shared_ptr<MusicTrack>> musicTracks;
 };
 
 // One content file: read, parsed strictly, and a list at the top.
@@ -796,17 +798,64 @@ void ReadFile(const std::filesystem::path& dir, const std::string& file, Content
   }
 }
 
+// A track is its name alone (every other field takes its default), or a record:
+//   {"name": "forest_theme", "trackName": "Forest", "category": "Forest", "maxStageCompatibility": 2,
+//    "isEnabled": true, "isInJukebox": true, "isInRandomPool": false, "intro": "clip", "loop": "clip"}
+// A track without "loop" plays its own name's "<name>_loop" clip.
 void ReadMusic(const std::filesystem::path& dir, Content& content) {
   const std::string file = "data/music.json";
   const Value doc = ReadList(dir, file, "track names");
   std::set<std::string> seen;
   for (std::size_t i = 0; i < doc.Size(); ++i) {
     const Value& v = doc.At(i);
-    if (v.type() != Value::Type::String || v.AsString().empty())
-      throw ContentError{Format("{0}: record #{1}: expected a track name", file, i)};
-    if (!seen.insert(v.AsString()).second)
-      throw ContentError{Format("{0}: record '{1}': field 'id': duplicate id", file, v.AsString())};
-    content.music.push_back(v.AsString());
+    auto track = std::make_shared<MusicTrack>();
+    auto fail = [&](const std::string& what) {
+      throw ContentError{Format("{0}: record #{1}: {2}", file, i, what)};
+    };
+    if (v.type() == Value::Type::String) {
+      track->id = v.AsString();
+    } else if (v.type() == Value::Type::Object) {
+      const Value* name = v.Find("name");
+      if (!name || name->type() != Value::Type::String) fail("field 'name': expected a track name");
+      track->id = name->AsString();
+      auto text = [&](const char* key, std::string& out) {
+        if (const Value* f = v.Find(key)) {
+          if (f->type() != Value::Type::String) fail(Format("field '{0}': expected text", key));
+          out = f->AsString();
+        }
+      };
+      auto flag = [&](const char* key, bool& out) {
+        if (const Value* f = v.Find(key)) {
+          if (f->type() != Value::Type::Bool) fail(Format("field '{0}': expected true or false", key));
+          out = f->AsBool();
+        }
+      };
+      text("trackName", track->trackName);
+      text("intro", track->introClip);
+      text("loop", track->loopClip);
+      flag("isEnabled", track->isEnabled);
+      flag("isInJukebox", track->isInJukebox);
+      flag("isInRandomPool", track->isInRandomPool);
+      if (const Value* f = v.Find("maxStageCompatibility")) {
+        if (f->type() != Value::Type::Int) fail("field 'maxStageCompatibility': expected a whole number");
+        track->maxStageCompatibility = static_cast<int>(f->AsInt());
+      }
+      if (const Value* f = v.Find("category")) {
+        auto c = f->type() == Value::Type::String ? engine::ParseEnumExact<MusicCategory>(f->AsString())
+                                                  : std::optional<MusicCategory>();
+        if (!c) fail("field 'category': expected Forest, Desert, Other or Graveyard");
+        track->category = *c;
+      }
+    } else {
+      fail("expected a track name");
+    }
+    if (track->id.empty()) fail("expected a track name");
+    if (!seen.insert(track->id).second)
+      throw ContentError{Format("{0}: record '{1}': field 'id': duplicate id", file, track->id)};
+    if (track->trackName.empty()) track->trackName = track->id;
+    if (track->loopClip.empty()) track->loopClip = track->id + "_loop";
+    content.music.push_back(track->id);
+    content.musicTracks.push_back(std::move(track));
   }
 }
 
@@ -865,6 +914,7 @@ engine::Status DataManager::LoadContent(const std::filesystem::path& contentDir)
   unsortedShopItems = std::move(c.shopItems);
   unsortedEncounters = std::move(c.encounters);
   unsortedMusic = std::move(c.music);
+  musicTracks = std::move(c.musicTracks);
   // Everything that can be bought or unlocked, so each achievement learns what it unlocks.
   unsortedUnlockables.clear();
   auto add = [this](const auto& list) {

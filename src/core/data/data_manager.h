@@ -54,6 +54,8 @@ class OrderedIndex {
   std::vector<std::pair<K, std::shared_ptr<V>>> entries_;
 };
 
+class MusicTrack;
+
 class DataManager {
  public:
   // Error codes of a refused registration.
@@ -87,7 +89,8 @@ class DataManager {
   std::vector<std::shared_ptr<ItemData>> unsortedItems;
   std::vector<std::shared_ptr<UnlockableBase>> unsortedUnlockables;
   std::vector<std::shared_ptr<SkinData>> unsortedSkins;
-  std::vector<std::string> unsortedMusic;
+  std::vector<std::string> unsortedMusic;                 // the tracks' names, in file order
+  std::vector<std::shared_ptr<MusicTrack>> musicTracks;   // the track records, in file order
   std::vector<std::shared_ptr<HatData>> unsortedHats;
   // Records only referenced from the lists above (kept so content tools can list them).
   std::vector<std::shared_ptr<PassiveData>> passives;

@@ -32,6 +32,7 @@ void ForEachHook(F&& f) {
   f(RunState::currentStage);
   f(RunState::currentChallenge);
   f(RunState::isLoading);
+  f(RunState::currentRunConfig);
   f(RunState::runEnemyHp);
   f(RunState::runEnemySpeed);
   f(RunState::runEnemyDamage);

@@ -46,6 +46,8 @@ struct StageMasks {
   int whatIsProjectileObstruction = 0;
 };
 
+struct RunConfig;
+
 struct RunState {
   // The game manager's distances (GameManager::GetViewDistance and GetEnemyTeleportDistance).
   static constexpr float viewDistance = 50;
@@ -118,6 +120,7 @@ struct RunState {
   static inline std::function<const StageData*()> currentStage;
   static inline std::function<const ChallengeData*()> currentChallenge;
   static inline std::function<bool()> isLoading;
+  static inline std::function<const RunConfig*()> currentRunConfig;  // the run controller's configuration
   // The run configuration's enemy scaling; the value unchanged without a configuration.
   static inline std::function<float(float)> runEnemyHp;
   static inline std::function<float(float)> runEnemySpeed;
@@ -136,6 +139,7 @@ struct RunState {
   static const StageData* CurrentStage() { return currentStage ? currentStage() : nullptr; }
   static const ChallengeData* CurrentChallenge() { return currentChallenge ? currentChallenge() : nullptr; }
   static bool IsLoading() { return isLoading && isLoading(); }
+  static const RunConfig* CurrentRunConfig() { return currentRunConfig ? currentRunConfig() : nullptr; }
   static float RunEnemyHp(float hp) { return runEnemyHp ? runEnemyHp(hp) : hp; }
   static float RunEnemySpeed(float speed) { return runEnemySpeed ? runEnemySpeed(speed) : speed; }
   static float RunEnemyDamage(float damage) { return runEnemyDamage ? runEnemyDamage(damage) : damage; }

@@ -250,3 +250,5 @@ class Animator final : public Component {
 };
 
 }  // namespace engine
+
+#include "engine/anim/camera_shake.h"  // camera shake presets and the shaker

@@ -4,6 +4,7 @@
 #include "fx/audio/audio_manager.h"
 #include "fx/audio/lowpass_controller.h"
 #include "fx/audio/mixer_volumes.h"
+#include "fx/audio/music_controller.h"
 #include "fx/audio/random_sfx.h"
 #include "fx/controller_shaker.h"
 
@@ -66,8 +67,29 @@ engine::GameObject* Build() {
   lowpass->filter = root->AddComponent<engine::AudioLowPassFilter>();
   lowpass->filter->cutoffFrequency = 22000;
   lowpass->audioMixer = engine::AudioSystem::mixer();
+  // The music: its own source and low-pass, apart from the mix's.
+  engine::AudioSource* music = AddSource(*root, "Music", "", "Music", 1);
+  MusicController* mc = music->gameObject().AddComponent<MusicController>();
+  mc->musicSource = music;
+  mc->lowpassFilter = music->gameObject().AddComponent<engine::AudioLowPassFilter>();
+  mc->lowpassFilter->cutoffFrequency = 22000;
+  mc->menuMusicTrack = MusicUtility::Find("menu_theme");
   root->SetActive(true);
   return root;
+}
+
+engine::GameObject* BuildStageAmbience() {
+  engine::GameObject* go = engine::GameObject::Create("Ambience");
+  go->SetActive(false);
+  engine::AudioSource* s = go->AddComponent<engine::AudioSource>();
+  s->outputAudioMixerGroup = Group("Ambience");
+  s->volume = 0.6f;
+  s->loop = true;
+  AmbienceController* a = go->AddComponent<AmbienceController>();
+  a->audioSource = s;
+  a->dungeonAmbience = engine::AudioClip::Find("crypt_ambience");
+  go->SetActive(true);
+  return go;
 }
 
 }  // namespace game_audio

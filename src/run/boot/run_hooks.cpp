@@ -134,6 +134,7 @@ void InstallRunProgress() {
   RunState::stageIndex = [] { return MapController::GetStageIndex(); };
   RunState::mapTierIndex = [] { return MapController::runConfig ? MapController::runConfig->mapTierIndex : -1; };
   RunState::isFinalBossStage = [] { return MapController::isFinalBossStage; };
+  RunState::currentRunConfig = []() -> const RunConfig* { return MapController::runConfig.get(); };
   RunState::isMainMenu = [] { return MapController::IsMainMenu(); };
   RunState::currentMap = []() -> const MapData* { return MapController::currentMap.get(); };
   RunState::currentStage = []() -> const StageData* { return MapController::currentStage.get(); };

@@ -1,4 +1,6 @@
 #include "run/stage/generated_map_scene.h"
+#include "fx/audio/game_audio.h"
+#include "fx/camera_shaker_controller.h"
 #include "interactables/portal_templates.h"
 
 #include "combat/aura_attacks.h"
@@ -172,6 +174,8 @@ void BuildGeneratedMap() {
   PlayerRenderer::AddTo(*playerObject);
   AddPlayerFeedback(*playerObject);
   auto* camera = GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
+  AttachCameraShake(*camera);
+  game_audio::BuildStageAmbience();
   AddStagePickups(*pools, *hub, *playerObject);
   gm->player = player;
   gm->playerCamera = camera;

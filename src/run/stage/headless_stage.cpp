@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "fx/audio/game_audio.h"
+#include "fx/camera_shaker_controller.h"
 #include "combat/aura_attacks.h"
 #include "combat/weapon_templates.h"
 #include "core/time/late_fixed_update.h"
@@ -136,6 +138,8 @@ void BuildStage() {
   PlayerRenderer::AddTo(*playerObject);
   AddPlayerFeedback(*playerObject);
   auto* camera = engine::GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
+  AttachCameraShake(*camera);
+  game_audio::BuildStageAmbience();
   AddStagePickups(*pools, *hub, *playerObject);
 
   gm->player = player;

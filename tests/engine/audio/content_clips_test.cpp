@@ -28,7 +28,7 @@ TEST(ContentAudio, EveryClipDecodesAndIsNotSilent) {
     EXPECT_LT((*clip)->length(), 10.0f) << f << ": content sounds stay small";
   }
   for (const char* name : {"pickup_xp", "pickup_gold", "pickup_silver", "door", "ui_click", "ui_select", "hit", "muzzle",
-                           "explosion", "ambience_forest", "ambience_crypt", "menu_theme_intro", "menu_theme_loop"})
+                           "explosion", "forest_ambience", "desert_wind", "hell_rumble", "graveyard_night", "crypt_ambience", "menu_theme_intro", "menu_theme_loop"})
     EXPECT_NE(engine::AudioClip::Find(name), nullptr) << name;
   EXPECT_GE(oggs, 20);
 }

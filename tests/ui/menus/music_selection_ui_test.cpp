@@ -17,7 +17,14 @@ class MusicSelectionUiTest : public testsupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     MusicSelectionUi::index = -1;
-    registry.data.unsortedMusic = {"c_track", "a_track", "b_track"};
+    // One category: the registry's order is the list's.
+    for (const char* name : {"a_track", "b_track", "c_track"}) {
+      auto t = std::make_shared<MusicTrack>();
+      t->id = name;
+      t->trackName = name;
+      registry.data.unsortedMusic.push_back(name);
+      registry.data.musicTracks.push_back(t);
+    }
     MenuMusic::playMusicTrack = [this](const MusicTrack& t) { played.push_back(t.trackName); };
     MenuMusic::playMenuTrack = [this] { played.push_back("menu"); };
     engine::GameObject* go = engine::GameObject::Create("Jukebox");
@@ -48,7 +55,7 @@ TEST_F(MusicSelectionUiTest, StepsWithoutWrappingAndPreviewsEachTrack) {
   EXPECT_EQ(MusicSelectionUi::index, -1);
   EXPECT_EQ(played.size(), 1u);
   ui->Flip(+1);
-  EXPECT_EQ(label->text(), "a_track") << "tracks by name";
+  EXPECT_EQ(label->text(), "a_track") << "tracks in the registry's order";
   ui->Flip(+1);
   ui->Flip(+1);
   EXPECT_EQ(MusicSelectionUi::index, 2);

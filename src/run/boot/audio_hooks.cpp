@@ -2,8 +2,10 @@
 
 #include "engine/audio/audio.h"
 #include "fx/audio/audio_manager.h"
+#include "fx/audio/music_controller.h"
 #include "pickups/pickup_services.h"
 #include "ui/framework/my_button.h"
+#include "ui/menus/music_selection_ui.h"
 
 void InstallAudioHooks() {
   PickupServices::playXp = [] {
@@ -24,6 +26,13 @@ void InstallAudioHooks() {
   MyButton::playSfx = [](const std::string& clip) {
     if (AudioManager* m = AudioManager::Instance.get()) m->PlaySfx(engine::AudioClip::Find(clip));
   };
+  // Map selection's jukebox previews a track and returns to the menu's.
+  MenuMusic::playMusicTrack = [](const MusicTrack& track) {
+    if (MusicController* m = MusicController::Instance.get()) m->PlayMusicTrack(MusicUtility::Find(track.id));
+  };
+  MenuMusic::playMenuTrack = [] {
+    if (MusicController* m = MusicController::Instance.get()) m->PlayMenuTrack();
+  };
 }
 
 void RemoveAudioHooks() {
@@ -33,9 +42,12 @@ void RemoveAudioHooks() {
   MyButton::playButtonSelect = nullptr;
   MyButton::playButtonEnter = nullptr;
   MyButton::playSfx = nullptr;
+  MenuMusic::playMusicTrack = nullptr;
+  MenuMusic::playMenuTrack = nullptr;
 }
 
 bool AudioHooksInstalled() {
   return PickupServices::playXp && PickupServices::playGold && PickupServices::playSilver &&
-         MyButton::playButtonSelect && MyButton::playButtonEnter && MyButton::playSfx;
+         MyButton::playButtonSelect && MyButton::playButtonEnter && MyButton::playSfx && MenuMusic::playMusicTrack &&
+         MenuMusic::playMenuTrack;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/state_hash.h"
+#include "fx/audio/audio_random.h"
 #include "core/util/my_random.h"
 #include "engine/anim/anim.h"
 #include "engine/app/app.h"
@@ -67,6 +68,8 @@ void SeedRandomSources(const engine::AppOptions& options) {
     engine::Random::InitState(*options.seed);
     // The shared generator too, or it would seed itself from the tick counter at its first use.
     MyRandom::random = std::make_unique<engine::SystemRandom>(*options.seed);
+    // The sounds' own stream, so a seeded run repeats its sound and music picks too.
+    AudioRandom::InitState(*options.seed);
   } else {
     engine::Random::InitState(engine::Time::TickCount());
   }

@@ -11,7 +11,7 @@
 #include "enemies/bosses/final_fight_controller.h"
 #include "engine/loop/loop.h"
 #include "engine/math/math.h"
-#include "engine/random/random.h"
+#include "fx/audio/audio_random.h"
 #include "fx/transition_ui.h"
 #include "player/my_player.h"
 #include "player/player_effects.h"
@@ -37,7 +37,7 @@ std::shared_ptr<const MusicTrack> MusicUtility::GetMusicTrackToPlay(const RunCon
     for (const auto& c : data->unsortedCharacterData) {
       if (!c || c->eCharacter != selected) continue;
       if (auto theme = c->themeSong.empty() ? nullptr : Find(c->themeSong)) {
-        const float r = engine::Random::value();
+        const float r = AudioRandom::Stream().value();
         bool firstRun = false;
         if (SaveManager* saves = SaveManager::Instance; saves && saves->progression)
           firstRun = saves->progression->GetCharacterProgression(selected).numRuns < 1;
@@ -47,17 +47,17 @@ std::shared_ptr<const MusicTrack> MusicUtility::GetMusicTrackToPlay(const RunCon
     }
   }
 
-  const float r = engine::Random::value();
+  const float r = AudioRandom::Stream().value();
   if (r < 0.15f) {
     const auto others = GetTracksOther();
     if (!others.empty())
-      return others[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int32_t>(others.size())))];
+      return others[static_cast<std::size_t>(AudioRandom::Stream().Range(0, static_cast<int32_t>(others.size())))];
   }
 
   if (!map || map->musicTracks.empty()) return nullptr;
   const int count = static_cast<int>(map->musicTracks.size());
   auto stored = mapTrackRotation.find(map->eMap);
-  int p = stored != mapTrackRotation.end() ? stored->second : engine::Random::Range(0, count);
+  int p = stored != mapTrackRotation.end() ? stored->second : AudioRandom::Stream().Range(0, count);
   p = ((p % count) + count) % count;
   const int stage = RunState::StageIndex();
   std::shared_ptr<const MusicTrack> at;

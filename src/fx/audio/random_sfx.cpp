@@ -1,6 +1,6 @@
 #include "fx/audio/random_sfx.h"
 
-#include "engine/random/random.h"
+#include "fx/audio/audio_random.h"
 
 void RandomSfx::Awake() {
   Init();
@@ -18,11 +18,11 @@ void RandomSfx::Play(float delay, float volumeMultiplier) {
   engine::AudioSource* source = s.get();
   if (sounds.empty() || !source) return;
   // Draw order: volume, clip, pitch (a seeded run repeats its picks).
-  const float spread = engine::Random::Range(-randomVolume, randomVolume);
+  const float spread = AudioRandom::Stream().Range(-randomVolume, randomVolume);
   source->volume = defaultVolume * volumeMultiplier * (1 + spread);
-  const int pick = engine::Random::Range(0, static_cast<int32_t>(sounds.size()));
+  const int pick = AudioRandom::Stream().Range(0, static_cast<int32_t>(sounds.size()));
   source->clip = sounds[static_cast<std::size_t>(pick)];
-  source->pitch = engine::Random::Range(minPitch, maxPitch);
+  source->pitch = AudioRandom::Stream().Range(minPitch, maxPitch);
   if (!source->enabled()) return;
   if (delay > 0) source->PlayDelayed(delay);
   else source->Play();

@@ -9,7 +9,7 @@
 #include "core/data/map_data.h"
 #include "core/data/music_track.h"
 #include "engine/anim/anim.h"
-#include "engine/random/random.h"
+#include "fx/audio/audio_random.h"
 #include "fx/audio/audio_fixture.h"
 #include "fx/audio/music_controller.h"
 #include "fx/transition_ui.h"
@@ -67,7 +67,7 @@ class Music : public testsupport::AudioFixture {
     return t;
   }
   // Draws that fall on neither the theme's nor the "Other" pool's 15 %.
-  void SeedWithoutLuck() { engine::Random::InitState(7); }
+  void SeedWithoutLuck() { AudioRandom::InitState(7); }
   DataManager data;
   std::shared_ptr<MapData> map;
   RunConfig config;
@@ -127,7 +127,7 @@ TEST_F(Music, TheRotationWalksInOrderSkipsIncompatibleTracksAndSurvivesTheMenu) 
 
 TEST_F(Music, ASeedRepeatsTheChoices) {
   auto run = [&] {
-    engine::Random::InitState(99);
+    AudioRandom::InitState(99);
     MusicUtility::mapTrackRotation.clear();
     std::vector<std::string> ids;
     for (int i = 0; i < 12; ++i) ids.push_back(MusicUtility::GetMusicTrackToPlay(&config)->id);

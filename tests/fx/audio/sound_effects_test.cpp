@@ -4,7 +4,7 @@
 
 #include <any>
 
-#include "engine/random/random.h"
+#include "fx/audio/audio_random.h"
 #include "fx/audio/audio_manager.h"
 #include "fx/audio/audio_pause.h"
 #include "fx/audio/audio_spam_filter.h"
@@ -134,7 +134,7 @@ TEST_F(SoundEffects, ASeedRepeatsTheRandomPicks) {
   r->minPitch = 0.5f;
   r->maxPitch = 1.5f;
   auto draw = [&] {
-    engine::Random::InitState(1234);
+    AudioRandom::InitState(1234);
     std::vector<float> picks;
     for (int i = 0; i < 8; ++i) {
       r->Play(0, 1);

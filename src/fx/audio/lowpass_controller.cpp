@@ -56,7 +56,7 @@ void LowpassController::RefreshTimeFreeze() {
 float LowpassController::GetDesiredCutoff() const {
   bool pauseOpen = false;
   if (UiManager* ui = UiManager::Instance.get())
-    if (PauseUi* pause = ui->pause.get()) pauseOpen = pause->IsOpen();
+    if (PauseUi* pause = ui->pause.get()) pauseOpen = pause->IsPaused();
   if (isTimeFreeze || pauseOpen || isUnderwater) return lowCutoff;
   if (MyPlayer* player = MyPlayer::Instance.get())
     if (const PlayerEffects* effects = player->GetComponent<PlayerEffects>()) {

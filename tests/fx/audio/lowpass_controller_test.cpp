@@ -40,9 +40,8 @@ class Lowpass : public testsupport::AudioFixture {
     ui->SetActive(false);
     UiManager* m = ui->AddComponent<UiManager>();
     UiManager::Instance = m;
-    PauseUi* p = ui->AddComponent<PauseUi>();
-    p->window = engine::GameObject::Create("PauseWindow");
-    m->pause = p;
+    // The window is open while its own object is active.
+    m->pause = engine::GameObject::Create("PauseWindow")->AddComponent<PauseUi>();
   }
   float Mixer(const char* name) {
     float v = 0;

@@ -1,30 +1,69 @@
 #pragma once
-// The shady merchant; its sale goes through a reward window, so Interact itself never counts.
+// The shady merchant: sells up to three items for gold, once. Its rarity is rolled when it starts,
+// its offers and their price factors a second later; its sale goes through a reward window, so
+// Interact itself never counts (the sale does, through A_ShadyGuyDone).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/data/item_data.h"
+#include "core/enums/item.h"
+#include "engine/core/core.h"
+#include "engine/routines/routines.h"
 #include "interactables/base_interactable.h"
 #include "ui/hud/upgrade_picker.h"
+
+namespace engine {
+class Material;
+class Renderer;
+}  // namespace engine
+
+// What the merchant reaches above it: the run's offer pools and the economy's merchant price.
+struct ShadyGuyServices {
+  // Up to three distinct items, each of at least the rarity.
+  static inline std::function<std::vector<std::shared_ptr<ItemData>>(EItemRarity)> randomItems;
+  static inline std::function<int(EItemRarity)> itemPrice;
+  static void Reset();
+};
 
 class InteractableShadyGuy : public BaseInteractable {
  public:
   static inline const std::string debugName = "Shady Guy";
 
-  // An item was bought in this merchant's window (raised by the level-up screen's picker).
-  static inline engine::Event<>& A_ShadyGuyDone = UpgradePicker::A_ShadyGuyDone;  // the same event
-
-  bool used = false;
-  // What the merchant sells, with one price per item, in the order the window shows them.
+  engine::Handle<engine::Material> matRare, matEpic, matLegendary;
+  engine::Handle<engine::Renderer> meshRenderer;
+  engine::Handle<engine::GameObject> smokeFx;
+  bool purchaseSfxPlayed = false;  // the purchase sound
+  std::vector<engine::Handle<engine::GameObject>> hideAfterPurchase;
+  EItemRarity rarity = EItemRarity::Common;
+  // What the merchant sells, with one price per item, in the order the window shows them; empty
+  // until drawn (offersDrawn).
   std::vector<std::shared_ptr<ItemData>> items;
   std::vector<int> prices;
+  bool offersDrawn = false;
   // The merchant whose window is open; the purchase is credited to it.
   static inline engine::Handle<InteractableShadyGuy> currentlyInteracting;
+  std::vector<float> pricesMultipliers;
+  // An item was bought from this merchant.
+  static inline engine::Event<InteractableShadyGuy*> A_ShadyGuyDone;
+  bool done = false;
 
-  bool Interact() override { return false; }
-  std::string GetInteractString() override { return "SHADY_GUY_INTERACT"; }
-  bool CanInteract() override { return !used; }
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  bool Interact() override;
+  std::string GetInteractString() override;
+  bool CanInteract() override { return !done; }
   bool ShowInDebug() override { return true; }
   std::string GetDebugName() override { return debugName; }
+
+  void DrawOffers();
+  void ComputePrices();
+
+ private:
+  void OnPurchase();
+  engine::Routine After(float seconds, int what);
+  void Vanish();
+  bool subscribed_ = false;
 };

@@ -55,7 +55,7 @@ void InteractablesStatus::OnInteracted(BaseInteractable* interactable, bool resu
 
 void InteractablesStatus::OnChargeShrineCharged(bool) { MarkUsed(ChargeShrine::debugName); }
 
-void InteractablesStatus::OnShadyGuyDone() { MarkUsed(InteractableShadyGuy::debugName); }
+void InteractablesStatus::OnShadyGuyDone(InteractableShadyGuy*) { MarkUsed(InteractableShadyGuy::debugName); }
 
 void InteractablesStatus::OnMicrowaveExploded() { MarkUsed(InteractableMicrowave::debugName); }
 

@@ -8,6 +8,8 @@
 
 class BaseInteractable;
 
+class InteractableShadyGuy;
+
 class InteractablesStatus {
  public:
   struct InteractableStatusContainer {
@@ -30,7 +32,7 @@ class InteractablesStatus {
   static void OnDebugDisable(const std::string& debugName);
   static void OnInteracted(BaseInteractable* interactable, bool result);
   static void OnChargeShrineCharged(bool noChargeInterruption);
-  static void OnShadyGuyDone();
+  static void OnShadyGuyDone(InteractableShadyGuy* merchant);  // any merchant: the kind counts
   static void OnMicrowaveExploded();
   static void OnDungeonEnded();
 

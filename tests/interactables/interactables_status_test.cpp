@@ -102,7 +102,7 @@ TEST_F(InteractablesStatusTest, KindsCountedByTheirOwnEvents) {
   EXPECT_EQ(Row("Microwaves")->numUsed, 0) << "a microwave counts when it explodes, not per use";
 
   ChargeShrine::A_Charged.Raise(false);
-  InteractableShadyGuy::A_ShadyGuyDone.Raise();
+  InteractableShadyGuy::A_ShadyGuyDone.Raise(nullptr);
   InteractableMicrowave::A_Exploded.Raise();
   EXPECT_EQ(Row("Charge Shrines")->numUsed, 1);
   EXPECT_EQ(Row("Shady Guy")->numUsed, 1);

@@ -13,6 +13,10 @@
 #include "interactables/charge_shrine.h"
 #include "interactables/chest_templates.h"
 #include "interactables/portals.h"
+#include "interactables/interactable_microwave.h"
+#include "interactables/interactable_shady_guy.h"
+#include "run/inventory/inventory_utility.h"
+#include "ui/hud/microwave_ui.h"
 #include "interactables/small_rewards.h"
 #include "items/amount_items.h"
 #include "items/healing_zone.h"
@@ -214,10 +218,61 @@ GameObject* PotTemplate(const std::string& name, bool big, bool silver) {
   return root;
 }
 
+// The microwave: a box with a door, its rarity's material, the cooking and ready effects.
+GameObject* MicrowaveTemplate(const std::string& name) {
+  GameObject* root = GameObject::CreateTemplate(name);
+  Interactable(*root);
+  StandingBox(*root, Vector3(0, 0.6f, 0), Vector3(1.6f, 1.2f, 1.1f));
+  auto* m = root->AddComponent<InteractableMicrowave>();
+  m->textOffset = Vector3(0, 0, 2);
+  engine::Transform& model = StandingModel(*root);
+  GameObject* body = Shape("MicrowaveBody", model, engine::PrimitiveType::Cube, Vector3(0, 0.6f, 0), Vector3(1.6f, 1.2f, 1.1f),
+                           Lit(name + "Common", Color(0.85f, 0.85f, 0.85f, 1)));
+  m->meshRenderer = body->GetComponent<engine::MeshRenderer>();
+  m->matCommon = Lit(name + "Common", Color(0.85f, 0.85f, 0.85f, 1));
+  m->matRare = Lit(name + "Rare", Color(0.3f, 0.5f, 0.95f, 1));
+  m->matEpic = Lit(name + "Epic", Color(0.7f, 0.3f, 0.9f, 1));
+  m->matLegendary = Lit(name + "Legendary", Color(1, 0.75f, 0.2f, 1));
+  Shape("MicrowaveDoor", model, engine::PrimitiveType::Cube, Vector3(-0.15f, 0.6f, 0.56f), Vector3(1.0f, 0.8f, 0.02f),
+        Lit(name + "Door", Color(0.15f, 0.15f, 0.18f, 1)));
+  GameObject* center = GameObject::Create("Center", &model);
+  center->transform().SetLocalPosition(Vector3(0, 0.6f, 0));
+  m->microwaveCenterTransform = &center->transform();
+  m->particles = Effect("ReadyParticles", model, Color(1, 1, 0.6f, 0.5f), 1.6f);
+  m->explosion = Effect("Explosion", model, Color(1, 0.5f, 0.1f, 0.7f), 0.8f);
+  m->cookingParticles = Effect("CookingParticles", model, Color(1, 0.6f, 0.3f, 0.4f), 1.4f);
+  m->exclamationMark = Icon("ExclamationMark", model, Color(1, 0.9f, 0.2f, 1), 2);
+  m->progressBar = Icon("ProgressBar", model, Color(0.3f, 1, 0.4f, 1), 1.7f);
+  m->progressBar->SetActive(false);
+  m->minimapIcon = Icon("MinimapIcon", model, Color(0.9f, 0.9f, 0.9f, 1), 6);
+  return root;
+}
+
+// The shady merchant: a hooded figure; rare and better ones wear their rarity's colour.
+GameObject* ShadyGuyTemplate(const std::string& name) {
+  GameObject* root = GameObject::CreateTemplate(name);
+  Interactable(*root);
+  StandingBox(*root, Vector3(0, 1, 0), Vector3(1, 2, 1));
+  auto* guy = root->AddComponent<InteractableShadyGuy>();
+  guy->textOffset = Vector3(0, 0, 2.5f);
+  engine::Transform& model = StandingModel(*root);
+  GameObject* body = Shape("ShadyGuyBody", model, engine::PrimitiveType::Capsule, Vector3(0, 1, 0), Vector3(0.9f, 1, 0.9f),
+                           Lit(name + "Common", Color(0.2f, 0.2f, 0.22f, 1)));
+  guy->meshRenderer = body->GetComponent<engine::MeshRenderer>();
+  guy->matRare = Lit(name + "Rare", Color(0.25f, 0.4f, 0.85f, 1));
+  guy->matEpic = Lit(name + "Epic", Color(0.6f, 0.25f, 0.8f, 1));
+  guy->matLegendary = Lit(name + "Legendary", Color(0.95f, 0.7f, 0.2f, 1));
+  guy->smokeFx = Effect("Smoke", model, Color(0.6f, 0.6f, 0.6f, 0.6f), 1);
+  guy->hideAfterPurchase.emplace_back(body);
+  return root;
+}
+
 GameObject* BuildTemplate(std::string_view name) {
   GameObject* root = nullptr;
   const std::string n(name);
   if (name == "ShrineCharge") return ChargeShrineTemplate(n);
+  if (name == "Microwave") return MicrowaveTemplate(n);
+  if (name == "ShadyGuy") return ShadyGuyTemplate(n);
   if (name == "PotSmall") return PotTemplate(n, false, false);
   if (name == "PotBig") return PotTemplate(n, true, false);
   if (name == "PotSmallSilver") return PotTemplate(n, false, true);
@@ -402,7 +457,11 @@ void InstallPopulationStageServices() {
     auto* beacon = dynamic_cast<ItemBeacon*>(Held(EItem::Beacon));
     return beacon ? beacon->GetExtraShrines() : 0;
   };
-  S::chestIncreaseStat = [] { return PlayerStats::GetStat(EStat::ChestIncreaseMultiplier); };
+  // A stage without a player's stats (yet) counts the chests unscaled rather than failing the rest of
+  // its generation frame.
+  S::chestIncreaseStat = [] {
+    return PlayerStats::HasStats() ? PlayerStats::GetStat(EStat::ChestIncreaseMultiplier) : 1.0f;
+  };
   S::lifetimeRuns = [] { return MyStats::GetStat("runs"); };
   S::containsCursedShrine = [](const GameObject& t) {
     return !t.GetComponentsInChildren<InteractableShrineCursed>(true).empty();
@@ -415,6 +474,7 @@ void InstallPopulationStageServices() {
 }
 
 void InstallRewardServicesHooks();
+void InstallMicrowaveAndMerchantHooks();
 
 void InstallPopulationHooks() {
   using S = ShrineServices;
@@ -444,6 +504,7 @@ void InstallPopulationHooks() {
   };
   S::chestPrice = [] { return MoneyUtility::GetChestPrice(); };
   InstallRewardServicesHooks();
+  InstallMicrowaveAndMerchantHooks();
 }
 
 void InstallRewardServicesHooks() {
@@ -497,9 +558,61 @@ void InstallRewardServicesHooks() {
   };
 }
 
+void InstallMicrowaveAndMerchantHooks() {
+  using M = MicrowaveServices;
+  M::hasItemInventory = [] {
+    PlayerInventory* i = Inventory();
+    return i && i->itemInventory;
+  };
+  M::heldItems = [] {
+    std::vector<EItem> out;
+    PlayerInventory* i = Inventory();
+    if (i && i->itemInventory)
+      for (const auto& entry : i->itemInventory->items)
+        if (entry.value && entry.value->amount > 0) out.push_back(entry.key);
+    return out;
+  };
+  M::itemAmount = [](EItem e) {
+    PlayerInventory* i = Inventory();
+    return i && i->itemInventory ? i->itemInventory->GetAmount(e) : 0;
+  };
+  M::addItem = [](EItem e) {
+    PlayerInventory* i = Inventory();
+    if (i && i->itemInventory) i->itemInventory->AddItem(e);
+  };
+  M::removeItem = [](EItem e, bool showEffect) {
+    PlayerInventory* i = Inventory();
+    if (i && i->itemInventory) i->itemInventory->RemoveItem(e, showEffect);
+  };
+  // The effect hub's take-item effect is not built yet: the calls are kept.
+  M::takeItem = [](EItem e, engine::Transform&) { PopulationCalls::takenItems.push_back(e); };
+  MicrowaveUi::microwaveRarity = []() -> std::optional<EItemRarity> {
+    InteractableMicrowave* m = InteractableMicrowave::currentlyInteracting.get();
+    if (!m) return std::nullopt;
+    return m->rarity;
+  };
+  MicrowaveUi::microwavePrice = [] {
+    InteractableMicrowave* m = InteractableMicrowave::currentlyInteracting.get();
+    return m ? m->GetPrice() : 0;
+  };
+  MicrowaveUi::useMicrowave = [](EItem e) {
+    if (InteractableMicrowave* m = InteractableMicrowave::currentlyInteracting.get()) m->UseMicrowave(e);
+  };
+  MicrowaveUi::heldItems = []() -> std::optional<std::vector<EItem>> {
+    if (!MicrowaveServices::hasItemInventory()) return std::nullopt;
+    return MicrowaveServices::heldItems();
+  };
+  MicrowaveUi::itemAmount = [](EItem e) { return MicrowaveServices::itemAmount(e); };
+  ShadyGuyServices::randomItems = [](EItemRarity r) { return InventoryUtility::GetRandomItemsShadyGuy(r); };
+  ShadyGuyServices::itemPrice = [](EItemRarity r) { return MoneyUtility::GetItemPriceShadyGuy(r); };
+}
+
 void RemovePopulationHooks() {
   ShrineServices::Reset();
   RewardServices::Reset();
+  MicrowaveServices::Reset();
+  MicrowaveUi::ResetHooks();
+  ShadyGuyServices::Reset();
 }
 
 bool PopulationHooksInstalled() {
@@ -508,5 +621,9 @@ bool PopulationHooksInstalled() {
   return S::wrenchChargeSpeedIncrease && S::holdsBeacon && S::addBossCurse && S::pickupAllXp && S::spawnOpenChest &&
          S::spawnMoney && S::chestPrice && R::playerXp && R::pumpkinRewardMultiplier && R::spawnXp &&
          R::spawnHealthOrb && R::potMoney && R::spawnMoney && R::spawnSilverNoTimer && R::spawnSilver && R::addWeapon &&
-         R::addTome && R::addItem && R::setHat && R::tryUnlock && R::combinedMaxHealth;
+         R::addTome && R::addItem && R::setHat && R::tryUnlock && R::combinedMaxHealth && MicrowaveServices::hasItemInventory &&
+         MicrowaveServices::heldItems && MicrowaveServices::itemAmount && MicrowaveServices::addItem &&
+         MicrowaveServices::removeItem && MicrowaveServices::takeItem && MicrowaveUi::microwaveRarity &&
+         MicrowaveUi::microwavePrice && MicrowaveUi::useMicrowave && MicrowaveUi::heldItems && MicrowaveUi::itemAmount &&
+         ShadyGuyServices::randomItems && ShadyGuyServices::itemPrice;
 }

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "core/enums/item.h"
+
 class HatData;
 class PoolManager;
 class RandomObjectPlacer;
@@ -20,6 +22,7 @@ void AddStagePopulation(RandomObjectPlacer& placer, SpawnInteractables& spawner,
 // Calls into parts that other work builds, recorded until they exist: the player model's hat.
 struct PopulationCalls {
   static inline std::vector<const HatData*> hats;
+  static inline std::vector<EItem> takenItems;  // the effect hub's take-item effect
 };
 
 // A population template by name ("ShrineCharge", "ShrineGreedGold", ...); none for other names.

@@ -2,6 +2,7 @@
 
 #include "run/offers/run_unlockables.h"
 #include "run/trackers/achievement_tracker.h"
+#include "run/trackers/population_stats.h"
 #include "progression/challenges_tracker.h"
 #include "progression/my_achievements.h"
 #include "progression/saves/my_stats.h"
@@ -13,6 +14,7 @@ void Progression::Init() {
   AchievementTracker::Init();
   ChallengesTracker::Init();
   TrackStats::Init();
+  PopulationStats::Init();
   RunUnlockables::Init();
 }
 
@@ -22,5 +24,6 @@ void Progression::Cleanup() {
   AchievementTracker::Cleanup();
   ChallengesTracker::Cleanup();
   TrackStats::Cleanup();
+  PopulationStats::Cleanup();
   RunUnlockables::Cleanup();
 }

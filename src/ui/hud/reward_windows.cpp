@@ -10,6 +10,7 @@
 #include "ui/hud/objective_arrow.h"
 #include "ui/hud/levelup_window.h"
 #include "ui/hud/end_screen_window.h"
+#include "ui/hud/microwave_ui.h"
 #include "ui/hud/pause_window.h"
 #include "ui/hud/server_feed.h"
 #include "ui/hud/ui_manager.h"
@@ -49,7 +50,7 @@ void BuildRewardWindows(engine::GameObject& hud, UiManager& ui) {
   queue->chestWindow = BuildChestWindow(hud, *screen);
   hud.AddComponent<ObjectiveArrow>();
   queue->genericEncounterWindow = kindWindow("EncounterWindow");
-  queue->microwaveWindow = kindWindow("MicrowaveWindow");
+  queue->microwaveWindow = MicrowaveUi::Build(hud);
   queue->itemPickWindow = kindWindow("ItemPickWindow");
   BuildItemsHud(*proper, pause, screen->upgradeInventoryUi.get());
 }

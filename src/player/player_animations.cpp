@@ -109,7 +109,7 @@ void AddPlayerModelComponent(std::string_view name, engine::GameObject& model) {
   } else if (name == "AlignWithPlayerRotation") {
     engine::GameObject::Create("Aligned", &model.transform())->AddComponent<AlignWithPlayerRotation>();
   } else if (name == "AnimationFootstepFx") {
-    model.AddComponent<AnimationFootstepFx>();
+    model.AddComponent<PlayerFootstepFx>();
   }
   // "RobinetteAudio" names the character's voice set; it has no behaviour of its own yet.
 }
@@ -273,9 +273,9 @@ void FootstepFx::OnEnable() {
     lastSound = sounds[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int32_t>(sounds.size())))];
 }
 
-void AnimationFootstepFx::Declare(engine::TypeBuilder& t) { t.Method("Footstep", &AnimationFootstepFx::Footstep); }
+void PlayerFootstepFx::Declare(engine::TypeBuilder& t) { t.Method("Footstep", &PlayerFootstepFx::Footstep); }
 
-void AnimationFootstepFx::Footstep() {
+void PlayerFootstepFx::Footstep() {
   ++steps;
   StagePools* pools = StagePools::Current();
   if (!pools || !pools->footstepPool) return;

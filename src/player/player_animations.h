@@ -101,8 +101,9 @@ class FootstepFx : public engine::Component {
   void OnEnable() override;
 };
 
-// On a model: the walk's footstep events take a puff from the footstep pool at the feet.
-class AnimationFootstepFx : public engine::Component {
+// On a model whose data names "AnimationFootstepFx": the walk's footstep events take a puff from the
+// footstep pool at the feet (the effect hub's AnimationFootstepFx places its own at each foot).
+class PlayerFootstepFx : public engine::Component {
  public:
   static void Declare(engine::TypeBuilder& t);
   void Footstep();

@@ -247,15 +247,15 @@ void DeathStatsUi::Fill() {
   std::optional<InventorySnapshot> held =
       UpgradeInventoryUI::readInventory ? UpgradeInventoryUI::readInventory() : std::nullopt;
   if (!inventoryItemPrefab || !held) return;
-  auto icon = [this](engine::RectTransform* parent, const InventoryEntryInfo& entry) {
+  auto icon = [this](engine::RectTransform* parent, const UnlockableBase* entry) {
     if (!parent) return;
     engine::GameObject* copy = engine::Instantiate(*inventoryItemPrefab, &parent->transform());
-    if (auto* tile = copy->GetComponent<InventoryItemPrefabUI>()) tile->SetEntry(entry);
+    if (auto* tile = copy->GetComponent<InventoryItemPrefabUI>()) tile->SetItem(entry);
     copy->SetActive(true);
   };
-  for (const InventoryEntryInfo& w : held->weapons) icon(weaponsParent.get(), w);
-  for (const InventoryEntryInfo& t : held->tomes) icon(tomesParent.get(), t);
-  for (const InventoryEntryInfo& i : held->items) icon(itemsParent.get(), i);
+  for (const UnlockableBase* w : held->weapons) icon(weaponsParent.get(), w);
+  for (const UnlockableBase* t : held->tomes) icon(tomesParent.get(), t);
+  for (const UnlockableBase* i : held->items) icon(itemsParent.get(), i);
   if (held->tomes.empty())
     if (engine::RectTransform* tomes = tomesParent.get()) tomes->gameObject().SetActive(false);
 }

@@ -271,18 +271,11 @@ void Place(engine::RectTransform& rect, engine::Vector2 anchor, engine::Vector2 
   rect.sizeDelta = size;
 }
 
-}  // namespace
-
-void BuildItemsHud(engine::RectTransform& hud, PauseUi* pause, UpgradeInventoryUI* pickerInventory) {
-  // The item strip along the bottom left; its template is its own first, inactive child.
-  engine::RectTransform* strip = engine::ui::CreateChild(hud.transform(), "ItemsHud");
-  Place(*strip, {0, 0}, {24, 24}, {1200, 56});
-  auto* stripLayout = strip->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
-  stripLayout->spacing = 4;
-  stripLayout->childForceExpandWidth = false;
-  stripLayout->childForceExpandHeight = false;
-  ItemsHud* items = strip->gameObject().AddComponent<ItemsHud>();
-  engine::RectTransform* element = engine::ui::CreateChild(strip->transform(), "ItemElement");
+// An item strip: the layout under `parent`, and its element template as its own first, inactive
+// child.
+ItemsHud* Strip(engine::RectTransform& strip) {
+  ItemsHud* items = strip.gameObject().AddComponent<ItemsHud>();
+  engine::RectTransform* element = engine::ui::CreateChild(strip.transform(), "ItemElement");
   element->sizeDelta = {52, 52};
   auto* elementLayout = element->gameObject().AddComponent<engine::LayoutElement>();
   elementLayout->preferredWidth = elementLayout->preferredHeight = 52;
@@ -300,16 +293,37 @@ void BuildItemsHud(engine::RectTransform& hud, PauseUi* pause, UpgradeInventoryU
   prefab->t_amount = amount;
   element->gameObject().SetActive(false);
   items->prefab = &element->gameObject();
+  return items;
+}
+
+}  // namespace
+
+void BuildItemsHud(engine::RectTransform& hud, PauseUi* pause, UpgradeInventoryUI* pickerInventory) {
+  // The item strip along the bottom left.
+  engine::RectTransform* strip = engine::ui::CreateChild(hud.transform(), "ItemsHud");
+  Place(*strip, {0, 0}, {24, 24}, {1200, 56});
+  auto* stripLayout = strip->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
+  stripLayout->spacing = 4;
+  stripLayout->childForceExpandWidth = false;
+  stripLayout->childForceExpandHeight = false;
+  Strip(*strip);
+
+  // The same strip in the pause window's items panel, as a grid.
+  if (engine::RectTransform* panel = pause ? pause->itemsPanel.get() : nullptr) {
+    engine::RectTransform* grid = engine::ui::CreateChild(panel->transform(), "PauseItemsHud");
+    grid->Stretch();
+    auto* layout = grid->gameObject().AddComponent<engine::GridLayoutGroup>();
+    layout->cellSize = {52, 52};
+    layout->spacing = {6, 6};
+    layout->padding = {16, 16, 16, 16};
+    layout->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    layout->constraintCount = 7;
+    Strip(*grid);
+  }
 
   // The weapon and tome rows above the strip.
   InventoryHud* rows = Rows(hud.transform(), "InventoryHud");
   Place(*rows->GetComponent<engine::RectTransform>(), {0, 0}, {24, 96}, {400, 160});
-
-  // The same rows in the pause window, where a controller moves through them.
-  if (pause && pause->window) {
-    InventoryHud* paused = Rows(pause->window->transform(), "PauseInventory");
-    Place(*paused->GetComponent<engine::RectTransform>(), {0, 1}, {60, -60}, {400, 160});
-  }
 
   // Over the reward windows, the rows show again next to the window.
   // It sits beside the HUD proper (which hides with the HUD), drawn after the windows.

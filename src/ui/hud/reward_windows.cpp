@@ -11,6 +11,7 @@
 #include "ui/hud/levelup_window.h"
 #include "ui/hud/end_screen_window.h"
 #include "ui/hud/microwave_ui.h"
+#include "ui/hud/pause_ui.h"
 #include "ui/hud/pause_window.h"
 #include "ui/hud/server_feed.h"
 #include "ui/hud/ui_manager.h"
@@ -52,5 +53,5 @@ void BuildRewardWindows(engine::GameObject& hud, UiManager& ui) {
   queue->genericEncounterWindow = kindWindow("EncounterWindow");
   queue->microwaveWindow = MicrowaveUi::Build(hud);
   queue->itemPickWindow = kindWindow("ItemPickWindow");
-  BuildItemsHud(*proper, pause, screen->upgradeInventoryUi.get());
+  BuildItemsHud(*proper, ui.pause.get(), screen->upgradeInventoryUi.get());
 }

@@ -11,7 +11,10 @@
 #include <string>
 
 #include "core/data/damage_container.h"
+#include "core/data/item_data.h"
 #include "core/data/progression_data.h"
+#include "core/data/tome_data.h"
+#include "core/data/weapon_data.h"
 #include "core/time/my_time.h"
 #include "enemies/spawning/summoner_controller.h"
 #include "engine/render/render.h"
@@ -250,9 +253,11 @@ TEST_F(EndScreenTest, TheSummaryShowsKillsTimeLevelGoldSilverUnlocksAndTheInvent
   RunStats::AddValue("goldEarned", 87);
   RunStats::AddValue("silverEarned", 4);
   MyTime::runTimer = 125.5f;
+  WeaponData bow, axe;
+  ItemData key;
   InventorySnapshot held;
-  held.weapons = {{"", "Bow", 3, 0, engine::Color::white}, {"", "Axe", 1, 0, engine::Color::white}};
-  held.items = {{"", "Key", 0, 2, engine::Color::white}};
+  held.weapons = {&bow, &axe};
+  held.items = {&key};
   inventory = held;  // no tomes
 
   screen.ShowStats();
@@ -264,14 +269,14 @@ TEST_F(EndScreenTest, TheSummaryShowsKillsTimeLevelGoldSilverUnlocksAndTheInvent
   EXPECT_EQ(summary->t_silver->text(), "<sprite name=\"silver\"> +4 Silver!");
   EXPECT_EQ(summary->t_unlocks->text(), "") << "no achievement in this run";
   EXPECT_EQ(summary->t_characterName->text(), "Fox");
-  auto names = [](engine::RectTransform* row) {
-    std::vector<std::string> out;
+  auto shown = [](engine::RectTransform* row) {
+    std::vector<const UnlockableBase*> out;
     for (InventoryItemPrefabUI* tile : row->gameObject().GetComponentsInChildren<InventoryItemPrefabUI>())
-      out.push_back(tile->info.name);
+      out.push_back(tile->item);
     return out;
   };
-  EXPECT_EQ(names(summary->weaponsParent.get()), (std::vector<std::string>{"Bow", "Axe"}));
-  EXPECT_EQ(names(summary->itemsParent.get()), (std::vector<std::string>{"Key"}));
+  EXPECT_EQ(shown(summary->weaponsParent.get()), (std::vector<const UnlockableBase*>{&bow, &axe}));
+  EXPECT_EQ(shown(summary->itemsParent.get()), (std::vector<const UnlockableBase*>{&key}));
   EXPECT_FALSE(summary->tomesParent->gameObject().activeSelf()) << "no tomes hides the tome row";
 
   // Filled once: later changes do not show.
@@ -287,8 +292,9 @@ TEST_F(EndScreenTest, ANewRunWithAnAchievementAndNoWeaponsShowsTheUnlockLineAndA
   DeathScreen& screen = MakeRoot();
   MyAchievement done;
   RunStats::AddAchievement(&done);
+  TomeData damage;
   InventorySnapshot held;
-  held.tomes = {{"", "Damage", 2, 0, engine::Color::white}};
+  held.tomes = {&damage};
   inventory = held;
   screen.ShowStats();
   auto* summary = screen.statsWindow->GetComponentInChildren<DeathStatsUi>();

@@ -2,6 +2,8 @@
 // stage colour, checked on pixels; and the death's post-processing applied to the screen.
 #include <gtest/gtest.h>
 
+#include "core/data/weapon_data.h"
+
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -59,9 +61,10 @@ class EndShotTest : public ::testing::Test {
     RunState::hasStage = [] { return true; };
     RunState::isPlaying = [] { return true; };
     UpgradeInventoryUI::readInventory = []() -> std::optional<InventorySnapshot> {
+      static WeaponData bow, axe;
       InventorySnapshot held;
       held.availableWeaponSlots = 2;
-      held.weapons = {{"", "Bow", 3, 0, engine::Color::white}, {"", "Axe", 1, 0, engine::Color::white}};
+      held.weapons = {&bow, &axe};
       return held;
     };
     saves = std::make_unique<testsupport::TestSaves>();

@@ -211,15 +211,20 @@ TEST_F(ItemsHudRunTest, EntryLooksForBanishedAndLockedAndTheLevelOfEachKind) {
 
 TEST_F(ItemsHudRunTest, PauseWindowEntriesAreButtonsWithAControllerFrameAndTheirTooltip) {
   Boot();
-  ASSERT_TRUE(ui->pause && ui->pause->window);
-  InventoryHud* rows = Find<InventoryHud>(*ui->pause->window, "PauseInventory");
-  ASSERT_NE(rows, nullptr);
-  ui->pause->Open();
+  ASSERT_TRUE(ui->pause && ui->pause->inventory && ui->pause->itemsPanel);
+  // The pause window's items panel holds a strip of its own.
+  ItemsHud* pausedStrip = Find<ItemsHud>(ui->pause->itemsPanel->gameObject(), "PauseItemsHud");
+  ASSERT_NE(pausedStrip, nullptr);
+  ui->pause->Pause();
   engine::Engine::RunFrames(2);
-  rows->Refresh();
-  ASSERT_FALSE(rows->weaponContainers.empty());
-  InventoryItemPrefabUI& entry = *rows->weaponContainers[0];
-  ASSERT_TRUE(entry.controllerButton);
+  ASSERT_TRUE(ui->pause->IsPaused());
+  player->inventory->itemInventory->AddItem(EItem::Key);
+  EXPECT_TRUE(pausedStrip->itemToPrefab.count(EItem::Key));
+  UpgradeInventoryUI& rows = *ui->pause->inventory;
+  rows.Refresh();
+  ASSERT_FALSE(rows.weaponContainers.empty());
+  InventoryItemPrefabUI& entry = *rows.weaponContainers[0];
+  ASSERT_TRUE(entry.controllerButton) << "inside the pause window every entry is a button";
   EXPECT_TRUE(entry.controllerButton->interactable());
   EXPECT_EQ(entry.controllerButton->targetGraphic.get(), nullptr) << "no visual transition";
   EXPECT_FALSE(entry.controllerSelection);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/data/weapon_data.h"
 #include "core/input/my_input_manager.h"
 #include "core/input/scripted_input_backend.h"
 #include "core/run_state/run_state.h"
@@ -187,17 +188,18 @@ TEST_F(PauseTest, PagesTheFirstOpeningShowsMainLaterOnesThePageCurrentAtClosing)
 TEST_F(PauseTest, OpeningRefreshesTheInventoryViewAndLaysItOutAtOnce) {
   UiManager* ui = MakeRoot();
   PauseUi& pause = *ui->pause;
+  WeaponData bow, axe;
   InventorySnapshot held;
   held.availableWeaponSlots = 2;
-  held.weapons = {{"", "Bow", 3, 0, engine::Color::white}, {"", "Axe", 1, 0, engine::Color::white}};
+  held.weapons = {&bow, &axe};
   inventory = held;
   pause.Pause();
   UpgradeInventoryUI& view = *pause.inventory;
   ASSERT_GE(view.weaponContainers.size(), 2u);
   InventoryItemPrefabUI* first = view.weaponContainers[0].get();
   InventoryItemPrefabUI* second = view.weaponContainers[1].get();
-  EXPECT_EQ(first->info.name, "Bow");
-  EXPECT_EQ(second->info.name, "Axe");
+  EXPECT_EQ(first->item, &bow);
+  EXPECT_EQ(second->item, &axe);
   // Laid out in the same call: the grid has placed the two entries side by side already.
   const float x0 = first->GetComponent<engine::RectTransform>()->anchoredPosition.x;
   const float x1 = second->GetComponent<engine::RectTransform>()->anchoredPosition.x;

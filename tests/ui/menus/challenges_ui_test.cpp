@@ -32,7 +32,9 @@ class ChallengesUiTest : public testsupport::EngineTest {
     ButtonManager::Reset();
     WindowManager::Reset();
     testsupport::UseMemoryLocalization();
-    auto set = testsupport::SetLocalizationEntry;
+    auto set = [](std::string_view table, std::string_view key, std::string value) {
+      testsupport::SetLocalizationEntry(table, key, std::move(value));
+    };
     set("ChallengesUi", "CHALLENGES_HEADER", "Challenges - Tier {tier}");
     set("ChallengesUi", "SUGGESTION", "Suggested by {name}");
     set("ChallengesUi", "CHALLENGES_LEADERBOARD_NOTE", "No leaderboards");

@@ -48,6 +48,7 @@ class EndScreensRunTest : public ::testing::Test {
     AndroidNativeInput::ResetState();
     options.contentDir = std::string(QUILLRUN_SOURCE_DIR) + "/content";
     options.headless = true;
+    options.testRun = true;  // the first map's run, as a plain launch's menu would start it
     ASSERT_EQ(BootGame(options), 0);
     ASSERT_EQ(StartGameRun(options), 0);
     // Until the spawn portal has delivered the player and the game manager plays.

@@ -23,6 +23,7 @@
 #include "run/run/game_manager.h"
 #include "support/real_boot.h"
 #include "support/temp_folder.h"
+#include "support/test_run.h"
 #include "ui/framework/tooltip.h"
 #include "ui/hud/encounter_windows.h"
 #include "ui/hud/inventory_item_prefab_ui.h"
@@ -47,7 +48,7 @@ class ItemsHudRunTest : public ::testing::Test {
     testsupport::InstallTextAndBootScene();
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
     for (int i = 0; i < 120 && !engine::Localization::isInitialized(); ++i) engine::Engine::RunFrame(1.0 / 60);
-    ASSERT_TRUE(WindowRun::Start());
+    ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
     for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
       engine::Engine::RunFrame(1.0 / 60);
     ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);

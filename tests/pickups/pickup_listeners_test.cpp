@@ -64,7 +64,7 @@ TEST_F(PickupStageTest, AStonksPickupShowsTheGoldFilterForTheStonksTimeOnTheGame
   ASSERT_NE(stonks, nullptr);
   stonks->ApplyPickup();
   EXPECT_TRUE(filter->IsShowing());
-  EXPECT_FLOAT_EQ(filter->filterOverAtTime - MyTime::time, PowerupConstants::GetStonksTime());
+  EXPECT_FLOAT_EQ(filter->timeLeft, PowerupConstants::GetStonksTime());
   EXPECT_FLOAT_EQ(PowerupConstants::GetStonksTime(), 15);
   Seconds(14.8f);
   EXPECT_TRUE(filter->IsShowing());

@@ -35,6 +35,7 @@
 #include "ui/hud/alert_ui.h"
 #include "ui/hud/minimap_mesh.h"
 #include "ui/hud/score_ui.h"
+#include "ui/hud/stage_hud.h"
 #include "ui/hud/reward_windows.h"
 #include "ui/hud/ui_manager.h"
 #include "world/map_generation_controller.h"
@@ -152,6 +153,7 @@ void BuildGeneratedMap() {
   ui->alertUi = hud->AddComponent<AlertUi>();
   ui->scoreUi = hud->AddComponent<ScoreUi>();
   BuildRewardWindows(*hud, *ui);
+  BuildStageHud(*ui);
   hud->AddComponent<CinematicBars>();
   hud->AddComponent<StartBlackOverlay>();
 
@@ -168,6 +170,7 @@ void BuildGeneratedMap() {
   playerObject->SetTag(kPlayerTag);
   playerObject->SetLayer(playerLayer);
   auto* player = playerObject->AddComponent<MyPlayer>();
+  AddZapBar(*playerObject);
   // The holder of the aura weapons' standing attacks (it leaves for the scene root when it starts).
   player->playerConstantAttacks = engine::GameObject::Create("PlayerConstantAttacks", &playerObject->transform())
                                       ->AddComponent<AuraAttacks>();

@@ -25,6 +25,7 @@
 #include "player/camera/player_camera.h"
 #include "ui/hud/alert_ui.h"
 #include "ui/hud/score_ui.h"
+#include "ui/hud/stage_hud.h"
 #include "ui/hud/reward_windows.h"
 #include "ui/hud/ui_manager.h"
 #include "world/map_generation_controller.h"
@@ -127,11 +128,13 @@ void BuildStage() {
   ui->alertUi = hud->AddComponent<AlertUi>();
   ui->scoreUi = hud->AddComponent<ScoreUi>();
   BuildRewardWindows(*hud, *ui);
+  BuildStageHud(*ui);
 
   engine::GameObject* playerObject = engine::GameObject::Create("Player");
   playerObject->SetTag(kPlayerTag);
   playerObject->SetLayer(playerLayer);
   auto* player = playerObject->AddComponent<MyPlayer>();
+  AddZapBar(*playerObject);
   // The holder of the aura weapons' standing attacks (it leaves for the scene root when it starts).
   player->playerConstantAttacks = engine::GameObject::Create("PlayerConstantAttacks", &playerObject->transform())
                                       ->AddComponent<AuraAttacks>();

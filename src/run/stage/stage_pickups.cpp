@@ -2,14 +2,12 @@
 
 #include "fx/effect_manager.h"
 #include "fx/pickup_effects.h"
-#include "fx/screen_overlay.h"
 #include "items/xp_damager.h"
 #include "pickups/pickup.h"
 #include "pickups/pickup_templates.h"
 #include "player/shield_bubble.h"
 #include "run/pools/pool_manager.h"
 #include "run/stage/stage_chests.h"
-#include "ui/hud/gold_filter_ui.h"
 
 namespace {
 
@@ -21,16 +19,6 @@ int EnsurePickupLayer() {
       return candidate;
   return -1;
 }
-
-// Draws the stonks filter over the view while it is in use (the interface canvas has no
-// full-screen layer of its own yet).
-class GoldFilterOverlay : public engine::Component {
- public:
-  engine::Handle<GoldFilterUI> filter;
-  void LateUpdate() override {
-    if (GoldFilterUI* f = filter.get(); f && f->IsShowing()) ScreenOverlay::DrawFull(GoldFilterUI::filterColor);
-  }
-};
 
 void AddShieldBubble(engine::GameObject& player) {
   if (player.GetComponent<ShieldBubbleSpawner>()) return;
@@ -63,6 +51,4 @@ void AddStagePickups(PoolManager& pools, EffectManager& hub, engine::GameObject&
   if (layer >= 0) manager->whatIsPickups = 1 << layer;
   PickupTemplates::AttachDetectPickups(player);
   AddShieldBubble(player);
-  engine::GameObject* filter = engine::GameObject::Create("GoldFilterUI");
-  filter->AddComponent<GoldFilterOverlay>()->filter = filter->AddComponent<GoldFilterUI>();
 }

@@ -1,0 +1,147 @@
+// The stage HUD's frame on the null renderer: the HUD root as the stage builds it (reward windows
+// and every meter), 100 damage numbers in flight, 8 boss rows, 50 floating enemy bars.
+//   build/<dir>/bench/bench_ui_hud_bench
+//  - HudFrame: one frame with all of it live (numbers moving and swelling, rows fading and reading
+//    their bosses, bars following their enemies, clocks and counters running).
+//  - KillsFrame: the same frame after 300 kills announced since the last one (the kill counter
+//    redraws once, the Stonks counter counts every death).
+// Each reports "allocs": heap allocations of the timed frame per iteration.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/data/damage_container.h"
+#include "core/data/enemy_data.h"
+#include "core/time/my_time.h"
+#include "enemies/enemy.h"
+#include "enemies/enemy_manager.h"
+#include "engine/loop/loop.h"
+#include "engine/render/render.h"
+#include "progression/run_stats.h"
+#include "run/boot/run_hooks.h"
+#include "run/pools/pool_manager.h"
+#include "run/run/game_manager.h"
+#include "support/allocation_counter.h"
+#include "ui/hud/enemy_hp_bar.h"
+#include "ui/hud/hud_markers.h"
+#include "ui/hud/reward_windows.h"
+#include "ui/hud/stage_hud.h"
+#include "ui/hud/ui_manager.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class ClockDriver : public engine::Component {
+ public:
+  static void Declare(engine::TypeBuilder& t) { t.ExecutionOrder(-30000); }
+  void Update() override { MyTime::Update(); }
+  void FixedUpdate() override { MyTime::FixedUpdate(); }
+};
+
+struct HudStage {
+  EnemyData kind;
+  std::vector<Enemy*> bosses, crowd;
+  PoolManager* pools = nullptr;
+
+  HudStage() {
+    engine::Engine::Reset();
+    InstallRunHooks();
+    MyTime::Init();
+    MyTime::paused = false;
+    RunStats::Reset();
+    engine::GameObject::Create("Clock")->AddComponent<ClockDriver>();
+    auto* gm = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    gm->StartPlaying();
+    engine::GameObject::Create("EnemyManager")->AddComponent<EnemyManager>();
+    pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+    engine::GameObject* cam = engine::GameObject::Create("PlayerCamera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    cam->transform().SetPosition({0, 6, -14});
+    cam->transform().LookAt(engine::Vector3(0, 1, 0));
+    engine::GameObject* hud = engine::GameObject::Create("HUD");
+    hud->SetActive(false);
+    auto* ui = hud->AddComponent<UiManager>();
+    BuildRewardWindows(*hud, *ui);
+    BuildStageHud(*ui);
+    hud->SetActive(true);
+    engine::Engine::RunFrames(2, kFrame);
+    kind.hp = 1000;
+    for (int i = 0; i < 58; ++i) {
+      engine::GameObject* go = engine::GameObject::Create("Enemy");
+      go->transform().SetPosition({static_cast<float>(i % 10) * 2 - 10, 0, static_cast<float>(i / 10) * 2});
+      Enemy* e = go->AddComponent<Enemy>();
+      e->enemyData = &kind;
+      e->hp = e->maxHp = 1000;
+      (i < 8 ? bosses : crowd).push_back(e);
+    }
+    for (Enemy* b : bosses) Enemy::A_TargetOfInterestSpawn.Raise(b);
+    for (Enemy* e : crowd) engine::Instantiate(EnemyHpBar::SharedTemplate())->GetComponent<EnemyHpBar>()->Set(e);
+    engine::Engine::RunFrames(2, kFrame);
+  }
+  ~HudStage() { engine::Engine::Reset(); }
+
+  // Keeps 100 numbers in flight: each shown number lives 0.9 s, so a fresh wave every 50 frames.
+  int frame = 0;
+  void ShowNumbers() {
+    for (int i = 0; i < 100; ++i)
+      if (DamageNumbers* n = pools->GetDamageNumber())
+        n->SetDamage(1234.0f + static_cast<float>(i), engine::Color::white, {0, 2, 0}, 24);
+  }
+};
+
+void HudFrame(benchmark::State& state) {
+  HudStage stage;
+  stage.ShowNumbers();
+  engine::Engine::RunFrames(5, kFrame);
+  long allocs = 0;
+  for (auto _ : state) {
+    testsupport::g_allocations = 0;
+    testsupport::g_counting = true;
+    engine::Engine::RunFrame(kFrame);
+    testsupport::g_counting = false;
+    allocs += testsupport::g_allocations;
+    state.PauseTiming();
+    if (++stage.frame % 50 == 0) {
+      engine::Engine::RunFrames(5, kFrame);  // the wave has returned
+      stage.ShowNumbers();
+      engine::Engine::RunFrames(2, kFrame);
+    }
+    for (Enemy* b : stage.bosses) b->hp = b->hp > 10 ? b->hp - 1 : b->maxHp;
+    state.ResumeTiming();
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(HudFrame)->Unit(benchmark::kMicrosecond);
+
+void KillsFrame(benchmark::State& state) {
+  HudStage stage;
+  stage.ShowNumbers();
+  engine::Engine::RunFrames(5, kFrame);
+  DamageContainer dc;
+  long allocs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (++stage.frame % 50 == 0) {
+      engine::Engine::RunFrames(5, kFrame);
+      stage.ShowNumbers();
+      engine::Engine::RunFrames(2, kFrame);
+    }
+    state.ResumeTiming();
+    testsupport::g_allocations = 0;
+    testsupport::g_counting = true;
+    for (int i = 0; i < 300; ++i) {
+      RunStats::AddValue("kills", 1);
+      Enemy::A_EnemyDied.Raise(stage.crowd[static_cast<size_t>(i) % stage.crowd.size()], dc);
+    }
+    engine::Engine::RunFrame(kFrame);
+    testsupport::g_counting = false;
+    allocs += testsupport::g_allocations;
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(KillsFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

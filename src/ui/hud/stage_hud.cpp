@@ -1,0 +1,372 @@
+#include "ui/hud/stage_hud.h"
+
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "ui/hud/boss_rows.h"
+#include "ui/hud/color_filter_ui.h"
+#include "ui/hud/crosshair_ui.h"
+#include "ui/hud/gold_filter_ui.h"
+#include "ui/hud/health_ui.h"
+#include "ui/hud/hud_markers.h"
+#include "ui/hud/hud_timers.h"
+#include "ui/hud/ui_manager.h"
+#include "ui/hud/xp_and_gold.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+
+// A rect pinned at `anchor` of its parent (0..1 each way), its pivot there too.
+engine::RectTransform* Place(engine::Transform& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
+  engine::RectTransform* r = engine::ui::CreateChild(parent, name);
+  r->anchorMin = r->anchorMax = anchor;
+  r->pivot = anchor;
+  r->anchoredPosition = position;
+  r->sizeDelta = size;
+  return r;
+}
+
+engine::Image* Box(engine::Transform& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size,
+                   Color color, Vector2 pivot = {-1, -1}) {
+  engine::Image* image = engine::ui::CreateChild<engine::Image>(parent, name);
+  engine::RectTransform* r = image->rectTransform();
+  r->anchorMin = r->anchorMax = anchor;
+  r->pivot = pivot.x < 0 ? anchor : pivot;
+  r->anchoredPosition = position;
+  r->sizeDelta = size;
+  image->color = color;
+  image->raycastTarget = false;
+  return image;
+}
+
+// A bar's fill: stretched over its back and scaled from its left end.
+engine::Image* Fill(engine::Transform& back, const char* name, Color color) {
+  engine::Image* image = engine::ui::CreateChild<engine::Image>(back, name);
+  engine::RectTransform* r = image->rectTransform();
+  r->Stretch();
+  r->pivot = {0, 0.5f};
+  image->color = color;
+  image->raycastTarget = false;
+  return image;
+}
+
+engine::Label* Text(engine::Transform& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size,
+                    float fontSize, engine::TextAlignment alignment = engine::TextAlignment::Center) {
+  engine::Label* label = engine::ui::CreateChild<engine::Label>(parent, name);
+  engine::RectTransform* r = label->rectTransform();
+  r->anchorMin = r->anchorMax = anchor;
+  r->pivot = anchor;
+  r->anchoredPosition = position;
+  r->sizeDelta = size;
+  label->fontSize = fontSize;
+  label->alignment = alignment;
+  label->enableWordWrapping = false;
+  label->raycastTarget = false;
+  return label;
+}
+
+engine::Image* FullScreen(engine::Transform& parent, const char* name, Color color) {
+  engine::Image* image = engine::ui::CreateChild<engine::Image>(parent, name);
+  image->rectTransform()->Stretch();
+  image->color = color;
+  image->raycastTarget = false;
+  return image;
+}
+
+engine::AudioSource* Sound(engine::Transform& parent, const char* name, const char* clip, bool loop) {
+  auto* source = engine::GameObject::Create(name, &parent)->AddComponent<engine::AudioSource>();
+  source->clip = engine::AudioClip::Find(clip);
+  source->loop = loop;
+  return source;
+}
+
+// The components of this layout are configured before they wake: each group is built inactive.
+template <class T>
+T* Group(engine::Transform& parent, const char* name, engine::RectTransform*& root, Vector2 anchor = {0.5f, 0.5f},
+         Vector2 position = {}, Vector2 size = {100, 100}) {
+  root = Place(parent, name, anchor, position, size);
+  root->gameObject().SetActive(false);
+  return root->gameObject().AddComponent<T>();
+}
+
+void BuildHealth(engine::Transform& hud) {
+  engine::RectTransform* root = nullptr;
+  auto* health = Group<HealthUI>(hud, "HealthUI", root, {0, 0}, {40, 70}, {460, 70});
+  engine::Image* back = Box(root->transform(), "HpBack", {0, 0}, {0, 0}, {460, 34}, Color(0.05f, 0.05f, 0.07f, 0.75f));
+  health->overhealBar = &Fill(back->transform(), "OverhealFill", Color(1, 0.85f, 0.3f, 0.85f))->transform();
+  health->healthBar = &Fill(back->transform(), "HpFill", Color(1, 0, 0, 0.75f))->transform();
+  health->t_hp = Text(back->transform(), "HpText", {0.5f, 0.5f}, {0, 0}, {440, 34}, 24);
+  engine::RectTransform* shieldParent = Place(root->transform(), "ShieldBar", {0, 0}, {0, 40}, {460, 16});
+  engine::Image* shieldBack = Box(shieldParent->transform(), "ShieldBack", {0, 0}, {0, 0}, {460, 16},
+                                  Color(0.05f, 0.05f, 0.1f, 0.75f));
+  health->shieldBar = &Fill(shieldBack->transform(), "ShieldFill", Color(0.35f, 0.7f, 1, 0.9f))->transform();
+  health->t_shield = Text(shieldBack->transform(), "ShieldText", {0.5f, 0.5f}, {0, 0}, {440, 16}, 14);
+  health->canvasGroup = root->gameObject().AddComponent<engine::CanvasGroup>();
+  root->gameObject().SetActive(true);
+
+  engine::Image* vignette = FullScreen(hud, "LowHpVignette", Color(0.7f, 0, 0, 0));
+  vignette->gameObject().SetActive(false);
+  auto* low = vignette->gameObject().AddComponent<LowHpUi>();
+  low->vignette = vignette;
+  low->maxOpacity = 0.6f;
+  vignette->gameObject().SetActive(true);
+}
+
+void BuildXp(engine::Transform& hud) {
+  engine::RectTransform* root = nullptr;
+  auto* xp = Group<XpBarUI>(hud, "XpBarUI", root, {0.5f, 0}, {0, 12}, {1840, 22});
+  engine::Image* back = Box(root->transform(), "XpBack", {0.5f, 0.5f}, {0, 0}, {1840, 22}, Color(0.05f, 0.05f, 0.1f, 0.7f));
+  engine::Image* fill = Fill(back->transform(), "XpFill", Color(0.3f, 0.65f, 1, 1));
+  fill->transform().SetLocalScale({0, 1, 1});
+  fill->material = engine::Material::Create("Quillrun/Unlit");
+  fill->material->SetName("XpBarDefault");
+  engine::Material* rainbow = engine::Material::Create("Quillrun/Unlit");
+  rainbow->SetName("XpBarRainbow");
+  rainbow->SetColor(Color(1, 0.55f, 0.9f, 1));
+  xp->xpBar = fill;
+  xp->rainbow = rainbow;
+  xp->t_levelText = Text(root->transform(), "LevelText", {0.5f, 0.5f}, {0, 24}, {300, 30}, 24);
+  root->gameObject().SetActive(true);
+}
+
+void BuildCounters(engine::Transform& hud) {
+  engine::RectTransform* root = nullptr;
+  auto* counters = Group<KillsAndGoldCounter>(hud, "KillsAndGoldCounter", root, {0, 1}, {40, -30}, {720, 44});
+  engine::RectTransform* row = Place(root->transform(), "Counters", {0, 1}, {0, 0}, {720, 44});
+  auto* layout = row->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
+  layout->spacing = 28;
+  auto cell = [&](const char* name) {
+    engine::RectTransform* holder = engine::ui::CreateChild(row->transform(), name);
+    holder->sizeDelta = {160, 44};
+    engine::Label* label = engine::ui::CreateChild<engine::Label>(holder->transform(), "Text");
+    label->rectTransform()->Stretch();
+    label->fontSize = 30;
+    label->alignment = engine::TextAlignment::Left;
+    label->enableWordWrapping = false;
+    label->raycastTarget = false;
+    return label;
+  };
+  counters->t_kills = cell("Kills");
+  counters->t_gold = cell("Gold");
+  counters->t_silver = cell("Silver");
+  counters->t_chestPrice = cell("ChestPrice");
+  root->gameObject().SetActive(true);
+
+  engine::RectTransform* popupsRoot = nullptr;
+  auto* popups = Group<XpAndGoldHUD>(hud, "XpAndGoldHUD", popupsRoot, {0, 1}, {40, -80}, {400, 120});
+  auto popup = [&](const char* name, const char* prefix, float y, Color color) {
+    engine::RectTransform* r = Place(popupsRoot->transform(), name, {0, 1}, {0, y}, {240, 36});
+    r->gameObject().SetActive(false);
+    auto* p = r->gameObject().AddComponent<XpAndGoldText>();
+    p->prefix = prefix;
+    engine::Label* label = r->gameObject().AddComponent<engine::Label>();
+    label->fontSize = 28;
+    label->color = color;
+    label->alignment = engine::TextAlignment::Left;
+    label->raycastTarget = false;
+    p->text = label;
+    return p;
+  };
+  popups->xpText = popup("XpPopup", "+XP ", 0, Color(0.45f, 0.8f, 1, 1));
+  popups->goldText = popup("GoldPopup", "+<sprite name=gold> ", -38, Color(1, 0.85f, 0.25f, 1));
+  popups->silverText = popup("SilverPopup", "+<sprite name=silver> ", -76, Color(0.85f, 0.88f, 0.95f, 1));
+  popupsRoot->gameObject().SetActive(true);
+
+  engine::RectTransform* silverRoot = nullptr;
+  auto* silver = Group<GoldCounter>(hud, "GoldCounter", silverRoot, {1, 1}, {-40, -30}, {260, 44});
+  silver->t_silver = Text(silverRoot->transform(), "Text", {1, 0.5f}, {0, 0}, {260, 44}, 30, engine::TextAlignment::Right);
+  silverRoot->gameObject().SetActive(true);
+
+  engine::RectTransform* stonksRoot = nullptr;
+  auto* stonks = Group<StonksText>(hud, "StonksText", stonksRoot, {0.5f, 0.5f}, {0, 300}, {300, 60});
+  stonks->t_gold = Text(stonksRoot->transform(), "Text", {0.5f, 0.5f}, {0, 0}, {300, 60}, 44);
+  stonks->t_gold->color = Color(1, 0.85f, 0.2f, 1);
+  stonksRoot->gameObject().SetActive(true);
+}
+
+void BuildClocks(engine::Transform& hud) {
+  engine::RectTransform* root = nullptr;
+  auto* timer = Group<GameTimer>(hud, "GameTimer", root, {0.5f, 1}, {0, -20}, {400, 110});
+  timer->t_timerRun = Text(root->transform(), "RunTimer", {0.5f, 1}, {0, 0}, {400, 40}, 28);
+  timer->t_timerStage = Text(root->transform(), "StageTimer", {0.5f, 1}, {0, -42}, {400, 60}, 44);
+  root->gameObject().SetActive(true);
+
+  engine::RectTransform* swarmRoot = nullptr;
+  auto* swarm = Group<FinalSwarmSilverUi>(hud, "FinalSwarmSilverUi", swarmRoot, {0.5f, 1}, {0, -140}, {360, 80});
+  engine::RectTransform* content = Place(swarmRoot->transform(), "Content", {0.5f, 0.5f}, {0, 0}, {360, 80});
+  engine::Image* glow = Box(content->transform(), "OutlineGlow", {0.5f, 0.5f}, {0, 0}, {360, 80}, Color(1, 1, 1, 0.25f));
+  glow->material = engine::Material::Create("Quillrun/Unlit");
+  glow->material->SetName("FinalSwarmGlow");
+  swarm->outlineGlow = glow;
+  engine::Image* coin = Box(content->transform(), "Coin", {0, 0.5f}, {10, 8}, {40, 40}, Color(0.85f, 0.88f, 0.95f, 1));
+  coin->sprite = engine::SpriteAsset::defaultAsset() ? engine::SpriteAsset::defaultAsset()->Find("silver") : nullptr;
+  swarm->coin = &coin->transform();
+  swarm->t_silverMultiplier = Text(content->transform(), "Multiplier", {0, 0.5f}, {60, 8}, {140, 44}, 36,
+                                   engine::TextAlignment::Left);
+  swarm->t_difficulty = Text(content->transform(), "Difficulty", {1, 0.5f}, {-10, 8}, {150, 44}, 30,
+                             engine::TextAlignment::Right);
+  engine::Image* barBack = Box(content->transform(), "ProgressBack", {0.5f, 0}, {0, 6}, {340, 10}, Color(0, 0, 0, 0.6f));
+  swarm->progressBar = Fill(barBack->transform(), "Progress", Color::white);
+  // Easy green through orange to a cooked red.
+  swarm->colorGradient.keys = {{0, Color(0.35f, 0.9f, 0.4f, 1)}, {0.5f, Color(1, 0.6f, 0.15f, 1)}, {1, Color(0.9f, 0.1f, 0.1f, 1)}};
+  swarm->contentParent = &content->gameObject();
+  content->gameObject().SetActive(false);
+  swarmRoot->gameObject().SetActive(true);
+
+  engine::RectTransform* freezeRoot = nullptr;
+  auto* freeze = Group<TimeFreezeUi>(hud, "TimeFreezeUi", freezeRoot);
+  freezeRoot->Stretch();
+  freeze->vignette = FullScreen(freezeRoot->transform(), "FreezeVignette", Color(0.45f, 0.7f, 1, 0));
+  freeze->vignette->gameObject().SetActive(false);
+  freeze->swirl = Box(freezeRoot->transform(), "Swirl", {0.5f, 0.5f}, {0, 0}, {900, 900}, Color(0.7f, 0.85f, 1, 0));
+  freeze->swirl->gameObject().SetActive(false);
+  freeze->a_start = Sound(freezeRoot->transform(), "TimeFreezeStart", "robinette_air", false);
+  freeze->a_end = Sound(freezeRoot->transform(), "TimeFreezeEnd", "smoke_puff", false);
+  freeze->a_loop = Sound(freezeRoot->transform(), "TimeFreezeLoop", "ambience_crypt", true);
+  freezeRoot->gameObject().SetActive(true);
+
+  engine::RectTransform* goldRoot = nullptr;
+  auto* gold = Group<GoldFilterUI>(hud, "GoldFilterUI", goldRoot);
+  goldRoot->Stretch();
+  gold->canvas = goldRoot->gameObject().AddComponent<engine::CanvasGroup>();
+  gold->canvas->alpha = 0;
+  gold->goldenUi = FullScreen(goldRoot->transform(), "Golden", Color(1, 0.8f, 0.15f, 0.2f));
+  gold->lines1 = &Box(goldRoot->transform(), "Lines1", {0.5f, 0.5f}, {0, 0}, {1400, 8}, Color(1, 0.92f, 0.5f, 0.35f))->transform();
+  gold->lines2 = &Box(goldRoot->transform(), "Lines2", {0.5f, 0.5f}, {0, 0}, {8, 1400}, Color(1, 0.92f, 0.5f, 0.35f))->transform();
+  goldRoot->gameObject().SetActive(true);
+}
+
+void BuildCrosshair(engine::Transform& hud) {
+  engine::RectTransform* root = nullptr;
+  auto* crosshair = Group<CrosshairUi>(hud, "CrosshairUi", root);
+  root->Stretch();
+  engine::RectTransform* parent = Place(root->transform(), "Crosshair", {0.5f, 0.5f}, {0, 0}, {10, 10});
+  parent->pivot = {0.5f, 0.5f};
+  crosshair->parentCrosshair = parent;
+  crosshair->group = root->gameObject().AddComponent<engine::CanvasGroup>();
+  crosshair->crosshairOuter = Box(parent->transform(), "Ring", {0.5f, 0.5f}, {0, 0}, {40, 40}, Color(1, 1, 1, 0.55f),
+                                  {0.5f, 0.5f});
+  crosshair->crosshairInner = Box(parent->transform(), "Dot", {0.5f, 0.5f}, {0, 0}, {6, 6}, Color::white, {0.5f, 0.5f});
+  crosshair->hoveringEnemyColor = Color(1, 0.3f, 0.25f, 1);
+  crosshair->hoveringMarkedEnemyColor = Color(1, 0.8f, 0.1f, 1);
+  crosshair->crosshairOuter->gameObject().SetActive(false);
+  crosshair->crosshairInner->gameObject().SetActive(false);
+  root->gameObject().SetActive(true);
+}
+
+void BuildBossRows(engine::Transform& hud) {
+  engine::RectTransform* root = nullptr;
+  auto* bosses = Group<TargetOfInterestUi>(hud, "TargetOfInterestUi", root, {0.5f, 1}, {0, -230}, {1200, 70});
+  auto* stack = root->gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  stack->spacing = 6;
+  engine::RectTransform* line = engine::ui::CreateChild(root->transform(), "BossLine");
+  line->sizeDelta = {1200, 64};
+  auto* layout = line->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
+  layout->spacing = 12;
+  layout->childForceExpandWidth = true;
+  for (int i = 0; i < 3; ++i) {
+    engine::RectTransform* r = engine::ui::CreateChild(line->transform(), "BossRow");
+    r->sizeDelta = {390, 64};
+    auto* row = r->gameObject().AddComponent<TargetOfInterestPrefab>();
+    engine::Label* name = engine::ui::CreateChild<engine::Label>(r->transform(), "Name");
+    engine::RectTransform* nameRect = name->rectTransform();
+    nameRect->anchorMin = {0, 1};
+    nameRect->anchorMax = {1, 1};
+    nameRect->pivot = {0.5f, 1};
+    nameRect->sizeDelta = {0, 26};
+    name->fontSize = 22;
+    name->alignment = engine::TextAlignment::Left;
+    name->enableWordWrapping = false;
+    name->raycastTarget = false;
+    row->t_name = name;
+    engine::Image* back = Box(r->transform(), "HpBack", {0, 0}, {0, 4}, {390, 26}, Color(0.05f, 0.05f, 0.07f, 0.8f));
+    row->hpBar = Fill(back->transform(), "HpFill", Color(0.85f, 0.12f, 0.1f, 1));
+    row->bloodmark = Fill(back->transform(), "Bloodmark", Color(0.55f, 0, 0.05f, 1));
+    row->bloodmark->transform().SetLocalScale({0, 1, 1});
+    row->poison = Box(back->transform(), "Poison", {0, 0.5f}, {0, 0}, {390, 26}, Color(0.35f, 0.85f, 0.2f, 1), {0, 0.5f});
+    row->poison->transform().SetLocalScale({0, 1, 1});
+    row->t_hp = Text(back->transform(), "HpText", {0.5f, 0.5f}, {0, 0}, {380, 26}, 18);
+    row->t_armor = Text(r->transform(), "Armor", {1, 1}, {0, 0}, {200, 26}, 20, engine::TextAlignment::Right);
+    row->canvasGroup = r->gameObject().AddComponent<engine::CanvasGroup>();
+    row->defaultColor = Color(0.85f, 0.12f, 0.1f, 1);
+    row->invulnerableColor = Color(0.6f, 0.6f, 0.68f, 1);
+    bosses->prefabs.emplace_back(row);
+    r->gameObject().SetActive(false);
+  }
+  root->gameObject().SetActive(true);
+
+  engine::RectTransform* infoRoot = nullptr;
+  auto* info = Group<EnemyInformationUi>(hud, "EnemyInformationUi", infoRoot, {1, 0.5f}, {-40, 0}, {360, 220});
+  engine::Image* panel = Box(infoRoot->transform(), "Panel", {1, 0.5f}, {0, 0}, {360, 220}, Color(0, 0, 0, 0.6f));
+  info->parent = &panel->gameObject();
+  info->t_enemies = Text(panel->transform(), "Enemies", {0.5f, 1}, {0, -8}, {340, 30}, 24);
+  engine::Image* countBack = Box(panel->transform(), "EnemiesBack", {0.5f, 1}, {0, -44}, {340, 10}, Color(0.2f, 0.2f, 0.2f, 1));
+  info->i_enemies = Fill(countBack->transform(), "EnemiesFill", Color(0.9f, 0.35f, 0.3f, 1));
+  auto entry = [&](const char* name, float y) {
+    engine::RectTransform* r = Place(panel->transform(), name, {0.5f, 1}, {0, y}, {340, 40});
+    auto* e = r->gameObject().AddComponent<ScalingEntry>();
+    e->t_text = Text(r->transform(), "Text", {0, 1}, {0, 0}, {120, 24}, 20, engine::TextAlignment::Left);
+    e->parentSquare = Box(r->transform(), "Bar", {1, 1}, {0, -2}, {200, 14}, Color(0.15f, 0.15f, 0.15f, 1));
+    auto segment = [&](const char* segName, Color c) {
+      engine::Image* s = Box(e->parentSquare->transform(), segName, {0, 0.5f}, {0, 0}, {0, 14}, c, {0, 0.5f});
+      return s;
+    };
+    e->timeSquare = segment("Time", Color(0.35f, 0.7f, 1, 1));
+    e->stageSquare = segment("Stage", Color(1, 0.75f, 0.2f, 1));
+    e->finalSwarmSquare = segment("FinalSwarm", Color(0.9f, 0.2f, 0.2f, 1));
+    return e;
+  };
+  info->scalingEntryHp = entry("HpScaling", -64);
+  info->scalingEntryDmg = entry("DamageScaling", -112);
+  info->scalingEntrySpeed = entry("SpeedScaling", -160);
+  infoRoot->gameObject().SetActive(true);
+}
+
+}  // namespace
+
+void BuildStageHud(UiManager& ui) {
+  engine::GameObject* hudObject = ui.hud.get();
+  if (!hudObject) return;
+  engine::Transform& hud = hudObject->transform();
+  // The tint lies under the meters, so the numbers stay readable inside a coloured volume.
+  engine::RectTransform* tintRoot = nullptr;
+  auto* tint = Group<ColorFilterUI>(hud, "ColorFilterUI", tintRoot);
+  tintRoot->Stretch();
+  tint->i_color = FullScreen(tintRoot->transform(), "Tint", Color(1, 1, 1, 0.6f));
+  tint->group = tintRoot->gameObject().AddComponent<engine::CanvasGroup>();
+  tint->group->alpha = 0;
+  tintRoot->gameObject().SetActive(true);
+  ui.colorFilterUi = tint;
+
+  BuildHealth(hud);
+  BuildXp(hud);
+  BuildCounters(hud);
+  BuildClocks(hud);
+  BuildBossRows(hud);
+  BuildCrosshair(hud);
+}
+
+void AddZapBar(engine::GameObject& player) {
+  if (player.GetComponentInChildren<ZapBar>(true)) return;
+  engine::GameObject* root = engine::GameObject::Create("ZapBar", &player.transform());
+  root->transform().SetLocalPosition({0, 2.6f, 0});
+  root->SetActive(false);
+  auto* bar = root->AddComponent<ZapBar>();
+  engine::GameObject* canvasObject = engine::GameObject::Create("Canvas", &root->transform());
+  canvasObject->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  canvasObject->AddComponent<engine::RectTransform>()->sizeDelta = {120, 30};
+  canvasObject->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
+  engine::Image* icon = Box(canvasObject->transform(), "ZapIcon", {0, 0.5f}, {0, 0}, {24, 24}, Color(1, 0.95f, 0.3f, 1));
+  engine::Image* back = Box(canvasObject->transform(), "ZapBack", {1, 0.5f}, {0, 0}, {90, 12}, Color(0, 0, 0, 0.6f));
+  engine::Image* fill = Fill(back->transform(), "ZapFill", Color(0.5f, 0.85f, 1, 1));
+  fill->transform().SetLocalScale({0, 1, 1});
+  icon->gameObject().SetActive(false);
+  back->gameObject().SetActive(false);
+  bar->zapIcon = &icon->gameObject();
+  bar->zapBar = &back->gameObject();
+  bar->barFill = &fill->transform();
+}

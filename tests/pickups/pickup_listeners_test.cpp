@@ -76,8 +76,8 @@ TEST_F(PickupStageTest, AStonksPickupShowsTheGoldFilterForTheStonksTimeOnTheGame
   Seconds(20);
   EXPECT_TRUE(filter->IsShowing());
   MyTime::paused = false;
-  filter->gameObject().SetActive(false);
   Seconds(16);
+  filter->gameObject().SetActive(false);
   Announce(EPickup::Stonks);
   filter->gameObject().SetActive(true);
   Frames(1);

@@ -135,7 +135,7 @@ void BuildXp(engine::Transform& hud) {
 
 void BuildCounters(engine::Transform& hud) {
   engine::RectTransform* root = nullptr;
-  auto* counters = Group<KillsAndGoldCounter>(hud, "KillsAndGoldCounter", root, {0, 1}, {40, -30}, {720, 44});
+  auto* counters = Group<KillsAndGoldCounter>(hud, "KillsAndGoldCounter", root, {0, 1}, {40, -64}, {720, 44});
   engine::RectTransform* row = Place(root->transform(), "Counters", {0, 1}, {0, 0}, {720, 44});
   auto* layout = row->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
   layout->spacing = 28;
@@ -157,7 +157,7 @@ void BuildCounters(engine::Transform& hud) {
   root->gameObject().SetActive(true);
 
   engine::RectTransform* popupsRoot = nullptr;
-  auto* popups = Group<XpAndGoldHUD>(hud, "XpAndGoldHUD", popupsRoot, {0, 1}, {40, -80}, {400, 120});
+  auto* popups = Group<XpAndGoldHUD>(hud, "XpAndGoldHUD", popupsRoot, {0, 1}, {40, -114}, {400, 120});
   auto popup = [&](const char* name, const char* prefix, float y, Color color) {
     engine::RectTransform* r = Place(popupsRoot->transform(), name, {0, 1}, {0, y}, {240, 36});
     r->gameObject().SetActive(false);
@@ -177,7 +177,7 @@ void BuildCounters(engine::Transform& hud) {
   popupsRoot->gameObject().SetActive(true);
 
   engine::RectTransform* silverRoot = nullptr;
-  auto* silver = Group<GoldCounter>(hud, "GoldCounter", silverRoot, {1, 1}, {-40, -30}, {260, 44});
+  auto* silver = Group<GoldCounter>(hud, "GoldCounter", silverRoot, {1, 1}, {-40, -64}, {260, 44});
   silver->t_silver = Text(silverRoot->transform(), "Text", {1, 0.5f}, {0, 0}, {260, 44}, 30, engine::TextAlignment::Right);
   silverRoot->gameObject().SetActive(true);
 
@@ -190,13 +190,13 @@ void BuildCounters(engine::Transform& hud) {
 
 void BuildClocks(engine::Transform& hud) {
   engine::RectTransform* root = nullptr;
-  auto* timer = Group<GameTimer>(hud, "GameTimer", root, {0.5f, 1}, {0, -20}, {400, 110});
+  auto* timer = Group<GameTimer>(hud, "GameTimer", root, {0.5f, 1}, {0, -64}, {400, 110});
   timer->t_timerRun = Text(root->transform(), "RunTimer", {0.5f, 1}, {0, 0}, {400, 40}, 28);
   timer->t_timerStage = Text(root->transform(), "StageTimer", {0.5f, 1}, {0, -42}, {400, 60}, 44);
   root->gameObject().SetActive(true);
 
   engine::RectTransform* swarmRoot = nullptr;
-  auto* swarm = Group<FinalSwarmSilverUi>(hud, "FinalSwarmSilverUi", swarmRoot, {0.5f, 1}, {0, -140}, {360, 80});
+  auto* swarm = Group<FinalSwarmSilverUi>(hud, "FinalSwarmSilverUi", swarmRoot, {0.5f, 1}, {0, -184}, {360, 80});
   engine::RectTransform* content = Place(swarmRoot->transform(), "Content", {0.5f, 0.5f}, {0, 0}, {360, 80});
   engine::Image* glow = Box(content->transform(), "OutlineGlow", {0.5f, 0.5f}, {0, 0}, {360, 80}, Color(1, 1, 1, 0.25f));
   glow->material = engine::Material::Create("Quillrun/Unlit");
@@ -260,7 +260,7 @@ void BuildCrosshair(engine::Transform& hud) {
 
 void BuildBossRows(engine::Transform& hud) {
   engine::RectTransform* root = nullptr;
-  auto* bosses = Group<TargetOfInterestUi>(hud, "TargetOfInterestUi", root, {0.5f, 1}, {0, -230}, {1200, 70});
+  auto* bosses = Group<TargetOfInterestUi>(hud, "TargetOfInterestUi", root, {0.5f, 1}, {0, -274}, {1200, 70});
   auto* stack = root->gameObject().AddComponent<engine::VerticalLayoutGroup>();
   stack->spacing = 6;
   engine::RectTransform* line = engine::ui::CreateChild(root->transform(), "BossLine");

@@ -35,6 +35,7 @@
 #include "support/real_boot.h"
 #include "support/software_gl.h"
 #include "support/temp_folder.h"
+#include "support/test_run.h"
 #include "ui/hud/boss_rows.h"
 #include "ui/hud/crosshair_ui.h"
 #include "ui/hud/health_ui.h"
@@ -66,7 +67,7 @@ class HudRunTest : public ::testing::Test {
     engine::Random::InitState(seed);
     MyRandom::random = std::make_unique<engine::SystemRandom>(seed);
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
-    ASSERT_TRUE(WindowRun::Start());
+    ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
     for (int i = 0; i < 1200 && !(UiManager::Instance && UiManager::Instance->hud && UiManager::Instance->hud->activeSelf() &&
                                   GameManager::Instance && GameManager::Instance->isPlaying);
          ++i)

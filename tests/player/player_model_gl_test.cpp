@@ -16,6 +16,7 @@
 #include "engine/render/render.h"
 #include "player/player_assets.h"
 #include "player/player_renderer.h"
+#include "support/gl_guard.h"
 #include "support/player_scene.h"
 #include "support/run_fixture.h"
 #include "support/software_gl.h"
@@ -53,12 +54,7 @@ class PlayerModelGlTest : public ::testing::Test {
 };
 
 TEST_F(PlayerModelGlTest, TheFoxWearsItsHatAndShowsTheFreezeTintAndTheFlash) {
-  if (backend != engine::RenderBackend::GL) {
-    // CI has offscreen GL (Mesa); there a missing context is a fault, not a reason to skip.
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
-    GTEST_SKIP() << "no offscreen GL here";
-  }
+  QR_NEED_OFFSCREEN_GL();
   testsupport::TestRegistry registry;
   auto fox = registry.AddCharacter(ECharacter::Fox, EWeapon::None);
   fox->model = "characters/Fox";

@@ -32,6 +32,7 @@
 #include "run/boot/window_run.h"
 #include "run/run/default_run.h"
 #include "run/run/game_manager.h"
+#include "support/gl_guard.h"
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/png_file.h"
@@ -88,11 +89,7 @@ TEST_P(WeaponScreenshotTest, TheWeaponsShapeIsOnTheFrame) {
   testsupport::StartRenderer(false, 640, 360);
   RegisterBootScene(testsupport::ContentDir());
   ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
-  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
-    GTEST_SKIP() << "no offscreen GL here";
-  }
+  QR_NEED_OFFSCREEN_GL();
   std::string error;
   ASSERT_TRUE(WindowRun::Start([&] { return StartTestRun("", 0, "", {row.weapon}, error); })) << error;
   for (int i = 0; i < 500 && !(GameManager::Instance && GameManager::Instance->isPlaying && MyPlayer::Instance); ++i)

@@ -52,6 +52,7 @@
 #include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
 #include "progression/steam/steam_manager.h"
+#include "support/gl_guard.h"
 #include "support/test_run.h"
 #include "support/data_folder.h"
 #include "support/game_statics.h"
@@ -285,12 +286,7 @@ struct Rgb {
 TEST_F(WindowRunTest, OffscreenScreenshotShowsThePlayerOnTheFloorUnderTheSky) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Boot(false, 640, 360);
-  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
-    // CI has offscreen GL (Mesa); there a missing context is a fault, not a reason to skip.
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
-    GTEST_SKIP() << "no offscreen GL here";
-  }
+  QR_NEED_OFFSCREEN_GL();
   Frames(90);
   std::string png = temp / "window_run.png";
   engine::RenderSystem::CaptureScreenshot(png);
@@ -474,11 +470,7 @@ TEST_F(WindowRunTest, OffscreenScreenshotsOfATileStageAndANoiseStage) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::Random::InitState(20261228);
   Boot(false, 640, 360);
-  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
-    GTEST_SKIP() << "no offscreen GL here";
-  }
+  QR_NEED_OFFSCREEN_GL();
   auto shoot = [&](const std::string& name, std::vector<uint8_t>& pixels) {
     const std::string png = temp / name;
     engine::RenderSystem::CaptureScreenshot(png);
@@ -545,11 +537,7 @@ TEST_F(WindowRunTest, OffscreenScreenshotShowsTheStagesEnemiesAroundThePlayer) {
   engine::Random::InitState(20261228);
   MyRandom::random = std::make_unique<engine::SystemRandom>(17);
   Boot(false, 640, 360);
-  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
-    GTEST_SKIP() << "no offscreen GL here";
-  }
+  QR_NEED_OFFSCREEN_GL();
   engine::Camera* view = camera->mainCamera();
   ASSERT_NE(view, nullptr);
   // Enemies risen and within 25 m in front of the camera, at their body's centre on the screen, with
@@ -633,11 +621,7 @@ TEST_F(WindowRunTest, OffscreenScreenshotShowsTheKillsOrbsAndCoins) {
   engine::Random::InitState(20261228);
   MyRandom::random = std::make_unique<engine::SystemRandom>(31);
   Boot(false, 640, 360);
-  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
-    GTEST_SKIP() << "no offscreen GL here";
-  }
+  QR_NEED_OFFSCREEN_GL();
   engine::Camera* view = camera->mainCamera();
   ASSERT_NE(view, nullptr);
   // In view, near enough, and with nothing solid (a tree, a chest, a shrine, the ground, an enemy,

@@ -31,6 +31,7 @@
 #include "run/inventory/weapon_inventory.h"
 #include "run/pools/pool_manager.h"
 #include "run/run/game_manager.h"
+#include "support/gl_guard.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
 #include "support/software_gl.h"
@@ -156,12 +157,7 @@ TEST_F(HudRunTest, OffscreenScreenshotShowsTheMetersOverARunningStageWithABoss) 
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Boot(false, 11);
   ASSERT_FALSE(HasFatalFailure());
-  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
-    // CI has offscreen GL (Mesa); there a missing context is a fault, not a reason to skip.
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
-    GTEST_SKIP() << "no offscreen GL here";
-  }
+  QR_NEED_OFFSCREEN_GL();
   // Health at 60 %, experience part-way, a boss announced, the crosshair aimed.
   PlayerHealth& health = *player->inventory->playerHealth;
   health.hp = static_cast<int>(static_cast<float>(health.maxHp) * 0.6f);

@@ -36,6 +36,7 @@
 #include "run/inventory/tome_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
+#include "support/gl_guard.h"
 #include "support/test_run.h"
 #include "support/data_folder.h"
 #include "support/png_file.h"
@@ -280,12 +281,7 @@ struct Rgb {
 TEST_F(LevelupRunTest, OffscreenScreenshotShowsTheLevelUpWindowOverTheStage) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Boot(false);
-  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
-    // CI has offscreen GL (Mesa); there a missing context is a fault, not a reason to skip.
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
-    GTEST_SKIP() << "no offscreen GL here";
-  }
+  QR_NEED_OFFSCREEN_GL();
   engine::Engine::RunFrames(30);
   auto* screen = dynamic_cast<LevelupScreen*>(UiManager::Instance->encounterWindows->levelupScreen.get());
   ASSERT_NE(screen, nullptr);

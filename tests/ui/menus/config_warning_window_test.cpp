@@ -20,6 +20,7 @@
 #include "run/boot/window_run.h"
 #include "run/inventory/player_inventory.h"
 #include "run/run/game_manager.h"
+#include "support/gl_guard.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
 #include "support/test_run.h"
@@ -55,12 +56,7 @@ TEST_F(ConfigWarningWindowTest, ADamagedProgressionIsRecoveredFromItsBackupByCli
 
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   testsupport::StartRenderer(false, 640, 360);
-  if (engine::RenderSystem::backend() != engine::RenderBackend::GL) {
-    // CI has offscreen GL (Mesa); there a missing context is a fault, not a reason to skip.
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "no offscreen GL context under CI";
-    GTEST_SKIP() << "no offscreen GL here";
-  }
+  QR_NEED_OFFSCREEN_GL();
   ASSERT_EQ(testsupport::StartInput(), "");
   engine::ScriptedInput* device = testsupport::UseScriptedInput();
   testsupport::InstallTextAndBootScene();

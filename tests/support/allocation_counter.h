@@ -29,6 +29,21 @@ void* operator new(std::size_t size, std::align_val_t align) {
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();
 }
+// The nothrow forms (std::stable_sort's buffer uses them) must come from the same heap as the
+// deletes below, or a sanitizer sees new paired with free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (testsupport::g_counting) ++testsupport::g_allocations;
+  return testsupport::allocation_detail::Grab(size);
+}
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  if (testsupport::g_counting) ++testsupport::g_allocations;
+  std::size_t a = static_cast<std::size_t>(align);
+  return std::aligned_alloc(a, (size + a - 1) / a * a);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { testsupport::allocation_detail::Release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  testsupport::allocation_detail::Release(p);
+}
 void operator delete(void* p) noexcept { testsupport::allocation_detail::Release(p); }
 void operator delete(void* p, std::size_t) noexcept { testsupport::allocation_detail::Release(p); }
 void operator delete(void* p, std::align_val_t) noexcept { testsupport::allocation_detail::Release(p); }

@@ -61,6 +61,22 @@ void ReleaseVoice(int& voice) {
   voice = -1;
 }
 
+// A free one-shot slot, else the oldest one (its voice released), emptied for a new play.
+OneShot* TakeOneShotSlot() {
+  State& s = S();
+  OneShot* slot = nullptr;
+  for (OneShot& o : s.oneShots)
+    if (!o.active) { slot = &o; break; }
+  if (!slot) {
+    slot = &s.oneShots[0];
+    for (OneShot& o : s.oneShots)
+      if (o.order < slot->order) slot = &o;
+    ReleaseVoice(slot->voice);
+  }
+  *slot = OneShot{};
+  return slot;
+}
+
 void StopOneShotsOf(const AudioSource* owner) {
   for (OneShot& o : S().oneShots)
     if (o.active && o.owner.get() == owner) {
@@ -133,25 +149,15 @@ void AudioSource::PlayDelayed(float delay) {
 void AudioSource::PlayOneShot(AudioClip* oneShotClip, float volumeScale) {
   if (!isActiveAndEnabled() || !oneShotClip) return;
   if (!oneShotClip->LoadAudioData()) return;
-  State& s = S();
-  OneShot* slot = nullptr;
-  for (OneShot& o : s.oneShots)
-    if (!o.active) { slot = &o; break; }
-  if (!slot) {
-    slot = &s.oneShots[0];
-    for (OneShot& o : s.oneShots)
-      if (o.order < slot->order) slot = &o;
-    ReleaseVoice(slot->voice);
-  }
-  *slot = OneShot{};
+  OneShot* slot = TakeOneShotSlot();
   slot->clip = oneShotClip;
   slot->owner = this;
   slot->hasOwner = true;
   slot->volume = audio::ClampVolume(volumeScale);
   slot->startedFrame = StartFrame();
-  slot->order = ++s.oneShotOrder;
+  slot->order = ++S().oneShotOrder;
   slot->active = true;
-  ++s.oneShotsStarted;
+  ++S().oneShotsStarted;
 }
 
 void AudioSource::Stop() {
@@ -414,25 +420,15 @@ void Audio::PlayOneShot(std::string_view clipName, float volume, std::string_vie
 
 void Audio::PlayOneShot(AudioClip* clip, float volume, const AudioMixerGroup* group, float pitch) {
   if (!clip || !clip->LoadAudioData()) return;
-  State& s = S();
-  OneShot* slot = nullptr;
-  for (OneShot& o : s.oneShots)
-    if (!o.active) { slot = &o; break; }
-  if (!slot) {
-    slot = &s.oneShots[0];
-    for (OneShot& o : s.oneShots)
-      if (o.order < slot->order) slot = &o;
-    ReleaseVoice(slot->voice);
-  }
-  *slot = OneShot{};
+  OneShot* slot = TakeOneShotSlot();
   slot->clip = clip;
   slot->group = group;
   slot->volume = audio::ClampVolume(volume);
   slot->pitch = audio::ClampPitch(pitch);
   slot->startedFrame = StartFrame();
-  slot->order = ++s.oneShotOrder;
+  slot->order = ++S().oneShotOrder;
   slot->active = true;
-  ++s.oneShotsStarted;
+  ++S().oneShotsStarted;
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 
 class Enemy;
 namespace engine {
+class AudioSource;
 class Material;
 class MeshRenderer;
 class Renderer;
@@ -49,7 +50,8 @@ class ChargeShrine : public BaseInteractable {
   engine::Handle<engine::GameObject> minimapIcon, altarIcon;
   float circleFill = 0;   // the progress circle's fill
   float circleAlpha = 0;  // the circle group's alpha: 1 while charging
-  engine::Handle<engine::GameObject> finishParticles;  // template
+  engine::Handle<engine::AudioSource> audioStart, audioLoop, audioComplete, audioAbort;
+  engine::Handle<engine::GameObject> finishParticles;  // template; its particle systems take the zone colour
   engine::Handle<engine::GameObject> healingZone;
   bool notInterrupted = true;
   static inline engine::Event<> A_ChargeShrineSpawned;
@@ -57,8 +59,8 @@ class ChargeShrine : public BaseInteractable {
   static inline engine::Event<bool> A_Charged;
   float goldChance = 0.008f;
   engine::Handle<engine::Material> goldMaterial;
+  bool wasLoopAudioPlayingWhenPaused = false;
   float pitchStart = 0.5f, pitchEnd = 1.5f;
-  float loopPitch = 1;  // the charging loop's pitch, following the charge
   bool completed = false;
   float rewardTime = 0;
   bool rewardGiven = false;

@@ -11,6 +11,8 @@
 #include "core/util/my_color_utility.h"
 #include "core/util/my_random.h"
 #include "core/util/text_utility.h"
+#include "engine/anim/anim.h"
+#include "engine/audio/audio.h"
 #include "engine/render/render.h"
 #include "engine/text/enum.h"
 #include "interactables/portals.h"
@@ -110,13 +112,17 @@ void InteractableMicrowave::Show(const engine::Handle<engine::GameObject>& go, b
   if (engine::GameObject* g = go.get()) g->SetActive(on);
 }
 
+void InteractableMicrowave::Animate(const char* state) {
+  if (engine::Animator* a = animator.get()) a->Play(state);
+}
+
 bool InteractableMicrowave::Interact() {
   if (isCooking || !HasInventory()) return false;
   if (hasItem) {
     hasItem = false;
     readyAtTime = MyTime::time + 0.5f;
     if (MicrowaveServices::addItem) MicrowaveServices::addItem(newItem);
-    animationState = "Idle";
+    Animate("Idle");
     Show(particles, false);
     if (usesLeft <= 0) StartRoutine(ExplodeAfter(0.5f));
     RefreshInteractable();
@@ -155,8 +161,8 @@ void InteractableMicrowave::UseMicrowave(EItem eItemToCreate) {
       MicrowaveServices::takeItem(given, *target);
   if (EncounterServices::changeGold) EncounterServices::changeGold(-GetPrice());
   isCooking = true;
-  sfxStartPlaying = true;
-  animationState = "Start";
+  if (engine::AudioSource* sfx = sfxStart.get()) sfx->Play();
+  Animate("Start");
   Show(exclamationMark, false);
   Show(cookingParticles, true);
   Show(progressBar, true);
@@ -176,8 +182,9 @@ engine::Routine InteractableMicrowave::CookItem(EItem itemToCreate, bool*) {
   isCooking = false;
   hasItem = true;
   newItem = itemToCreate;
-  sfxStartPlaying = false;
-  animationState = "Finish";
+  if (engine::AudioSource* sfx = sfxFinish.get()) sfx->Play();
+  if (engine::AudioSource* sfx = sfxStart.get()) sfx->Stop();
+  Animate("Finish");
   if (const DataManager* data = DataManager::Instance)
     if (std::shared_ptr<ItemData> d = data->GetItem(itemToCreate)) itemIcon = d->GetIcon();
   Show(particles, true);
@@ -193,7 +200,7 @@ engine::Routine InteractableMicrowave::ExplodeAfter(float seconds) {
   exploded = true;
   Show(exclamationMark, false);
   Show(explosion, true);
-  animationState = "Explode";
+  Animate("Explode");
   Show(minimapIcon, false);
   A_Exploded.Raise();
 }

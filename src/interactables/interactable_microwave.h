@@ -14,6 +14,8 @@
 #include "interactables/base_interactable.h"
 
 namespace engine {
+class Animator;
+class AudioSource;
 class Material;
 class Renderer;
 }  // namespace engine
@@ -41,8 +43,8 @@ class InteractableMicrowave : public BaseInteractable {
   engine::Handle<engine::Renderer> meshRenderer;
   // The microwave whose window was opened last; the window reads it.
   static inline engine::Handle<InteractableMicrowave> currentlyInteracting;
-  std::string animationState = "Idle";  // "Idle", "Start", "Finish", "Explode"
-  bool sfxStartPlaying = false;         // the cooking loop
+  engine::Handle<engine::Animator> animator;  // states "Idle", "Start", "Finish", "Explode"
+  engine::Handle<engine::AudioSource> sfxStart, sfxFinish;  // the cooking loop and the ready sound
   engine::Handle<engine::GameObject> particles, explosion, exclamationMark, progressBar, minimapIcon,
       cookingParticles;
   engine::Handle<engine::Transform> microwaveCenterTransform;
@@ -80,4 +82,5 @@ class InteractableMicrowave : public BaseInteractable {
   engine::Routine CookItem(EItem itemToCreate, bool* began);
   engine::Routine ExplodeAfter(float seconds);
   void Show(const engine::Handle<engine::GameObject>& go, bool on);
+  void Animate(const char* state);
 };

@@ -2,6 +2,7 @@
 
 #include "core/offers/rarity.h"
 #include "core/time/my_time.h"
+#include "engine/audio/audio.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
 #include "interactables/portals.h"
@@ -74,7 +75,7 @@ std::string InteractableShadyGuy::GetInteractString() { return InteractablePromp
 void InteractableShadyGuy::OnPurchase() {
   if (currentlyInteracting.get() != this) return;
   done = true;
-  purchaseSfxPlayed = true;
+  if (engine::AudioSource* sfx = purchaseSfx.get()) sfx->Play();
   for (auto& h : hideAfterPurchase)
     if (engine::GameObject* go = h.get()) go->SetActive(false);
   currentlyInteracting.Reset();

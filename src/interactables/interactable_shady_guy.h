@@ -15,6 +15,7 @@
 #include "ui/hud/upgrade_picker.h"
 
 namespace engine {
+class AudioSource;
 class Material;
 class Renderer;
 }  // namespace engine
@@ -34,7 +35,7 @@ class InteractableShadyGuy : public BaseInteractable {
   engine::Handle<engine::Material> matRare, matEpic, matLegendary;
   engine::Handle<engine::Renderer> meshRenderer;
   engine::Handle<engine::GameObject> smokeFx;
-  bool purchaseSfxPlayed = false;  // the purchase sound
+  engine::Handle<engine::AudioSource> purchaseSfx;
   std::vector<engine::Handle<engine::GameObject>> hideAfterPurchase;
   EItemRarity rarity = EItemRarity::Common;
   // What the merchant sells, with one price per item, in the order the window shows them; empty

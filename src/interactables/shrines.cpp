@@ -7,6 +7,7 @@
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "enemies/spawning/summoners.h"
+#include "engine/audio/audio.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
@@ -55,6 +56,14 @@ ScoreUi* Score() {
 bool PlayerCollider(const engine::Collider& c) {
   const int player = engine::LayerMask::NameToLayer("Player");
   return player >= 0 && c.gameObject().layer() == player;
+}
+
+void Play(const engine::Handle<engine::AudioSource>& source) {
+  if (engine::AudioSource* a = source.get()) a->Play();
+}
+
+void Stop(const engine::Handle<engine::AudioSource>& source) {
+  if (engine::AudioSource* a = source.get()) a->Stop();
 }
 
 void SetColor(engine::Renderer* r, const char* name, Color c) {
@@ -113,7 +122,12 @@ void ChargeShrine::EnterZone() {
   circleAlpha = 1;
   if (engine::Renderer* zone = zoneRenderer.get()) zone->gameObject().SetActive(true);
   charging = true;
-  loopPitch = 1;
+  if (engine::AudioSource* loop = audioLoop.get()) {
+    loop->pitch = 1;
+    loop->volume = 1;
+  }
+  Play(audioStart);
+  Play(audioLoop);
   if (GameObject* rune = runeStone.get()) rune->SetActive(true);
   currentChargeTime = chargeTime;
   if (ShrineServices::wrenchChargeSpeedIncrease)
@@ -125,6 +139,8 @@ void ChargeShrine::ExitZone() {
   if (completed) return;
   circleAlpha = 0;
   charging = false;
+  Play(audioAbort);
+  Stop(audioLoop);
   notInterrupted = false;
 }
 
@@ -158,7 +174,7 @@ void ChargeShrine::Update() {
 
 void ChargeShrine::Present() {
   const float c = engine::Mathf::Clamp01(chargeProgress);
-  loopPitch = pitchStart + c * (pitchEnd - pitchStart);
+  if (engine::AudioSource* loop = audioLoop.get()) loop->pitch = pitchStart + c * (pitchEnd - pitchStart);
   circleFill = c;
   SetColor(zoneRenderer.get(), "_Color", startColor + (zoneColor - startColor) * c);
   SetColor(meshRenderer.get(), "_EmissionColor", zoneColor * (3 * chargeProgress));
@@ -167,12 +183,16 @@ void ChargeShrine::Present() {
 
 void ChargeShrine::Complete() {
   completed = true;
+  Stop(audioLoop);
+  Play(audioComplete);
   if (engine::Renderer* zone = zoneRenderer.get()) zone->gameObject().SetActive(false);
   circleAlpha = 0;
   if (GameObject* t = finishParticles.get()) {
     GameObject* burst = engine::Instantiate(*t, transform().position(), engine::Quaternion::identity);
     burst->SetActive(true);
-    for (engine::Renderer* r : burst->GetComponentsInChildren<engine::Renderer>(true)) SetColor(r, "_Color", zoneColor);
+    // A system starts at its first update, so it bursts in the colour set here.
+    for (engine::ParticleSystem* ps : burst->GetComponentsInChildren<engine::ParticleSystem>(true))
+      ps->main.startColor = zoneColor;
   }
   popupAtTime_ = MyTime::time + 0.2f;
   rewardTime = MyTime::time + 0.5f;
@@ -186,9 +206,16 @@ void ChargeShrine::Complete() {
   A_Charged.Raise(notInterrupted);
 }
 
+// Sound runs on real time, so the loop is held by hand while the game clock stands.
 void ChargeShrine::OnPause(bool paused) {
-  // The loop follows the game clock; the charge itself already stands (deltaTime is 0).
-  (void)paused;
+  engine::AudioSource* loop = audioLoop.get();
+  if (!loop) return;
+  if (paused) {
+    wasLoopAudioPlayingWhenPaused = loop->isPlaying();
+    loop->Pause();
+  } else if (wasLoopAudioPlayingWhenPaused) {
+    loop->UnPause();
+  }
 }
 
 // ---- Balance and moai ---------------------------------------------------------------------------

@@ -10,9 +10,11 @@
 #include "core/data/data_manager.h"
 #include "core/data/item_data.h"
 #include "core/offers/chest_utility.h"
+#include "core/util/my_random.h"
 #include "engine/input/input.h"
 #include "engine/loop/loop.h"
 #include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "interactables/chest_templates.h"
@@ -57,6 +59,9 @@ struct Rgb {
 
 TEST_F(ChestWindowScreenshotTest, TheRevealedStatItemShowsItsRarityNameAndFilledDescription) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // A stage of fixed seeds with nothing else to use near the start, whatever ran before.
+  engine::Random::InitState(20261228);
+  MyRandom::random = std::make_unique<engine::SystemRandom>(20261228);
   testsupport::StartRenderer(false, 640, 360);
   QR_NEED_OFFSCREEN_GL();
   ASSERT_EQ(testsupport::StartInput(), "");
@@ -81,7 +86,7 @@ TEST_F(ChestWindowScreenshotTest, TheRevealedStatItemShowsItsRarityNameAndFilled
   player->inventory->ChangeGold(chest->GetPrice());
   engine::Engine::RunFrames(3);
   auto* detector = player->GetComponent<DetectInteractables>();
-  ASSERT_EQ(detector->currentInteractable.get(), chest);
+  ASSERT_EQ(detector->currentInteractable.get(), chest) << (detector->currentInteractable ? detector->currentInteractable->gameObject().name() : "");
   detector->TryInteract();
   auto* window = dynamic_cast<ChestWindowUi*>(UiManager::Instance->encounterWindows->chestWindow.get());
   ASSERT_TRUE(window && window->IsOpen());

@@ -12,6 +12,8 @@
 #include "core/data/encounter_services.h"
 #include "core/data/item_data.h"
 #include "core/util/my_random.h"
+#include "engine/anim/anim.h"
+#include "engine/audio/audio.h"
 #include "enemies/enemy_stage.h"
 #include "interactables/interactable_shady_guy.h"
 #include "ui/hud/encounter_windows.h"
@@ -69,6 +71,7 @@ class MicrowaveTest : public enemytest::EnemyStageTest {
     InteractableMicrowave::currentlyInteracting.Reset();
     InteractableShadyGuy::currentlyInteracting.Reset();
     MyRandom::random.reset();
+    if (clip) engine::AudioClip::Destroy(clip);
     EnemyStageTest::TearDown();
   }
 
@@ -86,7 +89,21 @@ class MicrowaveTest : public enemytest::EnemyStageTest {
     held.emplace_back(e, n);
   }
   InteractableMicrowave* Microwave(EItemRarity rarity) {
-    auto* m = GameObject::Create("Microwave")->AddComponent<InteractableMicrowave>();
+    GameObject* go = GameObject::Create("Microwave");
+    auto* m = go->AddComponent<InteractableMicrowave>();
+    // Its four states (without clips) and its two sounds, so what it plays can be read back.
+    auto controller = std::make_shared<engine::AnimatorController>();
+    engine::AnimatorControllerLayer layer;
+    for (const char* state : {"Idle", "Start", "Finish", "Explode"}) layer.states.push_back({state, nullptr, 1});
+    controller->layers.push_back(layer);
+    m->animator = go->AddComponent<engine::Animator>();
+    m->animator->SetController(controller);
+    if (!clip) clip = *engine::AudioClip::Create("microwave test", 44100, 1, 44100);
+    for (auto* sfx : {&m->sfxStart, &m->sfxFinish}) {
+      *sfx = GameObject::Create("Sfx", &go->transform())->AddComponent<engine::AudioSource>();
+      (*sfx)->clip = clip;
+    }
+    m->sfxStart->loop = true;
     Frames(1);
     m->rarity = rarity;
     m->usesLeft = InteractableMicrowave::GetUses(rarity);
@@ -104,7 +121,12 @@ class MicrowaveTest : public enemytest::EnemyStageTest {
   std::vector<std::pair<EItem, int>> held;
   std::vector<EItem> taken;
   UiManager* ui = nullptr;
+  engine::AudioClip* clip = nullptr;
 };
+
+bool InState(const InteractableMicrowave& m, const char* state) {
+  return m.animator && m.animator->GetCurrentAnimatorStateInfo(0).IsName(state);
+}
 
 TEST(MicrowaveRules, UsesCookTimesAndPricesByRarity) {
   struct Case {
@@ -149,6 +171,8 @@ TEST_F(MicrowaveTest, TwoDistinctItemsCookIntoTwoOfTheChosenOne) {
   auto token = InteractableMicrowave::A_Used.AddLambda([&](EItem e) { used.push_back(e); });
   m->UseMicrowave(EItem::Oats);
   EXPECT_TRUE(m->isCooking);
+  EXPECT_TRUE(InState(*m, "Start"));
+  EXPECT_TRUE(m->sfxStart->isPlaying()) << "the cooking hum";
   EXPECT_EQ(used, (std::vector<EItem>{EItem::Oats}));
   EXPECT_EQ(taken, (std::vector<EItem>{EItem::Key}));
   EXPECT_EQ(Count(EItem::Key), 0);
@@ -160,8 +184,11 @@ TEST_F(MicrowaveTest, TwoDistinctItemsCookIntoTwoOfTheChosenOne) {
   EXPECT_FALSE(m->hasItem);
   Seconds(0.2f);
   ASSERT_TRUE(m->hasItem);
-  EXPECT_EQ(m->animationState, "Finish");
+  EXPECT_TRUE(InState(*m, "Finish"));
+  EXPECT_FALSE(m->sfxStart->isPlaying());
+  EXPECT_EQ(m->sfxFinish->playCount(), 1);
   EXPECT_TRUE(m->Interact());
+  EXPECT_TRUE(InState(*m, "Idle"));
   EXPECT_EQ(Count(EItem::Oats), 2);
   EXPECT_FALSE(m->CanInteract()) << "selectable again only 0.5 s after a take";
   Seconds(0.6f);
@@ -200,7 +227,7 @@ TEST_F(MicrowaveTest, ALegendaryCooksOnceAndExplodesHalfASecondAfterItsItemIsTak
   EXPECT_EQ(exploded, 0);
   Seconds(0.2f);
   EXPECT_EQ(exploded, 1);
-  EXPECT_EQ(m->animationState, "Explode");
+  EXPECT_TRUE(InState(*m, "Explode"));
   EXPECT_FALSE(m->CanInteract());
   Seconds(2);
   EXPECT_FALSE(m->CanInteract());
@@ -249,6 +276,11 @@ TEST_F(MicrowaveTest, AMerchantOffersAfterASecondPricesByItsFactorsAndOnlyTheBou
   ShadyGuyServices::itemPrice = [&](EItemRarity) { return base; };
   auto* a = GameObject::Create("MerchantA")->AddComponent<InteractableShadyGuy>();
   auto* b = GameObject::Create("MerchantB")->AddComponent<InteractableShadyGuy>();
+  if (!clip) clip = *engine::AudioClip::Create("merchant test", 44100, 1, 44100);
+  for (InteractableShadyGuy* s : {a, b}) {
+    s->purchaseSfx = GameObject::Create("PurchaseSfx", &s->transform())->AddComponent<engine::AudioSource>();
+    s->purchaseSfx->clip = clip;
+  }
   Frames(1);
   EXPECT_FALSE(a->Interact());
   EXPECT_TRUE(Queued().empty()) << "no offers in the first second";
@@ -272,6 +304,8 @@ TEST_F(MicrowaveTest, AMerchantOffersAfterASecondPricesByItsFactorsAndOnlyTheBou
   UpgradePicker::A_ShadyGuyDone.Raise();
   EXPECT_TRUE(a->done);
   EXPECT_FALSE(b->done);
+  EXPECT_EQ(a->purchaseSfx->playCount(), 1);
+  EXPECT_EQ(b->purchaseSfx->playCount(), 0);
   EXPECT_FALSE(a->CanInteract());
   EXPECT_EQ(sold, (std::vector<InteractableShadyGuy*>{a}));
   Seconds(1.1f);

@@ -9,6 +9,7 @@
 #include "core/data/encounter_services.h"
 #include "core/stats/stat_inventory.h"
 #include "core/time/my_time.h"
+#include "engine/audio/audio.h"
 #include "enemies/enemy_stage.h"
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
@@ -55,6 +56,7 @@ class ShrineTest : public enemytest::EnemyStageTest {
     chargedToken = ChargeShrine::A_Charged.AddLambda([this](bool clean) { charged.push_back(clean); });
   }
   void TearDown() override {
+    if (clip) engine::AudioClip::Destroy(clip);
     testsupport::ClearLocalization();
     ChargeShrine::A_Charged.RemoveToken(chargedToken);
     ShrineServices::Reset();
@@ -72,9 +74,29 @@ class ShrineTest : public enemytest::EnemyStageTest {
     shrine->altarIcon = GameObject::Create("Altar", &go->transform());
     shrine->healingZone = GameObject::Create("HealingZone", &go->transform());
     shrine->healingZone->SetActive(false);
+    auto sound = [&](const char* name, bool loop) {
+      auto* source = GameObject::Create(name, &go->transform())->AddComponent<engine::AudioSource>();
+      source->clip = Clip();
+      source->loop = loop;
+      return source;
+    };
+    shrine->audioStart = sound("Start", false);
+    shrine->audioLoop = sound("Loop", true);
+    shrine->audioComplete = sound("Complete", false);
+    shrine->audioAbort = sound("Abort", false);
     Frames(1);
     return shrine;
   }
+  // A second of silence: long enough that the one-off sounds are still playing when checked.
+  engine::AudioClip* Clip() {
+    if (!clip) {
+      auto made = engine::AudioClip::Create("shrine test", 44100, 1, 44100);
+      EXPECT_TRUE(made) << made.message();
+      clip = made ? *made : nullptr;
+    }
+    return clip;
+  }
+  static int Plays(const engine::Handle<engine::AudioSource>& s) { return s ? s->playCount() : -1; }
   std::vector<EEncounter> Queued() const {
     return {ui->encounterWindows->rewardQueue.begin(), ui->encounterWindows->rewardQueue.end()};
   }
@@ -89,6 +111,7 @@ class ShrineTest : public enemytest::EnemyStageTest {
   std::vector<int> paid;
   std::vector<bool> charged;
   engine::Event<bool>::Token chargedToken{};
+  engine::AudioClip* clip = nullptr;
 };
 
 TEST_F(ShrineTest, ChargingTakesFiveSecondsAndLeavingDrainsFourTimesAsFast) {
@@ -99,16 +122,22 @@ TEST_F(ShrineTest, ChargingTakesFiveSecondsAndLeavingDrainsFourTimesAsFast) {
   shrine->EnterZone();
   EXPECT_TRUE(shrine->charging);
   EXPECT_FLOAT_EQ(shrine->circleAlpha, 1);
+  EXPECT_EQ(Plays(shrine->audioStart), 1);
+  EXPECT_TRUE(shrine->audioLoop->isPlaying());
   Seconds(3);
   EXPECT_NEAR(shrine->chargeProgress, 0.6f, 0.01f);
   EXPECT_NEAR(shrine->circleFill, 0.6f, 0.01f);
-  EXPECT_NEAR(shrine->loopPitch, 0.5f + 0.6f, 0.01f);
+  EXPECT_NEAR(shrine->audioLoop->pitch, 0.5f + 0.6f, 0.01f) << "the loop rises with the charge";
   shrine->ExitZone();
   EXPECT_FLOAT_EQ(shrine->circleAlpha, 0);
+  EXPECT_EQ(Plays(shrine->audioAbort), 1);
+  EXPECT_FALSE(shrine->audioLoop->isPlaying());
   Seconds(0.5f);
   EXPECT_NEAR(shrine->chargeProgress, 0.6f - 0.5f / 1.25f, 0.01f);
   // Re-entering resumes from what is left.
   shrine->EnterZone();
+  EXPECT_FLOAT_EQ(shrine->audioLoop->pitch, 1) << "each entry starts the loop at its own pitch";
+  EXPECT_TRUE(shrine->audioLoop->isPlaying());
   Seconds(1);
   EXPECT_NEAR(shrine->chargeProgress, 0.4f, 0.01f);
   shrine->ExitZone();
@@ -139,11 +168,16 @@ TEST_F(ShrineTest, CompletionPaysOutOnTheGameClockAndStandsWhilePaused) {
   Seconds(2);
   MyTime::Pause();
   const float before = shrine->chargeProgress;
+  EXPECT_EQ(shrine->audioLoop->state(), engine::AudioSourceState::Paused) << "the loop stands with the clock";
   Seconds(3);
   EXPECT_FLOAT_EQ(shrine->chargeProgress, before);
   MyTime::Unpause();
+  EXPECT_TRUE(shrine->audioLoop->isPlaying());
   Seconds(3.1f);
   ASSERT_TRUE(shrine->completed);
+  EXPECT_FALSE(shrine->audioLoop->isPlaying());
+  EXPECT_EQ(Plays(shrine->audioComplete), 1);
+  EXPECT_EQ(Plays(shrine->audioAbort), 0);
   EXPECT_EQ(charged, (std::vector<bool>{true}));
   EXPECT_FALSE(shrine->minimapIcon->activeSelf());
   EXPECT_FALSE(shrine->altarIcon->activeSelf());

@@ -6,6 +6,8 @@
 #include "core/data/progression_data.h"
 #include "core/enums/item.h"
 #include "core/stats/player_stats.h"
+#include "engine/anim/anim.h"
+#include "engine/audio/audio.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -109,9 +111,47 @@ GameObject* Icon(const char* name, engine::Transform& parent, Color color, float
   return icon;
 }
 
-GameObject* Effect(const char* name, engine::Transform& parent, Color color, float height) {
-  GameObject* fx = Shape(name, parent, engine::PrimitiveType::Sphere, Vector3(0, height, 0), Vector3(1, 1, 1) * 0.8f,
-                         Lit(std::string(name), color, "Quillrun/UnlitTransparent"));
+// Particles that start when their object is switched on: a burst of `count` flying out and
+// fading, or (with a rate) a stream for as long as the object is on.
+engine::ParticleSystem* Particles(GameObject& go, Color color, int count, float speed, float size, float lifetime,
+                                  float rate = 0) {
+  auto* ps = go.AddComponent<engine::ParticleSystem>();
+  ps->main.loop = rate > 0;
+  ps->main.duration = rate > 0 ? 5 : 1;
+  ps->main.playOnAwake = true;
+  ps->main.startColor = color;
+  ps->main.startSpeed = engine::ParticleRange(speed * 0.5f, speed);
+  ps->main.startSize = engine::ParticleRange(size * 0.6f, size);
+  ps->main.startLifetime = engine::ParticleRange(lifetime * 0.6f, lifetime);
+  ps->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  ps->main.scalingMode = engine::ParticleSystemScalingMode::Hierarchy;
+  ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
+  ps->shape.radius = 0.4f;
+  ps->emission.rateOverTime = rate;
+  if (count > 0) ps->emission.SetBursts({{0.0f, count}});
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.to = Color(1, 1, 1, 0);
+  return ps;
+}
+
+// A sound on its own child, through the game's effects group; no clip of that name, no sound.
+engine::AudioSource* Sound(engine::Transform& parent, const char* name, const char* clip, bool loop, float volume = 1,
+                           bool playOnAwake = false) {
+  auto* source = GameObject::Create(name, &parent)->AddComponent<engine::AudioSource>();
+  source->clip = engine::AudioClip::Find(clip);
+  source->loop = loop;
+  source->volume = volume;
+  source->playOnAwake = playOnAwake;
+  if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) source->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+  return source;
+}
+
+// An effect object, off until its owner switches it on: a particle burst (or stream) in `color`.
+GameObject* Effect(const char* name, engine::Transform& parent, Color color, float height, int count = 24,
+                   float rate = 0) {
+  GameObject* fx = GameObject::Create(name, &parent);
+  fx->transform().SetLocalPosition(Vector3(0, height, 0));
+  Particles(*fx, color, count, 3, 0.35f, 0.9f, rate);
   fx->SetActive(false);
   return fx;
 }
@@ -134,9 +174,10 @@ GameObject* FinishBurst() {
   auto& cache = Cache();
   if (auto it = cache.find("#ShrineFinishBurst"); it != cache.end() && it->second) return it->second.get();
   GameObject* t = GameObject::CreateTemplate("ShrineFinishBurst");
-  t->AddComponent<PopulationEffectLifetime>();
-  Shape("Burst", t->transform(), engine::PrimitiveType::Sphere, Vector3(0, 1.5f, 0), Vector3(3, 3, 3),
-        Lit("ShrineFinishBurst", Color(1, 1, 1, 0.6f), "Quillrun/UnlitTransparent"));
+  t->AddComponent<PopulationEffectLifetime>()->seconds = 2;
+  GameObject* emitter = GameObject::Create("Burst", &t->transform());
+  emitter->transform().SetLocalPosition(Vector3(0, 1.5f, 0));
+  Particles(*emitter, Color::white, 60, 8, 0.6f, 1.2f);
   cache["#ShrineFinishBurst"] = t;
   return t;
 }
@@ -149,7 +190,13 @@ GameObject* ChargeShrineTemplate(const std::string& name) {
   zoneTrigger->SetIsTrigger(true);
   engine::Transform& model = StandingModel(*root);
   shrine->meshRenderer = Altar(model, name, Color(0.55f, 0.6f, 0.7f, 1));
+  shrine->meshRenderer->sharedMaterial()->EnableKeyword("_EMISSION");  // the pillar glows with the charge
   shrine->goldMaterial = Lit(name + "Gold", Color(1, 0.8f, 0.2f, 1));
+  shrine->goldMaterial->EnableKeyword("_EMISSION");
+  shrine->audioStart = Sound(root->transform(), "AudioStart", "ui_select", false);
+  shrine->audioLoop = Sound(root->transform(), "AudioLoop", "robinette_air", true);
+  shrine->audioComplete = Sound(root->transform(), "AudioComplete", "bullseye", false);
+  shrine->audioAbort = Sound(root->transform(), "AudioAbort", "ui_abort", false);
   GameObject* zone = Shape("Zone", model, engine::PrimitiveType::Cylinder, Vector3(0, 0.05f, 0), Vector3(8, 0.02f, 8),
                            Lit(name + "Zone", Color(1, 1, 1, 1), "Quillrun/UnlitTransparent"));
   shrine->zoneRenderer = zone->GetComponent<engine::MeshRenderer>();
@@ -204,9 +251,8 @@ GameObject* PotTemplate(const std::string& name, bool big, bool silver) {
     const std::string key = std::string("#") + n;
     if (auto it = cache.find(key); it != cache.end() && it->second) return it->second.get();
     GameObject* t = GameObject::CreateTemplate(n);
-    t->AddComponent<PopulationEffectLifetime>()->seconds = 0.8f;
-    Shape("Burst", t->transform(), engine::PrimitiveType::Sphere, Vector3::zero, Vector3(0.8f, 0.8f, 0.8f),
-          Lit(n, c, "Quillrun/UnlitTransparent"));
+    t->AddComponent<PopulationEffectLifetime>()->seconds = 1.2f;
+    Particles(*t, c, 16, 4, 0.3f, 0.8f);
     cache[key] = t;
     return t;
   };
@@ -216,6 +262,52 @@ GameObject* PotTemplate(const std::string& name, bool big, bool silver) {
   pot->hpPrefab = burst("PotHealth", Color(1, 0.3f, 0.35f, 0.8f));
   pot->silverPrefab = burst("PotSilver", Color(0.85f, 0.88f, 0.95f, 0.8f));
   return root;
+}
+
+// The microwave's states: idle with the door shut, humming while it cooks, the door open when an
+// item is ready, and squashed flat with the door blown off after its explosion.
+std::shared_ptr<const engine::AnimatorController> MicrowaveAnimations() {
+  static std::shared_ptr<const engine::AnimatorController> made;
+  if (made) return made;
+  using engine::ClipProperty;
+  const Vector3 body(1.6f, 1.2f, 1.1f), bodyAt(0, 0.6f, 0), door(1.0f, 0.8f, 0.02f), doorAt(-0.15f, 0.6f, 0.56f);
+  auto clip = [](std::string name, float length, bool loop, std::vector<engine::ClipCurve> curves) {
+    auto c = std::make_shared<engine::AnimationClip>();
+    c->name = std::move(name);
+    c->length = length;
+    c->loop = loop;
+    c->curves = std::move(curves);
+    return std::shared_ptr<const engine::AnimationClip>(c);
+  };
+  auto curve = [](const char* bone, ClipProperty p, std::vector<engine::ClipKey> keys) {
+    return engine::ClipCurve{bone, p, std::move(keys)};
+  };
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->name = "Microwave";
+  c->clips = {
+      clip("Idle", 1, true,
+           {curve("MicrowaveBody", ClipProperty::LocalScale, {{0, body}}),
+            curve("MicrowaveDoor", ClipProperty::LocalPosition, {{0, doorAt}}),
+            curve("MicrowaveDoor", ClipProperty::LocalEulerAngles, {{0, Vector3::zero}})}),
+      clip("Start", 0.5f, true,
+           {curve("MicrowaveBody", ClipProperty::LocalScale, {{0, body}, {0.25f, body * 1.04f}, {0.5f, body}}),
+            curve("MicrowaveDoor", ClipProperty::LocalPosition, {{0, doorAt}})}),
+      clip("Finish", 0.3f, false,
+           {curve("MicrowaveBody", ClipProperty::LocalScale, {{0, body}}),
+            curve("MicrowaveDoor", ClipProperty::LocalPosition, {{0, doorAt}, {0.3f, doorAt + Vector3(-0.5f, 0, 0.45f)}}),
+            curve("MicrowaveDoor", ClipProperty::LocalEulerAngles, {{0, Vector3::zero}, {0.3f, Vector3(0, 80, 0)}})}),
+      clip("Explode", 0.4f, false,
+           {curve("MicrowaveBody", ClipProperty::LocalScale, {{0, body}, {0.1f, body * 1.3f}, {0.4f, Vector3(1.8f, 0.5f, 1.3f)}}),
+            curve("MicrowaveBody", ClipProperty::LocalPosition, {{0, bodyAt}, {0.4f, Vector3(0, 0.25f, 0)}}),
+            curve("MicrowaveDoor", ClipProperty::LocalPosition, {{0, doorAt}, {0.4f, doorAt + Vector3(0, -0.55f, 1.5f)}}),
+            curve("MicrowaveDoor", ClipProperty::LocalEulerAngles, {{0, Vector3::zero}, {0.4f, Vector3(-90, 0, 0)}})}),
+  };
+  engine::AnimatorControllerLayer layer;
+  layer.name = "Base";
+  for (const auto& k : c->clips) layer.states.push_back(engine::AnimatorState{k->name, k, 1});
+  c->layers.push_back(std::move(layer));
+  made = c;
+  return made;
 }
 
 // The microwave: a box with a door, its rarity's material, the cooking and ready effects.
@@ -238,9 +330,14 @@ GameObject* MicrowaveTemplate(const std::string& name) {
   GameObject* center = GameObject::Create("Center", &model);
   center->transform().SetLocalPosition(Vector3(0, 0.6f, 0));
   m->microwaveCenterTransform = &center->transform();
-  m->particles = Effect("ReadyParticles", model, Color(1, 1, 0.6f, 0.5f), 1.6f);
-  m->explosion = Effect("Explosion", model, Color(1, 0.5f, 0.1f, 0.7f), 0.8f);
-  m->cookingParticles = Effect("CookingParticles", model, Color(1, 0.6f, 0.3f, 0.4f), 1.4f);
+  m->particles = Effect("ReadyParticles", model, Color(1, 1, 0.6f, 0.8f), 1.6f, 0, 12);
+  m->explosion = Effect("Explosion", model, Color(1, 0.5f, 0.1f, 0.9f), 0.8f, 80);
+  Sound(m->explosion->transform(), "ExplosionSound", "explosion", false, 1, true);
+  m->cookingParticles = Effect("CookingParticles", model, Color(1, 0.6f, 0.3f, 0.7f), 1.4f, 0, 8);
+  m->sfxStart = Sound(root->transform(), "SfxStart", "robinette_air", true, 0.6f);
+  m->sfxFinish = Sound(root->transform(), "SfxFinish", "bullseye", false);
+  m->animator = model.gameObject().AddComponent<engine::Animator>();
+  m->animator->SetController(MicrowaveAnimations());
   m->exclamationMark = Icon("ExclamationMark", model, Color(1, 0.9f, 0.2f, 1), 2);
   m->progressBar = Icon("ProgressBar", model, Color(0.3f, 1, 0.4f, 1), 1.7f);
   m->progressBar->SetActive(false);
@@ -262,7 +359,9 @@ GameObject* ShadyGuyTemplate(const std::string& name) {
   guy->matRare = Lit(name + "Rare", Color(0.25f, 0.4f, 0.85f, 1));
   guy->matEpic = Lit(name + "Epic", Color(0.6f, 0.25f, 0.8f, 1));
   guy->matLegendary = Lit(name + "Legendary", Color(0.95f, 0.7f, 0.2f, 1));
-  guy->smokeFx = Effect("Smoke", model, Color(0.6f, 0.6f, 0.6f, 0.6f), 1);
+  guy->smokeFx = Effect("Smoke", model, Color(0.6f, 0.6f, 0.6f, 0.8f), 1, 50);
+  Sound(guy->smokeFx->transform(), "SmokeSound", "smoke_puff", false, 1, true);
+  guy->purchaseSfx = Sound(root->transform(), "PurchaseSfx", "purchase", false);
   guy->hideAfterPurchase.emplace_back(body);
   return root;
 }
@@ -401,8 +500,7 @@ GameObject* TumbleweedBreakTemplate() {
   auto& cache = Cache();
   if (auto it = cache.find("#TumbleweedBreak"); it != cache.end() && it->second) return it->second.get();
   GameObject* t = GameObject::CreateTemplate("TumbleweedBreak");
-  Shape("Burst", t->transform(), engine::PrimitiveType::Sphere, Vector3::zero, Vector3(1.5f, 1.5f, 1.5f),
-        Lit("TumbleweedBreak", Color(0.68f, 0.55f, 0.32f, 0.6f), "Quillrun/UnlitTransparent"));
+  Particles(*t, Color(0.68f, 0.55f, 0.32f, 0.9f), 30, 5, 0.3f, 0.8f);
   cache["#TumbleweedBreak"] = t;
   return t;
 }

@@ -45,7 +45,11 @@
 #include "support/real_boot.h"
 #include "support/temp_folder.h"
 #include "support/test_run.h"
+#include "core/pools/pool_components.h"
+#include "core/pools/stage_pools.h"
+#include "core/stats/xp_utility.h"
 #include "world/map_generation_controller.h"
+#include "world/map_info.h"
 #include "world/object_placement.h"
 
 namespace {
@@ -235,6 +239,88 @@ TEST_F(PopulationRunTest, AChallengeWaveOfTheStagesEnemiesCompletesAndDropsItsCh
   // Later releases change nothing.
   Frames(60);
   EXPECT_EQ(completed, 1);
+}
+
+// Tumbleweeds taken from the stage's pool: each stands on the stage rolling at its own speed, gives
+// experience or one silver when broken, and goes back to the pool when broken, when its time is up,
+// or at once (without its break effect) when no point of the stage is found for it.
+TEST_F(PopulationRunTest, TumbleweedsRollGiveTheirRewardAndGoBackToTheirPool) {
+  Boot(true, 5);
+  StagePools* pools = StagePools::Current();
+  ASSERT_TRUE(pools && pools->tumbleweedPool && pools->tumbleweedBreakPool);
+  int xpTotal = 0, silver = 0;
+  auto xp = RewardServices::spawnXp;
+  auto coin = RewardServices::spawnSilver;
+  RewardServices::spawnXp = [&](int count, int value, Vector3 at) {
+    xpTotal += count * value;
+    xp(count, value, at);
+  };
+  RewardServices::spawnSilver = [&](Vector3 at) {
+    ++silver;
+    coin(at);
+  };
+  std::vector<InteractableTumbleWeed*> weeds;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* go = pools->tumbleweedPool->Get().get();
+    ASSERT_NE(go, nullptr);
+    weeds.push_back(go->GetComponent<InteractableTumbleWeed>());
+    ASSERT_NE(weeds.back(), nullptr);
+  }
+  const float takenAt = MyTime::time;
+  Frames(2);
+  for (InteractableTumbleWeed* w : weeds) {
+    ASSERT_TRUE(w->gameObject().activeSelf()) << "a point of the stage was found";
+    EXPECT_FALSE(w->broken);
+    EXPECT_GE(w->speed, 4.0f);
+    EXPECT_LE(w->speed, 10.0f);
+    EXPECT_NEAR(Vector3(w->desiredVelocity.x, 0, w->desiredVelocity.z).magnitude(), w->speed, 1e-3f);
+    EXPECT_GE(w->stopTime - takenAt, 45.0f);
+    EXPECT_LE(w->stopTime - takenAt, 60.0f);
+    const Vector3 p = w->transform().position();
+    EXPECT_GE(p.x, MapInfo::mapBoundsLower.x - 1);
+    EXPECT_LE(p.x, MapInfo::mapBoundsUpper.x + 1);
+    EXPECT_GE(p.z, MapInfo::mapBoundsLower.z - 1);
+    EXPECT_LE(p.z, MapInfo::mapBoundsUpper.z + 1);
+  }
+  // They go when their time is up: a minute of game time at most, cut short here.
+  ASSERT_FALSE(MyTime::paused);
+  for (InteractableTumbleWeed* w : weeds) w->stopTime = MyTime::time;
+  Frames(2);
+  for (InteractableTumbleWeed* w : weeds) EXPECT_FALSE(w->gameObject().activeSelf());
+  // Broken: experience (at least 5) or one silver, back in the pool, and no second reward.
+  ASSERT_TRUE(RewardServices::playerXp && RewardServices::playerXp());
+  const int needed = XpUtility::XpToNextLevelTotal(*RewardServices::playerXp());
+  for (int i = 0; i < 2; ++i) {
+    GameObject* go = pools->tumbleweedPool->Get().get();
+    ASSERT_NE(go, nullptr);
+    auto* w = go->GetComponent<InteractableTumbleWeed>();
+    EXPECT_FALSE(w->broken) << "taken again, a broken one is whole";
+    Frames(1);
+    const int xpBefore = xpTotal, silverBefore = silver;
+    ASSERT_TRUE(w->Interact());
+    EXPECT_FALSE(w->Interact());
+    EXPECT_TRUE(w->broken);
+    EXPECT_FALSE(w->gameObject().activeSelf());
+    const bool gaveXp = xpTotal - xpBefore == InteractableTumbleWeed::TumbleweedXp(needed);
+    const bool gaveSilver = silver - silverBefore == 1;
+    EXPECT_TRUE(gaveXp != gaveSilver) << "experience " << xpTotal - xpBefore << ", silver " << silver - silverBefore;
+  }
+
+  // No point on the stage: straight back to the pool, with no break effect.
+  const Vector3 lower = MapInfo::mapBoundsLower, upper = MapInfo::mapBoundsUpper;
+  MapInfo::SetBounds(lower + Vector3(1e5f, 0, 1e5f), upper + Vector3(1e5f, 0, 1e5f));
+  const int freeWeeds = pools->tumbleweedPool->CountInactive();
+  const int freeBreaks = pools->tumbleweedBreakPool->CountInactive();
+  GameObject* lost = pools->tumbleweedPool->Get().get();
+  ASSERT_NE(lost, nullptr);
+  Frames(2);
+  MapInfo::SetBounds(lower, upper);
+  EXPECT_FALSE(lost->activeSelf());
+  EXPECT_NE(lost->transform().position(), Vector3(69.69f, 70.69f, 69.69f));
+  EXPECT_EQ(pools->tumbleweedPool->CountInactive(), freeWeeds) << "returned to its pool";
+  EXPECT_EQ(pools->tumbleweedBreakPool->CountInactive(), freeBreaks) << "no break effect";
+  RewardServices::spawnXp = xp;
+  RewardServices::spawnSilver = coin;
 }
 
 // Everything the stage's rewards decide, folded into one number, in placement order: the charge

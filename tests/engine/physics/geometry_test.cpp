@@ -72,6 +72,47 @@ TEST(PhysicsGeometry, SegmentSegmentAndSegmentBoxMatchSampling) {
   }
 }
 
+// A segment along one of the box's axes (a standing capsule on a floor or against a wall) takes
+// the closed form: same distance as sampling, its point on the segment, the first such point on
+// ties when the axes are exact (a capsule sunk into a floor touches at its lower end), the box
+// point on the box.
+TEST(PhysicsGeometry, SegmentAlongABoxAxisMatchesSamplingAndTakesTheFirstClosestPoint) {
+  Rng rng;
+  const Quaternion turns[] = {Quaternion::identity, Quaternion::Euler(0, 90, 0), Quaternion::Euler(90, 0, 0)};
+  for (int i = 0; i < 3000; ++i) {
+    Vector3 he(rng.Range(0.1f, 3), rng.Range(0.1f, 3), rng.Range(0.1f, 3));
+    Vector3 center = rng.Point(2);
+    Quaternion rot = turns[i % 3];
+    int axis = i % 4;  // 3: both ends the same point
+    Vector3 lp = rng.Point(5), lq = lp;
+    if (axis < 3) lq[axis] += rng.Range(-6, 6);
+    Vector3 p = center + rot * lp, q = center + rot * lq;
+    // Built from exact local coordinates: check against the same local segment.
+    Vector3 onSeg, onBox;
+    float d = std::sqrt(ClosestSegmentBox(p, q, center, rot, he, onSeg, onBox));
+    float best = FLT_MAX;
+    for (int k = 0; k <= 600; ++k) {
+      Vector3 s = p + (q - p) * (k / 600.0f);
+      best = std::min(best, (ClosestPointBox(s, center, rot, he) - s).magnitude());
+    }
+    ASSERT_NEAR(d, best, 2e-3f) << "case " << i;
+    ASSERT_NEAR((onSeg - onBox).magnitude(), d, 1e-3f) << "case " << i;
+    ASSERT_LE((ClosestPointOnSegment(onSeg, p, q) - onSeg).magnitude(), 1e-3f) << "case " << i;
+    ASSERT_LE((ClosestPointBox(onBox, center, rot, he) - onBox).magnitude(), 1e-3f) << "case " << i;
+    if (i % 3 == 0 && axis < 3 && (q - p).magnitude() > 0.1f) {  // exact local axes: the closed form
+      // Outside the slab of the moving axis, the gap along it grows linearly: no earlier point of
+      // the segment is as close along that axis.
+      auto gap = [&](Vector3 s) {
+        float x = s[axis] - center[axis];
+        return std::max({0.0f, x - he[axis], -he[axis] - x});
+      };
+      float t = Vector3::Dot(onSeg - p, q - p) / (q - p).sqrMagnitude();
+      for (int k = 0; k <= 600 && k / 600.0f < t - 0.01f; ++k)
+        ASSERT_GT(gap(p + (q - p) * (k / 600.0f)), gap(onSeg)) << "case " << i << " at " << k;
+    }
+  }
+}
+
 TEST(PhysicsGeometry, RayHitsLieOnTheSurfaceAndMissesReallyMiss) {
   Rng rng;
   for (int i = 0; i < 2000; ++i) {

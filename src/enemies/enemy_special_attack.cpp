@@ -19,18 +19,74 @@ float EnemySpecialAttack::GetDamage(const Enemy& enemy) const {
   return EnemyStats::GetDamage(enemy) * damageMultiplier;
 }
 
-void SpecialAttackRegistry::Register(std::shared_ptr<const EnemySpecialAttack> attack) {
+void SpecialAttackRegistry::Register(std::shared_ptr<EnemySpecialAttack> attack) {
   if (!attack || attack->attackName.empty()) return;
   attacks_[attack->attackName] = std::move(attack);
 }
 
 std::shared_ptr<const EnemySpecialAttack> SpecialAttackRegistry::Find(const std::string& attackName) {
   auto it = attacks_.find(attackName);
-  return it == attacks_.end() ? nullptr : it->second;
+  if (it == attacks_.end()) return nullptr;
+  if (!it->second->attackPrefab && !it->second->kind.empty()) BuildTemplates(*it->second);
+  return it->second;
 }
 
 void SpecialAttackRegistry::Clear() {
   attacks_.clear();
+}
+
+void SpecialAttackRegistry::RegisterKind(const std::string& kind, KindFactory factory) {
+  if (kind.empty() || !factory) return;
+  kinds_[kind] = std::move(factory);
+}
+
+void SpecialAttackRegistry::ClearKinds() {
+  kinds_.clear();
+}
+
+bool SpecialAttackRegistry::IsKnownKind(std::string_view kind) {
+  static constexpr std::string_view kKinds[] = {
+      "EnemySpecialAttackPrefabSingle",     "EnemySpecialAttackFollowing",        "EnemySpecialAttackPrefabMulti",
+      "EnemySpecialAttackManyRandom",       "EnemyProjectileMud",                 "EnemyGroundSlam",
+      "EnemySpecialAttackCactusProjectile", "EnemySpecialAttackHitscanMultiple",  "EnemySpecialAttackSpinningLasers",
+      "EnemySpecialAttackTargetLaser",      "EnemySpecialAttackDarkness",
+  };
+  if (kinds_.count(kind)) return true;
+  for (std::string_view k : kKinds)
+    if (k == kind) return true;
+  return false;
+}
+
+void SpecialAttackRegistry::BuildTemplates(EnemySpecialAttack& record) {
+  auto factory = kinds_.find(record.kind);
+  if (factory == kinds_.end()) return;
+  engine::GameObject* root = engine::GameObject::CreateTemplate(record.attackName);
+  EnemySpecialAttackPrefab* attack = factory->second(*root, record);
+  if (!attack) {
+    engine::DestroyImmediate(root);
+    return;
+  }
+  attack->eAttack = record.eAttack;
+  if (record.effect.present) {
+    engine::GameObject* fx = engine::GameObject::CreateTemplate(record.attackName + "Effect");
+    auto* effect = fx->AddComponent<EnemyAttackEffectPrefab>();
+    effect->eAttack = record.eAttack;
+    effect->aliveTime = record.effect.aliveTime;
+    // A unit disc on the ground; the strike scales it by the attack's radius.
+    fx->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Cylinder);
+    fx->transform().SetLocalScale({1, 0.05f, 1});
+    engine::Material* look = engine::Material::Create("Quillrun/Standard");
+    look->SetName(record.attackName + "Effect");
+    look->SetColor(record.effect.color);
+    fx->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(look);
+    if (!record.effect.scaleCurve.keys.empty()) {
+      auto* animation = fx->AddComponent<EnemyAttackPrefabAnimation>();
+      animation->animationCurveScale = record.effect.scaleCurve;
+      animation->animationDuration = record.effect.scaleDuration;
+    }
+    attack->attackEffectPrefab = fx;
+  }
+  record.attackPrefab = root;
 }
 
 // ---- [Attack objects] ---------------------------------------------------------------------------
@@ -148,6 +204,17 @@ void EnemyAttackEffectPrefab::Update() {
     returnAttackEffect(*this);
   else
     gameObject().SetActive(false);
+}
+
+void EnemyAttackPrefabAnimation::Awake() {
+  defaultSize = transform().localScale();
+}
+
+void EnemyAttackPrefabAnimation::Update() {
+  animationTime += animationDuration > 0 ? MyTime::deltaTime / animationDuration : 1.0f;
+  if (animationCurveScale.keys.empty()) return;
+  const float factor = animationCurveScale.Evaluate(std::clamp(animationTime, 0.0f, 1.0f)).x;
+  transform().SetLocalScale(defaultSize * factor);
 }
 
 // ---- [Warning circle] ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/data/damage_container.h"
+#include "engine/anim/anim.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 #include "engine/render/render.h"
@@ -46,6 +47,18 @@ struct EnemySpecialAttack {
   float triggerDistance = 20;           // m to the target at most
   float endLag = 0;                     // s in the attack state after the charge
   float damageMultiplier = 1;
+  // Authoring: the attack object's kind (the name of its component type) with the kind's own
+  // numbers, and its effect, from which the registry builds the templates.
+  std::string kind;
+  EEnemyAttack eAttack = EEnemyAttack::RootSpikes;
+  std::map<std::string, float, std::less<>> kindFields;
+  struct Effect {
+    bool present = false;
+    float aliveTime = 1;                  // s
+    engine::Color color{1, 1, 1, 1};
+    engine::ClipCurve scaleCurve;         // uniform scale factor over the normalised time
+    float scaleDuration = 1;              // s the curve spans
+  } effect;
 
   // The enemy's scaled damage x damageMultiplier.
   float GetDamage(const Enemy& enemy) const;
@@ -53,15 +66,32 @@ struct EnemySpecialAttack {
 
 // The attack records by name: an enemy kind lists the names of its attacks, and the attack kinds
 // register their records (with their templates) before the stage spawns enemies.
+class EnemySpecialAttackPrefab;
+
 class SpecialAttackRegistry {
  public:
-  static void Register(std::shared_ptr<const EnemySpecialAttack> attack);
-  // None when no attack of that name is registered.
+  // Adds the kind's component to a new attack template and sets it up from the record's numbers.
+  using KindFactory = std::function<EnemySpecialAttackPrefab*(engine::GameObject& root, const EnemySpecialAttack& record)>;
+
+  // The registry completes a record's templates (below), so it takes records it may write.
+  static void Register(std::shared_ptr<EnemySpecialAttack> attack);
+  // None when no attack of that name is registered. A record without a template whose kind is
+  // registered gets its templates here (again after an engine reset destroyed them).
   static std::shared_ptr<const EnemySpecialAttack> Find(const std::string& attackName);
   static void Clear();
+  static bool Contains(const std::string& attackName) { return attacks_.count(attackName) > 0; }
+
+  // The attack kinds register themselves by their component type's name; a record of a kind that
+  // has not registered stays without a template, and the controller passes it over.
+  static void RegisterKind(const std::string& kind, KindFactory factory);
+  static void ClearKinds();
+  // The kind names attack records may use.
+  static bool IsKnownKind(std::string_view kind);
 
  private:
-  static inline std::map<std::string, std::shared_ptr<const EnemySpecialAttack>, std::less<>> attacks_;
+  static void BuildTemplates(EnemySpecialAttack& record);
+  static inline std::map<std::string, std::shared_ptr<EnemySpecialAttack>, std::less<>> attacks_;
+  static inline std::map<std::string, KindFactory, std::less<>> kinds_;
 };
 
 // ---- [Attack objects] ---------------------------------------------------------------------------
@@ -139,6 +169,26 @@ class EnemyAttackEffectPrefab : public engine::Component {
       : engine::Component(other), eAttack(other.eAttack), aliveTime(other.aliveTime) {}
 
   void OnEnable() override;
+  void Update() override;
+};
+
+// Scales its object along an authored curve over the first animationDuration seconds of the
+// object's life (game time), then holds the curve's end value; the time is never reset, so a
+// pooled object plays it once.
+class EnemyAttackPrefabAnimation : public engine::Component {
+ public:
+  engine::ClipCurve animationCurveScale;  // uniform factor by normalised time; no keys: no scaling
+  float animationDuration = 1;            // s
+  engine::Vector3 defaultSize;            // the object's scale when it was created
+  float animationTime = 0;                // normalised
+
+  EnemyAttackPrefabAnimation() = default;
+  EnemyAttackPrefabAnimation(const EnemyAttackPrefabAnimation& other)
+      : engine::Component(other),
+        animationCurveScale(other.animationCurveScale),
+        animationDuration(other.animationDuration) {}
+
+  void Awake() override;
   void Update() override;
 };
 

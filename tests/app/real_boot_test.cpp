@@ -18,6 +18,7 @@
 #include "core/run_state/run_state.h"
 #include "core/stats/xp_utility.h"
 #include "core/time/late_fixed_update.h"
+#include "enemies/enemy_special_attack.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/io/io.h"
@@ -82,6 +83,8 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
   EXPECT_NE(std::find(before.begin(), before.end(), "DataServices::createItem"), before.end());
   EXPECT_NE(std::find(before.begin(), before.end(), "DataServices::createPassive"), before.end());
 
+  SpecialAttackRegistry::Clear();
+
   GameBootOptions options;
   options.contentDir = std::string(QUILLRUN_SOURCE_DIR) + "/content";
   options.headless = true;
@@ -113,6 +116,10 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
   XpUtility::eliteEnemyXpMultiplier = 3.5f;
   EXPECT_EQ(enemy.GetEliteXp(), static_cast<int>(std::lround(static_cast<float>(enemy.xp) * 3.5f)));
   XpUtility::eliteEnemyXpMultiplier = savedEliteMultiplier;
+  // The special attacks the enemy kinds name were read with the data.
+  for (const auto& kind : data->unsortedEnemies)
+    for (const std::string& attack : kind->specialAttacks)
+      EXPECT_TRUE(SpecialAttackRegistry::Find(attack)) << engine::EnumName(kind->enemyName) << " " << attack;
 
   // The test run's stage (the first map, as a plain launch's menu would start it): one late
   // announcement per physics step reaches a subscriber.

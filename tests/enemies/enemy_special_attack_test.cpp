@@ -12,6 +12,7 @@
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "core/util/my_random.h"
+#include "enemies/enemy_attack_content.h"
 #include "enemies/enemy_movement_rb.h"
 #include "enemy_stage.h"
 
@@ -71,6 +72,7 @@ class SpecialAttackTest : public EnemyStageTest {
   void TearDown() override {
     RunState::isTimeFreeze = savedTimeFreeze;
     SpecialAttackRegistry::Clear();
+    SpecialAttackRegistry::ClearKinds();
     SpecialAttackController::enabled = true;
     MyRandom::random.reset();
     gLog = nullptr;
@@ -182,6 +184,27 @@ TEST_F(SpecialAttackTest, PriorityFirstAndEqualPrioritiesShuffledAtEveryChoice) 
   EXPECT_GT(picks["A"], 10);
   EXPECT_GT(picks["B"], 10);
   EXPECT_EQ(picks["A"] + picks["B"], 60);
+}
+
+// Authored records reach the controller through the registry: their priorities order the choice,
+// and a record whose kind has no component registered has no template and is passed over.
+TEST_F(SpecialAttackTest, AuthoredRecordsAreChosenByTheirPriorityAndOnlyWithATemplate) {
+  constexpr const char* text = R"([
+    {"attackName": "Slam", "kind": "EnemyGroundSlam", "eAttack": "GroundSlam", "priority": 0},
+    {"attackName": "Spikes", "kind": "EnemySpecialAttackPrefabSingle", "eAttack": "RootSpikes", "priority": 1},
+    {"attackName": "Ring", "kind": "EnemySpecialAttackPrefabSingle", "eAttack": "BonePillar", "priority": 2}])";
+  ASSERT_TRUE(EnemyAttackContent::Parse(text, "attacks.json", nullptr));
+  SpecialAttackRegistry::RegisterKind("EnemySpecialAttackPrefabSingle",
+                                      [](engine::GameObject& root, const EnemySpecialAttack&) {
+                                        return root.AddComponent<TestStrike>();
+                                      });
+  Enemy* e = Attacker({"Ring", "Slam", "Spikes"});
+  e->enemyMovement->FindNextPosition();
+  ASSERT_EQ(e->specialAttackController->attacks.size(), 3u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ChooseNow(e), "Spikes");
+  // Out of Spikes' reach (10 m from the target), the next by priority goes.
+  std::const_pointer_cast<EnemySpecialAttack>(SpecialAttackRegistry::Find("Spikes"))->triggerDistance = 5;
+  EXPECT_EQ(ChooseNow(e), "Ring");
 }
 
 TEST_F(SpecialAttackTest, TheCooldownIsExactOrUniformBetweenItsBounds) {

@@ -12,6 +12,7 @@
 #include "interactables/interactables_status.h"
 #include "pickups/money_utility.h"
 #include "core/stats/xp_utility.h"
+#include "enemies/enemy_attack_content.h"
 #include "progression/challenge_content.h"
 #include "progression/challenges_tracker.h"
 #include "progression/my_achievements.h"
@@ -56,6 +57,10 @@ void AlwaysManager::Awake() {
     if (loaded)
       if (engine::Status challenges = ChallengeContent::Load(contentDir, *dataManager); !challenges)
         engine::Log::Error("Challenges failed to load: {0}", challenges.message());
+    // The enemies' special attacks, checked against the enemy kinds that name them.
+    if (loaded)
+      if (engine::Status attacks = EnemyAttackContent::Load(contentDir, dataManager.get()); !attacks)
+        engine::Log::Error("Enemy attacks failed to load: {0}", attacks.message());
     // The player's models, skins and hats.
     if (engine::Status models = PlayerAssets::Load(contentDir); !models)
       engine::Log::Error("Player models failed to load: {0}", models.message());

@@ -359,7 +359,10 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
       gather.out = &crowdCandidates;
       broadphase->aabbTest(ToBt(res.cap.center - ext), ToBt(res.cap.center + ext), gather);
     }
-    if (crowdCandidates.empty()) continue;
+    if (crowdCandidates.empty()) {
+      RefreshCrowdBounds(b);
+      continue;
+    }
     std::sort(crowdCandidates.begin(), crowdCandidates.end(),
               [](const btCollisionObject* x, const btCollisionObject* y) { return x->getUserIndex() < y->getUserIndex(); });
     Vector3 startCenter = res.cap.center;
@@ -485,7 +488,16 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
       b.rb->setInterpolationWorldTransform(nt);
       b.rb->setLinearVelocity(ToBt(res.velocity) * b.rb->getLinearFactor());
     }
+    RefreshCrowdBounds(b);
   }
+}
+
+// The body's broadphase bounds while its records are at hand; the refresh of every other object
+// after the step then passes it over (see DynamicsWorld::updateAabbs).
+void PhysicsWorld::Impl::RefreshCrowdBounds(BodyRec& b) {
+  if (!b.inWorld || !b.rb->isActive()) return;
+  world->updateSingleAabb(b.rb.get());
+  b.rb->setUserIndex3(kBoundsFresh);
 }
 
 }  // namespace engine

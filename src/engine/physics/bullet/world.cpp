@@ -46,6 +46,24 @@ class Dispatcher : public btCollisionDispatcher {
   PhysicsWorld::Impl* impl_;
 };
 
+// Bullet's world, with the bounds refresh after a step passing over the bodies whose bounds the
+// crowd pass has just refreshed.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  bool skipFresh = false;
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (o->getUserIndex3() == kBoundsFresh) {
+        o->setUserIndex3(0);
+        if (skipFresh) continue;
+      }
+      if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+    }
+  }
+};
+
 struct OverlapFilter : btOverlapFilterCallback {
   explicit OverlapFilter(PhysicsWorld::Impl* impl) : impl_(impl) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -105,7 +123,7 @@ PhysicsWorld::Impl::Impl() {
   // new pairs) every few steps instead of every step.
   broadphase->setVelocityPrediction(2.0f);
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   // Gravity and drag are applied by us before each step, so their order against forces is ours.
   world->setGravity(btVector3(0, 0, 0));
   world->setForceUpdateAllAabbs(false);
@@ -640,7 +658,9 @@ bool PhysicsWorld::IsBodyEnabled(BodyId id) const {
 
 Vector3 PhysicsWorld::GetPosition(BodyId id) const {
   const auto* b = impl_->Body(id);
-  return b ? FromBt(impl_->BodyPose(*b).getOrigin()) : Vector3();
+  if (!b) return Vector3();
+  // BodyPose's origin without the rebuilt basis, which leaves the origin as it is.
+  return FromBt(b->rb->getWorldTransform() * b->comOffset.inverse().getOrigin());
 }
 
 void PhysicsWorld::SetPosition(BodyId id, Vector3 p) {
@@ -1255,7 +1275,7 @@ void PhysicsWorld::Simulate(float dt) {
   PROFILE_MARK(3);
   // Bullet refreshes bounds before it integrates; refresh them again so queries between steps
   // see where the bodies are now.
-  w.world->updateAabbs();
+  w.RefreshBoundsAfterStep();
   for (auto& b : w.bodies) {
     if (!b.alive || !b.inWorld) continue;
     // Frozen axes hold exactly, whatever the solver's rounding did to them.
@@ -1270,6 +1290,13 @@ void PhysicsWorld::Simulate(float dt) {
   w.CollectContacts();
   PROFILE_MARK(5);
   ++w.steps;
+}
+
+void PhysicsWorld::Impl::RefreshBoundsAfterStep() {
+  auto& dynamics = static_cast<DynamicsWorld&>(*world);
+  dynamics.skipFresh = true;
+  dynamics.updateAabbs();
+  dynamics.skipFresh = false;
 }
 
 // ---- [Contacts] -----------------------------------------------------------------------------

@@ -55,6 +55,7 @@ inline float Combine(PhysicMaterialCombine a, PhysicMaterialCombine b, float x, 
 // What a Bullet collision object stands for: userIndex holds the record slot, userIndex2 the kind.
 enum ObjectKind : int { kQueryObject = 0, kBodyObject = 1, kColliderObject = 2 };
 
+inline constexpr int kBoundsFresh = 1;  // user index 3 of a body whose bounds the crowd pass refreshed
 inline constexpr float kContactOffset = 0.01f;  // a manifold point this close counts as touching
 inline constexpr float kMaxQueryDistance = 1.0e6f;
 
@@ -165,6 +166,7 @@ struct ObjectInfo {
 };
 
 class Dispatcher;
+class DynamicsWorld;
 struct OverlapFilter;
 
 }  // namespace physics_detail
@@ -181,7 +183,7 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<physics_detail::Dispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;  // a physics_detail::DynamicsWorld
   std::unique_ptr<physics_detail::OverlapFilter> filter;
   btEmptyShape emptyShape;  // bodies without a solid collider
 
@@ -269,6 +271,8 @@ struct PhysicsWorld::Impl {
   void GatherCrowd();
   void SeparateCrowds();
   void ResolveCrowdStatics(float dt);
+  void RefreshCrowdBounds(BodyRec& b);
+  void RefreshBoundsAfterStep();
   void AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vector3 normal, float separation);
   void CollectContacts();
 

@@ -62,7 +62,9 @@ TEST_F(LocalizationContentTest, EveryEnumTextAndKeyTheGameReadsIsThere) {
             "Needs an item of Epic rarity");
 }
 
-TEST_F(LocalizationContentTest, EveryAchievementHasAName) {
+// Each achievement has a name and a description of its own, and a description of an achievement with a
+// target states that target (as 5000 or as 5,000), so a retuned target cannot leave a stale text behind.
+TEST_F(LocalizationContentTest, EveryAchievementHasANameAndADescription) {
   std::ifstream file(std::string(QUILLRUN_SOURCE_DIR) + "/content/data/achievements.json");
   std::stringstream text;
   text << file.rdbuf();
@@ -74,8 +76,20 @@ TEST_F(LocalizationContentTest, EveryAchievementHasAName) {
     ASSERT_NE(id, nullptr);
     std::string name = LocalizationUtility::GetLocalizedString("Achievements", id->AsString() + "_NAME");
     ExpectFound(name, id->AsString());
+    std::string description = LocalizationUtility::GetLocalizedString("Achievements", id->AsString() + "_DESC");
+    ExpectFound(description, id->AsString() + "_DESC");
+    EXPECT_NE(description, name) << id->AsString();
+    const engine::json::Value* target = a.Find("targetValue");
+    const long long value = target ? static_cast<long long>(target->AsInt()) : 0;
+    if (value > 0) {
+      std::string plain = std::to_string(value), grouped = plain;
+      for (int at = static_cast<int>(grouped.size()) - 3; at > 0; at -= 3) grouped.insert(static_cast<size_t>(at), ",");
+      EXPECT_TRUE(description.find(plain) != std::string::npos || description.find(grouped) != std::string::npos)
+          << id->AsString() << " (target " << value << "): " << description;
+    }
   }
   EXPECT_EQ(LocalizationUtility::GetLocalizedString("Achievements", "a_kills5000_NAME"), "Kills 5000");
+  EXPECT_EQ(LocalizationUtility::GetLocalizedString("Achievements", "a_kills5000_DESC"), "Kill more than 5,000 enemies in one run");
 }
 
 }  // namespace

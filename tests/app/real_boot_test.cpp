@@ -36,6 +36,8 @@
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
+#include "ui/hud/icon_manager.h"
+#include "ui/menus/progress_buttons.h"
 
 namespace {
 
@@ -144,6 +146,19 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
               AuraAttacks::inventoryInitializedEvent);
   ASSERT_TRUE(AuraAttacks::heldWeapons && AuraAttacks::heldWeapons(held));
   EXPECT_EQ(held.size(), 1u) << "the starting weapon";
+
+  // A character tile without a usable character shows the scene's icon manager's question mark,
+  // which reaches the menus through the boot's icon hook.
+  ASSERT_TRUE(IconManager::Instance);
+  ASSERT_NE(IconManager::Instance->questionMark, nullptr);
+  engine::Canvas* canvas = engine::ui::CreateCanvas("TileCanvas");
+  engine::RectTransform* tileRect = engine::ui::CreateChild(canvas->transform(), "CharacterTile");
+  tileRect->gameObject().AddComponent<engine::Image>();
+  tileRect->gameObject().AddComponent<engine::Button>();
+  auto* tile = tileRect->gameObject().AddComponent<MyButtonCharacter>();
+  tile->i_icon = engine::ui::CreateChild<engine::Image>(tile->transform(), "Icon");
+  tile->SetCharacter(nullptr);
+  EXPECT_EQ(tile->i_icon->sprite, IconManager::Instance->questionMark);
 }
 
 }  // namespace

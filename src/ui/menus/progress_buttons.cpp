@@ -10,6 +10,7 @@
 #include "progression/my_achievements.h"
 #include "progression/saves/save_manager.h"
 #include "ui/framework/localization_utility.h"
+#include "ui/menus/ranks.h"
 
 namespace {
 void Show(const engine::Handle<engine::GameObject>& h, bool on) {
@@ -50,8 +51,10 @@ void MyButtonCharacter::SetCharacter(std::shared_ptr<const CharacterData> d) {
   if (!d || !d->isEnabled) {
     characterData = nullptr;
     Text(t_name, "???");
+    // The icon manager's question mark, when the scene has one (through the run layer's icon hook).
+    const MenuIcons* icons = MenuIcons::Get();
     if (engine::Image* icon = i_icon.get())
-      if (const engine::Sprite* question = FindMenuIcon("question")) icon->sprite = question;
+      if (const engine::Sprite* question = icons ? icons->questionMark : nullptr) icon->sprite = question;
     cantUseCharacterReason = "Character not enabled..";
     return;
   }

@@ -13,6 +13,7 @@
 #include "support/run_fixture.h"
 #include "core/data/data_services.h"
 #include "ui/framework/localization_utility.h"
+#include "ui/menus/ranks.h"
 
 namespace {
 
@@ -87,6 +88,12 @@ TEST_F(ProgressButtonsTest, CharacterTileShowsWhatTheSaveAllows) {
        "<size=110%><sprite name=silver></size> 1,750"},
       {"unlocked and bought", true, true, true, false, true, "Fox", white, true, false, false, "", ""},
   };
+  // The scene's icon manager, as the run layer's icon hook hands it to the menus.
+  engine::Sprite question;
+  MenuIcons icons;
+  icons.questionMark = &question;
+  const auto previousIcons = MenuIcons::current;
+  MenuIcons::current = [&icons]() -> const MenuIcons* { return &icons; };
   for (const Case& c : cases) {
     auto* tile = Make<MyButtonCharacter>(canvas->transform(), c.what);
     tile->t_name = engine::ui::CreateChild<engine::Label>(tile->transform(), "Name");
@@ -119,7 +126,18 @@ TEST_F(ProgressButtonsTest, CharacterTileShowsWhatTheSaveAllows) {
     EXPECT_EQ(tile->unavailableOverlay->activeSelf(), c.unavailable) << c.what;
     EXPECT_EQ(tile->t_price->text(), c.price) << c.what;
     EXPECT_EQ(tile->characterData != nullptr, c.exists && c.enabled) << c.what;
+    EXPECT_EQ(tile->i_icon->sprite == &question, !(c.exists && c.enabled)) << c.what << ": the question mark";
   }
+  // No icon manager in the scene: the tile keeps the picture it had.
+  MenuIcons::current = []() -> const MenuIcons* { return nullptr; };
+  auto* bare = Make<MyButtonCharacter>(canvas->transform(), "No icons");
+  bare->t_name = engine::ui::CreateChild<engine::Label>(bare->transform(), "Name");
+  bare->i_icon = engine::ui::CreateChild<engine::Image>(bare->transform(), "Icon");
+  bare->i_icon->sprite = &question;
+  bare->SetCharacter(nullptr);
+  EXPECT_EQ(bare->t_name->text(), "???");
+  EXPECT_EQ(bare->i_icon->sprite, &question);
+  MenuIcons::current = previousIcons;
 }
 
 TEST_F(ProgressButtonsTest, CharacterTileRefreshesOnAPurchaseAndConfirmsOnSubmitWhileCurrent) {

@@ -12,6 +12,7 @@
 #include "core/offers/chest_utility.h"
 #include "core/util/my_color_utility.h"
 #include "core/util/my_random.h"
+#include "engine/anim/anim.h"
 #include "engine/log/assert.h"
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
@@ -30,6 +31,20 @@ float ChestOpening::RevealTime(EItemRarity rarity) {
 
 void ChestOpening::Show(const engine::Handle<engine::GameObject>& effect, bool on) {
   if (engine::GameObject* go = effect.get()) go->SetActive(on);
+}
+
+void ChestOpening::Emit(const engine::Handle<engine::ParticleSystem>& system, bool on) {
+  engine::ParticleSystem* ps = system.get();
+  if (!ps) return;
+  if (on) ps->Play();
+  else ps->Stop(true, engine::ParticleSystemStopBehavior::StopEmitting);
+}
+
+// A bounce starts its state again from the start; the other states go on when already playing.
+void ChestOpening::PlayState(const char* state, bool restart) {
+  animatorState = state;
+  if (engine::Animator* animator = chestAnimator.get())
+    restart ? animator->Play(state, -1, 0) : animator->Play(state);
 }
 
 engine::Color ChestOpening::ChestViewColor(EChest chestType) {
@@ -77,7 +92,7 @@ void ChestOpening::SetChest(EChest chestType) {
   Show(fxFinal, false);
   Show(backgroundParticles, false);
   Show(itemShine, false);
-  animatorState = "Idle";
+  PlayState("Idle", false);
   bounces = 0;
   skipClipPlayed = false;
   buildupPlaying = false;
@@ -98,7 +113,7 @@ void ChestOpening::OpenChest(const std::shared_ptr<ItemData>& item) {
   // The platform is always Android in this edition: the waits count frames and can be skipped.
   InitializeSkipState(true, engine::Time::frameCount());
   itemData = item;
-  animatorState = "Open";
+  PlayState("Open", false);
   rollingItems.clear();
   if (item && availableItems) rollingItems = availableItems(item->rarity);
   if (item && rollingItems.size() > 2) std::erase(rollingItems, item);
@@ -115,7 +130,7 @@ void ChestOpening::OpenChest(const std::shared_ptr<ItemData>& item) {
 
 void ChestOpening::Bounce(const engine::Handle<engine::GameObject>& effect) {
   Show(effect, true);
-  animatorState = "OpenedBounce";
+  PlayState("OpenedBounce", true);
   ++bounces;
   desiredFov = 35;
 }
@@ -164,14 +179,14 @@ engine::Routine ChestOpening::TierEffects() {
   buildupPlaying = true;
   spinning = opened = true;
   Show(backgroundParticles, true);
-  backgroundGlowEmitting = true;
+  Emit(backgroundGlow, true);
   co_await engine::NextFrame();
 }
 
 engine::Routine ChestOpening::OpeningRoutine() {
   co_await TierEffects();
   Show(particlesCoinsParent, true);
-  chestEmitting = true;
+  for (const auto& ps : psChestEmission) Emit(ps, true);
   canSkip = immediateAndroidSkip || MyStats::GetStat("chestsOpened") > 10;
   const EItemRarity rarity = itemData ? itemData->rarity : EItemRarity::Common;
   const float reveal = RevealTime(rarity);
@@ -194,16 +209,17 @@ engine::Routine ChestOpening::OpeningRoutine() {
   Show(fxFinal, true);
   spinning = false;
   itemShineColor = MyColorUtility::GetItemRarityColor(rarity);
+  if (engine::ParticleSystem* shine = itemShineParticles.get()) shine->main.startColor = itemShineColor;
   Show(itemShine, true);
   Show(fxCommon, false);
   if (itemData) shownIcon = itemData->GetIcon();
-  chestEmitting = false;
+  for (const auto& ps : psChestEmission) Emit(ps, false);
   co_await engine::Seconds(revealPause);
   iconScale_ = engine::Vector3::one * 1.75f;
   if (engine::Transform* icon = itemIcon.get()) icon->SetLocalScale(iconScale_);
   for (auto* fx : {&fxCommon, &fxRare, &fxEpic, &fxLegendary, &fxCorrupted}) Show(*fx, false);
-  animatorState = "OpenedBounce";
-  backgroundGlowEmitting = false;
+  PlayState("OpenedBounce", true);
+  Emit(backgroundGlow, false);
   desiredFov = 10;
   std::shared_ptr<ItemData> revealed = itemData;
   A_ChestFinished.Raise(revealed);
@@ -479,6 +495,11 @@ engine::GameObject* WindowButton(engine::Transform& parent, const char* name, en
 
 namespace {
 
+// The chest of the view: body and lid, closed, and the lid's open pose.
+constexpr engine::Vector3 kBodyAt{0, -0.32f, 0}, kBodySize{1.9f, 0.8f, 0.6f};
+constexpr engine::Vector3 kLidAt{0, 0.2f, 0}, kLidSize{1.98f, 0.26f, 0.64f};
+constexpr engine::Vector3 kLidOpenAt{0, 0.62f, 0.22f}, kLidOpenAngles{-75, 0, 0};
+
 // The layer only the chest view's camera draws; the first free one, named once.
 int ChestViewLayer() {
   static const char* kName = "ChestView";
@@ -525,10 +546,10 @@ bool BuildChestScene(engine::GameObject& scene, ChestOpening& opening, engine::R
   engine::Mesh* cube = engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
   opening.meshNormal = opening.meshFree = opening.meshEvil = cube;
   // Framed so the body fills the lower middle of the view and the lid sits on it.
-  engine::Renderer* body = ViewBox(scene, "ChestBody", {0, -0.32f, 0}, {1.9f, 0.8f, 0.6f}, opening.matNormal, layer);
+  engine::Renderer* body = ViewBox(scene, "ChestBody", kBodyAt, kBodySize, opening.matNormal, layer);
   opening.chestRenderer = body;
   opening.chestMesh = body->GetComponent<engine::MeshFilter>();
-  opening.chestLidRenderer = ViewBox(scene, "ChestLid", {0, 0.2f, 0}, {1.98f, 0.26f, 0.64f}, opening.matLid, layer);
+  opening.chestLidRenderer = ViewBox(scene, "ChestLid", kLidAt, kLidSize, opening.matLid, layer);
 
   engine::GameObject* eye = engine::GameObject::Create("ChestViewCamera", &scene.transform());
   eye->transform().SetLocalPosition({0, 0, -4});
@@ -542,6 +563,79 @@ bool BuildChestScene(engine::GameObject& scene, ChestOpening& opening, engine::R
   image.texture = texture.value();
   image.color = engine::Color::white;
   return true;
+}
+
+engine::ClipCurve Curve(const char* bone, engine::ClipProperty property, std::vector<engine::ClipKey> keys) {
+  engine::ClipCurve curve;
+  curve.bone = bone;
+  curve.property = property;
+  curve.keys = std::move(keys);
+  return curve;
+}
+
+std::shared_ptr<engine::AnimationClip> Clip(const char* name, float length, bool loop, std::vector<engine::ClipCurve> curves) {
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = name;
+  clip->length = length;
+  clip->loop = loop;
+  clip->curves = std::move(curves);
+  return clip;
+}
+
+// The chest's three states: closed at rest, the lid swinging open, and the squash of a bounce
+// with the lid held open.
+std::shared_ptr<const engine::AnimatorController> ChestViewController() {
+  static const std::shared_ptr<const engine::AnimatorController> controller = [] {
+    using engine::ClipProperty;
+    const engine::Vector3 squash{kBodySize.x * 1.1f, kBodySize.y * 0.85f, kBodySize.z * 1.1f};
+    auto idle = Clip("ChestIdle", 1, true,
+                     {Curve("ChestLid", ClipProperty::LocalPosition, {{0, kLidAt}}),
+                      Curve("ChestLid", ClipProperty::LocalEulerAngles, {{0, engine::Vector3::zero}}),
+                      Curve("ChestBody", ClipProperty::LocalScale, {{0, kBodySize}})});
+    auto open = Clip("ChestOpen", 0.4f, false,
+                     {Curve("ChestLid", ClipProperty::LocalPosition, {{0, kLidAt}, {0.4f, kLidOpenAt}}),
+                      Curve("ChestLid", ClipProperty::LocalEulerAngles, {{0, engine::Vector3::zero}, {0.4f, kLidOpenAngles}}),
+                      Curve("ChestBody", ClipProperty::LocalScale, {{0, kBodySize}})});
+    auto bounce = Clip("ChestOpenedBounce", 0.3f, false,
+                       {Curve("ChestLid", ClipProperty::LocalPosition,
+                              {{0, kLidOpenAt}, {0.1f, kLidOpenAt - engine::Vector3(0, 0.08f, 0)}, {0.3f, kLidOpenAt}}),
+                        Curve("ChestLid", ClipProperty::LocalEulerAngles, {{0, kLidOpenAngles}}),
+                        Curve("ChestBody", ClipProperty::LocalScale, {{0, kBodySize}, {0.1f, squash}, {0.3f, kBodySize}})});
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = "ChestView";
+    c->clips = {idle, open, bounce};
+    engine::AnimatorControllerLayer layer;
+    layer.name = "Base";
+    layer.states = {{"Idle", idle, 1}, {"Open", open, 1}, {"OpenedBounce", bounce, 1}};
+    c->layers.push_back(std::move(layer));
+    return std::shared_ptr<const engine::AnimatorController>(std::move(c));
+  }();
+  return controller;
+}
+
+// A particle system of the chest view on engine time (the game clock is paused while the window
+// is open) and with a fixed seed, so a seeded run repeats.
+engine::ParticleSystem* ViewParticles(engine::GameObject& go, engine::Color color, float size, float rate, int burst,
+                                      bool loop) {
+  auto* ps = go.AddComponent<engine::ParticleSystem>();
+  ps->useAutoRandomSeed = false;
+  ps->randomSeed = 7;
+  ps->main.useUnscaledTime = true;
+  ps->main.loop = loop;
+  ps->main.duration = loop ? 1.0f : 0.6f;
+  ps->main.playOnAwake = !loop;  // the bursts play as their objects switch on, the rest when asked
+  ps->main.startColor = color;
+  ps->main.startSize = engine::ParticleRange{size};
+  ps->main.startLifetime = engine::ParticleRange{loop ? 1.2f : 0.6f};
+  ps->main.startSpeed = engine::ParticleRange{loop ? 0.8f : 2.5f};
+  ps->main.maxParticles = 200;
+  ps->emission.rateOverTime = engine::ParticleRange{rate};
+  if (burst > 0) ps->emission.SetBursts({engine::ParticleBurst{0, burst, 1, 0.01f, 1}});
+  ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
+  ps->shape.radius = 0.6f;
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.to = engine::Color(1, 1, 1, 0);
+  return ps;
 }
 
 }  // namespace
@@ -594,11 +688,30 @@ ChestWindowUi* BuildChestWindow(engine::GameObject& hud, LevelupScreen& levelupS
                                                  &opening->fxCommon, &opening->fxRare, &opening->fxEpic,
                                                  &opening->fxLegendary, &opening->fxCorrupted, &opening->fxFinal,
                                                  &opening->itemShine};
+  // Tier bursts in the rarities' colours; the final one white.
+  const engine::Color tierColors[] = {MyColorUtility::GetItemRarityColor(EItemRarity::Common),
+                                      MyColorUtility::GetItemRarityColor(EItemRarity::Rare),
+                                      MyColorUtility::GetItemRarityColor(EItemRarity::Epic),
+                                      MyColorUtility::GetItemRarityColor(EItemRarity::Legendary),
+                                      MyColorUtility::GetItemRarityColor(EItemRarity::Corrupted), engine::Color::white};
+  const int viewLayer = ChestViewLayer();
   for (int i = 0; i < 9; ++i) {
     engine::GameObject* fx = engine::GameObject::Create(effects[i], &view->transform());
+    if (viewLayer >= 0) fx->SetLayer(viewLayer);
     fx->SetActive(false);
     *slots[i] = fx;
+    if (i >= 2 && i <= 7) ViewParticles(*fx, tierColors[i - 2], 0.18f, 0, 24, false);
   }
+  opening->backgroundGlow = ViewParticles(*opening->backgroundParticles, engine::Color(1, 0.93f, 0.7f, 0.5f), 0.9f, 10, 0, true);
+  opening->psChestEmission.push_back(
+      ViewParticles(*opening->particlesCoinsParent, engine::Color(1, 0.84f, 0.27f, 1), 0.12f, 30, 0, true));
+  opening->psChestEmission.push_back(
+      ViewParticles(*opening->particlesCoinsParent, engine::Color(1, 1, 0.85f, 1), 0.06f, 18, 0, true));
+  opening->itemShineParticles = ViewParticles(*opening->itemShine, engine::Color::white, 0.5f, 8, 0, true);
+  opening->itemShineParticles->main.playOnAwake = true;
+  auto* animator = view->AddComponent<engine::Animator>();
+  animator->SetController(ChestViewController());
+  opening->chestAnimator = animator;
   engine::GameObject* icon = engine::GameObject::Create("ItemIcon", &view->transform());
   opening->itemIcon = &icon->transform();
   return ui;

@@ -15,6 +15,7 @@
 
 #include "core/enums/chest.h"
 #include "core/enums/item.h"
+#include "engine/anim/anim.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 #include "engine/render/render.h"
@@ -51,7 +52,9 @@ class ChestOpening : public engine::Component {
   engine::Material* matEvil = nullptr;
   engine::Material* matFreeCrypt = nullptr;
   engine::Material* matGhost = nullptr;
-  // The chest animator's state: "Idle", "Open", "OpenedBounce".
+  // The chest's animator with the states "Idle", "Open" and "OpenedBounce"; `animatorState` is
+  // the state last played (also without an animator).
+  engine::Handle<engine::Animator> chestAnimator;
   std::string animatorState = "Idle";
   int bounces = 0;  // "OpenedBounce" plays so far in this opening
 
@@ -60,12 +63,14 @@ class ChestOpening : public engine::Component {
   bool buildupPlaying = false;
   bool skipClipPlayed = false;
 
-  // Effects.
+  // Effects: objects switched on and off, and the particle systems that emit while the chest
+  // builds up (the glow behind it, the chest's own coins and sparks) and the item's shine, which
+  // takes the rarity's colour.
   engine::Handle<engine::GameObject> backgroundParticles, particlesCoinsParent, fxCommon, fxRare, fxEpic, fxLegendary,
       fxCorrupted, fxFinal, itemShine;
+  engine::Handle<engine::ParticleSystem> backgroundGlow, itemShineParticles;
+  std::vector<engine::Handle<engine::ParticleSystem>> psChestEmission;
   engine::Color itemShineColor{1, 1, 1, 1};
-  bool backgroundGlowEmitting = false;
-  bool chestEmitting = false;
 
   // Camera, and the window's image it draws into. Where no render texture can be made the chest
   // shows in the image as its body and lid in the kind's colours instead.
@@ -112,6 +117,8 @@ class ChestOpening : public engine::Component {
   engine::Routine TierEffects();
   engine::Routine WaitForChestEffect(float duration);
   void Bounce(const engine::Handle<engine::GameObject>& effect);
+  void PlayState(const char* state, bool restart);
+  static void Emit(const engine::Handle<engine::ParticleSystem>& system, bool on);
   static void Show(const engine::Handle<engine::GameObject>& effect, bool on);
   engine::Vector3 iconPosition_{0, 0, 0};
   engine::Vector3 iconScale_{0, 0, 0};

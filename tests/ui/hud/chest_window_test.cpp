@@ -11,6 +11,8 @@
 #include "core/data/item_data.h"
 #include "core/offers/chest_utility.h"
 #include "core/time/my_time.h"
+#include "core/util/my_color_utility.h"
+#include "engine/anim/anim.h"
 #include "engine/loop/loop.h"
 #include "engine/ui/ui.h"
 #include "support/run_fixture.h"
@@ -255,6 +257,70 @@ TEST_F(ChestWindowTest, AChestItemCardShowsTheAmountInItsColourAndPicksTheClip) 
     EXPECT_EQ(card->clip, c.clip);
     EXPECT_EQ(card->icon, "oats");
   }
+}
+
+// The chest view's animator and particle systems over one opening: closed at rest, the lid
+// swinging open, a bounce per tier; the glow and the chest's own emission only while the item
+// builds up; the shine in the revealed rarity's colour.
+TEST_F(ChestWindowTest, TheViewsAnimatorAndParticlesFollowTheOpening) {
+  ChestOpening& view = View();
+  ASSERT_TRUE(view.chestAnimator);
+  ASSERT_TRUE(view.backgroundGlow);
+  ASSERT_TRUE(view.itemShineParticles);
+  ASSERT_FALSE(view.psChestEmission.empty());
+  engine::Animator& animator = *view.chestAnimator;
+  auto state = [&](const char* name) { return animator.GetCurrentAnimatorStateInfo(0).IsName(name); };
+  for (const char* name : {"Idle", "Open", "OpenedBounce"}) EXPECT_TRUE(animator.HasState(0, name)) << name;
+  auto emitting = [&] {
+    int n = 0;
+    for (const auto& ps : view.psChestEmission) n += ps->isEmitting() ? 1 : 0;
+    return n;
+  };
+  // The 3D chest the view's camera draws (the null renderer makes render textures too).
+  engine::Transform* lid = view.transform().Find("ChestLid");
+  ASSERT_NE(lid, nullptr);
+
+  item->rarity = EItemRarity::Epic;
+  ui->encounterWindows->AddEncounter(EEncounter::ChestNormal);
+  EXPECT_TRUE(state("Idle"));
+  for (int i = 0; i < 60 && !window->b_open->activeSelf(); ++i) engine::Engine::RunFrame(kFrame);
+  const float closedLid = lid->localPosition().y;
+  EXPECT_FALSE(view.backgroundGlow->isEmitting());
+  EXPECT_EQ(emitting(), 0);
+
+  window->OpenButton();
+  EXPECT_TRUE(state("Open")) << "the opening starts at once";
+  engine::Engine::RunFrames(20, kFrame);  // 0.33 s: the lid is on its way
+  EXPECT_GT(lid->localPosition().y, closedLid + 0.2f) << "the open clip lifts the lid";
+  engine::Engine::RunFrames(6, kFrame);  // past the 0.4 s wait: the first tier bounces
+  EXPECT_TRUE(state("OpenedBounce"));
+  ASSERT_TRUE(view.fxCommon && view.fxCommon->activeSelf());
+  auto* burst = view.fxCommon->GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(burst, nullptr);
+  EXPECT_GT(burst->particleCount(), 0) << "a tier's effect bursts as it switches on";
+
+  for (int i = 0; i < 120 && !view.spinning; ++i) engine::Engine::RunFrame(kFrame);
+  ASSERT_TRUE(view.spinning);
+  engine::Engine::RunFrames(10, kFrame);
+  EXPECT_TRUE(view.backgroundGlow->isEmitting()) << "the glow builds up behind the chest";
+  EXPECT_EQ(emitting(), static_cast<int>(view.psChestEmission.size()));
+  EXPECT_GT(view.psChestEmission.front()->particleCount(), 0);
+
+  for (int i = 0; i < 600 && !window->b_take->activeSelf(); ++i) engine::Engine::RunFrame(kFrame);
+  ASSERT_TRUE(window->b_take->activeSelf());
+  EXPECT_TRUE(state("OpenedBounce"));
+  EXPECT_FALSE(view.backgroundGlow->isEmitting());
+  EXPECT_EQ(emitting(), 0) << "the chest stops emitting at the reveal";
+  EXPECT_TRUE(view.itemShine->activeSelf());
+  EXPECT_EQ(view.itemShineParticles->main.startColor, MyColorUtility::GetItemRarityColor(EItemRarity::Epic));
+  EXPECT_TRUE(view.itemShineParticles->isEmitting());
+  window->TakeButton();
+
+  // The next chest starts closed again.
+  ui->encounterWindows->AddEncounter(EEncounter::ChestNormal);
+  EXPECT_TRUE(state("Idle"));
+  engine::Engine::RunFrames(2, kFrame);
+  EXPECT_FLOAT_EQ(lid->localPosition().y, closedLid);
 }
 
 }  // namespace

@@ -3,10 +3,37 @@
 #include <limits>
 
 #include "core/time/my_time.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "interactables/base_interactable.h"
 #include "ui/hud/encounter_windows.h"
 #include "ui/hud/ui_manager.h"
+
+engine::GameObject* DetectInteractables::BuildPrompt() {
+  // A holder under the player (detached at start), the prompt root that moves and scales, and
+  // under it the world-space canvas at 50 units to the metre: the price reads about 1.3 m tall.
+  engine::GameObject* holder = engine::GameObject::Create("InteractPrompt", &transform());
+  engine::GameObject* prompt = engine::GameObject::Create("Prompt", &holder->transform());
+  prompt->transform().SetLocalScale(engine::Vector3::zero);
+  auto* canvas = engine::ui::CreateChild<engine::Canvas>(prompt->transform(), "Canvas");
+  canvas->renderMode = engine::RenderMode::WorldSpace;
+  canvas->sortingOrder = -10;  // below the HUD
+  engine::RectTransform* root = canvas->GetComponent<engine::RectTransform>();
+  root->sizeDelta = {600, 200};
+  root->transform().SetLocalScale(engine::Vector3::one * 0.02f);
+  auto* text = engine::ui::CreateChild<engine::Label>(root->transform(), "Text");
+  text->rectTransform()->anchoredPosition = {0, 30};
+  text->rectTransform()->sizeDelta = {600, 90};
+  text->alignment = engine::TextAlignment::Center;
+  text->fontSize = 64;
+  engine::RectTransform* glyph = engine::ui::CreateChild(root->transform(), "Glyph");
+  glyph->anchoredPosition = {0, -50};
+  glyph->sizeDelta = {600, 60};
+  uiParent = &prompt->transform();
+  t_interact = text;
+  prompt->SetActive(false);
+  return &glyph->gameObject();
+}
 
 void DetectInteractables::Start() {
   // The prompt stays where it is placed in the world, not under the moving player.
@@ -99,6 +126,9 @@ void DetectInteractables::Update() {
   if (BaseInteractable* hovered = currentInteractable.get()) {
     prompt->SetPosition(hovered->transform().position() + hovered->textOffsetCalculated + engine::Vector3::up * 3.0f);
   }
+  // The prompt faces the camera's way, so it reads upright from wherever the player looks.
+  if (engine::Camera* camera = engine::Camera::main(); camera && prompt->gameObject().activeSelf())
+    prompt->SetRotation(camera->transform().rotation());
   const float ratio = animateOverTime > 0 ? engine::Mathf::Clamp01(engine::Mathf::InOutCirc(animationTime / animateOverTime)) : 1.0f;
   prompt->SetLocalScale(fromScale + (toScale - fromScale) * ratio);
 }

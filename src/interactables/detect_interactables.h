@@ -45,6 +45,11 @@ class DetectInteractables : public engine::Component {
   // Reads the hovered object's prompt text and colour into the prompt and sets the glyph.
   void RefreshPrompt(BaseInteractable& interactable);
 
+  // Builds the prompt under the detector's object: a world-space canvas (detached at start) whose
+  // root `uiParent` holds the text and a slot for the action's glyph. Returns the glyph slot's
+  // object, where the caller puts the glyph display; the caller sets `glyphContainer`.
+  engine::GameObject* BuildPrompt();
+
   // Detaches the prompt's canvas from the player (it is set up before the first frame).
   void Start() override;
   void FixedUpdate() override;

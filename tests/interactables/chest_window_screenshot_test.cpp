@@ -2,6 +2,7 @@
 // reveal of a stat item, with the item's filled description, checked by its pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "interactables/chest_templates.h"
 #include "interactables/detect_interactables.h"
 #include "interactables/interactable_chest.h"
+#include "platform/android/input/my_glyph_display.h"
 #include "player/my_player.h"
 #include "run/boot/boot_scene.h"
 #include "run/boot/window_run.h"
@@ -144,6 +146,92 @@ TEST_F(ChestWindowScreenshotTest, TheRevealedStatItemShowsItsRarityNameAndFilled
   EXPECT_GT(take.g, take.r) << "Take is green";
   Rgb banish = at(363, 257);
   EXPECT_GT(banish.r, banish.g) << "Banish is red";
+}
+
+// A chest in reach in front of the player: its price prompt hangs above it in the affordable gold
+// colour with the Interact action's keys below, and turns red once the gold falls short.
+TEST_F(ChestWindowScreenshotTest, AHoveredChestShowsItsPriceAboveItInGoldAndInRedWithoutTheGold) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  testsupport::StartRenderer(false, 640, 360);
+  QR_NEED_OFFSCREEN_GL();
+  ASSERT_EQ(testsupport::StartInput(), "");
+  testsupport::UseScriptedInput();
+  testsupport::InstallTextAndBootScene();
+  ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
+  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
+  for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
+    engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  MyPlayer* player = MyPlayer::Instance.get();
+  ASSERT_TRUE(player && player->inventory);
+  engine::Engine::RunFrames(30);
+
+  engine::GameObject* chestObject = engine::Instantiate(*ChestTemplates::Chest(EChest::Normal));
+  chestObject->transform().SetPosition(player->transform().position() + player->transform().forward() * 3.0f);
+  auto* chest = chestObject->GetComponent<InteractableChest>();
+  const int price = chest->GetPrice();
+  player->inventory->ChangeGold(price - static_cast<int>(player->inventory->gold()));
+  engine::Engine::RunFrames(30);  // past the 0.3 s scale-in
+  auto* detector = player->GetComponent<DetectInteractables>();
+  ASSERT_EQ(detector->currentInteractable.get(), chest);
+  ASSERT_TRUE(detector->uiParent && detector->t_interact) << "the player's detector has its prompt";
+  ASSERT_TRUE(detector->uiParent->gameObject().activeInHierarchy());
+  EXPECT_FLOAT_EQ(detector->uiParent->localScale().x, 1);
+  EXPECT_EQ(detector->t_interact->text(), std::to_string(price) + "<sprite name=gold></color>");
+  EXPECT_EQ(detector->t_interact->color, InteractableChest::affordableColor);
+  auto* glyph = dynamic_cast<MyGlyphDisplay*>(detector->glyphContainer.get());
+  ASSERT_NE(glyph, nullptr);
+  ASSERT_TRUE(glyph->t_text);
+  EXPECT_EQ(glyph->t_text->text(), MyGlyphDisplay::ActionText("Interact"));
+  EXPECT_NE(glyph->t_text->text().find(" / E"), std::string::npos) << glyph->t_text->text();
+
+  engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const engine::Vector3 anchor = camera->WorldToScreenPoint(detector->uiParent->position());
+  ASSERT_GT(anchor.z, 0) << "the prompt is in front of the camera";
+  const int cx = static_cast<int>(anchor.x), cy = 360 - static_cast<int>(anchor.y);
+  ASSERT_TRUE(cx > 80 && cx < 560 && cy > 40 && cy < 320) << cx << "," << cy;
+
+  auto shoot = [&](const std::string& name) {
+    const std::string png = temp / name;
+    engine::RenderSystem::CaptureScreenshot(png);
+    engine::Engine::RunFrames(1);
+    if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+      std::filesystem::copy_file(png, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    return testsupport::ReadPng(png);
+  };
+  auto count = [&](const auto& image, int x0, int y0, int x1, int y1, auto&& pred) {
+    int n = 0;
+    for (int y = std::max(0, y0); y <= std::min(359, y1); ++y)
+      for (int x = std::max(0, x0); x <= std::min(639, x1); ++x) {
+        const uint8_t* p = image->At(x, y);
+        n += pred(Rgb{p[0], p[1], p[2]}) ? 1 : 0;
+      }
+    return n;
+  };
+  auto near = [](Rgb c, int r, int g, int b) {
+    return std::abs(c.r - r) < 40 && std::abs(c.g - g) < 40 && std::abs(c.b - b) < 45;
+  };
+  // The text sits a little above the prompt's anchor, the keys below it.
+  auto isRed = [](Rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; };
+  auto gold = shoot("chest_prompt_gold.png");
+  ASSERT_TRUE(gold);
+  const int goldText = count(gold, cx - 90, cy - 50, cx + 90, cy + 5, [&](Rgb c) { return near(c, 255, 215, 69); });
+  EXPECT_GT(goldText, 60) << "the price in (255, 215, 69) above the chest";
+  const int redBefore = count(gold, cx - 90, cy - 50, cx + 90, cy + 5, isRed);  // the stage behind it
+  const int keys = count(gold, cx - 90, cy + 10, cx + 90, cy + 60, [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; });
+  EXPECT_GT(keys, 20) << "the Interact keys below the price";
+
+  player->inventory->ChangeGold(-1);
+  engine::Engine::RunFrames(3);
+  EXPECT_EQ(detector->t_interact->text(), "<color=red>" + std::to_string(price) + "<sprite name=gold></color>");
+  EXPECT_EQ(detector->t_interact->color, InteractableChest::cantAffordColor);
+  auto red = shoot("chest_prompt_red.png");
+  ASSERT_TRUE(red);
+  const int redText = count(red, cx - 90, cy - 50, cx + 90, cy + 5, isRed);
+  EXPECT_GT(redText, redBefore + 60) << "the price turns red without the gold";
+  // Only the coin keeps its gold.
+  EXPECT_LT(count(red, cx - 90, cy - 50, cx + 90, cy + 5, [&](Rgb c) { return near(c, 255, 215, 69); }), goldText);
 }
 
 }  // namespace

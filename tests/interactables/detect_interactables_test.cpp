@@ -11,14 +11,22 @@
 #include "engine/ui/ui.h"
 #include "interactables/base_interactable.h"
 #include "support/run_fixture.h"
+#include "ui/hud/encounter_windows.h"
+#include "ui/hud/ui_manager.h"
 
 namespace {
 
 class Usable : public BaseInteractable {
  public:
   bool usable = true;
+  bool destroyOnUse = false;
+  int uses = 0;
   std::string prompt = "USE";
-  bool Interact() override { return true; }
+  bool Interact() override {
+    ++uses;
+    if (destroyOnUse) engine::DestroyImmediate(gameObject());
+    return true;
+  }
   std::string GetInteractString() override { return prompt; }
   bool CanInteract() override { return usable; }
 };
@@ -133,6 +141,63 @@ TEST_F(DetectTest, WithoutShowOutlineTheHoverAddsNoOutline) {
   ASSERT_EQ(Hovered(), u);
   EXPECT_FALSE(u->outline);
   EXPECT_EQ(u->GetComponent<Outline>(), nullptr);
+}
+
+// Using the hovered object needs the HUD root with its queue and no reward window in progress,
+// and a player who is not teleporting; otherwise nothing happens and nothing is announced.
+TEST_F(DetectTest, UseNeedsTheHudQueueAndAPlayerThatIsNotTeleportingAndAnnouncesTheResult) {
+  const auto savedExists = EncounterWindows::playerExists;
+  const auto savedTeleporting = EncounterWindows::playerIsTeleporting;
+  bool exists = true, teleporting = false;
+  EncounterWindows::playerExists = [&] { return exists; };
+  EncounterWindows::playerIsTeleporting = [&] { return teleporting; };
+  engine::GameObject* hud = engine::GameObject::Create("Hud");
+  auto* ui = hud->AddComponent<UiManager>();
+  auto* queue = hud->AddComponent<EncounterWindows>();
+  Usable* u = Place(1);
+  engine::Engine::RunFrames(1, kStep);
+  ASSERT_EQ(Hovered(), u);
+  std::vector<std::pair<BaseInteractable*, bool>> announced;
+  const auto token = DetectInteractables::A_Interacted.AddLambda(
+      [&](BaseInteractable* i, bool result) { announced.emplace_back(i, result); });
+  struct Case {
+    const char* what;
+    bool hudRoot, hudQueue, inProgress, player, teleport;
+    int uses;
+  };
+  const Case cases[] = {
+      {"no HUD root", false, true, false, true, false, 0},
+      {"no queue", true, false, false, true, false, 0},
+      {"a reward window in progress", true, true, true, true, false, 0},
+      {"no player", true, true, false, false, false, 0},
+      {"the player teleporting", true, true, false, true, true, 0},
+      {"all there", true, true, false, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    u->uses = 0;
+    announced.clear();
+    UiManager::Instance = c.hudRoot ? engine::Handle<UiManager>(ui) : engine::Handle<UiManager>();
+    ui->encounterWindows = c.hudQueue ? engine::Handle<EncounterWindows>(queue) : engine::Handle<EncounterWindows>();
+    queue->encounterInProgress = c.inProgress;
+    exists = c.player;
+    teleporting = c.teleport;
+    EXPECT_EQ(detector->CanInteract(), c.uses == 1) << c.what;
+    detector->TryInteract();
+    EXPECT_EQ(u->uses, c.uses) << c.what;
+    ASSERT_EQ(announced.size(), static_cast<size_t>(c.uses)) << c.what;
+    if (c.uses) EXPECT_EQ(announced[0], std::make_pair(static_cast<BaseInteractable*>(u), true)) << c.what;
+  }
+  // Destroyed in its own use: the announcement carries an empty reference and the hover ends.
+  u->destroyOnUse = true;
+  announced.clear();
+  detector->TryInteract();
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0].first, nullptr);
+  EXPECT_TRUE(announced[0].second);
+  EXPECT_EQ(Hovered(), nullptr);
+  DetectInteractables::A_Interacted.RemoveToken(token);
+  EncounterWindows::playerExists = savedExists;
+  EncounterWindows::playerIsTeleporting = savedTeleporting;
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "engine/log/log.h"
 #include "engine/math/math.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 #include "platform/android/input/android_native_trigger_sampler.h"
+#include "platform/android/input/my_glyph_display.h"
 #include "player/camera/player_camera.h"
 #include "player/detect_rails.h"
 #include "player/my_player.h"
@@ -267,6 +269,16 @@ void WindowRun::DressPlayer(PlayerCamera* camera) {
   auto* input = root.AddComponent<PlayerInput>();
   // The player uses the nearest interactable in reach (chests, altars, portals).
   input->detectInteractables = root.AddComponent<DetectInteractables>();
+  // Its prompt above the hovered object, with the action's glyph ("X / E") below the text.
+  if (engine::GameObject* slot = input->detectInteractables->BuildPrompt()) {
+    auto* glyph = slot->AddComponent<MyGlyphDisplay>();
+    auto* glyphText = engine::ui::CreateChild<engine::Label>(slot->transform(), "GlyphText");
+    glyphText->rectTransform()->sizeDelta = {600, 60};
+    glyphText->alignment = engine::TextAlignment::Center;
+    glyphText->fontSize = 40;
+    glyph->t_text = glyphText;
+    input->detectInteractables->glyphContainer = glyph;
+  }
   auto* rails = root.AddComponent<DetectRails>();
   rails->playerMovement = movement;
   rails->whatIsRails = engine::LayerMask::GetMask("Rail");

@@ -19,6 +19,7 @@
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
 #include "fx/effect_manager.h"
+#include "interactables/portal_templates.h"
 #include "player/my_player.h"
 #include "player/player_effects.h"
 #include "player/player_renderer.h"
@@ -144,6 +145,10 @@ void BuildStage() {
   AttachCameraShake(*camera);
   game_audio::BuildStageAmbience();
   AddStagePickups(*pools, *hub, *playerObject);
+  // The final-boss stage shows its final portal ahead of the spawn from the start.
+  if (MapController::isFinalBossStage)
+    if (engine::GameObject* portal = engine::Instantiate(*PortalTemplates::FinalPortal()))
+      portal->transform().SetPosition({0, 0, 15});
 
   gm->player = player;
   gm->playerCamera = camera;

@@ -1,0 +1,265 @@
+// A whole run of the real program, headless and seeded: the boot, the content and the hooks, and a
+// scripted player who buys a chest and takes its item, calls the stage's boss at the altar and
+// kills it, takes the next-stage portal (the item and the gold go along), calls the last stage's
+// final altar and ends the run at the final portal, which records the finished tier and saves the
+// progression. Played twice with one seed, both runs end in one state hash.
+#include "app/state_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/damage_container.h"
+#include "core/data/item_data.h"
+#include "core/time/my_time.h"
+#include "core/util/my_random.h"
+#include "enemies/enemy.h"
+#include "engine/localization/localization.h"
+#include "engine/loop/loop.h"
+#include "engine/text/text.h"
+#include "engine/physics/physics.h"
+#include "engine/random/random.h"
+#include "interactables/chest_templates.h"
+#include "interactables/detect_interactables.h"
+#include "interactables/interactable_chest.h"
+#include "interactables/portal_templates.h"
+#include "interactables/portals.h"
+#include "items/item_inventory.h"
+#include "player/my_player.h"
+#include "progression/saves/save_manager.h"
+#include "run/boot/boot_scene.h"
+#include "run/boot/window_run.h"
+#include "run/inventory/player_inventory.h"
+#include "run/run/default_run.h"
+#include "run/run/game_manager.h"
+#include "run/run/map_controller.h"
+#include "run/run/run_config.h"
+#include "support/real_boot.h"
+#include "support/temp_folder.h"
+#include "ui/hud/chest_window_ui.h"
+#include "ui/hud/encounter_windows.h"
+#include "ui/hud/levelup_screen.h"
+#include "ui/hud/upgrade_picker.h"
+#include "ui/hud/ui_manager.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 24680;
+constexpr int kTier = 1;  // stage 0 shows the next-stage portal, stage 1 is the tier's last
+
+class FullRunTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    testsupport::EndRealBootTest();
+    EncounterWindows::nextMapQueue.clear();
+    MyRandom::random.reset();  // later tests seed it from the tick counter, as the program does
+  }
+
+  static void Frame() { engine::Engine::RunFrame(1.0 / 60); }
+  // Frames until `done` holds, at most `seconds` of engine time; true when it held.
+  static bool RunUntil(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) Frame();
+    return done();
+  }
+  // The stage plays and its player is there (not the last stage's, teleported away).
+  static bool Playing() {
+    return GameManager::Instance && GameManager::Instance->isPlaying && MyPlayer::Instance &&
+           MyPlayer::Instance->gameObject().activeInHierarchy();
+  }
+
+  // Level-ups the script earned (the boss's experience) take their first offer, one by one, so
+  // the next use is not blocked by an open reward window.
+  static void TakeLevelUps() {
+    for (int guard = 0; guard < 20; ++guard) {
+      UiManager* ui = UiManager::Instance.get();
+      EncounterWindows* queue = ui ? ui->encounterWindows.get() : nullptr;
+      auto* screen = queue ? dynamic_cast<LevelupScreen*>(queue->levelupScreen.get()) : nullptr;
+      if (!screen || !screen->IsShown() || !screen->upgradePicker || screen->upgradePicker->offers.empty()) {
+        if (!queue || !queue->encounterInProgress) return;
+        Frame();
+        continue;
+      }
+      screen->upgradePicker->OnOfferClicked(0);
+      for (int i = 0; i < 3; ++i) Frame();
+    }
+  }
+
+  // Puts an interactable just in front of the player, lets the detector hover it and uses it
+  // as the player's Interact action does.
+  static void Use(BaseInteractable& target, const char* what) {
+    TakeLevelUps();
+    MyPlayer* player = MyPlayer::Instance.get();
+    ASSERT_NE(player, nullptr) << what;
+    target.transform().SetPosition(player->transform().position() + player->transform().forward() * 2.0f);
+    engine::Physics::SyncTransforms();  // a collider that stood still until now follows the move
+    // The stage's own objects near the spawn (chests, pots) step aside for the script's target.
+    std::vector<engine::GameObject*> aside;
+    for (BaseInteractable* other : engine::FindObjectsOfType<BaseInteractable>())
+      if (other != &target && other->gameObject().CompareTag("Interactable") &&
+          (other->transform().position() - player->transform().position()).magnitude() < 12) {
+        other->gameObject().SetTag("Untagged");
+        aside.push_back(&other->gameObject());
+      }
+    auto* detector = player->GetComponent<DetectInteractables>();
+    ASSERT_NE(detector, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return detector->currentInteractable.get() == &target; }, 0.5f))
+        << what << " is hovered once in reach (hovered: "
+        << (detector->currentInteractable ? detector->currentInteractable->gameObject().name() : std::string("nothing"))
+        << ", at " << engine::Format("{0}", target.transform().position()) << ", player at "
+        << engine::Format("{0}", player->transform().position()) << ", tag " << target.gameObject().tag() << ", active "
+        << target.gameObject().activeInHierarchy() << ", can " << target.CanInteract() << ", detector on "
+        << detector->isActiveAndEnabled() << ")" << [&] {
+             std::string all;
+             for (engine::Collider* c : engine::Physics::OverlapSphere(detector->transform().position(), 5, engine::kAllLayers,
+                                                                        engine::QueryTriggerInteraction::Collide))
+               all += c->gameObject().name() + "/" + c->gameObject().tag() + " ";
+             return all;
+           }();
+    bool used = false;
+    const auto token = DetectInteractables::A_Interacted.AddLambda([&](BaseInteractable*, bool result) { used = result; });
+    detector->TryInteract();
+    DetectInteractables::A_Interacted.RemoveToken(token);
+    for (engine::GameObject* other : aside) other->SetTag("Interactable");
+    ASSERT_TRUE(used) << what << " was used";
+  }
+
+  template <class T>
+  static T* FindOrPlace(engine::GameObject* (*make)()) {
+    if (T* found = engine::FindObjectOfType<T>()) return found;
+    engine::GameObject* placed = engine::Instantiate(*make());
+    return placed ? placed->GetComponentInChildren<T>() : nullptr;
+  }
+
+  // One run from a fresh data folder; its final state hash goes to `hash`.
+  void PlayRun(const std::string& root, uint64_t& hash) {
+    ASSERT_EQ(testsupport::BeginRealBootTest(root), "");
+    engine::Random::InitState(kSeed);
+    MyRandom::random = std::make_unique<engine::SystemRandom>(static_cast<int>(kSeed));
+    testsupport::StartRenderer(true, 640, 360);
+    ASSERT_EQ(testsupport::StartInput(), "");
+    testsupport::UseScriptedInput();
+    testsupport::InstallTextAndBootScene();
+    ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
+    ASSERT_TRUE(RunUntil([] { return engine::Localization::isInitialized(); }, 2));
+    ASSERT_TRUE(WindowRun::Start([] {
+      std::string error;
+      return StartTestRun("", kTier, "", {}, error);
+    }));
+    ASSERT_TRUE(RunUntil(Playing, 15)) << "the run's first stage did not start";
+    ASSERT_TRUE(MapController::runConfig);
+    ASSERT_EQ(MapController::runConfig->mapTierIndex, kTier);
+    ASSERT_EQ(MapController::index, 0);
+    engine::Engine::RunFrames(30);
+
+    // The chest: bought with exactly its price plus 40, opened, its item taken; the price is paid
+    // at the window's close.
+    PlayerInventory& inventory = *MyPlayer::Instance->inventory;
+    ASSERT_TRUE(UiManager::Instance && UiManager::Instance->encounterWindows);
+    auto* window = dynamic_cast<ChestWindowUi*>(UiManager::Instance->encounterWindows->chestWindow.get());
+    ASSERT_NE(window, nullptr);
+    auto* chest = engine::Instantiate(*ChestTemplates::Chest(EChest::Normal))->GetComponent<InteractableChest>();
+    ASSERT_NE(chest, nullptr);
+    const int price = chest->GetPrice();
+    inventory.ChangeGold(price + 40 - static_cast<int>(inventory.gold()));
+    Use(*chest, "the chest");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunUntil([&] { return window->b_open && window->b_open->activeSelf(); }, 2));
+    window->OpenButton();
+    ASSERT_NE(window->itemData, nullptr);
+    const EItem item = window->itemData->eItem;
+    ASSERT_TRUE(RunUntil([&] { return window->b_take->activeSelf(); }, 6)) << "the reveal offers Take";
+    window->TakeButton();
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_FALSE(MyTime::paused);
+    const int held = inventory.itemInventory->GetAmount(item);
+    ASSERT_GE(held, 1);
+    ASSERT_EQ(inventory.gold(), 40.0f) << "the price was paid at the close";
+
+    // The altar: its bosses die, the next-stage portal shows.
+    auto* altar = FindOrPlace<InteractableBossSpawner>(&PortalTemplates::BossAltar);
+    ASSERT_NE(altar, nullptr);
+    Use(*altar, "the boss altar");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(altar->bossEnemies && !altar->bossEnemies->empty()) << "the stage's boss was summoned";
+    // Each boss takes a hit past its hp and armour as soon as it has arrived.
+    auto strike = [&] {
+      for (const engine::Handle<Enemy>& boss : *altar->bossEnemies)
+        if (Enemy* e = boss.get(); e && e->CanTakeDamage()) {
+          DamageContainer dc;
+          dc.procCoefficient = 0;
+          dc.damageSource = "Test";
+          dc.damage = e->hp * 10 + 1000;
+          dc.flags = DcFlags::BypassAll;
+          dc.enemy = e;
+          e->DamageExternal(dc);
+        }
+      return altar->portal && altar->portal->activeSelf();
+    };
+    ASSERT_TRUE(RunUntil(strike, 10))
+        << "the portal shows once the bosses are gone; defeated " << altar->numBossesDefeated << ", left "
+        << altar->bossEnemies->size() << ", last stage " << MapController::IsLastStage() << ", index " << MapController::index;
+    EXPECT_GE(altar->numBossesDefeated, 1);
+
+    // The portal: the next stage, with the item and the gold.
+    auto* portal = altar->portal->GetComponent<InteractablePortal>();
+    ASSERT_NE(portal, nullptr);
+    Use(*portal, "the portal");
+    if (HasFatalFailure()) return;
+    const float goldAtPortal = MyPlayer::Instance->inventory->gold();
+    ASSERT_TRUE(RunUntil([] { return MapController::index == 1 && Playing(); }, 15)) << "the next stage loads";
+    PlayerInventory& next = *MyPlayer::Instance->inventory;
+    EXPECT_EQ(next.itemInventory->GetAmount(item), held) << "the item came along";
+    EXPECT_GE(goldAtPortal, 40.0f);
+    EXPECT_GE(next.gold(), goldAtPortal) << "the gold came along";
+    engine::Engine::RunFrames(30);
+
+    // The final altar of the tier's last stage: the final-boss stage, with its final portal.
+    ASSERT_TRUE(MapController::IsTierFinalStage());
+    auto* finalAltar = FindOrPlace<InteractableBossSpawnerFinal>(&PortalTemplates::FinalAltar);
+    ASSERT_NE(finalAltar, nullptr);
+    Use(*finalAltar, "the final altar");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunUntil([] { return MapController::IsFinalBossStage() && Playing(); }, 15))
+        << "the final-boss stage loads";
+    engine::Engine::RunFrames(30);
+    auto* finalPortal = engine::FindObjectOfType<InteractablePortalFinal>();
+    ASSERT_NE(finalPortal, nullptr) << "the final-boss stage shows its final portal";
+
+    // The final portal wins the run; the records and the progression are written two seconds on.
+    ASSERT_TRUE(SaveManager::Instance && SaveManager::Instance->progression);
+    const std::string progressionFile = SaveManager::GetProgressionPath();
+    std::filesystem::remove(progressionFile);
+    Use(*finalPortal, "the final portal");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(progressionFile); }, 6)) << "the progression is saved";
+    engine::Engine::RunFrames(60 * 4);
+    EXPECT_TRUE(MyTime::paused) << "the run ended paused on its statistics";
+    ASSERT_TRUE(MapController::currentMap);
+    MapProgress& progress = SaveManager::Instance->progression->menuMeta.GetMapProgress(MapController::currentMap->eMap);
+    EXPECT_TRUE(progress.IsTierCompleted(kTier));
+    EXPECT_EQ(progress.GetNumTierRuns(kTier), 1);
+    hash = GameStateHash();
+  }
+
+  testsupport::TempFolder first, second;
+};
+
+TEST_F(FullRunTest, AChestTheBossThePortalAndTheFinalPortalEndInOneStateTwiceWithOneSeed) {
+  uint64_t a = 0, b = 0;
+  PlayRun(first.path(), a);
+  if (HasFatalFailure()) return;
+  testsupport::EndRealBootTest();
+  EncounterWindows::nextMapQueue.clear();
+  PlayRun(second.path(), b);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(a, 0u);
+  EXPECT_EQ(FormatStateHash(a), FormatStateHash(b)) << "two runs with one seed ended apart";
+  std::printf("full-run-state-hash %s\n", FormatStateHash(a).c_str());
+}
+
+}  // namespace

@@ -707,7 +707,7 @@ ChestWindowUi* BuildChestWindow(engine::GameObject& hud, LevelupScreen& levelupS
       ViewParticles(*opening->particlesCoinsParent, engine::Color(1, 0.84f, 0.27f, 1), 0.12f, 30, 0, true));
   opening->psChestEmission.push_back(
       ViewParticles(*opening->particlesCoinsParent, engine::Color(1, 1, 0.85f, 1), 0.06f, 18, 0, true));
-  opening->itemShineParticles = ViewParticles(*opening->itemShine, engine::Color::white, 0.5f, 8, 0, true);
+  opening->itemShineParticles = ViewParticles(*opening->itemShine, engine::Color::white, 0.25f, 5, 0, true);
   opening->itemShineParticles->main.playOnAwake = true;
   auto* animator = view->AddComponent<engine::Animator>();
   animator->SetController(ChestViewController());

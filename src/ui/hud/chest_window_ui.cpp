@@ -661,7 +661,10 @@ ChestWindowUi* BuildChestWindow(engine::GameObject& hud, LevelupScreen& levelupS
   viewImage->color = engine::Color(0.16f, 0.15f, 0.2f, 1);
   ui->t_itemRarity = WindowLabel(p, "Rarity", {0, -20}, {700, 40}, 30);
   ui->t_itemName = WindowLabel(p, "Name", {0, -65}, {700, 50}, 42);
+  // The description hangs from its top edge, just clear of a one-line name; a two-line name
+  // pushes it down.
   ui->t_itemDesc = WindowLabel(p, "Description", {0, -135}, {680, 90}, 28);
+  ui->t_itemDesc->alignment = engine::TextAlignment::Top;
   ui->b_open = WindowButton(p, "Open", {0, -230}, {0.85f, 0.62f, 0.25f, 1});
   ui->b_take = WindowButton(p, "Take", {-130, -230}, {0.25f, 0.6f, 0.3f, 1});
   ui->b_banish = WindowButton(p, "Banish", {130, -230}, {0.6f, 0.22f, 0.22f, 1});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -321,6 +323,51 @@ TEST_F(ChestWindowTest, TheViewsAnimatorAndParticlesFollowTheOpening) {
   EXPECT_TRUE(state("Idle"));
   engine::Engine::RunFrames(2, kFrame);
   EXPECT_FLOAT_EQ(lid->localPosition().y, closedLid);
+}
+
+// The reveal rumbles the controller once (0.7 for 0.25 s); a name that wraps to two lines pushes
+// the description down so that its top stays 4 units below the name's lowest character.
+TEST_F(ChestWindowTest, TheRevealRumblesAndATwoLineNameKeepsTheDescriptionFourUnitsBelowIt) {
+  std::vector<std::pair<float, float>> rumbles;
+  ChestWindowUi::rumble = [&](float intensity, float seconds) { rumbles.emplace_back(intensity, seconds); };
+  ASSERT_GT(OpenAndReveal(EItemRarity::Common), 0);
+  ChestWindowUi::rumble = nullptr;
+  ASSERT_EQ(rumbles.size(), 1u);
+  EXPECT_FLOAT_EQ(rumbles[0].first, 0.7f);
+  EXPECT_FLOAT_EQ(rumbles[0].second, 0.25f);
+
+  engine::Engine::RunFrames(60, kFrame);  // the texts have come in at their own size
+  engine::Label& name = *window->t_itemName;
+  engine::Label& desc = *window->t_itemDesc;
+  engine::Transform& parent = *desc.transform().parent();
+  auto gap = [&] {
+    name.ForceMeshUpdate();
+    desc.ForceMeshUpdate();
+    float nameBottom = std::numeric_limits<float>::infinity(), descTop = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < name.textInfo().characterCount; ++i)
+      if (const auto& c = name.textInfo().characterInfo[static_cast<size_t>(i)]; c.isVisible)
+        nameBottom = std::min(nameBottom, parent.InverseTransformPoint(name.transform().TransformPoint(c.bottomLeft)).y);
+    for (int i = 0; i < desc.textInfo().characterCount; ++i)
+      if (const auto& c = desc.textInfo().characterInfo[static_cast<size_t>(i)]; c.isVisible)
+        descTop = std::max(descTop, parent.InverseTransformPoint(desc.transform().TransformPoint(c.topRight)).y);
+    return nameBottom - descTop;
+  };
+  desc.SetText("+25 Max HP");
+  name.SetText("Oats");
+  window->PositionDescription();
+  const engine::Vector2 oneLine = desc.GetComponent<engine::RectTransform>()->anchoredPosition;
+  ASSERT_EQ(name.textInfo().lineCount, 1);
+  EXPECT_FLOAT_EQ(oneLine.y, -135) << "a one-line name leaves the description where the window placed it";
+  name.SetText("The Long Bowl Of Slightly Burnt Breakfast Oats");
+  window->PositionDescription();
+  ASSERT_EQ(name.textInfo().lineCount, 2) << "the name wraps";
+  EXPECT_LT(desc.GetComponent<engine::RectTransform>()->anchoredPosition.y, oneLine.y) << "the description moved down";
+  engine::Engine::RunFrames(1, kFrame);  // the layout places the moved rect
+  EXPECT_NEAR(gap(), 4, 0.05f);
+  name.SetText("Oats");
+  window->PositionDescription();
+  EXPECT_EQ(desc.GetComponent<engine::RectTransform>()->anchoredPosition, oneLine) << "back where it was";
+  window->TakeButton();
 }
 
 }  // namespace

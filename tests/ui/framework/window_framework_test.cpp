@@ -5,6 +5,7 @@
 #include "engine/render/render.h"
 #include "support/engine_fixture.h"
 #include "support/game_statics.h"
+#include "ui/framework/localization_utility.h"
 #include "ui/framework/tooltip.h"
 #include "ui/framework/window_manager.h"
 
@@ -264,6 +265,72 @@ TEST_F(WindowTest, LinkTooltipClosedWithinATenthNeverShows) {
   EXPECT_EQ(maxScale, 0);
   EXPECT_FALSE(box->gameObject().activeSelf());
   EXPECT_EQ(tip->t_tooltip->text(), "???: Chest");
+}
+
+// The hover tooltip: a blank text never shows, leaving within a quarter second shows nothing, a
+// longer hover shows the text, which fades and grows in over a sixth of a second; a box that would
+// leave the screen's right edge is pushed back onto it; a stat link's id gives its description.
+TEST_F(WindowTest, HoverTooltipWaitsAQuarterSecondFadesInASixthAndStaysOnScreen) {
+  engine::RectTransform* tipRoot = engine::ui::CreateChild(canvas->transform(), "ToolTip");
+  auto* tip = tipRoot->gameObject().AddComponent<ToolTip>();
+  engine::RectTransform* box = engine::ui::CreateChild(tipRoot->transform(), "Box");
+  box->sizeDelta = {300, 100};
+  tip->group = box->gameObject().AddComponent<engine::CanvasGroup>();
+  tip->backDrop = box;
+  tip->t_tip = engine::ui::CreateChild<engine::Label>(box->transform(), "Text");
+  tip->parentCanvas = canvas;
+  auto hoverable = [&](const std::string& text) {
+    auto* target = engine::ui::CreateChild(canvas->transform(), "Hover " + text)->gameObject().AddComponent<ToolTipObject>();
+    target->text = text;
+    return target;
+  };
+  engine::PointerEventData e;
+  ToolTipObject* blank = hoverable("  ");
+  blank->OnPointerEnter(e);
+  Engine::RunFrames(60);
+  EXPECT_FALSE(tip->visible) << "a blank text never shows";
+
+  ToolTipObject* hint = hoverable("Shiny");
+  hint->OnPointerEnter(e);
+  Engine::RunFrames(12);  // 0.2 s
+  hint->OnPointerExit(e);
+  Engine::RunFrames(30);
+  EXPECT_FALSE(tip->visible) << "left before a quarter second";
+  EXPECT_EQ(tip->t_tip->text(), "");
+
+  hint->OnPointerEnter(e);
+  int frames = 0;
+  while (!tip->visible && frames < 60) {
+    Engine::RunFrames(1);
+    ++frames;
+  }
+  ASSERT_TRUE(tip->visible);
+  EXPECT_GE(frames, 15) << "not before a quarter second";
+  EXPECT_LE(frames, 17);
+  EXPECT_EQ(tip->t_tip->text(), "Shiny");
+  int fade = 0;
+  while (tip->group->alpha < 1 && fade < 60) {
+    Engine::RunFrames(1);
+    ++fade;
+  }
+  EXPECT_GE(fade, 9) << "a sixth of a second at 60 frames a second";
+  EXPECT_LE(fade, 11);
+  EXPECT_FLOAT_EQ(box->transform().localScale().x, 1);
+
+  // Above an element at the screen's right edge: pushed back inside.
+  engine::RectTransform* edge = engine::ui::CreateChild(canvas->transform(), "Edge");
+  edge->anchorMin = edge->anchorMax = {1, 0.5f};
+  edge->sizeDelta = {40, 40};
+  edge->anchoredPosition = {-20, 0};
+  Engine::RunFrames(1);
+  tip->SetTip("Edge", *edge);
+  engine::Vector3 corners[4];
+  box->GetWorldCorners(corners);
+  EXPECT_LE(corners[2].x, static_cast<float>(engine::Screen::width()) + 0.01f);
+  EXPECT_GE(corners[0].x, 0);
+
+  EXPECT_EQ(Tooltip::GetIdInfo("Armor"), LocalizationUtility::GetStatDesc(EStat::Armor));
+  EXPECT_EQ(Tooltip::GetIdInfo("Armor").rfind("???", 0), std::string::npos);
 }
 
 }  // namespace

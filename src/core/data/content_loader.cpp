@@ -875,6 +875,8 @@ Content ReadAll(const std::filesystem::path& dir) {
   for (const auto& w : c.weapons) c.catalog.weapons[w->eWeapon] = w;
   ReadFile(dir, "data/tomes.json", c, c.tomes, ReadTome, [](const TomeData& t) { return EnumKey(t.eTome); });
   ReadFile(dir, "data/items.json", c, c.items, ReadItem, [](const ItemData& i) { return EnumKey(i.eItem); });
+  // A chest's roll falls back on the first item: without any, chests would have nothing to give.
+  if (c.items.empty()) throw ContentError{"data/items.json: no items: chests need at least one item to give"};
   ReadFile(dir, "data/enemies.json", c, c.enemies, ReadEnemy, [](const EnemyData& e) { return EnumKey(e.enemyName); });
   for (const auto& e : c.enemies) c.catalog.enemies[e->enemyName] = e;
   ReadFile(dir, "data/maps.json", c, c.maps, ReadMap, [](const MapData& m) { return EnumKey(m.eMap); });

@@ -100,6 +100,7 @@ TEST_F(BrokenContent, MoreFaults) {
       {"passives.json", R"([{"id": "Zap"}, {"id": "Zap"}])",
        "data/passives.json: record 'Zap': field 'id': duplicate id, already used by record #0"},
       {"music.json", R"(["a", 3])", "data/music.json: record #1: expected a track name"},
+      {"items.json", "[]", "data/items.json: no items: chests need at least one item to give"},
   };
   for (const auto& row : rows) {
     Fresh();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/localization/localization.h"
 #include "engine/render/render.h"
 #include "support/engine_fixture.h"
 #include "support/game_statics.h"
@@ -331,6 +332,44 @@ TEST_F(WindowTest, HoverTooltipWaitsAQuarterSecondFadesInASixthAndStaysOnScreen)
 
   EXPECT_EQ(Tooltip::GetIdInfo("Armor"), LocalizationUtility::GetStatDesc(EStat::Armor));
   EXPECT_EQ(Tooltip::GetIdInfo("Armor").rfind("???", 0), std::string::npos);
+}
+
+// A language change re-sizes a sized text at once while it shows, and on its next enable while it
+// is hidden, even when the change only altered how the same text measures (another font).
+TEST_F(WindowTest, ALanguageChangeResizesAtOnceWhenShownAndOnEnableWhenHidden) {
+  engine::Label* label = engine::ui::CreateChild<engine::Label>(canvas->transform(), "Text");
+  label->rectTransform()->sizeDelta = {100, 50};
+  label->enableWordWrapping = false;
+  label->fontSize = 30;
+  label->SetText("Resume");
+  TextSizer* sizer = label->gameObject().AddComponent<TextSizer>();
+  sizer->Text = label;
+  sizer->ControlAxes = TextSizer::Mode::Horizontal;
+  engine::LocalizedString text("Main Menu", "RESUME");
+  auto* resize = label->gameObject().AddComponent<ResizeOnLocalization>();
+  resize->localizeStringEvent = &text;
+  resize->textSizer = sizer;
+  Engine::RunFrames(2);
+  const float small = label->rectTransform()->rect().width;
+  ASSERT_GT(small, 0);
+
+  label->fontSize = 60;  // the new language's font measures wider
+  text.StringChanged.Raise(label->text());
+  Engine::RunFrames(2);
+  const float large = label->rectTransform()->rect().width;
+  EXPECT_NEAR(large, 2 * small, 2) << "shown: re-sized at once";
+
+  label->gameObject().SetActive(false);
+  label->fontSize = 30;
+  text.StringChanged.Raise(label->text());
+  Engine::RunFrames(2);
+  EXPECT_TRUE(resize->expectingRefresh);
+  EXPECT_FLOAT_EQ(label->rectTransform()->rect().width, large) << "hidden: nothing yet";
+  label->gameObject().SetActive(true);
+  Engine::RunFrames(2);
+  EXPECT_FALSE(resize->expectingRefresh);
+  EXPECT_NEAR(label->rectTransform()->rect().width, small, 1) << "re-sized when shown again";
+  engine::DestroyImmediate(&label->gameObject());  // before the localized string it listens to
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A whole run of the real program, headless and seeded: the boot, the content and the hooks, and a
-// scripted player who buys a chest and takes its item, calls the stage's boss at the altar and
+// scripted player who buys a chest and takes its item, calls each stage's boss at its altar and
 // kills it, takes the next-stage portal (the item and the gold go along), calls the last stage's
 // final altar and ends the run at the final portal, which records the finished tier and saves the
 // progression. Played twice with one seed, both runs end in one state hash.
@@ -21,13 +21,11 @@
 #include "enemies/enemy.h"
 #include "engine/localization/localization.h"
 #include "engine/loop/loop.h"
-#include "engine/text/text.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
 #include "interactables/chest_templates.h"
 #include "interactables/detect_interactables.h"
 #include "interactables/interactable_chest.h"
-#include "interactables/portal_templates.h"
 #include "interactables/portals.h"
 #include "items/item_inventory.h"
 #include "player/my_player.h"
@@ -50,7 +48,9 @@
 namespace {
 
 constexpr uint32_t kSeed = 24680;
-constexpr int kTier = 1;  // stage 0 shows the next-stage portal, stage 1 is the tier's last
+// The top tier of a three-stage map: the first two stages show the next-stage portal, the last
+// has the final altar.
+constexpr int kTier = 2;
 
 class FullRunTest : public ::testing::Test {
  protected:
@@ -108,31 +108,14 @@ class FullRunTest : public ::testing::Test {
     auto* detector = player->GetComponent<DetectInteractables>();
     ASSERT_NE(detector, nullptr);
     ASSERT_TRUE(RunUntil([&] { return detector->currentInteractable.get() == &target; }, 0.5f))
-        << what << " is hovered once in reach (hovered: "
-        << (detector->currentInteractable ? detector->currentInteractable->gameObject().name() : std::string("nothing"))
-        << ", at " << engine::Format("{0}", target.transform().position()) << ", player at "
-        << engine::Format("{0}", player->transform().position()) << ", tag " << target.gameObject().tag() << ", active "
-        << target.gameObject().activeInHierarchy() << ", can " << target.CanInteract() << ", detector on "
-        << detector->isActiveAndEnabled() << ")" << [&] {
-             std::string all;
-             for (engine::Collider* c : engine::Physics::OverlapSphere(detector->transform().position(), 5, engine::kAllLayers,
-                                                                        engine::QueryTriggerInteraction::Collide))
-               all += c->gameObject().name() + "/" + c->gameObject().tag() + " ";
-             return all;
-           }();
+        << what << " is hovered once in reach; hovered instead: "
+        << (detector->currentInteractable ? detector->currentInteractable->gameObject().name() : std::string("nothing"));
     bool used = false;
     const auto token = DetectInteractables::A_Interacted.AddLambda([&](BaseInteractable*, bool result) { used = result; });
     detector->TryInteract();
     DetectInteractables::A_Interacted.RemoveToken(token);
     for (engine::GameObject* other : aside) other->SetTag("Interactable");
     ASSERT_TRUE(used) << what << " was used";
-  }
-
-  template <class T>
-  static T* FindOrPlace(engine::GameObject* (*make)()) {
-    if (T* found = engine::FindObjectOfType<T>()) return found;
-    engine::GameObject* placed = engine::Instantiate(*make());
-    return placed ? placed->GetComponentInChildren<T>() : nullptr;
   }
 
   // One run from a fresh data folder; its final state hash goes to `hash`.
@@ -180,48 +163,53 @@ class FullRunTest : public ::testing::Test {
     ASSERT_GE(held, 1);
     ASSERT_EQ(inventory.gold(), 40.0f) << "the price was paid at the close";
 
-    // The altar: its bosses die, the next-stage portal shows.
-    auto* altar = FindOrPlace<InteractableBossSpawner>(&PortalTemplates::BossAltar);
-    ASSERT_NE(altar, nullptr);
-    Use(*altar, "the boss altar");
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(altar->bossEnemies && !altar->bossEnemies->empty()) << "the stage's boss was summoned";
-    // Each boss takes a hit past its hp and armour as soon as it has arrived.
-    auto strike = [&] {
-      for (const engine::Handle<Enemy>& boss : *altar->bossEnemies)
-        if (Enemy* e = boss.get(); e && e->CanTakeDamage()) {
-          DamageContainer dc;
-          dc.procCoefficient = 0;
-          dc.damageSource = "Test";
-          dc.damage = e->hp * 10 + 1000;
-          dc.flags = DcFlags::BypassAll;
-          dc.enemy = e;
-          e->DamageExternal(dc);
-        }
-      return altar->portal && altar->portal->activeSelf();
-    };
-    ASSERT_TRUE(RunUntil(strike, 10))
-        << "the portal shows once the bosses are gone; defeated " << altar->numBossesDefeated << ", left "
-        << altar->bossEnemies->size() << ", last stage " << MapController::IsLastStage() << ", index " << MapController::index;
-    EXPECT_GE(altar->numBossesDefeated, 1);
+    // Each stage before the last: the altar's bosses die, its next-stage portal shows and takes the
+    // player on with the item and the gold.
+    for (int stage = 0; stage < kTier; ++stage) {
+      SCOPED_TRACE("stage " + std::to_string(stage));
+      auto* altar = engine::FindObjectOfType<InteractableBossSpawner>();
+      ASSERT_NE(altar, nullptr) << "the stage has its boss altar";
+      Use(*altar, "the boss altar");
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(altar->bossEnemies && !altar->bossEnemies->empty()) << "the stage's boss was summoned";
+      // Each boss takes a hit past its hp and armour as soon as it has arrived.
+      auto strike = [&] {
+        for (const engine::Handle<Enemy>& boss : *altar->bossEnemies)
+          if (Enemy* e = boss.get(); e && e->CanTakeDamage()) {
+            DamageContainer dc;
+            dc.procCoefficient = 0;
+            dc.damageSource = "Test";
+            dc.damage = e->hp * 10 + 1000;
+            dc.flags = DcFlags::BypassAll;
+            dc.enemy = e;
+            e->DamageExternal(dc);
+          }
+        return altar->portal && altar->portal->activeSelf();
+      };
+      ASSERT_TRUE(RunUntil(strike, 10)) << "the portal shows once the bosses are gone; defeated "
+                                        << altar->numBossesDefeated << ", left " << altar->bossEnemies->size();
+      EXPECT_GE(altar->numBossesDefeated, 1);
 
-    // The portal: the next stage, with the item and the gold.
-    auto* portal = altar->portal->GetComponent<InteractablePortal>();
-    ASSERT_NE(portal, nullptr);
-    Use(*portal, "the portal");
-    if (HasFatalFailure()) return;
-    const float goldAtPortal = MyPlayer::Instance->inventory->gold();
-    ASSERT_TRUE(RunUntil([] { return MapController::index == 1 && Playing(); }, 15)) << "the next stage loads";
-    PlayerInventory& next = *MyPlayer::Instance->inventory;
-    EXPECT_EQ(next.itemInventory->GetAmount(item), held) << "the item came along";
-    EXPECT_GE(goldAtPortal, 40.0f);
-    EXPECT_GE(next.gold(), goldAtPortal) << "the gold came along";
-    engine::Engine::RunFrames(30);
+      auto* portal = altar->portal->GetComponent<InteractablePortal>();
+      ASSERT_NE(portal, nullptr);
+      Use(*portal, "the portal");
+      if (HasFatalFailure()) return;
+      const float goldAtPortal = MyPlayer::Instance->inventory->gold();
+      ASSERT_TRUE(RunUntil([stage] { return MapController::index == stage + 1 && Playing(); }, 15))
+          << "the next stage loads";
+      PlayerInventory& next = *MyPlayer::Instance->inventory;
+      EXPECT_EQ(next.itemInventory->GetAmount(item), held) << "the item came along";
+      EXPECT_GE(goldAtPortal, 40.0f);
+      EXPECT_GE(next.gold(), goldAtPortal) << "the gold came along";
+      engine::Engine::RunFrames(30);
+    }
 
-    // The final altar of the tier's last stage: the final-boss stage, with its final portal.
-    ASSERT_TRUE(MapController::IsTierFinalStage());
-    auto* finalAltar = FindOrPlace<InteractableBossSpawnerFinal>(&PortalTemplates::FinalAltar);
-    ASSERT_NE(finalAltar, nullptr);
+    // The map's last stage has the final altar in the boss altar's place: the final-boss stage
+    // next, with its final portal.
+    ASSERT_TRUE(MapController::IsLastStage());
+    ASSERT_EQ(engine::FindObjectOfType<InteractableBossSpawner>(), nullptr);
+    auto* finalAltar = engine::FindObjectOfType<InteractableBossSpawnerFinal>();
+    ASSERT_NE(finalAltar, nullptr) << "the last stage has its final altar";
     Use(*finalAltar, "the final altar");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(RunUntil([] { return MapController::IsFinalBossStage() && Playing(); }, 15))

@@ -194,8 +194,9 @@ void BuildGeneratedMap() {
   auto* tiles = GameObject::Create("ProceduralTileGeneration")->AddComponent<ProceduralTileGeneration>();
   tiles->UseContentTemplates();
   auto* tileObjects = GameObject::Create("GenerateTileObjects")->AddComponent<GenerateTileObjects>();
-  tileObjects->bossSpawner = StageAssets::MarkerTemplate("BossSpawner", Color(0.85f, 0.2f, 0.15f, 1), {2, 3, 2});
-  tileObjects->bossSpawnerFinal = StageAssets::MarkerTemplate("BossSpawnerFinal", Color(0.95f, 0.75f, 0.1f, 1), {2.5f, 4, 2.5f});
+  // The boss tile holds the stage's boss altar, or the final altar on the map's last stage.
+  tileObjects->bossSpawner = PortalTemplates::BossAltar();
+  tileObjects->bossSpawnerFinal = PortalTemplates::FinalAltar();
   tileObjects->graveyardBossPortal = StageAssets::MarkerTemplate("GraveyardBossPortal", Color(0.4f, 0.9f, 0.5f, 1), {3, 4, 0.5f});
 
   GameObject* edgesObject = GameObject::Create("MapEdges");

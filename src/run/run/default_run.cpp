@@ -33,6 +33,12 @@ bool SameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+void RegisterRunStageScenes() {
+  const bool testFloor = engine::LaunchExtras::Instance().GetBooleanExtra(testFloorExtra, false);
+  if (StageAssets::loaded() && !testFloor) RegisterGeneratedMapScene();
+  RegisterHeadlessStageScenes();
+}
+
 bool StartTestRun(const std::string& map, int tier, const std::string& stage, const std::vector<std::string>& weapons,
                   std::string& error) {
   DataManager* data = DataManager::Instance;
@@ -82,9 +88,7 @@ bool StartTestRun(const std::string& map, int tier, const std::string& stage, co
   CharacterMenu::selectedCharacter = data->characterData.begin()->first;
   // Generated stages need the stage generator's data; without it the stages are the test floor,
   // and so they are when the launch asks for it (its movement course is there to try things on).
-  const bool testFloor = engine::LaunchExtras::Instance().GetBooleanExtra(testFloorExtra, false);
-  if (StageAssets::loaded() && !testFloor) RegisterGeneratedMapScene();
-  RegisterHeadlessStageScenes();
+  RegisterRunStageScenes();
   TestRunRequest request{chosen, tier, stageIndex, std::move(kinds)};
   MainMenu* menu = engine::FindObjectOfType<MainMenu>();
   if (!menu) {

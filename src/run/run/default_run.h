@@ -15,6 +15,10 @@ class PlayerInventory;
 
 inline constexpr const char* testFloorExtra = "quillrun_test_floor";
 
+// The stage scenes a run loads: generated stages when the stage generator's data is loaded and the
+// launch does not ask for the test floor, else the test floor. Once the data is loaded (after boot).
+void RegisterRunStageScenes();
+
 // After boot: `map` (by name, any case; empty: the first enabled map), `tier` (0 to 2) and the
 // stage (its index or name; empty: the first), with the character the launch switches pick at
 // spawn, playing with `weapons` (names of weapon kinds, any case) instead of the starting weapon

@@ -22,6 +22,14 @@
 #include "support/temp_folder.h"
 #include "ui/menus/main_menu.h"
 #include "ui/menus/map_selection.h"
+#include "engine/anim/anim.h"
+#include "player/player_renderer.h"
+#include "ui/menus/challenges_ui.h"
+#include "ui/menus/character_menu.h"
+#include "ui/menus/hat_selection.h"
+#include "ui/menus/menu_scenery.h"
+#include "ui/menus/menu_visuals.h"
+#include "ui/menus/music_selection_ui.h"
 
 namespace {
 
@@ -144,6 +152,53 @@ TEST_F(MenuLaunchTest, BothReloadSwitchesLogOnlyTheChallengeLine) {
   EXPECT_TRUE(log.Contains("Challenge completion reload: challengeFound="));
   EXPECT_TRUE(log.Contains(", unlocked=False, completedCount=0"));
   EXPECT_FALSE(log.Contains("Rebind probe reload"));
+}
+
+TEST_F(MenuLaunchTest, TheBootsMenuHoldsTheRunSetupWindowsAndTheSceneryFollowsTheMapChoice) {
+  BootToMenu();
+  engine::Engine::RunFrames(30);
+  // The character tab is the character window; its preview is the player's own renderer.
+  ASSERT_TRUE(menu->tabCharacters);
+  CharacterMenu* characters = menu->tabCharacters->GetComponent<CharacterMenu>();
+  ASSERT_NE(characters, nullptr);
+  CharacterDisplay* display = engine::FindObjectOfType<CharacterDisplay>(true);
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(display->playerRenderer);
+  EXPECT_NE(display->playerRenderer->GetComponent<PlayerRenderer>(), nullptr);
+  HatSelection* hats = engine::FindObjectOfType<HatSelection>(true);
+  ASSERT_NE(hats, nullptr);
+  ASSERT_NE(hats->noHatTexture, nullptr) << "the no-hat icon is content";
+  // Map selection owns its challenge list and the jukebox line.
+  MapSelectionUi* maps = menu->mapSelectionUi.get();
+  ASSERT_NE(maps, nullptr);
+  ASSERT_TRUE(maps->challengesUi);
+  EXPECT_EQ(maps->challengesUi->gameObject().name(), "ChallengesUi");
+  EXPECT_NE(engine::FindObjectOfType<MusicSelectionUi>(true), nullptr);
+
+  // The scenery: Forest's set at start, the walkers in "Walking_Menu".
+  MenuVisuals* visuals = engine::FindObjectOfType<MenuVisuals>();
+  ASSERT_NE(visuals, nullptr);
+  for (auto* set : {visuals->forestBg.get(), visuals->desertBg.get(), visuals->dungeon.get(), visuals->general.get()}) {
+    ASSERT_NE(set, nullptr);
+    EXPECT_GT(set->transform().childCount(), 3) << set->name() << " has its pieces";
+  }
+  EXPECT_TRUE(visuals->forestBg->activeSelf());
+  EXPECT_FALSE(visuals->desertBg->activeSelf());
+  MenuEnts* ents = engine::FindObjectOfType<MenuEnts>();
+  ASSERT_NE(ents, nullptr);
+  ASSERT_FALSE(ents->ents.empty());
+  for (const auto& e : ents->ents) {
+    auto* animator = e.obj->GetComponentInChildren<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Walking_Menu"));
+  }
+  // A changed configuration on Desert (as the test run's bypass sets it) dresses the scene as the desert.
+  maps->runConfig->mapData = DataManager::Instance->GetMap(EMap::Desert);
+  maps->ApplyTier(0);
+  MapSelectionUi::A_RunConfigChanged.Raise(maps->runConfig.get());
+  EXPECT_TRUE(visuals->desertBg->activeSelf());
+  EXPECT_FALSE(visuals->forestBg->activeSelf());
+  EXPECT_FLOAT_EQ(engine::RenderSettings::fogDensity, 0.0048f);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ void InstallNoticeSaves() {
 
 void RegisterBootScene(const std::string& contentDir) {
   IconManager::sheetPath = contentDir + "/ui/icons.json";
+  MainMenuScene::contentDir = contentDir;
   // The main menu, unless a test put its own scene under that name.
   if (!engine::SceneManager::IsRegistered(MapController::mainMenuSceneName)) RegisterMainMenuScene();
   engine::SceneManager::Register(kBootScene, [contentDir] {

@@ -9,19 +9,28 @@
 #include "engine/core/core.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "engine/log/log.h"
+#include "run/boot/menu_scenery_scene.h"
+#include "run/run/default_run.h"
 #include "run/run/map_controller.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/framework/selection_group.h"
 #include "ui/framework/window_manager.h"
 #include "ui/hud/icon_manager.h"
+#include "ui/menus/challenges_ui.h"
+#include "ui/menus/character_menu.h"
+#include "ui/menus/hat_selection.h"
 #include "ui/menus/leaderboard_ui.h"
 #include "ui/menus/main_menu.h"
 #include "ui/menus/map_entry.h"
 #include "ui/menus/map_selection.h"
 #include "ui/menus/map_stats.h"
 #include "ui/menus/menu_camera.h"
+#include "ui/menus/menu_scenery.h"
+#include "ui/menus/music_selection_ui.h"
 #include "ui/menus/navigation.h"
 #include "ui/menus/progress_buttons.h"
+#include "ui/menus/run_setup_windows.h"
 #include "ui/menus/small_menu_texts.h"
 
 namespace {
@@ -33,12 +42,10 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr Color kSkyTop{0.30f, 0.50f, 0.86f, 1};
-constexpr Color kSkyHorizon{0.78f, 0.84f, 0.92f, 1};
-constexpr Color kGround{0.33f, 0.52f, 0.30f, 1};
 constexpr Color kPanel{0.06f, 0.07f, 0.10f, 0.82f};
 constexpr Color kButton{0.20f, 0.22f, 0.30f, 1};
 constexpr Color kLock{0.05f, 0.05f, 0.06f, 0.78f};
+constexpr const char* kNoHatIcon = "icons/hats/None";
 
 std::string MenuText(const char* key) { return LocalizationUtility::GetLocalizedString("Main Menu", key); }
 
@@ -111,44 +118,6 @@ void BackButton(GameObject& tab, std::function<void()> back) {
   b->gameObject().AddComponent<BackEscape>();
 }
 
-void BuildBackdrop(MainMenu& menu) {
-  engine::RenderSettings::fog = false;
-  engine::RenderSettings::skyTopColor = kSkyTop;
-  engine::RenderSettings::skyHorizonColor = kSkyHorizon;
-  engine::RenderSettings::skyGroundColor = kGround;
-  engine::RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.55f, 1);
-  GameObject* sun = GameObject::Create("MenuSun");
-  sun->transform().SetRotation(engine::Quaternion::Euler(45, -35, 0));
-  engine::Light* light = sun->AddComponent<engine::Light>();
-  light->intensity = 0.95f;
-  engine::RenderSettings::sun = light;
-
-  GameObject* ground = GameObject::Create("MenuGround");
-  ground->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
-  engine::Material* material = engine::Material::Create("Quillrun/Standard");
-  material->SetName("MenuGround");
-  material->SetColor(kGround);
-  ground->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-  ground->transform().SetLocalScale({400, 1, 400});
-  ground->transform().SetPosition({0, -0.5f, 0});
-
-  // Two poses: the main view looks over the field, the character view closer and to the side.
-  GameObject* poses = GameObject::Create("MenuCameraPoses");
-  GameObject* mainPose = GameObject::Create("MainView", &poses->transform());
-  mainPose->transform().SetPositionAndRotation({0, 6, -18}, engine::Quaternion::Euler(12, 0, 0));
-  GameObject* characterPose = GameObject::Create("CharacterView", &poses->transform());
-  characterPose->transform().SetPositionAndRotation({4, 2.5f, -7}, engine::Quaternion::Euler(8, -20, 0));
-  GameObject* rig = GameObject::Create("MenuCamera");
-  rig->SetTag("MainCamera");
-  rig->transform().SetPositionAndRotation(mainPose->transform().position(), mainPose->transform().rotation());
-  engine::Camera* camera = rig->AddComponent<engine::Camera>();
-  MenuCamera* menuCamera = rig->AddComponent<MenuCamera>();
-  menuCamera->camera = camera;
-  menuCamera->defaultTransform = &mainPose->transform();
-  menuCamera->characterSelectionTransform = &characterPose->transform();
-  menu.menuCamera = menuCamera;
-}
-
 void BuildMainTab(MainMenu& menu, GameObject& tab) {
   Transform& t = tab.transform();
   RectTransform* title = Rect(t, "Title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -60}, {1000, 140});
@@ -201,13 +170,42 @@ void BuildMainTab(MainMenu& menu, GameObject& tab) {
   MenuButton(t, "Youtube", "YouTube", {540, -430}, {200, 60}, [l] { l->Youtube(); });
 }
 
-// The character tab until the character window exists: its confirm leads on to the maps.
-void BuildCharactersTab(MainMenu& menu, GameObject& tab) {
+// The character window is the character tab: its confirm leads on to the maps, back to the menu,
+// purchase to the unlocks tab.
+GameObject* BuildCharactersTab(MainMenu& menu, Transform& parent) {
+  CharacterWindow w = RunSetupWindows::BuildCharacterWindow(parent);
   engine::Handle<MainMenu> m = &menu;
-  MyButtonNormal* confirm = MenuButton(tab.transform(), "Confirm", MenuText("MENU_BUTTON_CONFIRM"), {700, -420},
-                                       {320, 90}, [m] { m->GoToMapSelection(); });
-  if (Window* w = tab.GetComponent<Window>()) w->startBtn = confirm;
-  BackButton(tab, [m] { m->GoToMenu(); });
+  engine::Handle<CharacterMenu> window = w.menu;
+  // The scenery shows through behind the grid and the preview.
+  if (engine::Image* cover = w.root->GetComponent<engine::Image>()) cover->color = Color(0.04f, 0.05f, 0.08f, 0.45f);
+  w.menu->b_confirm->GetButton()->AddListener([m] { m->GoToMapSelection(); });
+  w.menu->b_back->GetButton()->AddListener([m] { m->GoToMenu(); });
+  w.menu->b_purchase->GetButton()->AddListener([window] {
+    if (CharacterMenu* c = window.get()) c->BuyCharacter();
+  });
+  w.menu->mainMenu = [m] { m->GoToUnlocks(); };
+  w.hats->noHatTexture = FindMenuIcon(kNoHatIcon);
+  return w.root;
+}
+
+// The challenge list of map selection, opened by the statistics' challenges button: its start
+// button starts the run as map selection's does, its back button returns to the maps.
+ChallengesUi* BuildChallengesWindow(MapSelectionUi& selection, Transform& parent) {
+  ChallengesUi* window = RunSetupWindows::BuildChallengesWindow(parent);
+  engine::Handle<MapSelectionUi> sel = &selection;
+  engine::Handle<ChallengesUi> handle = window;
+  MyButtonNormal* start = MenuButton(window->transform(), "Confirm", MenuText("MENU_BUTTON_START"), {560, -350}, {300, 80},
+                                     [sel] {
+                                       if (MapSelectionUi* s = sel.get()) s->StartMap();
+                                     });
+  window->btn_confirm = start;
+  MyButtonNormal* back = MenuButton(window->transform(), "Back", MenuText("MENU_BUTTON_BACK"), {-560, -350}, {260, 80},
+                                    [handle] {
+                                      if (ChallengesUi* w = handle.get()) w->gameObject().SetActive(false);
+                                    });
+  back->gameObject().AddComponent<BackEscape>();
+  selection.challengesUi = window;
+  return window;
 }
 
 SelectionGroupToggleSingleButtonTier* TierButton(Transform& parent, int tier, Vector2 position) {
@@ -261,9 +259,9 @@ void BuildMapsTab(MainMenu& menu, GameObject& tab) {
   window->mapEntryPrefab = &entryButton->gameObject();
 
   // Tiers and the challenges button in the middle, statistics and records on the right.
-  RectTransform* tiers = Rect(t, "Tiers", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 300}, {820, 100});
+  RectTransform* tiers = Rect(t, "Tiers", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 300}, {820, 100});
   SelectionGroupToggleSingle* tierGroup = tiers->gameObject().AddComponent<SelectionGroupToggleSingle>();
-  RectTransform* statsRect = Rect(t, "MapStats", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, -60}, {820, 560});
+  RectTransform* statsRect = Rect(t, "MapStats", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, -60}, {820, 560});
   Panel(*statsRect, kPanel);
   MapStatsWindow* stats = statsRect->gameObject().AddComponent<MapStatsWindow>();
   MapStatsInfoUi* info = statsRect->gameObject().AddComponent<MapStatsInfoUi>();
@@ -293,7 +291,7 @@ void BuildMapsTab(MainMenu& menu, GameObject& tab) {
 
   engine::Handle<MapSelectionUi> sel = selection;
   MyButtonNormal* challenges =
-      MenuButton(t, "Challenges", MenuText("MENU_BUTTON_CHALLENGES"), {600, 300}, {300, 80}, [m] {
+      MenuButton(t, "Challenges", MenuText("MENU_BUTTON_CHALLENGES"), {720, 300}, {300, 80}, [m] {
         if (MainMenuScene::openWindow) MainMenuScene::openWindow("Challenges", *m);
       });
   challenges->disabledOverlay = Overlay(challenges->transform(), "Inactive", kLock);
@@ -303,6 +301,10 @@ void BuildMapsTab(MainMenu& menu, GameObject& tab) {
 
   MyButtonNormal* confirm =
       MenuButton(t, "Confirm", MenuText("MENU_BUTTON_START"), {700, -420}, {320, 90}, [sel] { sel->StartMap(); });
+  // The jukebox line above the start button: the run's music track.
+  MusicSelectionUi* jukebox = RunSetupWindows::BuildJukebox(t);
+  jukebox->GetComponent<RectTransform>()->anchoredPosition = {640, -330};
+  jukebox->mapSelection = [sel]() -> RunConfig* { return sel ? sel->runConfig.get() : nullptr; };
   selection->btnConfirm = confirm;
   selection->mapSelectionGroup = mapGroup;
   selection->tierSelectionGroup = tierGroup;
@@ -312,6 +314,21 @@ void BuildMapsTab(MainMenu& menu, GameObject& tab) {
     selection->defaultMapData = data->GetMap(EMap::Forest) ? data->GetMap(EMap::Forest)
                                                            : (data->maps.empty() ? nullptr : data->maps.front());
   BackButton(tab, [m] { m->GoToCharacterSelection(); });
+  BuildChallengesWindow(*selection, t);
+}
+
+// The news marks on the unlocks, quests and shop buttons.
+void BuildAlerts(MainMenu& menu) {
+  MenuAlerts* alerts = menu.gameObject().AddComponent<MenuAlerts>();
+  auto mark = [](GameObject* button) -> GameObject* {
+    if (!button) return nullptr;
+    RectTransform* r = Rect(button->transform(), "Alert", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-14, -14}, {22, 22});
+    Panel(*r, Color(1, 0.78f, 0.15f, 1))->raycastTarget = false;
+    return &r->gameObject();
+  };
+  alerts->alertUnlocks = mark(menu.btnUnlocks.get());
+  alerts->alertQuests = mark(menu.btnQuests.get());
+  alerts->alertShop = mark(menu.btnShop.get());
 }
 
 void BuildCreditsTab(MainMenu& menu, GameObject& tab) {
@@ -357,9 +374,20 @@ void BuildLeaderboardTab(MainMenu& menu, GameObject& tab) {
   BackButton(tab, [m] { m->GoToMenu(); });
 }
 
+// A layer by name, on the preferred slot when it is free (the stage scenes name it the same way).
+void NameLayer(const char* name, int preferred) {
+  if (engine::LayerMask::NameToLayer(name) >= 0) return;
+  for (int candidate = preferred; candidate < 32; ++candidate)
+    if (engine::LayerMask::LayerToName(candidate).empty() && engine::LayerMask::SetLayerName(candidate, name)) return;
+}
+
 }  // namespace
 
 MainMenu* BuildMainMenu() {
+  // The runs this menu starts load the stage scenes; the player's models (the character preview's
+  // too) are made on the stages' player layer, so it is named before the first one is built.
+  RegisterRunStageScenes();
+  NameLayer("Player", 11);
   GameObject* icons = GameObject::Create("IconManager");
   icons->AddComponent<IconManager>();
 
@@ -370,10 +398,10 @@ MainMenu* BuildMainMenu() {
   GameObject* holder = &holderRect->gameObject();
   holder->SetActive(false);
   MainMenu* menu = holder->AddComponent<MainMenu>();
-  BuildBackdrop(*menu);
+  if (engine::Status scenery = BuildMenuScenery(*menu, MainMenuScene::contentDir); !scenery)
+    engine::Log::Error("The menu scenery is incomplete: {0}", scenery.message());
   Transform& t = holder->transform();
   menu->tabMenu = Tab(t, "TabMenu", true);
-  menu->tabCharacters = Tab(t, "TabCharacters", false);
   menu->tabMaps = Tab(t, "TabMaps", true);
   menu->tabShop = Tab(t, "TabShop", false);
   menu->tabUnlocks = Tab(t, "TabUnlocks", false);
@@ -383,7 +411,8 @@ MainMenu* BuildMainMenu() {
   menu->quests = Tab(t, "TabQuests", false);
   menu->leaderboardsFull = Tab(t, "TabLeaderboards", false);
   BuildMainTab(*menu, *menu->tabMenu);
-  BuildCharactersTab(*menu, *menu->tabCharacters);
+  menu->tabCharacters = BuildCharactersTab(*menu, t);
+  BuildAlerts(*menu);
   BuildMapsTab(*menu, *menu->tabMaps);
   BuildCreditsTab(*menu, *menu->credits);
   BuildLeaderboardTab(*menu, *menu->leaderboardsFull);
@@ -398,11 +427,21 @@ MainMenu* BuildMainMenu() {
   particles->GetComponent<RectTransform>()->anchorMin = particles->GetComponent<RectTransform>()->anchorMax = {0.5f, 0.5f};
   particles->GetComponent<RectTransform>()->sizeDelta = {500, 80};
   menu->newButtonParticles = particles;
+  GameObject* coins = GameObject::Create("MenuParticles", &t);
+  MenuParticles* particlesHome = coins->AddComponent<MenuParticles>();
+  particlesHome->cointEffectParent = &t;
+  particlesHome->coinAttractor = coins->AddComponent<UiParticleAttractor>();
   for (const auto& dress : MainMenuScene::dressers) dress(*menu);
   holder->SetActive(true);
   return menu;
 }
 
+void OpenMenuWindow(const std::string& name, MainMenu& menu) {
+  MapSelectionUi* maps = menu.mapSelectionUi.get();
+  if (name == "Challenges" && maps && maps->challengesUi) maps->challengesUi->gameObject().SetActive(true);
+}
+
 void RegisterMainMenuScene() {
+  if (!MainMenuScene::openWindow) MainMenuScene::openWindow = OpenMenuWindow;
   engine::SceneManager::Register(MapController::mainMenuSceneName, [] { BuildMainMenu(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The "MainMenu" scene: the menu's camera rig over a plain backdrop (sky and ground) and the menu
-// canvas with its tabs: the main buttons, character selection, map selection with its statistics
-// and records, credits, the leaderboard, and the tabs whose windows come later (a back button).
+// The "MainMenu" scene: the menu's camera rig over the scenery dressed as the chosen map, and the
+// menu canvas with its tabs: the main buttons, the character window (grid, preview, hats), map
+// selection with its statistics, records, challenge window and jukebox, credits, the leaderboard,
+// and the tabs whose windows come later (a back button).
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,10 +10,12 @@
 class MainMenu;
 
 struct MainMenuScene {
+  // Where the scenery's content file is read from (the boot sets it).
+  static inline std::string contentDir;
   // Windows of the menu that other parts build (the character window, the challenge list, the
   // scenery): each dresser runs on the built menu before it wakes.
   static inline std::vector<std::function<void(MainMenu&)>> dressers;
-  // Opens a window by name ("Challenges") when its owner installed the opener.
+  // Opens a window by name ("Challenges"); the scene installs it for its own windows.
   static inline std::function<void(const std::string& name, MainMenu& menu)> openWindow;
 };
 

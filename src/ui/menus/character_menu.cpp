@@ -267,11 +267,11 @@ void PreviewModel::SetHat(std::shared_ptr<const HatData> h) {
 }
 
 void PreviewModel::SetMaterial(engine::Material* material) {
-  for (engine::MeshRenderer* r : Parts()) r->SetSharedMaterials(std::span<engine::Material* const>(&material, 1));
+  for (engine::Renderer* r : Parts()) r->SetSharedMaterials(std::span<engine::Material* const>(&material, 1));
 }
 
-std::vector<engine::MeshRenderer*> PreviewModel::Parts() const {
-  std::vector<engine::MeshRenderer*> out;
+std::vector<engine::Renderer*> PreviewModel::Parts() const {
+  std::vector<engine::Renderer*> out;
   for (const auto* h : {&body, &head, &hatObject})
     if (engine::GameObject* g = h->get())
       if (auto* r = g->GetComponent<engine::MeshRenderer>()) out.push_back(r);

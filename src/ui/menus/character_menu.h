@@ -83,9 +83,9 @@ class PreviewModel : public engine::Component {
   virtual void SetHat(std::shared_ptr<const HatData> h);
   // Every part of the model drawn with one material.
   virtual void SetMaterial(engine::Material* material);
-  bool HasModel() const { return model.get() != nullptr; }
+  virtual bool HasModel() const { return model.get() != nullptr; }
   // The renderers of every part of the model.
-  std::vector<engine::MeshRenderer*> Parts() const;
+  virtual std::vector<engine::Renderer*> Parts() const;
   static engine::Color ColorOf(const SkinData* s);
 
  private:

@@ -127,6 +127,7 @@ engine::Routine MainMenu::AnimateNewButtons(std::vector<engine::Handle<engine::G
       burst->SetActive(true);
       engine::Destroy(burst, 0.8f);
     }
+    if (playNewButtonSound) playNewButtonSound();
     float t = 0;
     for (;;) {
       if (engine::GameObject* grown = h.get()) {

@@ -28,6 +28,8 @@ class MainMenu : public engine::Component {
       quests, leaderboardsFull;
   engine::Handle<engine::GameObject> currentTab;
 
+  // The sound of a revealed button (the sound manager's, installed by the run layer); none: silent.
+  static inline std::function<void()> playNewButtonSound;
   // Reads the menu's launch switches once the map selection is set up (the probes install it).
   static inline std::function<void(MainMenu&)> probeLauncher;
 

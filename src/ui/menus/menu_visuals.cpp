@@ -1,8 +1,13 @@
 #include "ui/menus/menu_visuals.h"
 
 #include "core/data/data_services.h"
+#include "ui/menus/map_selection.h"
 #include "ui/menus/run_config.h"
 #include "world/stage_objects.h"
+
+void MenuVisuals::Awake() { MapSelectionUi::A_RunConfigChanged.Add(this, &MenuVisuals::OnRunConfigChanged); }
+
+void MenuVisuals::OnDestroy() { MapSelectionUi::A_RunConfigChanged.Remove(this, &MenuVisuals::OnRunConfigChanged); }
 
 void MenuVisuals::Start() {
   Set(defaultMapVisuals.get(), defaultStageVisuals, EMap::Forest);

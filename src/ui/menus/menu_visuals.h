@@ -33,6 +33,9 @@ class MenuVisuals : public engine::Component {
     return engine::AudioClip::Find(n);
   };
 
+  // Map selection's changed configuration reaches the scene from creation to destruction.
+  void Awake() override;
+  void OnDestroy() override;
   void Start() override;
   void Set(const MapData* mapData, std::shared_ptr<const StageData> stageData, EMap map);
   // Map selection's changed configuration: another stage dresses the scene.

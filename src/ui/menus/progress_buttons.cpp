@@ -26,8 +26,11 @@ ProgressionSaveFile* Progression() {
 }  // namespace
 
 const engine::Sprite* FindMenuIcon(const std::string& name) {
-  engine::SpriteAsset* sprites = engine::SpriteAsset::defaultAsset();
-  return sprites && !name.empty() ? sprites->Find(name) : nullptr;
+  if (name.empty()) return nullptr;
+  if (engine::SpriteAsset* sprites = engine::SpriteAsset::defaultAsset())
+    if (const engine::Sprite* s = sprites->Find(name)) return s;
+  const MenuIcons* icons = MenuIcons::Get();
+  return icons && icons->sheet ? icons->sheet->Find(name) : nullptr;
 }
 
 // ---- character ----

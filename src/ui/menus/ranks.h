@@ -12,6 +12,8 @@ struct MenuIcons {
   const engine::Sprite* questionMark = nullptr;
   const engine::Sprite* rankFrameIcon = nullptr;
   std::vector<const engine::Sprite*> rankIcons;
+  // The menus' own pictures (map icons, hat icons, the no-hat icon), searched after the text sheet.
+  const engine::SpriteAsset* sheet = nullptr;
   static inline std::function<const MenuIcons*()> current;
   static const MenuIcons* Get() { return current ? current() : nullptr; }
 };

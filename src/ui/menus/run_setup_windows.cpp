@@ -4,6 +4,7 @@
 
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "ui/framework/localization_utility.h"
 #include "ui/menus/challenges_ui.h"
 #include "ui/menus/character_menu.h"
 #include "ui/menus/character_spin.h"
@@ -75,6 +76,10 @@ MyButtonNormal* TextButton(engine::Transform& parent, const std::string& name, c
   return b;
 }
 
+std::string MenuText(const char* key, const char* fallback) {
+  return LocalizationUtility::GetLocalizedString("Main Menu", key, fallback, false);
+}
+
 engine::GameObject* Overlay(engine::Transform& parent, const std::string& name, engine::Vector2 size, engine::Color color) {
   engine::Image* i = Picture(parent, name, {0, 0}, size, color);
   i->gameObject().SetActive(false);
@@ -91,7 +96,6 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   root->gameObject().AddComponent<engine::Image>()->color = kPanel;
   CharacterMenu* menu = root->gameObject().AddComponent<CharacterMenu>();
   w.menu = menu;
-  menu->windowBackEscape = root->gameObject().AddComponent<BackEscape>();
 
   // The grid: 4 columns of tiles on the left.
   engine::RectTransform* grid = Rect(root->transform(), "CharacterGrid", {-640, 60}, {4 * 150 + 3 * 12, 760});
@@ -131,7 +135,8 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   w.previewCamera = cam;
   engine::GameObject* modelGo = engine::GameObject::Create("PlayerRenderer", &stage->transform());
   modelGo->SetLayer(layer);
-  auto* model = modelGo->AddComponent<PreviewModel>();
+  PreviewModel* model = addPlayerRenderer ? addPlayerRenderer(*modelGo) : nullptr;
+  if (!model) model = modelGo->AddComponent<PreviewModel>();
   auto* display = stage->AddComponent<CharacterDisplay>();
   display->playerRenderer = model;
   engine::Material* locked = engine::Material::Create("Quillrun/Unlit");
@@ -185,9 +190,11 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   menu->skinSelection = skinRow;
 
   // The buttons and the hat row under the preview.
-  menu->b_back = TextButton(root->transform(), "Back", "Back", {-820, 470}, {200, 70});
-  menu->b_confirm = TextButton(root->transform(), "Confirm", "Confirm", {640, -400}, {360, 90});
-  menu->b_purchase = TextButton(root->transform(), "Purchase", "Purchase", {640, -400}, {360, 90});
+  menu->b_back = TextButton(root->transform(), "Back", MenuText("MENU_BUTTON_BACK", "Back"), {-820, 470}, {200, 70});
+  // Cancel clicks the back button while the grid has the focus.
+  menu->windowBackEscape = menu->b_back->gameObject().AddComponent<BackEscape>();
+  menu->b_confirm = TextButton(root->transform(), "Confirm", MenuText("MENU_BUTTON_CONFIRM", "Confirm"), {640, -400}, {360, 90});
+  menu->b_purchase = TextButton(root->transform(), "Purchase", MenuText("MENU_BUTTON_PURCHASE", "Purchase"), {640, -400}, {360, 90});
   menu->b_purchase->gameObject().SetActive(false);
   menu->shopUi = root->gameObject().AddComponent<UnlocksUi>();
   engine::RectTransform* hatRow = Rect(root->transform(), "HatRow", {40, -300}, {520, 80});
@@ -197,7 +204,7 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   hats->i_hatIcon = Picture(hatRow->transform(), "HatIcon", {-200, 0}, {64, 64});
   hats->t_hatName = Text(hatRow->transform(), "HatName", {40, 0}, {380, 60}, 30);
   menu->b_hatPrev = TextButton(root->transform(), "HatPrev", "<", {-260, -300}, {70, 70});
-  MyButtonNormal* hatButton = TextButton(root->transform(), "Hats", "Hats", {40, -400}, {260, 70});
+  MyButtonNormal* hatButton = TextButton(root->transform(), "Hats", MenuText("MENU_BUTTON_HATS", "Hats"), {40, -400}, {260, 70});
   menu->b_hats = hatButton;
 
   engine::RectTransform* popupRt = Rect(root->transform(), "HatSelectionPopupWindow", {40, -80}, {620, 360});

@@ -4,6 +4,8 @@
 // grid, the turning preview drawn by its own camera into a texture that a raw image shows, the
 // information panel, the hat row and its popup) and "ChallengesUi" (map selection's list and
 // details). The parts stay reachable through the returned components' fields.
+#include <functional>
+
 #include "engine/core/core.h"
 #include "engine/render/render.h"
 
@@ -13,6 +15,7 @@ class CharacterInfoUI;
 class ChallengesUi;
 class HatSelection;
 class MusicSelectionUi;
+class PreviewModel;
 
 struct CharacterWindow {
   CharacterMenu* menu = nullptr;
@@ -29,6 +32,10 @@ class RunSetupWindows {
   static constexpr const char* challengesWindowName = "ChallengesUi";
   static constexpr const char* previewLayerName = "CharacterPreview";
   static constexpr int previewTextureSize = 512;
+
+  // Puts the preview's model on the given object: the player's own renderer, which lives above the
+  // menus and is installed by the run layer. Not installed: the least model of primitives.
+  static inline std::function<PreviewModel*(engine::GameObject&)> addPlayerRenderer;
 
   // Built hidden under the canvas; showing the root opens it.
   static CharacterWindow BuildCharacterWindow(engine::Transform& canvas);

@@ -478,7 +478,7 @@ TEST_F(CharacterPanelTest, PreviewRebuildsOnlyForAnotherCharacterAndHoveredSkins
   ASSERT_TRUE(model->HasModel());
   auto parts = model->Parts();
   ASSERT_FALSE(parts.empty());
-  for (engine::MeshRenderer* r : parts) EXPECT_EQ(r->sharedMaterial(), lockedMaterial);
+  for (engine::Renderer* r : parts) EXPECT_EQ(r->sharedMaterial(), lockedMaterial);
   PreviewModel::skinTypeColors.clear();
 }
 

@@ -45,6 +45,7 @@ class MainMenuTest : public testsupport::EngineTest {
     openedCount = MainMenu::A_MenuOpened.AddLambda([this] { ++opened; });
   }
   void TearDown() override {
+    MainMenu::playNewButtonSound = nullptr;
     MainMenu::A_MenuOpened.RemoveToken(openedCount);
     saves.reset();
     ButtonManager::Reset();
@@ -192,18 +193,28 @@ TEST_F(MainMenuTest, OneNewButtonIsRevealedOnceThenPlayIsHovered) {
 }
 
 TEST_F(MainMenuTest, TwoNewButtonsAreRevealedInTheTablesOrder) {
+  // The reveal sound plays as each button starts to grow (at ~1.0 s and ~1.85 s).
+  std::vector<int> soundFrames;
+  int frame = 0;
+  MainMenu::playNewButtonSound = [&] { soundFrames.push_back(frame); };
   SetRuns(2);
   Build();
   Frames(1);
   const double dt = 1.0 / 100;
-  Frames(100 + 30, dt);  // 1 s, then the first growth
+  for (; frame < 100 + 30; ++frame) Frames(1, dt);  // 1 s, then the first growth
   EXPECT_FLOAT_EQ(menu->btnUnlocks->transform().localScale().x, 1.0f);
   EXPECT_EQ(menu->leaderboards->transform().localScale().x, 0.0f);  // waits its turn
-  Frames(100, dt);  // the 0.6 s pause and most of the second growth
+  ASSERT_EQ(soundFrames.size(), 1u);
+  EXPECT_NEAR(soundFrames[0], 100, 2);
+  for (; frame < 230; ++frame) Frames(1, dt);  // the 0.6 s pause and most of the second growth
   EXPECT_FLOAT_EQ(menu->leaderboards->transform().localScale().x, 1.0f);
   EXPECT_TRUE(menu->isAnimating);
+  ASSERT_EQ(soundFrames.size(), 2u);
+  EXPECT_NEAR(soundFrames[1], 185, 2);
   Frames(50, dt);  // ~2.8 s: both done at about 2.7 s
   EXPECT_FALSE(menu->isAnimating);
+  EXPECT_EQ(soundFrames.size(), 2u);
+  MainMenu::playNewButtonSound = nullptr;
 }
 
 TEST_F(MainMenuTest, AClosedGateHidesItsButtonAndReopensWithoutAReveal) {

@@ -73,8 +73,13 @@ class RunSetupShotTest : public ::testing::Test {
     engine::RenderSettings::ambientLight = engine::Color(0.45f, 0.45f, 0.45f, 1);
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     canvas = engine::ui::CreateCanvas("MainMenuCanvas");
+    // The registry here has no player models: the preview is the window's own least model (the
+    // player's renderer in the preview is shown by the program's menu tests).
+    savedPlayerRenderer = RunSetupWindows::addPlayerRenderer;
+    RunSetupWindows::addPlayerRenderer = nullptr;
   }
   void TearDown() override {
+    RunSetupWindows::addPlayerRenderer = savedPlayerRenderer;
     saves.reset();
     MenuIcons::current = nullptr;
     testsupport::ClearLocalization();
@@ -120,6 +125,7 @@ class RunSetupShotTest : public ::testing::Test {
   std::shared_ptr<engine::SpriteAsset> iconSheet;
   MenuIcons menuIcons;
   engine::Canvas* canvas = nullptr;
+  std::function<PreviewModel*(engine::GameObject&)> savedPlayerRenderer;
   std::vector<uint8_t> pixels;
   int w = 0, h = 0;
 };

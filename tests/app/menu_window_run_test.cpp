@@ -1,0 +1,427 @@
+// The main menu in the program's own window (offscreen GL), started by the real boot from a
+// prepared save: the main and map tabs checked by pixels, then the road into a run played with
+// scripted input, once with the mouse (character, hat, map, tier, challenge, track, start) and once
+// with a controller, ending in the Desert stage; a relaunch opens the grid on the chosen character.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/game_boot.h"
+#include "core/data/data_manager.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/json/json.h"
+#include "engine/loop/loop.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "fx/transition_ui.h"
+#include "player/my_player.h"
+#include "player/player_renderer.h"
+#include "progression/challenge_data.h"
+#include "progression/saves/config_save_file.h"
+#include "progression/saves/progression_save_file.h"
+#include "progression/saves/save_manager.h"
+#include "progression/saves/simple_encryptor.h"
+#include "run/boot/run_hooks.h"
+#include "run/run/game_manager.h"
+#include "run/run/map_controller.h"
+#include "support/data_folder.h"
+#include "support/game_statics.h"
+#include "support/gl_guard.h"
+#include "support/png_file.h"
+#include "support/real_boot.h"
+#include "support/temp_folder.h"
+#include "ui/framework/window_manager.h"
+#include "ui/menus/challenges_ui.h"
+#include "ui/menus/character_menu.h"
+#include "ui/menus/hat_selection.h"
+#include "ui/menus/main_menu.h"
+#include "ui/menus/map_entry.h"
+#include "ui/menus/map_selection.h"
+#include "ui/menus/map_stats.h"
+#include "ui/menus/music_selection_ui.h"
+#include "ui/menus/progress_buttons.h"
+#include "run/boot/window_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::PadButton;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+class MenuWindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
+    MusicSelectionUi::index = -1;
+  }
+  void TearDown() override {
+    testsupport::EndRealBootTest();
+    InstallRunHooks();
+    MusicSelectionUi::index = -1;
+  }
+
+  // A save that has played: Desert unlocked with its first tier won, Zoraziv unlocked and bought,
+  // the Glasses hat bought; no lifetime runs, so no button reveal covers the menu.
+  void PrepareSave() {
+    ProgressionSaveFile progression;
+    for (const char* a : {"a_desert", "a_firstRun"}) progression.achievements.Add(a);
+    for (const char* p : {"Zoraziv", "Glasses_hat"}) progression.purchases.Add(p);
+    progression.menuMeta.GetMapProgress(EMap::Desert).CompleteTier(0);
+    progression.menuMeta.GetMapProgress(EMap::Desert).tierChallengeNotifications.Add(0);
+    auto encrypted = SimpleEncryptor::Encrypt(engine::json::WriteSave(progression.ToJson()));
+    ASSERT_TRUE(encrypted.ok());
+    const fs::path path = SaveManager::GetProgressionPath();
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << *encrypted;
+  }
+
+  // The program's boot with a window, the devices replaced by a scripted one, up to the open menu.
+  void Launch() {
+    GameBootOptions options;
+    options.contentDir = testsupport::ContentDir();
+    options.width = kWidth;
+    options.height = kHeight;
+    ASSERT_EQ(BootGame(options), 0);
+    QR_NEED_OFFSCREEN_GL();
+    engine::Engine::SetVirtualRealTime(true);
+    device = testsupport::UseScriptedInput();
+    int opened = 0;
+    const auto token = MainMenu::A_MenuOpened.AddLambda([&] { ++opened; });
+    for (int i = 0; i < 60 * 20 && !opened; ++i) engine::Engine::RunFrame(1.0 / 60);
+    MainMenu::A_MenuOpened.RemoveToken(token);
+    ASSERT_EQ(opened, 1) << "the main menu did not open";
+    ASSERT_TRUE(WindowRun::Start());
+    menu = engine::FindObjectOfType<MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    Frames(40);  // the first hover's delay
+  }
+
+  // The program ends as a quit does (the saves are written), and everything is forgotten but the
+  // data folder, whose settings file (the notice accepted) is kept as it is.
+  void Quit() {
+    engine::Application::Quit();
+    testsupport::EndRealBootTest();
+    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path(), /*showNotice=*/true), "") << "the keys and folders again";
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0 / 60);
+  }
+
+  engine::Rect ScreenRectOf(const GameObject& go) {
+    const auto* rt = go.GetComponent<engine::RectTransform>();
+    return rt ? engine::RectTransformUtility::ScreenRect(*rt) : engine::Rect();
+  }
+
+  // A click on the middle of the object: the pointer moves there, presses and lets go.
+  void Click(const GameObject* go) {
+    ASSERT_NE(go, nullptr);
+    ASSERT_TRUE(go->activeInHierarchy()) << go->name() << " is not shown";
+    device->MoveMouse(ScreenRectOf(*go).center());
+    Frames(2);
+    device->MouseButton(0, true);
+    Frames(1);
+    device->MouseButton(0, false);
+    Frames(4);
+  }
+
+  void Pad(PadButton button) {
+    device->PadButton(0, button, true);
+    Frames(1);
+    device->PadButton(0, button, false);
+    Frames(6);
+  }
+
+  GameObject* Hovered() {
+    MyButton* b = ButtonManager::GetCurrentButton();
+    return b ? &b->gameObject() : nullptr;
+  }
+
+  // Moves the controller's hover toward `target` along a list of presses, checking it arrived.
+  void PadTo(const GameObject* target, std::initializer_list<PadButton> presses) {
+    for (PadButton p : presses) Pad(p);
+    ASSERT_EQ(Hovered(), target) << "hovered: " << (Hovered() ? Hovered()->name() : std::string("nothing"));
+  }
+
+  MyButtonCharacter* CharacterButton(ECharacter character) {
+    CharacterMenu* window = menu->tabCharacters->GetComponent<CharacterMenu>();
+    if (!window) return nullptr;
+    for (const auto& h : window->characterButtons)
+      if (MyButtonCharacter* b = h.get(); b && b->characterData && b->characterData->eCharacter == character) return b;
+    return nullptr;
+  }
+
+  SelectionGroupToggleSingleButton* MapButton(EMap map) {
+    for (MapEntry* e : engine::FindObjectsOfType<MapEntry>())
+      if (e->mapData() && e->mapData()->eMap == map) return e->buttonScript.get();
+    return nullptr;
+  }
+
+  // Frames until the run's stage plays; the transition covers the switch on the way. Returns the
+  // transition's darkest overlay.
+  float UntilStagePlays() {
+    float darkest = 0;
+    for (int i = 0; i < 60 * 30 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i) {
+      if (TransitionUI* t = TransitionUI::Instance.get()) darkest = std::max(darkest, t->overlayAlpha);
+      Frames(1);
+    }
+    return darkest;
+  }
+
+  std::optional<testsupport::PngImage> Shot(const std::string& name) {
+    const std::string png = temp / name;
+    engine::RenderSystem::CaptureScreenshot(png);
+    Frames(1);
+    if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+      fs::copy_file(png, std::string(keep) + "/" + name, fs::copy_options::overwrite_existing);
+    return testsupport::ReadPng(png);
+  }
+
+  testsupport::TempFolder temp;
+  engine::ScriptedInput* device = nullptr;
+  MainMenu* menu = nullptr;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+// Pixels of a screen rect (bottom-left origin) in the PNG (top row first) that pass `pred`.
+template <class P>
+int Count(const testsupport::PngImage& image, engine::Rect r, P pred) {
+  int n = 0;
+  const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(image.width, static_cast<int>(r.x + r.width));
+  const int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(image.height, static_cast<int>(r.y + r.height));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = image.At(x, image.height - 1 - y);
+      n += pred(Rgb{p[0], p[1], p[2]}) ? 1 : 0;
+    }
+  return n;
+}
+
+bool Light(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+engine::Rect Grow(engine::Rect r, float by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+TEST_F(MenuWindowRunTest, MainAndMapTabsAreDrawnWithLabelsLocksAndTheArrow) {
+  Launch();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu->tabMenu->activeSelf());
+  GameObject* play = &menu->btnPlay->gameObject();
+  ASSERT_EQ(Hovered(), play) << "the play button is hovered first";
+  auto main = Shot("main_menu_tab.png");
+  ASSERT_TRUE(main);
+  ASSERT_EQ(main->width, kWidth);
+  const engine::Rect playRect = ScreenRectOf(*play);
+  // The label: light pixels inside the button; the selection arrow: drawn around it, outside it.
+  EXPECT_GT(Count(*main, playRect, Light), 40) << "the play label";
+  const engine::UiElementRecord* arrow = engine::RenderSystem::lastFrame().ui.Find("SelectionArrow");
+  ASSERT_NE(arrow, nullptr) << "the selection arrow is drawn";
+  EXPECT_TRUE(Grow(playRect, 40).Contains(arrow->rect.center())) << "the arrow sits at the hovered button";
+  for (const char* name : {"BtnLogs", "BtnSettings", "BtnCredits", "BtnExit"}) {
+    const engine::UiElementRecord* b = engine::RenderSystem::lastFrame().ui.Find(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_GT(Count(*main, b->rect, Light), 30) << name << "'s label";
+  }
+  // The scenery: the sky over the field, not the clear colour.
+  EXPECT_GT(Count(*main, engine::Rect(kWidth - 200, kHeight - 120, 200, 100), [](Rgb c) { return c.b > c.r + 30; }), 5000)
+      << "blue sky in the top right corner";
+
+  // The map tab with Forest chosen: tiers 2 and 3 locked on a fresh Forest.
+  menu->GoToMapSelection();
+  Frames(30);
+  MapSelectionUi* maps = menu->mapSelectionUi.get();
+  ASSERT_EQ(maps->runConfig->mapData->eMap, EMap::Forest);
+  auto mapShot = Shot("map_tab.png");
+  ASSERT_TRUE(mapShot);
+  MapStatsWindow* stats = maps->mapStatsWindow.get();
+  ASSERT_EQ(stats->tierButtons.size(), 3u);
+  auto dark = [](Rgb c) { return c.r + c.g + c.b < 150; };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto* tier = stats->tierButtons[static_cast<std::size_t>(i)].get();
+    const engine::Rect r = ScreenRectOf(tier->gameObject());
+    const int area = static_cast<int>(r.width * r.height);
+    EXPECT_EQ(tier->unselectableOverlay->activeSelf(), i > 0);
+    if (i == 0) EXPECT_LT(Count(*mapShot, r, dark), area / 3) << "tier 1 is open";
+    else EXPECT_GT(Count(*mapShot, r, dark), area / 2) << "the lock covers the tier";
+    // The label in the tier's colour, under the lock too: the panels and the lock are grey.
+    EXPECT_GT(Count(*mapShot, r, [](Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 25; }), 20)
+        << "the tier's label";
+  }
+  // The map list's entries have their icons and names drawn.
+  SelectionGroupToggleSingleButton* forest = MapButton(EMap::Forest);
+  ASSERT_NE(forest, nullptr);
+  const engine::Rect forestRect = ScreenRectOf(forest->gameObject());
+  EXPECT_GT(Count(*mapShot, forestRect, Light), 40) << "Forest's name";
+  EXPECT_GT(Count(*mapShot, forestRect, [](Rgb c) { return c.g > c.r + 20 && c.g > c.b; }), 100) << "Forest's icon";
+  SelectionGroupToggleSingleButton* hell = MapButton(EMap::Hell);
+  ASSERT_NE(hell, nullptr);
+  EXPECT_TRUE(hell->GetComponent<MapEntry>()->locked->activeSelf()) << "Hell is locked on a fresh save";
+}
+
+TEST_F(MenuWindowRunTest, TheMouseChoosesEverythingAndTheChoicesSurviveARelaunch) {
+  PrepareSave();
+  Launch();
+  if (HasFatalFailure()) return;
+  Click(&menu->btnPlay->gameObject());
+  ASSERT_TRUE(menu->tabCharacters->activeSelf());
+  CharacterMenu* window = menu->tabCharacters->GetComponent<CharacterMenu>();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->startBtn.get(), CharacterButton(ECharacter::Fox)) << "the saved character is the start";
+
+  // Zoraziv (bought), its preview drawn by the player's renderer.
+  MyButtonCharacter* zoraziv = CharacterButton(ECharacter::Zoraziv);
+  ASSERT_NE(zoraziv, nullptr);
+  Click(&zoraziv->gameObject());
+  EXPECT_EQ(CharacterMenu::selectedCharacter, ECharacter::Zoraziv);
+  CharacterDisplay* display = engine::FindObjectOfType<CharacterDisplay>();
+  ASSERT_NE(display, nullptr);
+  PlayerRenderer* preview = display->playerRenderer->GetComponent<PlayerRenderer>();
+  ASSERT_NE(preview, nullptr) << "the preview is the player's own renderer";
+  ASSERT_TRUE(preview->characterData);
+  EXPECT_EQ(preview->characterData->eCharacter, ECharacter::Zoraziv);
+
+  // The hat popup: no hat and Glasses, the only bought hat.
+  Click(&window->b_hats->gameObject());
+  HatSelectionPopupWindow* popup = engine::FindObjectOfType<HatSelectionPopupWindow>();
+  ASSERT_NE(popup, nullptr);
+  MyButtonHat* glasses = nullptr;
+  int shown = 0;
+  for (const auto& h : popup->hatButtons)
+    if (MyButtonHat* b = h.get(); b && b->gameObject().activeSelf()) {
+      ++shown;
+      if (b->hatData && b->hatData->eHat == EHat::Glasses) glasses = b;
+    }
+  EXPECT_EQ(shown, 2);
+  ASSERT_NE(glasses, nullptr);
+  Click(&glasses->gameObject());
+  EXPECT_FALSE(popup->gameObject().activeSelf()) << "a click closes the popup";
+  ASSERT_TRUE(preview->GetCurrentHat());
+  EXPECT_EQ(preview->GetCurrentHat()->eHat, EHat::Glasses);
+
+  // The preview in the window: the player's model drawn into the preview's texture.
+  Frames(30);
+  auto characterShot = Shot("character_tab.png");
+  ASSERT_TRUE(characterShot);
+  engine::Transform* previewView = window->transform().Find("CharacterPreview");
+  ASSERT_NE(previewView, nullptr);
+  const engine::Rect view = ScreenRectOf(previewView->gameObject());
+  const uint8_t* corner = characterShot->At(static_cast<int>(view.x) + 3, kHeight - 1 - static_cast<int>(view.y) - 3);
+  const Rgb background{corner[0], corner[1], corner[2]};
+  EXPECT_GT(Count(*characterShot, view,
+                  [&](Rgb c) { return std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 60; }),
+            1500)
+      << "the model is drawn in the preview";
+
+  Click(&window->b_confirm->gameObject());
+  ASSERT_TRUE(menu->tabMaps->activeSelf());
+  MapSelectionUi* maps = menu->mapSelectionUi.get();
+
+  // Desert, its first tier, a challenge from the list behind the challenges button, the next track.
+  Click(&MapButton(EMap::Desert)->gameObject());
+  ASSERT_EQ(maps->runConfig->mapData->eMap, EMap::Desert);
+  Click(&maps->mapStatsWindow->tierButtons[0]->gameObject());
+  EXPECT_EQ(maps->runConfig->mapTierIndex, 0);
+  Click(&maps->mapStatsWindow->btnChallenges->gameObject());
+  ChallengesUi* challenges = maps->challengesUi.get();
+  ASSERT_NE(challenges, nullptr);
+  ASSERT_TRUE(challenges->gameObject().activeInHierarchy()) << "the challenges window opened";
+  ASSERT_FALSE(challenges->challengeButtons.empty());
+  auto* first = challenges->challengeButtons[0].get();
+  Click(&first->gameObject());
+  ASSERT_TRUE(maps->runConfig->challenge) << "the toggled challenge is the run's";
+  const std::string challengeName = maps->runConfig->challenge->name;
+  engine::Transform* back = challenges->transform().Find("Back");
+  ASSERT_NE(back, nullptr);
+  Click(&back->gameObject());
+  EXPECT_FALSE(challenges->gameObject().activeSelf());
+  MusicSelectionUi* jukebox = engine::FindObjectOfType<MusicSelectionUi>();
+  ASSERT_NE(jukebox, nullptr);
+  engine::Transform* next = jukebox->transform().Find("Next");
+  ASSERT_NE(next, nullptr);
+  Click(&next->gameObject());
+  EXPECT_EQ(MusicSelectionUi::index, 0);
+
+  Click(&maps->btnConfirm->gameObject());
+  EXPECT_GE(UntilStagePlays(), 0.85f) << "the transition darkened the screen";
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying) << "the Desert stage plays";
+  ASSERT_NE(MapController::runConfig, nullptr);
+  EXPECT_EQ(MapController::runConfig->mapData->eMap, EMap::Desert);
+  ASSERT_TRUE(MapController::runConfig->challenge);
+  EXPECT_EQ(MapController::runConfig->challenge->name, challengeName);
+  EXPECT_EQ(MapController::runConfig->musicTrackIndex, 0);
+  ASSERT_TRUE(MyPlayer::Instance);
+  EXPECT_EQ(MyPlayer::Instance->character, ECharacter::Zoraziv);
+  // config.json holds the hat and the character.
+  {
+    std::ifstream in(SaveManager::GetConfigPath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = engine::json::Parse(text.str());
+    ASSERT_TRUE(parsed) << parsed.message();
+    ConfigSaveFile config;
+    ASSERT_TRUE(config.ReadJson(*parsed, "config.json").ok());
+    EXPECT_EQ(config.preferences.selectedCharacter, ECharacter::Zoraziv);
+    EXPECT_EQ(config.preferences.GetCharacterHat(ECharacter::Zoraziv), EHat::Glasses);
+  }
+
+  // A relaunch: the grid opens on Zoraziv.
+  Quit();
+  Launch();
+  if (HasFatalFailure()) return;
+  menu->GoToCharacterSelection();
+  Frames(40);
+  window = menu->tabCharacters->GetComponent<CharacterMenu>();
+  ASSERT_EQ(window->startBtn.get(), CharacterButton(ECharacter::Zoraziv));
+  EXPECT_EQ(Hovered(), &CharacterButton(ECharacter::Zoraziv)->gameObject());
+}
+
+TEST_F(MenuWindowRunTest, AControllerPlaysFromThePlayButtonIntoTheDesert) {
+  PrepareSave();
+  Launch();
+  if (HasFatalFailure()) return;
+  device->AddController(0, "Scripted Pad");
+  Frames(2);
+  ASSERT_EQ(Hovered(), &menu->btnPlay->gameObject());
+  Pad(PadButton::A);
+  ASSERT_TRUE(menu->tabCharacters->activeSelf());
+  Frames(40);
+  CharacterMenu* window = menu->tabCharacters->GetComponent<CharacterMenu>();
+  ASSERT_EQ(Hovered(), &CharacterButton(ECharacter::Fox)->gameObject());
+  Pad(PadButton::A);  // confirms Fox: the hover moves to the confirm button
+  ASSERT_EQ(Hovered(), &window->b_confirm->gameObject());
+  Pad(PadButton::A);
+  ASSERT_TRUE(menu->tabMaps->activeSelf());
+  Frames(40);
+  MapSelectionUi* maps = menu->mapSelectionUi.get();
+  GameObject* desert = &MapButton(EMap::Desert)->gameObject();
+  PadTo(desert, {PadButton::DpadDown});
+  Pad(PadButton::A);
+  ASSERT_EQ(maps->runConfig->mapData->eMap, EMap::Desert);
+  GameObject* tier0 = &maps->mapStatsWindow->tierButtons[0]->gameObject();
+  if (Hovered() != tier0) PadTo(tier0, {PadButton::DpadRight});
+  Pad(PadButton::A);  // the selected tier: the first time after a map change keeps the hover
+  EXPECT_EQ(maps->runConfig->mapTierIndex, 0);
+  if (Hovered() == tier0) Pad(PadButton::A);  // again: on to the start button
+  ASSERT_EQ(Hovered(), &maps->btnConfirm->gameObject());
+  Pad(PadButton::A);
+  EXPECT_GE(UntilStagePlays(), 0.85f) << "the transition darkened the screen";
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  EXPECT_EQ(MapController::runConfig->mapData->eMap, EMap::Desert);
+  EXPECT_EQ(MapController::runConfig->mapTierIndex, 0);
+  EXPECT_EQ(MyPlayer::Instance->character, ECharacter::Fox);
+}
+
+}  // namespace

@@ -338,11 +338,19 @@ TEST_F(MenuWindowRunTest, TheMouseChoosesEverythingAndTheChoicesSurviveARelaunch
   ChallengesUi* challenges = maps->challengesUi.get();
   ASSERT_NE(challenges, nullptr);
   ASSERT_TRUE(challenges->gameObject().activeInHierarchy()) << "the challenges window opened";
-  ASSERT_FALSE(challenges->challengeButtons.empty());
-  auto* first = challenges->challengeButtons[0].get();
-  Click(&first->gameObject());
+  ASSERT_GE(challenges->challengeButtons.size(), 2u);
+  auto* heat = challenges->challengeButtons[1].get();  // slower (bad) among weaker enemies (good)
+  Click(&heat->gameObject());
   ASSERT_TRUE(maps->runConfig->challenge) << "the toggled challenge is the run's";
   const std::string challengeName = maps->runConfig->challenge->name;
+  EXPECT_EQ(challengeName, "a_desertHeat");
+  Frames(10);
+  auto challengeShot = Shot("challenges_window.png");
+  ASSERT_TRUE(challengeShot);
+  const engine::Rect statLines = ScreenRectOf(challenges->t_stats->gameObject());
+  EXPECT_GT(Count(*challengeShot, statLines, [](Rgb c) { return c.r > 150 && c.g < 110 && c.b < 110; }), 20) << "a red line";
+  EXPECT_GT(Count(*challengeShot, statLines, [](Rgb c) { return c.g > 150 && c.r < 140 && c.b < 140; }), 20) << "a green line";
+  EXPECT_GT(Count(*challengeShot, ScreenRectOf(challenges->t_header->gameObject()), Light), 30) << "the header";
   engine::Transform* back = challenges->transform().Find("Back");
   ASSERT_NE(back, nullptr);
   Click(&back->gameObject());

@@ -331,6 +331,7 @@ std::shared_ptr<PassiveData> ReadPassive(Record& r) {
   p->localizedDescription = LocalizedText{"Passives", p->name + "_DESC"};
   r.Read("localizedName", p->localizedName);
   r.Read("localizedDescription", p->localizedDescription);
+  p->icon = "icons/passives/" + p->name;
   r.Read("icon", p->icon);
   return p;
 }

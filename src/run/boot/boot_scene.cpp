@@ -24,7 +24,8 @@ const std::vector<std::string> kPreloadTables = {"MainMenuOther", "PopupText", "
                                                  "QuestsUi", "DamageSources", "Game_Ui", "Tomes",
                                                  "Items", "ItemsGray", "Game_Interactables", "Game_Moai",
                                                  "Game_ShadyGuy", "Achievements", "Main Menu", "Other",
-                                                 "ChallengesUi", "DynamicWindows", "Maps", "Stages"};
+                                                 "ChallengesUi", "DynamicWindows", "Maps", "Stages",
+                                                 "Characters", "Hats", "Weapons", "Passives"};
 // The notice reads and writes the acceptance in the settings file.
 void InstallNoticeSaves() {
   PhotosensWarning::saves.loaded = [] { return SaveManager::loaded; };

@@ -194,12 +194,12 @@ ChallengesUi* BuildChallengesWindow(MapSelectionUi& selection, Transform& parent
   ChallengesUi* window = RunSetupWindows::BuildChallengesWindow(parent);
   engine::Handle<MapSelectionUi> sel = &selection;
   engine::Handle<ChallengesUi> handle = window;
-  MyButtonNormal* start = MenuButton(window->transform(), "Confirm", MenuText("MENU_BUTTON_START"), {560, -350}, {300, 80},
+  MyButtonNormal* start = MenuButton(window->transform(), "Confirm", MenuText("MENU_BUTTON_START"), {560, -372}, {300, 60},
                                      [sel] {
                                        if (MapSelectionUi* s = sel.get()) s->StartMap();
                                      });
   window->btn_confirm = start;
-  MyButtonNormal* back = MenuButton(window->transform(), "Back", MenuText("MENU_BUTTON_BACK"), {-560, -350}, {260, 80},
+  MyButtonNormal* back = MenuButton(window->transform(), "Back", MenuText("MENU_BUTTON_BACK"), {-560, -372}, {260, 60},
                                     [handle] {
                                       if (ChallengesUi* w = handle.get()) w->gameObject().SetActive(false);
                                     });

@@ -97,21 +97,22 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   CharacterMenu* menu = root->gameObject().AddComponent<CharacterMenu>();
   w.menu = menu;
 
-  // The grid: 4 columns of tiles on the left.
-  engine::RectTransform* grid = Rect(root->transform(), "CharacterGrid", {-640, 60}, {4 * 150 + 3 * 12, 760});
+  // The grid: 4 columns of tiles on the left, room for seven rows.
+  constexpr float cell = 118, gap = 8;
+  engine::RectTransform* grid = Rect(root->transform(), "CharacterGrid", {-660, -10}, {4 * cell + 3 * gap, 7 * cell + 6 * gap});
   auto* layout = grid->gameObject().AddComponent<engine::GridLayoutGroup>();
-  layout->cellSize = {150, 150};
-  layout->spacing = {12, 12};
+  layout->cellSize = {cell, cell};
+  layout->spacing = {gap, gap};
   layout->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
   layout->constraintCount = 4;
-  auto* tile = Button<MyButtonCharacter>(grid->transform(), "CharacterButton", {0, 0}, {150, 150}, kTile);
-  tile->i_icon = Picture(tile->transform(), "Icon", {0, 12}, {104, 104});
-  tile->t_name = Text(tile->transform(), "Name", {0, -58}, {146, 30}, 22, engine::TextAlignment::Center);
-  tile->t_price = Text(tile->transform(), "Price", {0, 58}, {146, 28}, 20, engine::TextAlignment::Center);
-  tile->hoverOverlay = Overlay(tile->transform(), "Hover", {150, 150}, {1, 1, 1, 0.15f});
-  tile->unavailableOverlay = Overlay(tile->transform(), "Unavailable", {150, 150}, {0, 0, 0, 0.55f});
-  tile->requiresPurchaseOverlay = Overlay(tile->transform(), "RequiresPurchase", {150, 150}, {0.95f, 0.75f, 0.2f, 0.18f});
-  tile->star = Overlay(tile->transform(), "Star", {30, 30}, {1, 0.93f, 0.16f, 1});
+  auto* tile = Button<MyButtonCharacter>(grid->transform(), "CharacterButton", {0, 0}, {cell, cell}, kTile);
+  tile->i_icon = Picture(tile->transform(), "Icon", {0, 10}, {82, 82});
+  tile->t_name = Text(tile->transform(), "Name", {0, -46}, {cell - 4, 26}, 18, engine::TextAlignment::Center);
+  tile->t_price = Text(tile->transform(), "Price", {0, 46}, {cell - 4, 24}, 17, engine::TextAlignment::Center);
+  tile->hoverOverlay = Overlay(tile->transform(), "Hover", {cell, cell}, {1, 1, 1, 0.15f});
+  tile->unavailableOverlay = Overlay(tile->transform(), "Unavailable", {cell, cell}, {0, 0, 0, 0.55f});
+  tile->requiresPurchaseOverlay = Overlay(tile->transform(), "RequiresPurchase", {cell, cell}, {0.95f, 0.75f, 0.2f, 0.18f});
+  tile->star = Overlay(tile->transform(), "Star", {24, 24}, {1, 0.93f, 0.16f, 1});
   menu->characterGridParent = &grid->transform();
   menu->characterPrefabUi = &tile->gameObject();
 

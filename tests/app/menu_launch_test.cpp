@@ -184,6 +184,9 @@ TEST_F(MenuLaunchTest, TheBootsMenuHoldsTheRunSetupWindowsAndTheSceneryFollowsTh
   }
   EXPECT_TRUE(visuals->forestBg->activeSelf());
   EXPECT_FALSE(visuals->desertBg->activeSelf());
+  ASSERT_TRUE(visuals->ambience);
+  ASSERT_TRUE(visuals->ambience->clip) << "the forest's ambience is one of the content's clips";
+  EXPECT_TRUE(visuals->ambience->isPlaying());
   MenuEnts* ents = engine::FindObjectOfType<MenuEnts>();
   ASSERT_NE(ents, nullptr);
   ASSERT_FALSE(ents->ents.empty());
@@ -199,6 +202,13 @@ TEST_F(MenuLaunchTest, TheBootsMenuHoldsTheRunSetupWindowsAndTheSceneryFollowsTh
   EXPECT_TRUE(visuals->desertBg->activeSelf());
   EXPECT_FALSE(visuals->forestBg->activeSelf());
   EXPECT_FLOAT_EQ(engine::RenderSettings::fogDensity, 0.0048f);
+  // The graveyard plays the crypt's loop, louder.
+  maps->runConfig->mapData = DataManager::Instance->GetMap(EMap::Graveyard);
+  maps->ApplyTier(0);
+  MapSelectionUi::A_RunConfigChanged.Raise(maps->runConfig.get());
+  EXPECT_TRUE(visuals->dungeon->activeSelf());
+  ASSERT_TRUE(visuals->ambience->clip) << "the crypt's ambience is one of the content's clips";
+  EXPECT_FLOAT_EQ(visuals->ambience->volume, 0.45f);
 }
 
 }  // namespace

@@ -355,6 +355,16 @@ TEST_F(MenuWindowRunTest, TheMouseChoosesEverythingAndTheChoicesSurviveARelaunch
   ASSERT_NE(back, nullptr);
   Click(&back->gameObject());
   EXPECT_FALSE(challenges->gameObject().activeSelf());
+  // Cancel closes the list alone: map selection stays, with the challenge kept.
+  Click(&maps->mapStatsWindow->btnChallenges->gameObject());
+  ASSERT_TRUE(challenges->gameObject().activeSelf());
+  Frames(10);
+  device->Tap(engine::KeyCode::Escape);
+  Frames(5);
+  EXPECT_FALSE(challenges->gameObject().activeSelf());
+  EXPECT_TRUE(menu->tabMaps->activeSelf()) << "only the list closed";
+  ASSERT_TRUE(maps->runConfig->challenge);
+  EXPECT_EQ(maps->runConfig->challenge->name, challengeName);
   MusicSelectionUi* jukebox = engine::FindObjectOfType<MusicSelectionUi>();
   ASSERT_NE(jukebox, nullptr);
   engine::Transform* next = jukebox->transform().Find("Next");

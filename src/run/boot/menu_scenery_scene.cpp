@@ -265,6 +265,7 @@ engine::Status BuildMenuScenery(MainMenu& menu, const std::string& contentDir) {
   if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) ambience->outputAudioMixerGroup = mixer->FindGroup("Ambience");
   ambience->loop = true;
   visuals->ambience = ambience;
+  visuals->dungeonAmbience = "crypt_ambience";  // the crypt's own loop among the content's clips
   visualsObject->AddComponent<MenuFogColor>();
   if (DataManager* data = DataManager::Instance) {
     std::shared_ptr<MapData> forest = data->GetMap(EMap::Forest);

@@ -12,24 +12,28 @@ void MenuEnts::Start() {
   engine::Transform* left = leftPos.get();
   engine::Transform* right = rightPos.get();
   if (!prefab || !left || !right) return;
-  const int count = engine::Random::Range(1, 7);
+  // The figures draw what the shared generator would draw next without moving it: a seeded run
+  // plays the same whether or not it passed the menu's scenery first.
+  engine::RandomStream random;
+  random.SetState(engine::Random::state());
+  const int count = random.Range(1, 7);
   const engine::Vector3 forward = prefab->transform().forward();
   for (int i = 0; i < count; ++i) {
-    const float u = engine::Random::value();
+    const float u = random.value();
     engine::GameObject* ent = engine::Instantiate(*prefab, prefab->transform().parent());
     if (!ent) continue;
     engine::Transform& t = ent->transform();
     t.SetPosition(engine::Vector3::Lerp(left->position(), right->position(), u));
     t.SetRotation(engine::Quaternion::identity);
-    const float r = engine::Random::Range(0.85f, 1.5f);
+    const float r = random.Range(0.85f, 1.5f);
     t.SetLocalScale(prefab->transform().localScale() * r);
-    const float depth = engine::Random::Range(0.0f, 50.0f);
+    const float depth = random.Range(0.0f, 50.0f);
     t.SetPosition(t.position() + engine::Vector3::forward * depth);
     if (auto* animator = ent->GetComponentInChildren<engine::Animator>(true)) {
-      animator->Play("Walking_Menu", 0, engine::Random::value());
-      animator->speed = engine::Random::Range(0.85f, 1.15f);
+      animator->Play("Walking_Menu", 0, random.value());
+      animator->speed = random.Range(0.85f, 1.15f);
     }
-    const int dir = engine::Random::value() < 0.5f ? -1 : 1;
+    const int dir = random.value() < 0.5f ? -1 : 1;
     t.SetRotation(engine::Quaternion::LookRotation(forward * static_cast<float>(-dir), engine::Vector3::up));
     ents.push_back({ent, dir, r * baseSpeed});
   }

@@ -141,16 +141,21 @@ void BuildMainTab(MainMenu& menu, GameObject& tab) {
       {"Credits", "MENU_BUTTON_CREDITS", [m] { m->GoToCredits(); }, nullptr},
       {"Exit", "MENU_BUTTON_EXIT", [m] { m->ExitGame(); }, nullptr},
   };
-  float y = 230;
+  // One column: the buttons not earned yet take no room.
+  RectTransform* column = Rect(t, "MainButtons", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {-560, 263}, {460, 760});
+  engine::VerticalLayoutGroup* stack = column->gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  stack->spacing = 10;
+  stack->childAlignment = engine::TextAlignment::Top;
+  stack->childControlWidth = stack->childControlHeight = false;
   MyButton* first = nullptr;
   for (const Entry& e : entries) {
-    MyButtonNormal* b = MenuButton(t, std::string("Btn") + e.name, MenuText(e.key), {-560, y}, {460, 66}, e.action);
+    MyButtonNormal* b =
+        MenuButton(column->transform(), std::string("Btn") + e.name, MenuText(e.key), {0, 0}, {460, 66}, e.action);
     if (!first) first = b;
     if (e.gated) {
       *e.gated = &b->gameObject();
       b->gameObject().SetActive(false);
     }
-    y -= 76;
   }
   menu.btnPlay = first;
   if (Window* w = tab.GetComponent<Window>()) w->startBtn = first;
@@ -301,9 +306,9 @@ void BuildMapsTab(MainMenu& menu, GameObject& tab) {
 
   MyButtonNormal* confirm =
       MenuButton(t, "Confirm", MenuText("MENU_BUTTON_START"), {700, -420}, {320, 90}, [sel] { sel->StartMap(); });
-  // The jukebox line above the start button: the run's music track.
+  // The jukebox line under the statistics: the run's music track.
   MusicSelectionUi* jukebox = RunSetupWindows::BuildJukebox(t);
-  jukebox->GetComponent<RectTransform>()->anchoredPosition = {640, -330};
+  jukebox->GetComponent<RectTransform>()->anchoredPosition = {120, -400};
   jukebox->mapSelection = [sel]() -> RunConfig* { return sel ? sel->runConfig.get() : nullptr; };
   selection->btnConfirm = confirm;
   selection->mapSelectionGroup = mapGroup;

@@ -12,8 +12,8 @@ class MainMenu;
 struct MainMenuScene {
   // Where the scenery's content file is read from (the boot sets it).
   static inline std::string contentDir;
-  // Windows of the menu that other parts build (the character window, the challenge list, the
-  // scenery): each dresser runs on the built menu before it wakes.
+  // Further dressing of the built menu (windows that later parts add): each dresser runs on the
+  // menu before it wakes.
   static inline std::vector<std::function<void(MainMenu&)>> dressers;
   // Opens a window by name ("Challenges"); the scene installs it for its own windows.
   static inline std::function<void(const std::string& name, MainMenu& menu)> openWindow;

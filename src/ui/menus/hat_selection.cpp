@@ -143,6 +143,19 @@ void HatSelection::SelectHat(std::shared_ptr<const HatData> hatData) {
   A_HatChanged.Raise();
 }
 
+void HatSelection::StepHat(int dir) {
+  CheckInit(false);
+  const int n = static_cast<int>(availableHats.size());
+  if (n == 0 || dir == 0) return;
+  int at = 0;
+  for (int i = 0; i < n; ++i)
+    if (availableHats[static_cast<std::size_t>(i)] && selectedHatData &&
+        availableHats[static_cast<std::size_t>(i)]->eHat == selectedHatData->eHat)
+      at = i;
+  const int next = ((at + dir) % n + n) % n;
+  SelectHat(availableHats[static_cast<std::size_t>(next)]);
+}
+
 void HatSelection::UpdateHatText() {
   CheckInit(false);
   if (engine::Label* name = t_hatName.get())

@@ -66,6 +66,10 @@ class HatSelection : public engine::Component {
   void OnSelectCharacter(MyButtonCharacter* characterButton);
   static void HoverHat(const std::shared_ptr<const HatData>& hatData);
   void SelectHat(std::shared_ptr<const HatData> hatData);
+  // The previous-hat button (dir -1) and its like: the next offered hat in that direction, round
+  // the ends, stored as a click in the popup would store it. A stored hat no longer offered counts
+  // as no hat.
+  void StepHat(int dir);
   void UpdateHatText();
   int NumSongs() const { return static_cast<int>(availableHats.size()); }
 };

@@ -205,6 +205,9 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   hats->i_hatIcon = Picture(hatRow->transform(), "HatIcon", {-200, 0}, {64, 64});
   hats->t_hatName = Text(hatRow->transform(), "HatName", {40, 0}, {380, 60}, 30);
   menu->b_hatPrev = TextButton(root->transform(), "HatPrev", "<", {-260, -300}, {70, 70});
+  menu->b_hatPrev->GetButton()->AddListener([row = engine::Handle<HatSelection>(hats)] {
+    if (HatSelection* h = row.get()) h->StepHat(-1);
+  });
   MyButtonNormal* hatButton = TextButton(root->transform(), "Hats", MenuText("MENU_BUTTON_HATS", "Hats"), {40, -400}, {260, 70});
   menu->b_hats = hatButton;
 

@@ -175,6 +175,28 @@ TEST_F(HatSelectionTest, OffersNoHatThenTheBoughtHatsInHatOrderAndStoresAClickPe
   HatSelection::A_HatChanged.RemoveToken(token);
 }
 
+TEST_F(HatSelectionTest, ThePreviousHatButtonStepsBackRoundTheOfferedHats) {
+  Build();
+  SelectCharacter(fox);
+  int changed = 0;
+  auto token = HatSelection::A_HatChanged.AddLambda([&] { ++changed; });
+  // none, B, C offered: back from none wraps to C, then B, then none again.
+  const std::vector<EHat> expected = {EHat::Crown, EHat::Kevin, EHat::None};
+  for (EHat hat : expected) {
+    selection->StepHat(-1);
+    EXPECT_EQ(saves->saves.config->preferences.GetCharacterHat(ECharacter::Fox), hat);
+  }
+  EXPECT_EQ(changed, 3);
+  EXPECT_EQ(selection->t_hatName->text(), "No hat");
+  EXPECT_EQ(saves->saves.config->preferences.GetCharacterHat(ECharacter::Cl4nk), EHat::None) << "only Fox's hat moved";
+  // A stored hat that is not offered (A, not bought) steps from no hat.
+  saves->saves.config->preferences.SetCharacterHat(ECharacter::Fox, EHat::Glasses);
+  SelectCharacter(fox);
+  selection->StepHat(+1);
+  EXPECT_EQ(saves->saves.config->preferences.GetCharacterHat(ECharacter::Fox), EHat::Kevin);
+  HatSelection::A_HatChanged.RemoveToken(token);
+}
+
 TEST_F(HatSelectionTest, AHoverThenAPressOutsideShowsTheLastClickedHat) {
   Build();
   SelectCharacter(fox);

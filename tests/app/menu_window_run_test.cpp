@@ -306,6 +306,20 @@ TEST_F(MenuWindowRunTest, TheMouseChoosesEverythingAndTheChoicesSurviveARelaunch
     }
   EXPECT_EQ(shown, 2);
   ASSERT_NE(glasses, nullptr);
+  // Drawn over the preview: the stored choice (no hat yet) marked in the selection colour.
+  Frames(10);
+  auto popupShot = Shot("hat_popup.png");
+  ASSERT_TRUE(popupShot);
+  auto marked = [](Rgb c) { return c.r > 200 && c.g > 150 && c.g < 215 && c.b < 90; };
+  const engine::Rect noHatRect = ScreenRectOf(popup->hatButtons[0]->gameObject());
+  EXPECT_GT(Count(*popupShot, noHatRect, marked), static_cast<int>(noHatRect.width * noHatRect.height) / 4)
+      << "the no-hat button is marked";
+  const engine::Rect glassesRect = ScreenRectOf(glasses->gameObject());
+  const engine::Rect glassesInside{glassesRect.x + glassesRect.width * 0.2f, glassesRect.y + glassesRect.height * 0.2f,
+                                   glassesRect.width * 0.6f, glassesRect.height * 0.6f};
+  EXPECT_EQ(Count(*popupShot, glassesInside, marked), 0) << "Glasses is not (the arrow may reach its edge)";
+  // The no-hat button shows the no-hat icon: its red ring, not a blank tile.
+  EXPECT_GT(Count(*popupShot, noHatRect, [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 110; }), 30) << "the no-hat icon";
   Click(&glasses->gameObject());
   EXPECT_FALSE(popup->gameObject().activeSelf()) << "a click closes the popup";
   ASSERT_TRUE(preview->GetCurrentHat());

@@ -190,6 +190,8 @@ GameObject* BuildCharactersTab(MainMenu& menu, Transform& parent) {
   });
   w.menu->mainMenu = [m] { m->GoToUnlocks(); };
   w.hats->noHatTexture = FindMenuIcon(kNoHatIcon);
+  if (HatSelectionPopupWindow* popup = w.hats->hatSelectionPopupWindow.get(); popup && popup->hatButtonPrefab)
+    if (MyButtonHat* tile = popup->hatButtonPrefab->GetComponent<MyButtonHat>()) tile->noHatTexture = w.hats->noHatTexture;
   return w.root;
 }
 

@@ -30,6 +30,7 @@
 #include "ui/menus/menu_scenery.h"
 #include "ui/menus/menu_visuals.h"
 #include "ui/menus/music_selection_ui.h"
+#include "ui/menus/run_setup_windows.h"
 
 namespace {
 
@@ -165,6 +166,22 @@ TEST_F(MenuLaunchTest, TheBootsMenuHoldsTheRunSetupWindowsAndTheSceneryFollowsTh
   ASSERT_NE(display, nullptr);
   ASSERT_TRUE(display->playerRenderer);
   EXPECT_NE(display->playerRenderer->GetComponent<PlayerRenderer>(), nullptr);
+  // A locked character (Cl4nk on a fresh save) is the player's model in the locked material on
+  // every part, all of it on the preview's layer, which only the preview camera draws.
+  menu->GoToCharacterSelection();
+  engine::Engine::RunFrames(5);
+  std::shared_ptr<CharacterData> locked;
+  ASSERT_TRUE(DataManager::Instance->TryGetCharacterData(ECharacter::Cl4nk, locked));
+  display->OnCharacterSelected(std::shared_ptr<const CharacterData>(locked));
+  ASSERT_TRUE(display->playerRenderer->HasModel());
+  const int previewLayer = engine::LayerMask::NameToLayer(RunSetupWindows::previewLayerName);
+  ASSERT_GE(previewLayer, 0);
+  const std::vector<engine::Renderer*> parts = display->playerRenderer->Parts();
+  ASSERT_FALSE(parts.empty());
+  for (engine::Renderer* part : parts) {
+    EXPECT_EQ(part->gameObject().layer(), previewLayer) << part->gameObject().name();
+    for (engine::Material* m : part->sharedMaterials()) EXPECT_EQ(m, display->lockedMaterial.get()) << part->gameObject().name();
+  }
   HatSelection* hats = engine::FindObjectOfType<HatSelection>(true);
   ASSERT_NE(hats, nullptr);
   ASSERT_NE(hats->noHatTexture, nullptr) << "the no-hat icon is content";

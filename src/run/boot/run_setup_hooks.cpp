@@ -59,7 +59,7 @@ class PlayerPreviewModel : public PreviewModel {
     std::vector<engine::Renderer*> out;
     const PlayerRenderer* r = renderer.get();
     if (!r || !r->HasRenderer()) return out;
-    for (engine::Renderer* part : r->GetComponentsInChildren<engine::Renderer>()) out.push_back(part);
+    for (engine::Renderer* part : r->GetComponentsInChildren<engine::Renderer>(true)) out.push_back(part);
     return out;
   }
 

@@ -22,6 +22,9 @@
 #include "support/temp_folder.h"
 #include "ui/menus/main_menu.h"
 #include "ui/menus/map_selection.h"
+#include "fx/audio/audio_manager.h"
+#include "fx/audio/random_sfx.h"
+#include "progression/saves/my_stats.h"
 #include "engine/anim/anim.h"
 #include "player/player_renderer.h"
 #include "ui/menus/challenges_ui.h"
@@ -226,6 +229,24 @@ TEST_F(MenuLaunchTest, TheBootsMenuHoldsTheRunSetupWindowsAndTheSceneryFollowsTh
   EXPECT_TRUE(visuals->dungeon->activeSelf());
   ASSERT_TRUE(visuals->ambience->clip) << "the crypt's ambience is one of the content's clips";
   EXPECT_FLOAT_EQ(visuals->ambience->volume, 0.45f);
+}
+
+TEST_F(MenuLaunchTest, AButtonEarnedByTheFirstRunIsRevealedWithTheSoundManagersSound) {
+  BootToMenu();
+  engine::Engine::RunFrames(10);
+  AudioManager* audio = AudioManager::Instance.get();
+  ASSERT_NE(audio, nullptr);
+  ASSERT_TRUE(audio->newMenuButton);
+  const int before = audio->newMenuButton->s->playCount();
+  EXPECT_FALSE(menu->btnUnlocks->activeSelf());
+  // The first run is recorded; back on the menu tab the unlocks button is revealed.
+  MyStats::SetValueForce("runs", 1);
+  menu->GoToMenu();
+  ASSERT_TRUE(menu->isAnimating);
+  for (int i = 0; i < 60 * 3 && menu->isAnimating; ++i) engine::Engine::RunFrame(1.0 / 60);
+  EXPECT_FALSE(menu->isAnimating);
+  EXPECT_TRUE(menu->btnUnlocks->activeSelf());
+  EXPECT_EQ(audio->newMenuButton->s->playCount(), before + 1) << "one reveal, one sound";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -25,19 +26,26 @@
 #include "engine/loop/loop.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
+#include "engine/ui/ui.h"
 #include "items/item_base.h"
 #include "items/passives/passive_ability.h"
 #include "platform/android/input/android_controller_bindings.h"
 #include "platform/android/input/android_native_input.h"
 #include "player/my_player.h"
+#include "player/player_effects.h"
+#include "player/player_health.h"
+#include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
 #include "run/boot/run_hooks.h"
+#include "run/inventory/player_inventory.h"
 #include "run/run/game_manager.h"
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
 #include "ui/hud/icon_manager.h"
 #include "ui/menus/progress_buttons.h"
+#include "ui/hud/health_ui.h"
+#include "ui/hud/ui_manager.h"
 
 namespace {
 
@@ -159,6 +167,26 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
   tile->i_icon = engine::ui::CreateChild<engine::Image>(tile->transform(), "Icon");
   tile->SetCharacter(nullptr);
   EXPECT_EQ(tile->i_icon->sprite, IconManager::Instance->questionMark);
+  // The low-health vignette shows the player's danger level: a hit down to a tenth of the health
+  // raises it, and with the low-health effects switched off it is gone.
+  // (The HUD proper shows once the spawn portal has delivered the player.)
+  for (int i = 0; i < 1200 && !(UiManager::Instance && UiManager::Instance->hud && UiManager::Instance->hud->activeInHierarchy());
+       ++i)
+    engine::Engine::RunFrame(1.0 / 60);
+  PlayerEffects* effects = PlayerEffects::Instance.get();
+  PlayerHealth* health = MyPlayer::Instance->inventory ? MyPlayer::Instance->inventory->playerHealth.get() : nullptr;
+  auto* lowHp = engine::FindObjectOfType<LowHpUi>();
+  ASSERT_TRUE(effects);
+  ASSERT_TRUE(health);
+  ASSERT_TRUE(lowHp && lowHp->vignette);
+  EXPECT_FLOAT_EQ(lowHp->vignette->color.a, 0.0f);
+  health->hp = std::max(1, health->maxHp / 10);
+  engine::Engine::RunFrames(20);
+  ASSERT_GT(effects->dangerValue, 0.1f);
+  EXPECT_NEAR(lowHp->vignette->color.a, effects->dangerValue * lowHp->maxOpacity, 0.05f);
+  SaveManager::Instance->config->cfVisualsSettings.low_hp_effects = 0;
+  engine::Engine::RunFrames(2);
+  EXPECT_FLOAT_EQ(lowHp->vignette->color.a, 0.0f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "pickups/money_utility.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
+#include "player/player_effects.h"
 #include "player/player_health.h"
 #include "player/player_input.h"
 #include "player/player_movement.h"
@@ -58,6 +59,11 @@ void InstallHudHooks() {
   H::statInventoryOf = [](const PlayerInventory& i) { return i.statInventory.get(); };
   H::statusEffectsOf = [](const PlayerInventory& i) { return i.statusEffects.get(); };
   H::chestPrice = [] { return MoneyUtility::GetChestPrice(); };
+  H::dangerValue = []() -> std::optional<float> {
+    PlayerEffects* effects = PlayerEffects::Instance.get();
+    if (!effects) return std::nullopt;
+    return effects->dangerValue;
+  };
   H::cameraView = []() -> std::optional<H::CameraView> {
     MyPlayer* player = StagePlayer();
     PlayerCamera* camera = PlayerCamera::Instance.get();
@@ -115,6 +121,7 @@ void RemoveHudHooks() {
   H::statInventoryOf = nullptr;
   H::statusEffectsOf = nullptr;
   H::chestPrice = nullptr;
+  H::dangerValue = nullptr;
   H::cameraView = nullptr;
   H::aim = nullptr;
   H::stageTimeMax = nullptr;

@@ -1,10 +1,10 @@
 #include "ui/hud/hud_services.h"
 
-// The danger level and the bullseye mark come with the player's effects and the bullseye passive;
-// until those exist they are not installed, and the vignette and the marked colour stay off.
+// The bullseye mark comes with the bullseye passive; until that exists it is not installed, and the
+// marked colour stays off.
 bool HudServices::Installed() {
   return takeDamage && heal && maxValuesChanged && overhealUpdate && xpAdded && levelUp && goldChange &&
          chestPriceIncreased && weaponAdded && weaponRemoved && playerInventory && healthOf && readHealth && xpOf &&
-         xpTotal && xpLevel && goldOf && statInventoryOf && statusEffectsOf && chestPrice && cameraView &&
+         xpTotal && xpLevel && goldOf && statInventoryOf && statusEffectsOf && chestPrice && dangerValue && cameraView &&
          aim && stageTimeMax && cinematicBarsShowing;
 }

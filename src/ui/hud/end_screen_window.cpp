@@ -173,6 +173,34 @@ engine::GameObject* BuildStatsPage(engine::Transform& pages, engine::Handle<Deat
   return &page->gameObject();
 }
 
+// The card's burst: one shot of sparks flying out of the picture, on engine time (the clock is
+// paused under the end screen).
+engine::ParticleSystem* VictoryBurst(engine::Transform& parent) {
+  engine::GameObject* go = engine::GameObject::Create("VictoryBurst", &parent);
+  go->SetActive(false);
+  go->transform().SetLocalPosition({0, 40, -50});
+  auto* ps = go->AddComponent<engine::ParticleSystem>();
+  ps->main.duration = 1.5f;
+  ps->main.loop = false;
+  ps->main.playOnAwake = false;
+  ps->main.useUnscaledTime = true;
+  ps->main.startLifetime = engine::ParticleRange(0.6f, 1.4f);
+  ps->main.startSpeed = engine::ParticleRange(300, 700);
+  ps->main.startSize = engine::ParticleRange(10, 26);
+  ps->main.gravityModifier = 0;
+  ps->main.maxParticles = 120;
+  ps->emission.rateOverTime = engine::ParticleRange(0);
+  ps->emission.SetBursts({engine::ParticleBurst{0, 80, 1, 0.01f, 1}});
+  ps->shape.shapeType = engine::ParticleSystemShapeType::Circle;
+  ps->shape.radius = 60;
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.to = engine::Color(1, 1, 1, 0);
+  ps->sizeOverLifetime.enabled = true;
+  ps->sizeOverLifetime.to = 0.3f;
+  go->SetActive(true);
+  return ps;
+}
+
 engine::GameObject* BuildVictoryCard(engine::Transform& pages, engine::Handle<DeathScreen> screen) {
   engine::RectTransform* root = engine::ui::CreateChild(pages, "VictoryScreen");
   root->Stretch();
@@ -195,6 +223,7 @@ engine::GameObject* BuildVictoryCard(engine::Transform& pages, engine::Handle<De
   coins->sprite = engine::SpriteAsset::defaultAsset() ? engine::SpriteAsset::defaultAsset()->Find("silver") : nullptr;
   coins->gameObject().SetActive(false);
   card->coinFx = &coins->gameObject();
+  card->ps = VictoryBurst(c);
   UiAnimation* button = AnimatedButton(c, "VictoryContinue", {0, -420}, RoundOver("BUTTON_CONTINUE"), [screen] {
     if (screen) screen->HideVictoryScreen();
   });

@@ -57,6 +57,10 @@ engine::Routine VictoryScreen::Show() {
   if (engine::AudioSource* a = sfx.get()) a->Play();
   const int tier = HudRunServices::TierIndex();
   const engine::Color tierColor = MyColorUtility::GetTierColor(tier);
+  if (engine::ParticleSystem* burst = ps.get()) {
+    burst->main.startColor = tierColor;
+    burst->Play();
+  }
   if (engine::Label* title = t_score.get()) {
     title->color = tierColor;
     title->SetText(LocalizationUtility::GetLocalizedString("Other", "TIER_SMART", {{"tier", std::to_string(tier + 1)}}) +

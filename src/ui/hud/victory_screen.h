@@ -12,6 +12,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/render/render.h"
 #include "engine/routines/routines.h"
 #include "engine/ui/ui.h"
 
@@ -29,6 +30,7 @@ class VictoryScreen : public engine::Component {
   engine::Handle<engine::Label> t_score;    // the tier title
   engine::Handle<engine::GameObject> btnContinue;
   engine::Handle<engine::GameObject> coinFx;
+  engine::Handle<engine::ParticleSystem> ps;  // the burst in the tier colour
   engine::Handle<UiAnimation> buttonAnimation;
   float fadeInTime = 0.6f;
   float desiredAlpha = 0.99f;

@@ -115,6 +115,24 @@ TEST_F(VictoryTest, TheBackgroundIsTheTierColourDarkenedAndTheTitleNamesTheTierF
   testsupport::ClearLocalization();
 }
 
+TEST_F(VictoryTest, TheCardBurstsInTheTierColourUnderThePausedGameClock) {
+  tier = 1;
+  MyTime::paused = true;
+  VictoryScreen& v = ShowCard(0);
+  ASSERT_TRUE(v.ps);
+  EXPECT_EQ(v.ps->main.startColor, MyColorUtility::GetTierColor(1));
+  RunUntil(0.1f);
+  EXPECT_TRUE(v.ps->isPlaying());
+  ASSERT_GT(v.ps->particleCount(), 0) << "the burst flies on engine time";
+  for (const engine::Particle& p : v.ps->particles()) {
+    EXPECT_FLOAT_EQ(p.startColor.r, MyColorUtility::GetTierColor(1).r);
+    EXPECT_FLOAT_EQ(p.startColor.b, MyColorUtility::GetTierColor(1).b);
+  }
+  RunUntil(2.0f);
+  EXPECT_EQ(v.ps->particleCount(), 0) << "one shot: the sparks are gone";
+  MyTime::paused = false;
+}
+
 struct CountCase {
   int silver;
   float finishedBy;  // seconds after counting began

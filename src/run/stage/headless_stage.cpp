@@ -25,6 +25,7 @@
 #include "player/player_renderer.h"
 #include "player/camera/player_camera.h"
 #include "ui/hud/alert_ui.h"
+#include "ui/hud/color_filter_ui.h"
 #include "ui/hud/score_ui.h"
 #include "ui/hud/stage_hud.h"
 #include "ui/hud/reward_windows.h"
@@ -77,6 +78,11 @@ void BuildMovementCourse(int ground, int railLayer) {
   ladder->AddComponent<Ladder>();
 
   box("ClimbWall", {9, 4, 2}, {1, 8, 8}, ground, false);
+
+  // A tinted room behind the spawn, on the left: the screen takes its colour while the camera is
+  // inside.
+  engine::GameObject* tint = box("ColorFilter", {-6, 4, -11}, {8, 8, 8}, 0, true);
+  tint->AddComponent<ColorFilter>()->color = engine::Color(0.2f, 0.55f, 1, 1);
 
   engine::GameObject* rail = box("Rail", {-12, 1.2f, -3}, {0.2f, 0.2f, 16}, railLayer, false);
   if (!engine::Tags::Exists("Rail")) engine::Tags::Add("Rail");
@@ -141,7 +147,16 @@ void BuildStage() {
                                       ->AddComponent<AuraAttacks>();
   PlayerRenderer::AddTo(*playerObject);
   AddPlayerFeedback(*playerObject);
-  auto* camera = engine::GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
+  engine::GameObject* cameraObject = engine::GameObject::Create("PlayerCamera");
+  // The camera's own sensor, which the colour volumes feel; on the layer no query looks at.
+  cameraObject->SetTag("MainCamera");
+  cameraObject->SetLayer(2);
+  auto* sensorBody = cameraObject->AddComponent<engine::Rigidbody>();
+  sensorBody->SetIsKinematic(true);
+  auto* sensor = cameraObject->AddComponent<engine::SphereCollider>();
+  sensor->SetRadius(0.2f);
+  sensor->SetIsTrigger(true);
+  auto* camera = cameraObject->AddComponent<PlayerCamera>();
   AttachCameraShake(*camera);
   game_audio::BuildStageAmbience();
   AddStagePickups(*pools, *hub, *playerObject);
@@ -169,6 +184,8 @@ void HeadlessStageController::Start() {
   MapGenerationController::A_GenerationComplete.Raise();
   if (MyPlayer* player = playerObject ? playerObject->GetComponent<MyPlayer>() : nullptr)
     player->Spawn(engine::Vector3::zero, engine::Vector3::forward, false);
+  // No spawn portal here: the HUD shows from the start, as it does when a portal closes.
+  if (UiManager* ui = UiManager::Instance.get(); ui && ui->hud) ui->hud->SetActive(true);
   if (gm) gm->StartPlaying();
   engine::Log::Info("Stage {0} ready: {1}, stage index {2}", engine::SceneManager::GetActiveScene().name(),
                     MapController::currentStage ? MapController::currentStage->name : std::string(),

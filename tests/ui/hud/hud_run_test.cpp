@@ -18,6 +18,8 @@
 #include "enemies/enemy_manager.h"
 #include "enemies/spawning/summoner_controller.h"
 #include "engine/loop/loop.h"
+#include "engine/physics/physics.h"
+#include "engine/launch/launch.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
@@ -27,6 +29,7 @@
 #include "player/player_xp.h"
 #include "core/stats/xp_utility.h"
 #include "run/boot/window_run.h"
+#include "run/run/default_run.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/pools/pool_manager.h"
@@ -38,6 +41,7 @@
 #include "support/temp_folder.h"
 #include "support/test_run.h"
 #include "ui/hud/boss_rows.h"
+#include "ui/hud/color_filter_ui.h"
 #include "ui/hud/crosshair_ui.h"
 #include "ui/hud/health_ui.h"
 #include "ui/hud/hud_markers.h"
@@ -278,6 +282,83 @@ TEST_F(HudRunTest, OffscreenScreenshotShowsTheMetersOverARunningStageWithABoss) 
         yellow += c.r > 180 && c.g > 150 && c.b < 120;
       }
   EXPECT_GT(yellow, 10) << "the number's glyphs are drawn";
+}
+
+// The test floor's tinted room, walked into by the program's own player and camera: the screen
+// takes half the room's colour while the camera is inside, and loses it outside.
+TEST_F(HudRunTest, OffscreenTheTestFloorsColourRoomTintsTheScreenWhileTheCameraIsInside) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::LaunchExtras::Instance().PutBoolean(testFloorExtra, true);
+  struct Restore {
+    ~Restore() { engine::LaunchExtras::Instance().Remove(testFloorExtra); }
+  } restore;
+  testsupport::StartRenderer(false, 960, 540);
+  QR_NEED_OFFSCREEN_GL();
+  ASSERT_EQ(testsupport::StartInput(), "");
+  testsupport::UseScriptedInput();
+  testsupport::InstallTextAndBootScene();
+  ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
+  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
+  for (int i = 0; i < 600 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
+    engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  player = MyPlayer::Instance.get();
+  ASSERT_TRUE(player);
+  ASSERT_NE(engine::GameObject::Find("Floor"), nullptr) << "the launch asked for the test floor";
+  engine::GameObject* room = engine::GameObject::Find("ColorFilter");
+  ASSERT_NE(room, nullptr);
+  const engine::Color roomColor = room->GetComponent<ColorFilter>()->color;
+  const engine::Bounds inside = room->GetComponent<engine::Collider>()->bounds();
+  ColorFilterUI* tint = UiManager::Instance->colorFilterUi.get();
+  ASSERT_TRUE(tint && tint->group && tint->i_color);
+  auto* body = player->GetComponent<engine::Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  auto placeFeetAt = [&](engine::Vector3 feet) {
+    const engine::Vector3 at = feet + engine::Vector3::up * (player->height * 0.5f);
+    player->transform().SetPosition(at);
+    body->SetPosition(at);
+    body->SetVelocity(engine::Vector3::zero);
+  };
+  // Centre pixel of a screenshot taken now.
+  auto centre = [&](const char* name) {
+    const std::string png = temp / name;
+    engine::RenderSystem::CaptureScreenshot(png);
+    engine::Engine::RunFrames(1);
+    auto image = testsupport::ReadPng(png);
+    EXPECT_TRUE(image) << png;
+    if (!image) return Rgb{0, 0, 0};
+    const uint8_t* p = image->At(image->width / 2, image->height / 2 + image->height / 8);
+    return Rgb{p[0], p[1], p[2]};
+  };
+  engine::Engine::RunFrames(30);
+  EXPECT_FLOAT_EQ(tint->group->alpha, 0.0f) << "outside the room";
+  const Rgb before = centre("outside.png");
+
+  // The camera follows some metres behind the player: the player stands where it puts the camera
+  // in the middle of the room.
+  engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  engine::Vector3 behind = camera->transform().position() - player->transform().position();
+  behind.y = 0;
+  placeFeetAt(engine::Vector3(inside.center.x, 0, inside.center.z) - behind);
+  engine::Engine::RunFrames(40);
+  ASSERT_TRUE(inside.Contains(camera->transform().position())) << "the camera stands in the room";
+  EXPECT_TRUE(tint->usingFilter);
+  EXPECT_FLOAT_EQ(tint->group->alpha, 1.0f);
+  const engine::Color shown = tint->i_color->color;
+  EXPECT_FLOAT_EQ(shown.r, roomColor.r * 0.5f);
+  EXPECT_FLOAT_EQ(shown.b, roomColor.b * 0.5f);
+  EXPECT_FLOAT_EQ(shown.a, 0.6f);
+  const Rgb tinted = centre("inside.png");
+  if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(temp / "inside.png", keep, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_GT(tinted.b - tinted.r, before.b - before.r + 40) << "the screen is tinted blue";
+
+  placeFeetAt(engine::Vector3(0, 0, 4));
+  engine::Engine::RunFrames(40);
+  EXPECT_FALSE(inside.Contains(camera->transform().position()));
+  EXPECT_FALSE(tint->usingFilter);
+  EXPECT_FLOAT_EQ(tint->group->alpha, 0.0f) << "the tint faded out";
 }
 
 }  // namespace

@@ -66,18 +66,124 @@ Canvas* CreateCanvas(std::string name, int sortingOrder) {
 
 // ---- [Draw list] ---------------------------------------------------------------------------------
 namespace {
+
+// The UI parts of one object, each the first live component of its kind, as GetComponent finds
+// it. The kinds a component type is are looked up once per type: the walk visits every object of
+// every canvas each frame, and a cast per kind and component was most of its time.
+struct UiParts {
+  CanvasGroup* group = nullptr;
+  RectTransform* rect = nullptr;
+  Mask* mask = nullptr;
+  RectMask2D* rectMask = nullptr;
+  Graphic* graphic = nullptr;
+  Label* label = nullptr;  // the graphic, when it is a label
+};
+
+enum UiKind : uint8_t { kGroup = 1, kRect = 2, kMask = 4, kRectMask = 8, kGraphic = 16, kLabel = 32 };
+
+uint8_t KindsOf(Component& c) {
+  struct Entry {
+    const ComponentType* type;
+    uint8_t kinds;
+  };
+  static std::vector<Entry> known;
+  const ComponentType* type = &c.type();
+  for (const Entry& e : known)
+    if (e.type == type) return e.kinds;
+  uint8_t kinds = 0;
+  if (dynamic_cast<CanvasGroup*>(&c)) kinds |= kGroup;
+  if (dynamic_cast<RectTransform*>(&c)) kinds |= kRect;
+  if (dynamic_cast<Mask*>(&c)) kinds |= kMask;
+  if (dynamic_cast<RectMask2D*>(&c)) kinds |= kRectMask;
+  if (dynamic_cast<Graphic*>(&c)) kinds |= kGraphic;
+  if (dynamic_cast<Label*>(&c)) kinds |= kLabel;
+  known.push_back({type, kinds});
+  return kinds;
+}
+
+UiParts PartsOf(const GameObject& go) {
+  UiParts p;
+  const int n = go.componentCount();
+  for (int i = 0; i < n; ++i) {
+    Component* c = go.GetComponentAt(i);
+    if (!c) continue;
+    const uint8_t kinds = KindsOf(*c);
+    if (!kinds) continue;
+    if ((kinds & kGroup) && !p.group) p.group = dynamic_cast<CanvasGroup*>(c);
+    if ((kinds & kRect) && !p.rect) p.rect = dynamic_cast<RectTransform*>(c);
+    if ((kinds & kMask) && !p.mask) p.mask = dynamic_cast<Mask*>(c);
+    if ((kinds & kRectMask) && !p.rectMask) p.rectMask = dynamic_cast<RectMask2D*>(c);
+    if ((kinds & kGraphic) && !p.graphic) {
+      p.graphic = dynamic_cast<Graphic*>(c);
+      if (kinds & kLabel) p.label = dynamic_cast<Label*>(c);
+    }
+  }
+  return p;
+}
+
 struct Walk {
   UiDrawList* list = nullptr;
   const Camera* camera = nullptr;
   int order = 0;
+  // The camera's matrices and pixel rect, taken once per canvas: the same arithmetic as
+  // Camera::WorldToScreenPoint without rebuilding (and inverting) them for every corner.
+  Matrix4x4 view, projection, viewProjection;
+  float pixelW = 0, pixelH = 0, originX = 0, originY = 0;
+  // The element's own matrix, with the camera's folded in when there is one.
+  Matrix4x4 toClip;
 
-  Vector2 ToScreen(const Matrix4x4& m, Vector2 local) const {
-    return RectTransformUtility::WorldToScreenPoint(camera, m.MultiplyPoint3x4({local.x, local.y, 0}));
+  void SetCamera(const Camera* c) {
+    camera = c;
+    if (!c) return;
+    view = c->worldToCameraMatrix();
+    projection = c->projectionMatrix();
+    viewProjection = projection * view;
+    pixelW = static_cast<float>(c->pixelWidth());
+    pixelH = static_cast<float>(c->pixelHeight());
+    originX = c->rect.x * static_cast<float>(Screen::width());
+    originY = c->rect.y * static_cast<float>(Screen::height());
+  }
+
+  Vector2 WorldToScreen(Vector3 world) const {
+    if (!camera) return {world.x, world.y};
+    return ClipToScreen(viewProjection * Vector4(world, 1.0f));
+  }
+
+  Rect ScreenRect(const RectTransform& rect) const {
+    if (!camera) return RectTransformUtility::ScreenRect(rect, nullptr);
+    Vector3 c[4];
+    rect.GetWorldCorners(c);
+    Vector2 mn{HUGE_VALF, HUGE_VALF}, mx{-HUGE_VALF, -HUGE_VALF};
+    for (auto& w : c) {
+      Vector2 p = WorldToScreen(w);
+      mn = Vector2::Min(mn, p);
+      mx = Vector2::Max(mx, p);
+    }
+    return Rect::MinMaxRect(mn.x, mn.y, mx.x, mx.y);
+  }
+
+  Vector2 ClipToScreen(const Vector4& clip) const {
+    float vx = 0.5f, vy = 0.5f;
+    if (clip.w != 0) {
+      vx = (clip.x / clip.w) * 0.5f + 0.5f;
+      vy = (clip.y / clip.w) * 0.5f + 0.5f;
+    }
+    return {vx * pixelW + originX, vy * pixelH + originY};
+  }
+
+  // A point of the element whose matrix toClip holds (set by Emit).
+  Vector2 ToScreen(Vector2 local) const {
+    if (!camera) {
+      Vector3 w = toClip.MultiplyPoint3x4({local.x, local.y, 0});
+      return {w.x, w.y};
+    }
+    return ClipToScreen(toClip * Vector4(local.x, local.y, 0, 1));
   }
 
   // Quad colours are multiplied by `mul`: the graphic's colour for images, only tint and alpha for
   // labels, whose characters carry their own colours.
-  void Emit(Graphic& g, const Matrix4x4& m, float alpha, bool clipped, const Rect& clip,
+  // `screenRect` is the graphic's rect on screen, `m` its matrix, both read once per graphic.
+  void Emit(Graphic& g, const Matrix4x4& m, const Rect& screenRect, float alpha, bool clipped, const Rect& clip,
             const std::vector<UiVertexQuad>& quads, std::size_t from, std::size_t to, Texture* texture,
             UiSampling sampling, bool ownColours = false) {
     if (from >= to) return;
@@ -85,8 +191,7 @@ struct Walk {
     UiElementRecord& e = list->AddElement();
     e.element = g.gameObject().name();
     e.type = g.type().name;
-    RectTransform* rt = g.rectTransform();
-    e.rect = rt ? RectTransformUtility::ScreenRect(*rt, camera) : Rect();
+    e.rect = screenRect;
     Color c = g.color * g.tint;
     c.a *= alpha;
     e.color = c;
@@ -98,17 +203,18 @@ struct Walk {
     e.clip = clip;
     e.canvasOrder = order;
     Color mul = ownColours ? Color(g.tint.r, g.tint.g, g.tint.b, g.tint.a * alpha) : c;
+    toClip = camera ? viewProjection * m : m;
     for (std::size_t i = from; i < to; ++i) {
       const UiVertexQuad& q = quads[i];
       // Every corner goes through the matrix, so rotated and slanted quads keep their shape.
       Vector2 corner[4];
       if (q.slanted) {
-        for (int k = 0; k < 4; ++k) corner[k] = ToScreen(m, q.corners[k]);
+        for (int k = 0; k < 4; ++k) corner[k] = ToScreen(q.corners[k]);
       } else {
-        corner[0] = ToScreen(m, q.min);
-        corner[1] = ToScreen(m, {q.min.x, q.max.y});
-        corner[2] = ToScreen(m, q.max);
-        corner[3] = ToScreen(m, {q.max.x, q.min.y});
+        corner[0] = ToScreen(q.min);
+        corner[1] = ToScreen({q.min.x, q.max.y});
+        corner[2] = ToScreen(q.max);
+        corner[3] = ToScreen({q.max.x, q.min.y});
       }
       Vector2 a = Vector2::Min(Vector2::Min(corner[0], corner[1]), Vector2::Min(corner[2], corner[3]));
       Vector2 b = Vector2::Max(Vector2::Max(corner[0], corner[1]), Vector2::Max(corner[2], corner[3]));
@@ -127,7 +233,7 @@ struct Walk {
     }
   }
 
-  void DrawLabel(Label& label, const Matrix4x4& m, float alpha, bool clipped, const Rect& clip) {
+  void DrawLabel(Label& label, const Matrix4x4& m, const Rect& screenRect, float alpha, bool clipped, const Rect& clip) {
     const TextInfo& info = label.textInfo();
     auto& quads = detail::S().quads;
     // One element per run of characters that share a texture: a label on one atlas is one element.
@@ -179,7 +285,7 @@ struct Walk {
           quads.push_back(q);
         }
       }
-      Emit(label, m, alpha, clipped, clip, quads, 0, quads.size(), tex, sampling, true);
+      Emit(label, m, screenRect, alpha, clipped, clip, quads, 0, quads.size(), tex, sampling, true);
       k = j;
     }
   }
@@ -187,27 +293,30 @@ struct Walk {
   void Visit(Transform& t, float alpha, bool clipped, Rect clip) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
-    if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
-    RectTransform* rt = go.GetComponent<RectTransform>();
-    Mask* mask = go.GetComponent<Mask>();
-    bool masks = rt && ((go.GetComponent<RectMask2D>() && go.GetComponent<RectMask2D>()->enabled()) || (mask && mask->enabled()));
-    Graphic* g = go.GetComponent<Graphic>();
+    const UiParts parts = PartsOf(go);
+    if (CanvasGroup* group = parts.group; group && group->enabled())
+      alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+    RectTransform* rt = parts.rect;
+    Mask* mask = parts.mask;
+    bool masks = rt && ((parts.rectMask && parts.rectMask->enabled()) || (mask && mask->enabled()));
+    Graphic* g = parts.graphic;
     if (g && g->isActiveAndEnabled() && alpha > 0 && !(mask && mask->enabled() && !mask->showMaskGraphic)) {
-      for (const RectTransform* r = rt; r; r = r->parentRect()) r->Apply();
+      // Reading the corners lays the chain of rects above out before the matrix is read.
+      const Rect screenRect = rt ? ScreenRect(*rt) : Rect();
       Matrix4x4 m = t.localToWorldMatrix();
-      if (auto* label = dynamic_cast<Label*>(g)) {
-        DrawLabel(*label, m, alpha, clipped, clip);
+      if (Label* label = parts.label) {
+        DrawLabel(*label, m, screenRect, alpha, clipped, clip);
       } else {
         auto& quads = detail::S().quads;
         quads.clear();
         g->Populate(quads);
         const Texture* tex = g->mainTexture();
-        Emit(*g, m, alpha, clipped, clip, quads, 0, quads.size(), const_cast<Texture*>(tex),
+        Emit(*g, m, screenRect, alpha, clipped, clip, quads, 0, quads.size(), const_cast<Texture*>(tex),
              UiSampling::Color);
       }
     }
     if (masks) {
-      Rect r = RectTransformUtility::ScreenRect(*rt, camera);
+      Rect r = ScreenRect(*rt);
       if (clipped) {
         float x0 = std::max(r.xMin(), clip.xMin()), y0 = std::max(r.yMin(), clip.yMin());
         float x1 = std::min(r.xMax(), clip.xMax()), y1 = std::min(r.yMax(), clip.yMax());
@@ -233,7 +342,7 @@ void BuildDrawList() {
     c->UpdateRootRect();
     Walk w;
     w.list = &list;
-    w.camera = c->eventCamera();
+    w.SetCamera(c->eventCamera());
     w.order = c->sortingOrder;
     w.Visit(c->transform(), 1, false, Rect());
   }

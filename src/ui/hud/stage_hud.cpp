@@ -137,11 +137,11 @@ void BuildCounters(engine::Transform& hud) {
   engine::RectTransform* root = nullptr;
   auto* counters = Group<KillsAndGoldCounter>(hud, "KillsAndGoldCounter", root, {0, 1}, {40, -64}, {720, 44});
   engine::RectTransform* row = Place(root->transform(), "Counters", {0, 1}, {0, 0}, {720, 44});
-  auto* layout = row->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
-  layout->spacing = 28;
+  // Four cells side by side, each 160 wide with 28 between them.
+  int cells = 0;
   auto cell = [&](const char* name) {
-    engine::RectTransform* holder = engine::ui::CreateChild(row->transform(), name);
-    holder->sizeDelta = {160, 44};
+    engine::RectTransform* holder =
+        Place(row->transform(), name, {0, 0.5f}, {static_cast<float>(cells++) * (160 + 28), 0}, {160, 44});
     engine::Label* label = engine::ui::CreateChild<engine::Label>(holder->transform(), "Text");
     label->rectTransform()->Stretch();
     label->fontSize = 30;

@@ -179,6 +179,34 @@ TEST_F(CrosshairTest, TheHoverColourChangesOnlyWithTheHoverState) {
   EXPECT_EQ(ui->crosshairOuter->color, engine::Color(1, 1, 1, 1)) << "white on a miss";
 }
 
+TEST_F(CrosshairTest, AMarkedEnemyTakesTheMarkedColourWhenTheHoverBeginsOnIt) {
+  Enemy* enemy = stage->AddDummy({0, 0, 10});
+  bool marked = false;
+  struct Restore {
+    decltype(HudServices::isMarkedEnemy) saved = HudServices::isMarkedEnemy;
+    ~Restore() { HudServices::isMarkedEnemy = saved; }
+  } restore;
+  HudServices::isMarkedEnemy = [&](const Enemy& e) { return marked && &e == enemy; };
+  camera->transform().SetPosition({0, 0, 0});
+  const engine::Ray straight = camera->ScreenPointToRay(CrosshairUi::GetCrosshairRaycastPosition());
+  const engine::Quaternion onTarget = engine::Quaternion::FromToRotation(straight.direction, {0, 0, 1});
+  camera->transform().SetRotation(onTarget);
+  aim.aiming = aim.hasAimableWeapon = true;
+  ASSERT_NE(ui->hoveringEnemyColor, ui->hoveringMarkedEnemyColor);
+  stage->Steps(1);
+  EXPECT_EQ(ui->crosshairOuter->color, ui->hoveringEnemyColor) << "unmarked";
+  marked = true;
+  stage->Steps(2);
+  EXPECT_EQ(ui->crosshairOuter->color, ui->hoveringEnemyColor) << "marked while hovered: the first colour stays";
+  camera->transform().SetRotation(engine::Quaternion::Euler(0, 90, 0));
+  stage->Steps(1);
+  EXPECT_EQ(ui->crosshairOuter->color, engine::Color(1, 1, 1, 1));
+  camera->transform().SetRotation(onTarget);
+  stage->Steps(1);
+  EXPECT_EQ(ui->crosshairOuter->color, ui->hoveringMarkedEnemyColor);
+  EXPECT_EQ(ui->crosshairInner->color, ui->hoveringMarkedEnemyColor);
+}
+
 TEST_F(CrosshairTest, SizeAndAlphaSettingsApplyOnChange) {
   saves->saves.config->cfGameSettings.crosshair_size = 1.5f;
   saves->saves.config->cfGameSettings.crosshair_alpha = 0.4f;

@@ -21,6 +21,7 @@
 #include "support/localization_tables.h"
 #include "support/run_fixture.h"
 #include "support/software_gl.h"
+#include "ui/framework/text_services.h"
 #include "ui/framework/window_manager.h"
 #include "ui/hud/death_screen.h"
 #include "ui/hud/hud_run_services.h"
@@ -47,9 +48,9 @@ class EndShotTest : public ::testing::Test {
     o.shaderFolder = std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders";
     ASSERT_EQ(engine::RenderSystem::Initialize(o), engine::RenderBackend::GL);
     engine::RenderSystem::InstallLoopHooks();
-    auto sprites = engine::SpriteAsset::Load(std::string(QUILLRUN_SOURCE_DIR) + "/content/ui/sprites.json");
-    ASSERT_TRUE(sprites) << sprites.message();
-    engine::SpriteAsset::SetDefault(std::move(*sprites));
+    // The content's texts, fonts and sprites, as the program's boot installs them.
+    TextServices::Install(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+    ASSERT_NE(engine::SpriteAsset::defaultAsset(), nullptr);
     MyTime::Init();
     MyTime::paused = false;
     UiManager::Instance = {};

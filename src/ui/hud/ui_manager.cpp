@@ -2,9 +2,12 @@
 
 #include "core/input/my_input_manager.h"
 #include "core/run_state/run_state.h"
+#include "core/time/my_time.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "progression/saves/save_manager.h"
 #include "ui/framework/tooltip.h"
+#include "ui/hud/hud_run_services.h"
 #include "ui/hud/pause_ui.h"
 #include "ui/hud/shrine_logs.h"
 #include "ui/menus/current_settings.h"
@@ -62,9 +65,20 @@ void UiManager::OnPortalClose() {
 }
 
 void UiManager::Update() {
-  if (debugConsoleOpen && debugConsoleOpen()) return;
+  const bool console = debugConsoleOpen && debugConsoleOpen();
   const bool abort = MyInputManager::GetButtonDown(MyInputManager::UIAbort);
   PauseUi* p = pause.get();
+  const bool probe = HudRunServices::GameplayInputProbeActive();
+  if (probe && engine::Input::GetKeyDown(engine::JoystickButton(10))) {
+    const engine::GameObject* mainPage = p ? p->main.get() : nullptr;
+    engine::Log::Info("Gameplay input probe UI handler: console={0}, abort={1}, before={2}, main={3}", console, abort,
+                      p && p->IsPaused(), mainPage && mainPage->activeInHierarchy());
+  }
+  if (console) return;
   if (!p || (p->ClosedThisFrame() && abort)) return;
-  if (abort || (p->IsPaused() && MyInputManager::GetButtonDown(MyInputManager::UICancel))) p->Toggle();
+  if (abort || (p->IsPaused() && MyInputManager::GetButtonDown(MyInputManager::UICancel))) {
+    p->Toggle();
+    if (probe)
+      engine::Log::Info("Gameplay input probe UI toggled: after={0}, paused={1}", p->IsPaused(), MyTime::paused);
+  }
 }

@@ -7,12 +7,17 @@
 #include <any>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/input/scripted_input_backend.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
 #include "support/engine_fixture.h"
 #include "support/run_fixture.h"
+#include "ui/hud/hud_run_services.h"
 #include "ui/hud/icon_manager.h"
 #include "ui/hud/pause_ui.h"
 #include "ui/hud/reward_windows.h"
@@ -137,6 +142,53 @@ class PauseCloser : public engine::Component {
     armed = false;
   }
 };
+
+TEST_F(HudRootTest, WhileTheGameplayInputProbeRunsTheStartButtonAndEachToggleAreLogged) {
+  auto source = std::make_unique<engine::ScriptedInput>();
+  engine::ScriptedInput* device = source.get();
+  engine::Input::SetSource(std::move(source));
+  engine::Input::InstallLoopHook();
+  ScriptedInputBackend actions;
+  std::vector<std::string> lines;
+  const auto listener = engine::Log::AddListener([&](engine::LogLevel, std::string_view m) {
+    if (m.starts_with("Gameplay input probe UI")) lines.emplace_back(m);
+  });
+  bool probe = true;
+  struct Restore {
+    decltype(HudRunServices::gameplayInputProbeActive) saved = HudRunServices::gameplayInputProbeActive;
+    ~Restore() {
+      HudRunServices::gameplayInputProbeActive = saved;
+      engine::Input::Reset();
+    }
+  } restore;
+  HudRunServices::gameplayInputProbeActive = [&] { return probe; };
+  UiManager* ui = MakeRoot();
+  engine::Engine::RunFrames(1);
+  device->AddController(0, "Pad");
+  engine::Engine::RunFrames(1);
+  auto startButton = [&] {  // joystick button 10
+    device->PadButton(0, engine::PadButton::Start, true);
+    engine::Engine::RunFrames(1);
+    device->PadButton(0, engine::PadButton::Start, false);
+  };
+  startButton();
+  actions.Tap(MyInputManager::UIAbort);
+  engine::Engine::RunFrames(1);
+  ASSERT_TRUE(ui->pause->IsPaused());
+  startButton();
+  engine::Engine::RunFrames(1);
+  probe = false;
+  startButton();
+  actions.Tap(MyInputManager::UIAbort);
+  engine::Engine::RunFrames(1);
+  EXPECT_FALSE(ui->pause->IsPaused());
+  engine::Log::RemoveListener(listener);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Gameplay input probe UI handler: console=False, abort=False, before=False, main=False",
+                       "Gameplay input probe UI toggled: after=True, paused=True",
+                       "Gameplay input probe UI handler: console=False, abort=False, before=True, main=True",
+                   }));
+}
 
 TEST_F(HudRootTest, PauseKeys) {
   ScriptedInputBackend actions;

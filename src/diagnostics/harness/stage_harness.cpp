@@ -9,6 +9,7 @@
 #include "core/data/weapon_data.h"
 #include "core/stats/stat_sources.h"
 #include "core/time/my_time.h"
+#include "diagnostics/harness/gameplay_input_probe.h"
 #include "diagnostics/harness/probe_starts.h"
 #include "diagnostics/harness/probe_toolkit.h"
 #include "diagnostics/harness/switch_table.h"
@@ -63,6 +64,7 @@ void StageProbeHarness::Install() {
   MapGenerationController::startProbes = &StageProbeHarness::StartStageProbes;
   MapGenerationController::endProbes = &StageProbeHarness::EndStage;
   RegisterProbeMembers();
+  AndroidGameplayInputProbe::Install();
 }
 
 void StageProbeHarness::Uninstall() {
@@ -70,6 +72,7 @@ void StageProbeHarness::Uninstall() {
   MapGenerationController::readOtherLaunchSwitches = nullptr;
   MapGenerationController::startProbes = nullptr;
   MapGenerationController::endProbes = nullptr;
+  AndroidGameplayInputProbe::Uninstall();
 }
 
 StageProbeHarness& StageProbeHarness::Of(MapGenerationController& controller) {

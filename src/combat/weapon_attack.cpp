@@ -135,6 +135,7 @@ void AttackHit::Play(bool hitEnemy, bool useSfx) {
     engine::Log::Error("Attack hit timeout must be positive.");
     return;
   }
+  if (useSfx && playSfx) playSfx(*this, hitEnemy ? enemyHitSfx.get() : wallHitSfx.get());
   if (CombatContext::services.playEffect) CombatContext::services.playEffect(gameObject());
   if (engine::ParticleSystem* system = ps.get()) system->Play();
   CancelInvoke("ReleaseToPool");

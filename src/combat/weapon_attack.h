@@ -12,6 +12,7 @@
 #include "combat/enemy_targeting.h"
 #include "combat/projectile_base.h"
 #include "core/pools/pool_components.h"
+#include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/render/render.h"
 
@@ -93,7 +94,13 @@ class AttackHit : public engine::Component {
   float timeout = 0.5f;
   engine::Handle<engine::ParticleSystem> ps;  // its effect
   std::weak_ptr<GameObjectPool> pool;  // set by whoever takes it
+  // The clip its sound plays on an enemy or on anything else.
+  engine::Handle<engine::AudioClip> enemyHitSfx, wallHitSfx;
   bool lastHitEnemy = false, lastUsedSfx = false;
+
+  // Plays the hit's sound with `clip` as its first clip (none: the sound's own clips); the effects
+  // layer installs it, since the sound components sit above combat. Without it a hit is silent.
+  static inline std::function<void(AttackHit& hit, engine::AudioClip* clip)> playSfx;
 
   static void Declare(engine::TypeBuilder& t);
   // Plays the effect (its effect player, with its sound when useSfx) and schedules the return; a

@@ -1,10 +1,16 @@
 #include "fx/animation_effects.h"
 
 #include "core/pools/stage_pools.h"
+#include "fx/audio/random_sfx.h"
 
 void AnimationEffect::PlayEffect(int index) {
   if (index < 0 || index >= static_cast<int>(particles.size())) return;
   if (engine::ParticleSystem* ps = particles[static_cast<std::size_t>(index)].get()) ps->Play();
+}
+
+void AnimationEffect::PlayAudio(int index) {
+  if (index < 0 || index >= static_cast<int>(audioSources.size())) return;
+  if (RandomSfx* sfx = audioSources[static_cast<std::size_t>(index)].get()) sfx->Play(0, 1);
 }
 
 void AnimationFootstepFx::Declare(engine::TypeBuilder& t) {

@@ -6,13 +6,17 @@
 #include "engine/core/core.h"
 #include "engine/render/render.h"
 
-// Particle systems an animation plays by index; an index outside the list, or an unset entry,
-// does nothing.
+class RandomSfx;
+
+// Particle systems and sounds an animation plays by index; an index outside the list, or an
+// unset entry, does nothing.
 class AnimationEffect : public engine::Component {
  public:
+  std::vector<engine::Handle<RandomSfx>> audioSources;
   std::vector<engine::Handle<engine::ParticleSystem>> particles;
 
   void PlayEffect(int index);
+  void PlayAudio(int index);
 };
 
 // Dust at a foot: an object from the footstep pool (at most 10 out, each back 0.6 s of game time

@@ -295,17 +295,11 @@ engine::GameObject* EffectManager::ChestDiscard() {
 }
 
 void EffectManager::PopupText(const std::string& text, engine::Color color, engine::Vector3 position, int textSize) {
-  (void)text;
-  (void)color;
-  (void)textSize;
-  if (DamageNumbers* number = RunState::TakeDamageNumber()) number->transform().SetPosition(position);
+  if (DamageNumbers* number = RunState::TakeDamageNumber()) number->SetDamage(text, color, position, textSize);
 }
 
 void EffectManager::PopupText(float damage, engine::Color color, engine::Vector3 position, int textSize) {
-  (void)damage;
-  (void)color;
-  (void)textSize;
-  if (DamageNumbers* number = RunState::TakeDamageNumber()) number->transform().SetPosition(position);
+  if (DamageNumbers* number = RunState::TakeDamageNumber()) number->SetDamage(damage, color, position, textSize);
 }
 
 bool EffectManager::IsExploding(const Enemy& enemy) const {

@@ -17,6 +17,7 @@
 #include "player/player_health.h"
 #include "progression/saves/save_manager.h"
 #include "ui/hud/chest_window_ui.h"
+#include "ui/hud/enemy_hp_bar.h"
 
 namespace {
 
@@ -155,8 +156,17 @@ void EffectManager::ShowItemChange(EItem item, int amount) {
   DataManager* data = DataManager::Instance;
   engine::GameObject* card = chestPickup.get();
   if (!player || !data || !card) return;
-  std::shared_ptr<ItemData> itemData = data->GetItem(item);
+  std::shared_ptr<ItemData> itemData;
+  if (!data->TryGetItem(item, itemData) || !itemData) return;  // an item the registry lacks shows no card
   engine::GameObject* copy = engine::Instantiate(*card);
   copy->transform().SetPosition(player->transform().position() + player->transform().up() * 1.5f);
-  if (ChestItem* shown = copy->GetComponent<ChestItem>(); shown && itemData) shown->Set(*itemData, amount);
+  if (ChestItem* shown = copy->GetComponent<ChestItem>()) shown->Set(*itemData, amount);
+}
+
+engine::GameObject* EffectManager::AttachEnemyHpBar(Enemy& enemy) {
+  engine::GameObject* tpl = enemyHpBar.get();
+  if (!tpl) return nullptr;
+  engine::GameObject* copy = engine::Instantiate(*tpl);
+  if (EnemyHpBar* bar = copy->GetComponent<EnemyHpBar>()) bar->Set(&enemy);
+  return copy;
 }

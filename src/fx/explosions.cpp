@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/time/my_time.h"
+#include "fx/player_camera_shake.h"
 #include "pickups/powerups.h"
 
 namespace {
@@ -26,6 +27,7 @@ void ExplosionSphere::Awake() {
       startAlpha = startColor.a;
     }
   }
+  PlayerCameraShake::Play(shakePreset);
   if (engine::GameObject* fx = explosionFx.get()) fx->transform().SetParent(nullptr, true);
 }
 

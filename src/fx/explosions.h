@@ -3,7 +3,10 @@
 // blast radius) and the lantern item's (`LanternExplosion`, as wide as the item asks). Both grow
 // along a circular in-out ease over `lifeTime` of game time, one physics step at a time, fade
 // out over the last fifth of the eased progress, and then go (or, with disableOnFinish, switch
-// off so they can be enabled again).
+// off so they can be enabled again). A sphere shakes the player camera when it is made.
+#include <optional>
+
+#include "engine/anim/anim.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 #include "engine/render/render.h"
@@ -12,6 +15,7 @@ class ExplosionSphere : public engine::Component {
  public:
   engine::Handle<engine::Material> material;       // the renderer's own copy, gone with the sphere
   engine::Handle<engine::GameObject> explosionFx;  // extra effect, detached when the sphere is made
+  std::optional<engine::CameraShakePreset> shakePreset;  // played on the player camera when made
   float sizeMultiplier = 1;
   float lifeTime = 1;  // seconds of game time
   bool disableOnFinish = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/time/my_time.h"
+#include "fx/player_camera_shake.h"
 
 void ShrineSpawnAnimation::Activate() {
   started = true;
@@ -12,6 +13,7 @@ void ShrineSpawnAnimation::Activate() {
   fromPos = transform().position() - engine::Vector3::up * offset;
   toPos = fromPos + engine::Vector3::up * offset;
   transform().SetPosition(fromPos);
+  PlayerCameraShake::Play(shakePreset);
 }
 
 void ShrineSpawnAnimation::FixedUpdate() {

@@ -1,7 +1,6 @@
 // The map's quest objects, placed by the effect hub once a stage has been generated. The order of
 // the steps (key and cage, bush, bandit, graves, boombox, present, frog) fixes the order of the
 // position searches and of the engine generator's draws, so a seeded stage dresses the same way.
-#include <algorithm>
 #include <vector>
 
 #include "core/data/data_manager.h"
@@ -64,11 +63,6 @@ bool HasSaveData() {
 void EffectManager::OnMapGenerationComplete() {
   const MapData* map = RunState::CurrentMap();
   if (!map || !RunState::HasStage()) return;
-  // A stage scene that carries no quest templates at all is not dressed (and draws nothing).
-  const bool anyTemplate = monkeCage || monkeCageKey || bushQuest || banditQuest || boomboxQuest || presentQuest ||
-                           frogQuest1 || frogQuest2 || frogQuest3 ||
-                           std::any_of(desertGraves.begin(), desertGraves.end(), [](const auto& g) { return bool(g); });
-  if (!anyTemplate) return;
   const EMap kind = map->eMap;
   const bool saveData = HasSaveData();
   engine::Vector3 normal;

@@ -27,6 +27,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "fx/effect_manager.h"
 #include "items/item_base.h"
 #include "items/passives/passive_ability.h"
 #include "platform/android/input/android_controller_bindings.h"
@@ -39,6 +40,7 @@
 #include "run/boot/run_hooks.h"
 #include "run/inventory/player_inventory.h"
 #include "run/run/game_manager.h"
+#include "run/stage/effect_templates.h"
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
@@ -146,6 +148,13 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
   LateFixedUpdate::A_LateUpdate.RemoveToken(token);
   EXPECT_GT(counter->steps, 0);
   EXPECT_EQ(announcements, counter->steps);
+
+  // The stage's effect hub carries the content's effect templates and quest objects.
+  EffectManager* hub = EffectManager::Instance.get();
+  ASSERT_NE(hub, nullptr);
+  EXPECT_TRUE(EffectTemplates::loaded());
+  EXPECT_TRUE(hub->playerDamage && hub->americanExplosionEffect && hub->lanternExplosion && hub->enemyHpBar);
+  EXPECT_TRUE(hub->monkeCage && hub->bushQuest && hub->frogQuest1 && !hub->desertGraves.empty());
 
   // The player's holder of standing attacks is there and sees what the player holds.
   ASSERT_TRUE(MyPlayer::Instance->playerConstantAttacks);

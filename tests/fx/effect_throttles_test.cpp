@@ -54,6 +54,7 @@ TEST_F(EffectThrottlesTest, EffectPlaysOncePerIntervalOfGameTime) {
 
 TEST_F(EffectThrottlesTest, WeaponEffectCooldownsClearAtRunStart) {
   FxUtility::Init();
+  MyTime::Update(1);  // a new weapon's entry is 0: its first effect needs game time past it
   EXPECT_TRUE(FxUtility::TryUseWeaponCooldown(EWeapon::Bow, 10));
   EXPECT_FALSE(FxUtility::TryUseWeaponCooldown(EWeapon::Bow, 10));
   EXPECT_TRUE(FxUtility::TryUseWeaponCooldown(EWeapon::Axe, 10)) << "per weapon";

@@ -3,6 +3,7 @@
 #include "run/boot/run_hooks.h"
 #include "combat/enemy_targeting.h"
 #include "run/boot/combat_services.h"
+#include "run/stage/effect_templates.h"
 #include "core/data/data_manager.h"
 #include "core/stats/stat_utility.h"
 #include "core/time/my_time.h"
@@ -64,6 +65,9 @@ void AlwaysManager::Awake() {
     // The player's models, skins and hats.
     if (engine::Status models = PlayerAssets::Load(contentDir); !models)
       engine::Log::Error("Player models failed to load: {0}", models.message());
+    // The stages' effect templates and quest objects.
+    if (engine::Status effects = EffectTemplates::Load(contentDir); !effects)
+      engine::Log::Error("Effects failed to load: {0}", effects.message());
   }
   // The player renderer's material copies start from this preset.
   if (!playerMaterialPreset) playerMaterialPreset = PlayerAssets::MaterialPreset();

@@ -45,9 +45,7 @@ MyPlayer* StagePlayer() {
 void MuzzleFlash(WeaponAttack& attack, ProjectileBase& projectile) {
   engine::GameObject* muzzleTemplate = attack.prefabMuzzle.get();
   if (!muzzleTemplate || !attack.weaponBase) return;
-  float& next = FxUtility::muzzleCooldowns.try_emplace(attack.weaponBase->weaponData->eWeapon, 0.0f).first->second;
-  if (MyTime::time < next) return;
-  next = MyTime::time + attack.muzzleCooldown;
+  if (!FxUtility::TryUseMuzzleCooldown(attack.weaponBase->weaponData->eWeapon, attack.muzzleCooldown)) return;
   const engine::Transform& at = projectile.transform();
   AttackMuzzle* muzzle = nullptr;
   if (engine::GameObject* existing = attack.muzzle.get()) {

@@ -2,6 +2,7 @@
 
 #include "combat/weapon_attack.h"
 #include "fx/effect_manager.h"
+#include "fx/fx_utility.h"
 
 #include <exception>
 #include <memory>
@@ -214,6 +215,8 @@ void InstallPlayerInventory() {
 }
 
 void InstallPools() {
+  // Hit effects sit in combat, below the sound components: their sound plays through this.
+  AttackHit::playSfx = &FxUtility::PlayHitSfx;
   RunState::takeDamageNumber = []() -> DamageNumbers* {
     PoolManager* pools = PoolManager::Instance.get();
     return pools ? pools->GetDamageNumber() : nullptr;
@@ -444,6 +447,7 @@ void InstallRunHooks() {
 void RemoveRunHooks() {
   RunState::Reset();
   StagePools::findCurrent = nullptr;
+  AttackHit::playSfx = nullptr;
   Enemy::runPlayerOnHitItems = nullptr;
   DebuffUtility::playerBaseDamage = nullptr;
   EnemyStats::hpScalingAddition = nullptr;
@@ -504,6 +508,7 @@ std::vector<std::string> MissingRunHooks() {
             static_cast<bool>(EnemyAttackEffectPrefab::returnAttackEffect),
         "EnemySpecialAttackPrefab (attack objects and effects)");
   check(static_cast<bool>(StagePools::findCurrent), "StagePools::findCurrent");
+  check(static_cast<bool>(AttackHit::playSfx), "AttackHit::playSfx");
   check(static_cast<bool>(ItemFactory::createContentPackageItem), "ItemFactory::createContentPackageItem");
   check(static_cast<bool>(EffectTriggers::pickupKind), "EffectTriggers::pickupKind");
   check(static_cast<bool>(PickupServices::playerTransform) && static_cast<bool>(PickupServices::changeGold) &&

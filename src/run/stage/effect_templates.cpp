@@ -8,19 +8,27 @@
 #include "combat/weapon_attack.h"
 #include "core/pools/pool_components.h"
 #include "core/util/my_color_utility.h"
+#include "enemies/enemy.h"
 #include "enemies/enemy_special_attack.h"
 #include "enemies/enemy_spawn_particles.h"
+#include "engine/audio/audio.h"
 #include "engine/io/io.h"
 #include "engine/json/json.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "fx/effect_manager.h"
 #include "fx/effect_player.h"
+#include "fx/audio/audio_spam_filter.h"
+#include "fx/audio/random_sfx.h"
 #include "fx/explosions.h"
+#include "fx/particle_opacity.h"
+#include "fx/player_camera_shake.h"
+#include "fx/warning_looks.h"
 #include "fx/shrine_spawn_animation.h"
 #include "interactables/interactable_desert_grave.h"
 #include "run/pools/pool_manager.h"
 #include "ui/hud/chest_window_ui.h"
+#include "ui/hud/enemy_hp_bar.h"
 #include "ui/hud/item_transfer_icons.h"
 #include "world/desert_storm.h"
 
@@ -43,6 +51,11 @@ struct Burst {
   float timeout = 0.5f;   // hit effects
   bool playOnEnable = false;
   bool loop = false;
+  std::string sound;                 // a clip of content/audio; none or unknown: silent
+  float soundVolume = 1;
+  bool spamFilter = false;           // repeats of many copies at once are muted and quieter
+  std::string enemySound, wallSound; // hit effects: the clip on an enemy and on anything else
+  bool opacity = true;               // follows the particle-opacity setting
 };
 
 struct Look {
@@ -52,6 +65,7 @@ struct Look {
   float lifeTime = 1;
   float offset = 2;
   int count = 1;
+  std::string shake;  // camera-shake preset played when it is made (spheres) or rises (graves); unknown: none
 };
 
 struct Document {
@@ -90,6 +104,12 @@ struct Reader {
     if (const Value* v = o.Find(key)) {
       if (!v->IsNumber() || v->AsDouble() < 0) return Fail(path + "." + key, "expected a count");
       out = static_cast<int>(v->AsInt());
+    }
+  }
+  void Text(const Value& o, const std::string& path, const char* key, std::string& out) {
+    if (const Value* v = o.Find(key)) {
+      if (v->type() != Value::Type::String) return Fail(path + "." + key, "expected a text");
+      out = v->AsString();
     }
   }
   void Bool(const Value& o, const std::string& path, const char* key, bool& out) {
@@ -133,6 +153,33 @@ engine::GameObject* Primitive(engine::Transform* parent, const std::string& name
   return go;
 }
 
+// The burst's sound on `go`: a source in the game's effects group with the clip, played through
+// the spam filter when asked. Nothing when the clip is not there (sound is never required).
+RandomSfx* AddSound(engine::GameObject& go, const Burst& b) {
+  engine::AudioClip* clip = b.sound.empty() ? nullptr : engine::AudioClip::Find(b.sound);
+  if (!clip) return nullptr;
+  auto* source = go.AddComponent<engine::AudioSource>();
+  source->volume = b.soundVolume;
+  if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) source->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+  auto* sfx = go.AddComponent<RandomSfx>();
+  sfx->s = source;
+  sfx->sounds = {clip};
+  if (b.spamFilter) {
+    auto* filter = go.AddComponent<AudioSpamFilter>();
+    filter->audioSource = source;
+    filter->randomSfx = sfx;
+  }
+  return sfx;
+}
+
+// The opacity rule on the template's particle systems, refreshed when the setting changes.
+void AddOpacity(engine::GameObject& root, const Burst& b) {
+  if (!b.opacity) return;
+  auto* opacity = root.AddComponent<ParticleOpacity>();
+  opacity->subscribeToOpacityChange = true;
+  opacity->TryValidate();
+}
+
 engine::ParticleSystem* AddBurst(engine::GameObject& go, const Burst& b) {
   auto* ps = go.AddComponent<engine::ParticleSystem>();
   ps->main.loop = b.loop;
@@ -166,6 +213,8 @@ engine::GameObject* BurstTemplate(const std::string& name, const Burst& b, engin
   engine::ParticleSystem* ps = AddBurst(*emitter, b);
   if (out) *out = ps;
   if (b.lifeSeconds > 0) root->AddComponent<DestroyObject>()->time = b.lifeSeconds;
+  AddSound(*root, b);
+  AddOpacity(*root, b);
   return root;
 }
 
@@ -175,8 +224,11 @@ engine::GameObject* PlayerTemplate(const std::string& name, const Burst& b) {
   ps->main.playOnAwake = false;  // played by its effect player
   auto* player = root->AddComponent<EffectPlayer>();
   player->ps = ps;
+  player->audioSpamFilter = root->GetComponent<AudioSpamFilter>();
+  player->randomSfx = root->GetComponent<RandomSfx>();
   player->psMinInterval = b.minInterval;
   player->playOnEnable = b.playOnEnable;
+  if (auto* opacity = root->GetComponent<ParticleOpacity>()) opacity->effectPlayer = player;
   return root;
 }
 
@@ -246,6 +298,13 @@ engine::Status EffectTemplates::LoadText(std::string_view text) {
       r.Float(v, path, "timeout", b.timeout);
       r.Bool(v, path, "playOnEnable", b.playOnEnable);
       r.Bool(v, path, "loop", b.loop);
+      r.Text(v, path, "sound", b.sound);
+      r.Float(v, path, "soundVolume", b.soundVolume);
+      r.Bool(v, path, "spamFilter", b.spamFilter);
+      r.Text(v, path, "enemySound", b.enemySound);
+      r.Text(v, path, "wallSound", b.wallSound);
+      r.Bool(v, path, "opacity", b.opacity);
+      if (!(b.soundVolume >= 0 && b.soundVolume <= 1)) r.Fail(path + ".soundVolume", "expected a volume from 0 to 1");
       // A hit effect that never times out would never go back to its pool.
       if (name == "hit" && !(b.timeout > 0)) r.Fail(path + ".timeout", "an attack hit's timeout must be positive");
       doc->bursts[name] = b;
@@ -265,6 +324,7 @@ engine::Status EffectTemplates::LoadText(std::string_view text) {
       r.Float(v, path, "lifeTime", l.lifeTime);
       r.Float(v, path, "offset", l.offset);
       r.Int(v, path, "count", l.count);
+      r.Text(v, path, "shake", l.shake);
       doc->looks[name] = l;
     }
   }
@@ -300,6 +360,7 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     explosion->enemyKnockback = 1.5f;
     hub.americanExplosionEffect = blast;
   }
+  if (const Burst* b = FindBurst("smoke")) hub.smokeHit = BurstTemplate("SmokeHit", *b);
   if (const Burst* b = FindBurst("storm")) {
     engine::GameObject* storm = BurstTemplate("DesertStorm", *b);
     storm->GetComponent<engine::ParticleSystem>()->main.playOnAwake = false;
@@ -327,25 +388,39 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     auto* attackHit = hit->AddComponent<AttackHit>();
     attackHit->timeout = b->timeout;
     attackHit->ps = ps;
+    attackHit->enemyHitSfx = b->enemySound.empty() ? nullptr : engine::AudioClip::Find(b->enemySound);
+    attackHit->wallHitSfx = b->wallSound.empty() ? nullptr : engine::AudioClip::Find(b->wallSound);
     if (!pools.defaultHitPrefab) pools.defaultHitPrefab = hit;
   }
 
   // Warnings: a ground disc that fills, a bar that runs along the line.
-  if (const Look* fill = FindLook("sphereWarningFill"); fill && FindLook("sphereWarning")) {
-    engine::GameObject* sphere = LookTemplate("sphereWarning");
+  // The warnings scale their filler to the warned size; the looks below it keep their own flat
+  // scale within it.
+  if (const Look* fill = FindLook("sphereWarningFill"), *ring = FindLook("sphereWarning"); fill && ring) {
+    engine::GameObject* sphere = engine::GameObject::CreateTemplate("sphereWarning");
     auto* warning = sphere->AddComponent<CircleWarning>();
-    warning->filler = &Primitive(&sphere->transform(), "Filler", *fill)->transform();
+    auto* look = sphere->AddComponent<WarningRing>();
+    look->warning = warning;
+    look->ring = &Primitive(&sphere->transform(), "Ring", *ring)->transform();
+    look->thickness = ring->scale[1];
+    engine::GameObject* filler = engine::GameObject::Create("Filler", &sphere->transform());
+    Primitive(&filler->transform(), "Disc", *fill);
+    warning->filler = &filler->transform();
     pools.warningSphere = sphere;
   }
   if (const Look* look = FindLook("tubeWarning")) {
     engine::GameObject* tube = engine::GameObject::CreateTemplate("tubeWarning");
     auto* warning = tube->AddComponent<TubeWarning>();
-    warning->filler = &Primitive(&tube->transform(), "Filler", *look)->transform();
-    if (const Burst* b = FindBurst("smoke")) {
+    engine::GameObject* filler = engine::GameObject::Create("Filler", &tube->transform());
+    Primitive(&filler->transform(), "Bar", *look);
+    warning->filler = &filler->transform();
+    if (const Burst* b = FindBurst("tubeSparks")) {
       engine::GameObject* sparks = engine::GameObject::Create("TubeParticles", &tube->transform());
       engine::ParticleSystem* ps = AddBurst(*sparks, *b);
       ps->main.playOnAwake = false;
       ps->main.simulationSpace = engine::ParticleSystemSimulationSpace::Local;
+      // The warning stretches the emitter along the line; the sparks keep their own size.
+      ps->main.scalingMode = engine::ParticleSystemScalingMode::Shape;
       ps->shape.shapeType = engine::ParticleSystemShapeType::Box;
       ps->shape.scale = {2, 0.1f, 1};
       warning->ps = ps;
@@ -364,8 +439,10 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     auto* sphere = lantern->AddComponent<LanternExplosion>();
     sphere->startSize = {look->scale[0], look->scale[1], look->scale[2]};
     sphere->lifeTime = look->lifeTime;
+    sphere->shakePreset = PlayerCameraShake::Preset(look->shake);
     hub.lanternExplosion = lantern;
   }
+  hub.enemyHpBar = EnemyHpBar::SharedTemplate();
   if (engine::GameObject* tornado = LookTemplate("tornado")) hub.tornado = tornado;
   if (engine::GameObject* card = LookTemplate("itemCard")) {
     card->AddComponent<ChestItem>();
@@ -402,7 +479,9 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
       grave->SetName("DesertGrave" + std::to_string(i + 1));
       grave->SetTag("Interactable");
       grave->AddComponent<InteractableDesertGrave>();
-      grave->AddComponent<ShrineSpawnAnimation>()->offset = look->offset;
+      auto* rise = grave->AddComponent<ShrineSpawnAnimation>();
+      rise->offset = look->offset;
+      rise->shakePreset = PlayerCameraShake::Preset(look->shake);
       hub.desertGraves.push_back(grave);
     }
   }

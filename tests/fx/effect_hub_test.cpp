@@ -469,4 +469,68 @@ TEST_F(EffectHubTest, TheExploderSpinsGrowsFreezesAndBlowsUp) {
   EXPECT_EQ(engine::FindObjectsOfType<CombatExplosion>().size(), blastsBefore);
 }
 
+TEST_F(EffectHubTest, TheExploderFlashesWhiteOverARadiusEightCircleAtItsFeet) {
+  GameObject* sphere = Template("Sphere");
+  sphere->AddComponent<CircleWarning>();
+  pools->warningSphere = sphere;
+  hub->americanExplosionEffectStart = Template("Flash");
+  StartPools();
+  Enemy* enemy = AddEnemy({10, 0, 0});
+  GameObject* model = GameObject::Create("Model", &enemy->transform());
+  model->transform().SetLocalPosition({0, -0.5f, 0});
+  auto* renderer = model->AddComponent<engine::MeshRenderer>();
+  engine::Material* base = engine::Material::Create("Quillrun/Standard");
+  engine::Material* white = engine::Material::Create("Quillrun/Standard");
+  renderer->SetSharedMaterial(base);
+  enemy->renderer = renderer;
+  enemy->whiteMaterial = white;
+  hub->ExploderEnemy(*enemy);
+  EXPECT_EQ(renderer->sharedMaterial(), white);
+  CircleWarning* circle = engine::FindObjectOfType<CircleWarning>();
+  ASSERT_NE(circle, nullptr);
+  EXPECT_EQ(circle->transform().position(), Vector3(10, -0.5f, 0)) << "at the feet";
+  EXPECT_EQ(circle->desiredScale, Vector3::one * 16) << "radius 8";
+  EXPECT_FLOAT_EQ(circle->warningTime, 0.75f);
+  bool flash = false;
+  for (engine::Transform* t : engine::FindObjectsOfType<engine::Transform>())
+    flash |= t->name().rfind("Flash", 0) == 0 && t->position() == Vector3(10, -0.5f, 0);
+  EXPECT_TRUE(flash) << "the start effect at the feet";
+  hub->ExploderEnemy(*enemy);
+  EXPECT_EQ(engine::FindObjectsOfType<CircleWarning>().size(), 1u) << "one routine per enemy";
+}
+
+TEST_F(EffectHubTest, EachStagesHubStartsWithFreshEffectsStormQuestsAndGhosts) {
+  hub->mirrorFx = EffectTemplate("Mirror");
+  hub->zapEffect = EffectTemplate("Zap");
+  hub->electricPlugFx = EffectTemplate("Plug");
+  GameObject* storm = Template("Storm");
+  storm->AddComponent<DesertStorm>();
+  hub->desertStormFx = storm;
+  hub->luckTomeQuest = Template("LuckQuest");
+  GameObject* ghost = Template("Ghost");
+  ghost->AddComponent<ItemProjectile>();
+  pools->ghost = ghost;
+  StartPools();
+  hub->SpawnMirrorFx({0, 0, 0}, {0, 0, 1}, 1);
+  hub->ZapEffect({0, 0, 0});
+  hub->ElectricalPlugEffect();
+  ASSERT_NE(hub->GetDesertStorm(), nullptr);
+  ASSERT_NE(hub->TrySpawnLuckQuest({0, 0, 0}), nullptr);
+  hub->SpawnGhostProjectile(1, 5, "Ghost");
+  ASSERT_FALSE(hub->activeGhostProjectiles.empty());
+
+  // The next stage's scene brings its own hub.
+  engine::Destroy(&hub->gameObject());
+  Frames(1);
+  auto* next = GameObject::Create("EffectManagerNext")->AddComponent<EffectManager>();
+  EXPECT_EQ(EffectManager::Instance.get(), next);
+  EXPECT_FALSE(next->activeMirrorFx || next->activeZapFx || next->electricPlugEffect);
+  EXPECT_FALSE(next->desertStorm);
+  EXPECT_FALSE(next->spawnedLuckTomeObject || next->spawnedShotgunObject || next->spawnedKatanaObject);
+  EXPECT_TRUE(next->activeGhostProjectiles.empty());
+  EXPECT_FALSE(next->playerDamageFx);
+  EXPECT_FLOAT_EQ(next->lastChestAtTime, 0);
+  EXPECT_FALSE(next->hasSpawnedFirstEliteChest);
+}
+
 }  // namespace

@@ -11,6 +11,8 @@
 #include "engine/render/render.h"
 #include "engine/text/text.h"
 #include "fx/effect_manager.h"
+#include "fx/explosions.h"
+#include "fx/player_camera_shake.h"
 #include "core/pools/pool_components.h"
 #include "pickups/pickup_templates.h"
 #include "pickups/powerups.h"
@@ -54,8 +56,10 @@ EStatusEffect StatusOf(EPickup kind) {
 void NukeEffect::Start() {
   radius = PowerupConstants::GetExplosionRadius();
   const engine::Vector3 centre = transform().position();
+  // A plain visual is set to the blast's size; an explosion sphere grows to it by itself.
   if (engine::Transform* visual = transform().childCount() > 0 ? transform().GetChild(0) : nullptr)
-    visual->SetLocalScale(engine::Vector3::one * (2 * radius * sizeMultiplier));
+    if (!visual->gameObject().GetComponent<ExplosionSphere>())
+      visual->SetLocalScale(engine::Vector3::one * (2 * radius * sizeMultiplier));
   EnemyManager* manager = EnemyManager::Instance.get();
   if (!manager) return;
   // Killing changes the registry; the victims are chosen first.
@@ -76,9 +80,26 @@ void NukeEffect::Start() {
 }
 
 engine::GameObject* PickupEffectTemplates::Nuke() {
-  engine::GameObject* root = Flash("NukeEffect", MyColorUtility::PickupToColor(EPickup::Nuke), 1, 1.5f);
-  // The kill reaches the whole radius; the flash shows a tenth of it, not a screen-filling sphere.
+  engine::GameObject* root = engine::GameObject::CreateTemplate("NukeEffect");
+  // The blast sphere grows and fades; the kill reaches the whole radius, the sphere shows a tenth
+  // of it across, not a screen-filling shell.
+  engine::GameObject* visual = engine::GameObject::Create("Visual", &root->transform());
+  visual->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere);
+  static engine::Material* shell = [] {
+    engine::Material* m = engine::Material::Create("Quillrun/Explosion");
+    m->SetName("NukeExplosion");
+    engine::Color c = MyColorUtility::PickupToColor(EPickup::Nuke);
+    c.a = 0.6f;
+    m->SetColor("_MainColor", c);
+    return m;
+  }();
+  visual->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(shell);
+  auto* sphere = visual->AddComponent<Explosion>();
+  sphere->sizeMultiplier = 0.2f;
+  sphere->lifeTime = 1;
+  sphere->shakePreset = PlayerCameraShake::Preset("explosion");
   root->AddComponent<NukeEffect>()->sizeMultiplier = 0.1f;
+  root->AddComponent<DestroyObject>()->time = 1.5f;
   return root;
 }
 

@@ -2,16 +2,24 @@
 // refuses data that could not work (a hit effect that never goes back, a broken value).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "combat/combat_explosion.h"
 #include "combat/weapon_attack.h"
 #include "enemies/enemy_spawn_particles.h"
 #include "enemies/enemy_special_attack.h"
+#include "engine/anim/anim.h"
+#include "engine/audio/audio.h"
+#include "engine/io/io.h"
+#include "engine/json/json.h"
 #include "engine/render/render.h"
 #include "fx/effect_manager.h"
+#include "fx/audio/audio_spam_filter.h"
+#include "fx/audio/random_sfx.h"
 #include "fx/effect_player.h"
 #include "fx/explosions.h"
+#include "fx/particle_opacity.h"
 #include "fx/shrine_spawn_animation.h"
 #include "interactables/interactable_desert_grave.h"
 #include "run/pools/pool_manager.h"
@@ -94,6 +102,46 @@ TEST_F(EffectTemplatesTest, TheCheckRefusesDataThatCannotWork) {
     EXPECT_NE(st.message().find(c.reason), std::string::npos) << st.message();
     EXPECT_FALSE(EffectTemplates::loaded()) << "a refused file loads nothing";
   }
+}
+
+// Every sound and shake our data names is there: the clip in content/audio and the preset in
+// camera_shakes.json; made with them, the templates carry their sound and their shakes.
+TEST_F(EffectTemplatesTest, OurSoundsAndShakesExistAndTheTemplatesCarryThem) {
+  const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+  auto text = engine::FileSystem::Current().ReadAll(content + "/data/effects.json");
+  ASSERT_TRUE(text);
+  auto doc = engine::json::Parse(*text, "effects.json");
+  ASSERT_TRUE(doc);
+  int sounds = 0, shakes = 0;
+  for (const char* section : {"bursts", "looks"})
+    for (const auto& [name, v] : doc->Find(section)->Members()) {
+      for (const char* key : {"sound", "enemySound", "wallSound"})
+        if (const engine::json::Value* clip = v.Find(key)) {
+          ++sounds;
+          EXPECT_TRUE(std::filesystem::exists(content + "/audio/" + clip->AsString() + ".ogg")) << name << "." << key;
+        }
+      if (const engine::json::Value* shake = v.Find("shake")) {
+        ++shakes;
+        ASSERT_TRUE(engine::CameraShakePreset::LoadAll(content + "/data/camera_shakes.json"));
+        EXPECT_NE(engine::CameraShakePreset::Find(shake->AsString()), nullptr) << name << ".shake";
+      }
+    }
+  EXPECT_GT(sounds, 0);
+  EXPECT_GT(shakes, 0);
+
+  ASSERT_TRUE(engine::CameraShakePreset::LoadAll(content + "/data/camera_shakes.json"));
+  ASSERT_GT(engine::Audio::LoadClipFolder(content + "/audio"), 0);
+  ASSERT_TRUE(EffectTemplates::Load(content));
+  auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  EffectTemplates::Dress(*hub, *pools);
+  EXPECT_NE(hub->playerDamage->GetComponent<EffectPlayer>()->randomSfx.get(), nullptr);
+  EXPECT_NE(pools->critEffectPrefab->GetComponent<AudioSpamFilter>(), nullptr) << "pooled: filtered on enable";
+  AttackHit* hit = pools->defaultHitPrefab->GetComponent<AttackHit>();
+  EXPECT_TRUE(hit->enemyHitSfx && hit->wallHitSfx && hit->enemyHitSfx != hit->wallHitSfx);
+  EXPECT_TRUE(hub->lanternExplosion->GetComponent<LanternExplosion>()->shakePreset);
+  for (const auto& grave : hub->desertGraves) EXPECT_TRUE(grave->GetComponent<ShrineSpawnAnimation>()->shakePreset);
+  EXPECT_NE(hub->playerDamage->GetComponent<ParticleOpacity>(), nullptr) << "the opacity rule";
 }
 
 }  // namespace

@@ -533,4 +533,67 @@ TEST_F(EffectHubTest, EachStagesHubStartsWithFreshEffectsStormQuestsAndGhosts) {
   EXPECT_FALSE(next->hasSpawnedFirstEliteChest);
 }
 
+// ---- [Determinism] -------------------------------------------------------------------------------
+// A seeded fight on a fresh stage: crit effects on enemies at drawn places, ghosts past the pool's
+// end, a spider's spin and a rocket volley's launches, all written down.
+std::vector<float> SeededFightRecord(uint32_t seed) {
+  engine::Engine::Reset();
+  testsupport::ResetRunStatics();
+  engine::GameObject::Create("Clock")->AddComponent<testsupport::ClockDriver>();
+  MyRandom::random = std::make_unique<engine::SystemRandom>(seed);
+  engine::Random::InitState(seed);
+  GameObject::Create("GameManager")->AddComponent<GameManager>();
+  auto* pools = GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  auto* hub = GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  auto* player = GameObject::Create("Player")->AddComponent<MyPlayer>();
+  player->transform().SetPosition({1, 0, 2});
+  pools->critEffectPrefab = Template("Crit");
+  GameObject* ghost = Template("Ghost");
+  ghost->AddComponent<ItemProjectile>();
+  pools->ghost = ghost;
+  GameObject* rocket = Template("SeededRocket");
+  rocket->AddComponent<Rocket>();
+  pools->rocket = rocket;
+  engine::Engine::RunFrame(1.0 / 60);
+
+  std::vector<float> record;
+  std::vector<Enemy*> enemies;
+  for (int i = 0; i < 12; ++i) {
+    GameObject* go = GameObject::Create("Enemy");
+    go->transform().SetPosition({static_cast<float>(MyRandom::Get().NextDouble() * 40 - 20), 0,
+                                 static_cast<float>(MyRandom::Get().NextDouble() * 40 - 20)});
+    auto* collider = go->AddComponent<engine::CapsuleCollider>();
+    Enemy* e = go->AddComponent<Enemy>();
+    e->collider = collider;
+    enemies.push_back(e);
+  }
+  engine::Physics::SyncTransforms();
+  for (Enemy* e : enemies) {
+    DamageContainer dc;
+    dc.crit = MyRandom::Get().NextDouble() < 0.5;
+    Enemy::A_Damage.Raise(e, dc);
+  }
+  for (engine::Transform* t : engine::FindObjectsOfType<engine::Transform>())
+    if (t->name().rfind("Crit", 0) == 0 && t->gameObject().activeInHierarchy())
+      for (float v : {t->position().x, t->position().y, t->position().z}) record.push_back(v);
+  for (int i = 0; i < 190; ++i) hub->SpawnGhostProjectile(static_cast<float>(i + 1), 10, "Ghost");
+  for (const auto& [object, projectile] : hub->activeGhostProjectiles) record.push_back(projectile->damage);
+  hub->ExploderEnemy(*enemies[0]);
+  hub->SpawnRockets(4, 3, 1, "Rockets");
+  for (int frame = 0; frame < 40; ++frame) {
+    engine::Engine::RunFrame(1.0 / 60);
+    record.push_back(static_cast<float>(engine::FindObjectsOfType<Rocket>().size()));
+  }
+  record.push_back(enemies[0]->transform().eulerAngles().y);
+  return record;
+}
+
+TEST_F(EffectHubTest, ASeededFightRepeatsItsPlacementsPicksAndSpins) {
+  const std::vector<float> first = SeededFightRecord(77);
+  const std::vector<float> second = SeededFightRecord(77);
+  ASSERT_GT(first.size(), 190u);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(SeededFightRecord(78), first) << "the record follows the seed";
+}
+
 }  // namespace

@@ -121,7 +121,8 @@ void EffectManager::OnEnemyDamage(Enemy* enemy, DamageContainer& dc) {
 
 const std::string& EffectManager::WeaponName(EWeapon weapon) {
   auto it = weaponNamesCache.find(weapon);
-  if (it == weaponNamesCache.end()) it = weaponNamesCache.emplace(weapon, std::string(engine::EnumName(weapon))).first;
+  // A weapon without a member name (a content package's) is named by its number.
+  if (it == weaponNamesCache.end()) it = weaponNamesCache.emplace(weapon, engine::EnumToString(weapon)).first;
   return it->second;
 }
 

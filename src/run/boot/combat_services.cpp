@@ -85,9 +85,10 @@ IAegisShield* FindAegisShield() {
 // The effect hub's hit effect: from the stage's pool for the source (made from the template, else
 // the stage's default hit), placed at the hit and facing back along the movement. Nothing without
 // the hub, the pools or a free effect.
-void ShowHit(engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, const std::string& source,
+void ShowHit(engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, EWeapon weapon,
              engine::GameObject* hitEffect, bool useSfx) {
-  if (EffectManager* hub = EffectManager::Instance.get()) hub->EnemyHitEffect(hitPos, moveDir, hitEnemy, source, hitEffect, useSfx);
+  // By the weapon: the hub names it from its cache, so a hit builds no text.
+  if (EffectManager* hub = EffectManager::Instance.get()) hub->EnemyHitEffect(hitPos, moveDir, hitEnemy, weapon, hitEffect, useSfx);
 }
 
 }  // namespace
@@ -185,17 +186,16 @@ void InstallCombatServices() {
   };
   s.enemyHitEffect = [](engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, EWeapon weapon,
                         engine::GameObject* hitEffect, bool useSfx) {
-    ShowHit(hitPos, moveDir, hitEnemy, std::string(engine::EnumToString(weapon)), hitEffect, useSfx);
+    ShowHit(hitPos, moveDir, hitEnemy, weapon, hitEffect, useSfx);
   };
   WeaponAttack::enemyHitEffect = [](engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy,
                                     const WeaponAttack& attack, bool useSfx) {
     if (!attack.weaponBase) return;
-    ShowHit(hitPos, moveDir, hitEnemy, std::string(engine::EnumToString(attack.weaponBase->weaponData->eWeapon)),
-            attack.prefabHit.get(), useSfx);
+    ShowHit(hitPos, moveDir, hitEnemy, attack.weaponBase->weaponData->eWeapon, attack.prefabHit.get(), useSfx);
   };
   Firefield::enemyHitEffect = [](engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy, EWeapon weapon,
                                  bool useSfx) {
-    ShowHit(hitPos, moveDir, hitEnemy, std::string(engine::EnumToString(weapon)), nullptr, useSfx);
+    ShowHit(hitPos, moveDir, hitEnemy, weapon, nullptr, useSfx);
   };
   s.useWeaponFxCooldown = &FxUtility::TryUseWeaponCooldown;
   s.projectileDoneFx = [](std::string_view key, engine::GameObject* effect) -> engine::GameObject* {

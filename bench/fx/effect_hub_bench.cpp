@@ -151,8 +151,12 @@ void BM_LiveEffectsFrame(benchmark::State& state) {
         puffs.push_back(p);
       }
   };
+  // Into the steady state: the tubes' sparks (alive as long as their warning) reach their cap.
+  for (int i = 0; i < 60; ++i) {
+    refill();
+    engine::Engine::RunFrames(25, kFrame);
+  }
   refill();
-  engine::Engine::RunFrames(1, kFrame);
   long allocations = 0;
   int frames = 0;
   for (auto _ : state) {

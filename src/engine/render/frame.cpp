@@ -338,26 +338,74 @@ void BuildFrame() {
   view.skyHorizon = RenderSettings::skyHorizonColor;
   view.skyGround = RenderSettings::skyGroundColor;
 
-  // Post-processing: the enabled volume of the highest priority, the latest enabled on a tie.
+  // Post-processing: each effect comes from the enabled volume of the highest priority (the latest
+  // enabled on a tie) whose profile has it switched on; a volume that holds an effect switched off
+  // leaves it to the volumes below. The record names the highest volume that gave any.
   view.post = PostProcessRecord{};
-  const PostProcessVolume* winner = nullptr;
-  for (const PostProcessVolume* v : live.volumes)
-    if (v->isActiveAndEnabled() && v->profile && (!winner || v->priority >= winner->priority)) winner = v;
-  if (winner) {
+  {
     PostProcessRecord& post = view.post;
-    if (const ColorGrading* cg = winner->profile->TryGetColorGrading(); cg && cg->active && cg->enabled) {
-      post.colorGrading = true;
-      post.postExposure = cg->postExposure;
-      post.contrast = cg->contrast;
-      post.saturation = cg->saturation;
+    const PostProcessVolume* top = nullptr;
+    const PostProcessVolume* cgFrom = nullptr;
+    const PostProcessVolume* vgFrom = nullptr;
+    const PostProcessVolume* bloomFrom = nullptr;
+    const PostProcessVolume* mbFrom = nullptr;
+    const PostProcessVolume* aoFrom = nullptr;
+    const PostProcessVolume* lensFrom = nullptr;
+    auto wins = [](const PostProcessVolume* v, const PostProcessVolume* held) { return !held || v->priority >= held->priority; };
+    for (const PostProcessVolume* v : live.volumes) {
+      if (!v->isActiveAndEnabled() || !v->profile) continue;
+      PostProcessProfile& p = *v->profile;
+      bool gave = false;
+      if (const ColorGrading* cg = p.TryGetColorGrading(); cg && cg->active && cg->enabled && wins(v, cgFrom)) {
+        cgFrom = v;
+        gave = true;
+        post.colorGrading = true;
+        post.postExposure = cg->postExposure;
+        post.contrast = cg->contrast;
+        post.saturation = cg->saturation;
+        post.colorFilter = cg->colorFilter;
+      }
+      // A vignette of no intensity changes no pixel: it costs no pass.
+      if (const Vignette* vg = p.TryGetVignette(); vg && vg->active && vg->enabled && vg->intensity > 0 && wins(v, vgFrom)) {
+        vgFrom = v;
+        gave = true;
+        post.vignette = true;
+        post.vignetteIntensity = vg->intensity;
+        post.vignetteSmoothness = vg->smoothness;
+      }
+      if (const Bloom* bl = p.TryGetBloom(); bl && bl->active && bl->enabled && bl->intensity > 0 && wins(v, bloomFrom)) {
+        bloomFrom = v;
+        gave = true;
+        post.bloom = true;
+        post.bloomIntensity = bl->intensity;
+        post.bloomThreshold = bl->threshold;
+        post.bloomFastMode = bl->fastMode;
+      }
+      if (const MotionBlur* mb = p.TryGetMotionBlur(); mb && mb->active && mb->enabled && mb->shutterAngle > 0 && wins(v, mbFrom)) {
+        mbFrom = v;
+        gave = true;
+        post.motionBlur = true;
+        post.motionBlurShutterAngle = std::min(mb->shutterAngle, 360.0f);
+      }
+      if (const AmbientOcclusion* ao = p.TryGetAmbientOcclusion(); ao && ao->active && ao->enabled && ao->intensity > 0 && wins(v, aoFrom)) {
+        aoFrom = v;
+        gave = true;
+        post.ambientOcclusion = true;
+        post.ambientOcclusionIntensity = ao->intensity;
+        post.ambientOcclusionRadius = ao->radius;
+      }
+      // A lens of no intensity and no zoom leaves every pixel where it was.
+      if (const LensDistortion* ld = p.TryGetLensDistortion();
+          ld && ld->active && ld->enabled && (ld->intensity != 0 || ld->scale != 1) && wins(v, lensFrom)) {
+        lensFrom = v;
+        gave = true;
+        post.lensDistortion = true;
+        post.lensDistortionIntensity = Mathf::Clamp(ld->intensity, -100.0f, 100.0f);
+        post.lensDistortionScale = ld->scale > 0.01f ? ld->scale : 0.01f;
+      }
+      if (gave && wins(v, top)) top = v;
     }
-    // A vignette of no intensity changes no pixel: it costs no pass.
-    if (const Vignette* vg = winner->profile->TryGetVignette(); vg && vg->active && vg->enabled && vg->intensity > 0) {
-      post.vignette = true;
-      post.vignetteIntensity = vg->intensity;
-      post.vignetteSmoothness = vg->smoothness;
-    }
-    if (post.any()) post.volume = winner->gameObject().name();
+    if (top) post.volume = top->gameObject().name();
   }
 
   std::vector<Camera*>& cams = d.cams;
@@ -383,6 +431,8 @@ void BuildFrame() {
   for (std::size_t ci = 0; ci < cams.size(); ++ci) {
     Camera& cam = *cams[ci];
     CameraView& cv = view.cameras[ci];
+    Camera::A_PreRender.Raise(cam);
+    cv.fog = RenderSettings::fog;
     cv.camera = &cam;
     cv.view = cam.worldToCameraMatrix();
     cv.projection = cam.projectionMatrix();
@@ -419,6 +469,13 @@ void BuildFrame() {
       p.item.sortDistance = (wb.center - camPos).sqrMagnitude();
       p.queue = mat ? mat->renderQueue() : 2000;
       p.loose = !BlockOnlyInstanced(p.item.block, *p.item.shader);
+      // An outlined renderer keeps a draw of its own: the outline pass draws its mesh again.
+      if (renderer && renderer->outline.visible()) {
+        p.item.outlined = true;
+        p.item.outlineColor = renderer->outline.color;
+        p.item.outlineWidth = renderer->outline.width;
+        p.loose = true;
+      }
       p.order = static_cast<uint32_t>(pending.size());
       pending.push_back(p);
     };
@@ -585,6 +642,7 @@ void BuildFrame() {
       i = j;
     }
     pending.swap(merged);
+    Camera::A_PostRender.Raise(cam);
   }
 
   // The arenas are complete; turn indices into pointers.
@@ -702,7 +760,9 @@ void Record() {
     cr.pixelHeight = cv.height;
     cr.view = cv.view;
     cr.projection = cv.projection;
+    cr.fog = cv.fog;
     std::size_t nd = 0, nb = 0;
+    cr.outlineCount = 0;
     for (const DrawItem& it : cv.items) (it.instanced ? nb : nd)++;
     cr.draws.resize(nd);
     cr.batches.resize(nb);
@@ -727,9 +787,13 @@ void Record() {
         dr.model = *it.matrices;
         dr.worldBounds = it.renderer ? it.renderer->bounds() : Bounds(it.matrices->GetPosition(), Vector3::zero);
         Snapshot(it.material, *it.shader, it.block, dr.material);
+        dr.outlined = it.outlined;
+        dr.outlineColor = it.outlineColor;
+        dr.outlineWidth = it.outlineWidth;
+        cr.outlineCount += it.outlined ? 1 : 0;
       }
     }
-    cr.drawCalls = static_cast<int>(cv.items.size()) + (cv.clearFlags == CameraClearFlags::Skybox ? 1 : 0);
+    cr.drawCalls = static_cast<int>(cv.items.size()) + cr.outlineCount + (cv.clearFlags == CameraClearFlags::Skybox ? 1 : 0);
     r.drawCalls += cr.drawCalls;
   }
   RecordUi(d.ui, r.ui);

@@ -431,6 +431,11 @@ class Camera final : public Component {
   float orthographicSize = 5.0f;
   Rect rect{0, 0, 1, 1};      // normalised viewport
 
+  // Raised for each enabled camera as the frame takes what it draws: before, so the scene's look
+  // (fog) can change for this camera alone, and after, to put it back.
+  static inline Event<Camera&> A_PreRender;
+  static inline Event<Camera&> A_PostRender;
+
   // The enabled camera tagged "MainCamera" with the lowest creation id, or nullptr.
   static Camera* main();
   static std::vector<Camera*> allCameras();
@@ -468,9 +473,20 @@ class MeshFilter final : public Component {
   Handle<Mesh> ownMesh_;
 };
 
+// A line of `width` screen pixels in `color` around the silhouette of what a renderer draws, where
+// that silhouette shows: the parts hidden behind other things get none. Drawn after the camera's
+// other draws, in every camera that draws the renderer.
+struct RendererOutline {
+  bool enabled = false;
+  Color color = Color::white;
+  float width = 2;  // pixels; 0 or less draws none
+  bool visible() const { return enabled && width > 0 && color.a > 0; }
+};
+
 class Renderer : public Component {
  public:
   bool forceRenderingOff = false;
+  RendererOutline outline;
   bool receiveShadows = true;
   bool castShadows = true;
 
@@ -818,6 +834,7 @@ struct ColorGrading {
   float postExposure = 0;  // stops: the colour is multiplied by 2^postExposure
   float contrast = 0;      // -100..100
   float saturation = 0;    // -100 (grey) .. 100
+  Color colorFilter = Color::white;  // multiplies the picture
 };
 
 struct Vignette {
@@ -827,12 +844,55 @@ struct Vignette {
   float smoothness = 0.2f; // 0..1: how soft the edge is
 };
 
+// Bright parts bleed light around them: what exceeds `threshold` (in linear brightness) is blurred
+// and added back, times `intensity`. Fast mode blurs a smaller copy in fewer taps.
+struct Bloom {
+  bool active = true;
+  bool enabled = false;
+  float intensity = 1;
+  float threshold = 0.8f;
+  bool fastMode = false;
+};
+
+// Smears the picture along the camera's motion: GL blends each frame with the ones before it, by
+// `shutterAngle` (0..360: 0 none, 360 the longest trail).
+struct MotionBlur {
+  bool active = true;
+  bool enabled = false;
+  float shutterAngle = 270;
+};
+
+// Darkens creases and contact shadows. Recorded; GL does not draw it (the picture is unchanged).
+struct AmbientOcclusion {
+  bool active = true;
+  bool enabled = false;
+  float intensity = 0.5f;
+  float radius = 0.25f;
+};
+
+// Bends the picture like a lens: positive `intensity` (up to 100) bulges the centre out (barrel),
+// negative pinches it in; `scale` zooms the result to hide or show the edges.
+struct LensDistortion {
+  bool active = true;
+  bool enabled = false;
+  float intensity = 0;  // -100..100
+  float scale = 1;
+};
+
 class PostProcessProfile {
  public:
   std::optional<ColorGrading> colorGrading;
   std::optional<Vignette> vignette;
+  std::optional<Bloom> bloom;
+  std::optional<MotionBlur> motionBlur;
+  std::optional<AmbientOcclusion> ambientOcclusion;
+  std::optional<LensDistortion> lensDistortion;
   ColorGrading* TryGetColorGrading() { return colorGrading ? &*colorGrading : nullptr; }
   Vignette* TryGetVignette() { return vignette ? &*vignette : nullptr; }
+  Bloom* TryGetBloom() { return bloom ? &*bloom : nullptr; }
+  MotionBlur* TryGetMotionBlur() { return motionBlur ? &*motionBlur : nullptr; }
+  AmbientOcclusion* TryGetAmbientOcclusion() { return ambientOcclusion ? &*ambientOcclusion : nullptr; }
+  LensDistortion* TryGetLensDistortion() { return lensDistortion ? &*lensDistortion : nullptr; }
 };
 
 // A global volume applies its profile to every camera that draws to the screen; of several
@@ -874,6 +934,9 @@ struct DrawRecord {
   Matrix4x4 model;
   Bounds worldBounds;
   MaterialSnapshot material;  // with the renderer's property block applied
+  bool outlined = false;      // the renderer's outline was drawn around this draw
+  Color outlineColor;
+  float outlineWidth = 0;
 };
 
 struct BatchRecord {  // one instanced draw call
@@ -893,9 +956,11 @@ struct CameraRecord {
   std::string target;  // render texture name, "" for the screen
   int pixelWidth = 0, pixelHeight = 0;
   Matrix4x4 view, projection;
+  bool fog = false;  // the scene's fog as this camera drew (its pre-render listeners may switch it)
   std::vector<DrawRecord> draws;
   std::vector<BatchRecord> batches;
-  int drawCalls = 0;  // draws + batches (+1 for a drawn sky)
+  int outlineCount = 0;  // draws with an outline: one more call each
+  int drawCalls = 0;  // draws + batches + outlines (+1 for a drawn sky)
 };
 
 // One particle system as the frame saw it (recorded once per frame, whichever cameras drew it).
@@ -964,14 +1029,25 @@ struct UiDrawList {
   void Batch();
 };
 
-// What the winning post-processing volume did to the screen this frame.
+// What the winning post-processing volume did to the screen this frame. An effect counts when it
+// is active and enabled and would change a pixel.
 struct PostProcessRecord {
   std::string volume;  // the volume's object, "" when none applied
   bool colorGrading = false;
   float postExposure = 0, contrast = 0, saturation = 0;
+  Color colorFilter = Color::white;
   bool vignette = false;
   float vignetteIntensity = 0, vignetteSmoothness = 0;
-  bool any() const { return colorGrading || vignette; }
+  bool bloom = false;
+  float bloomIntensity = 0, bloomThreshold = 0;
+  bool bloomFastMode = false;
+  bool motionBlur = false;
+  float motionBlurShutterAngle = 0;
+  bool ambientOcclusion = false;
+  float ambientOcclusionIntensity = 0, ambientOcclusionRadius = 0;
+  bool lensDistortion = false;
+  float lensDistortionIntensity = 0, lensDistortionScale = 1;
+  bool any() const { return colorGrading || vignette || bloom || motionBlur || ambientOcclusion || lensDistortion; }
 };
 
 struct FrameRecord {

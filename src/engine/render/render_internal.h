@@ -46,6 +46,9 @@ struct DrawItem {
   const Matrix4x4* matrices = nullptr;          // count matrices
   const Vector4* instanceValues = nullptr;      // count * kMaxInstancedProperties, instanced only
   float sortDistance = 0;
+  bool outlined = false;                        // the renderer's outline follows the camera's draws
+  Color outlineColor;
+  float outlineWidth = 0;
 };
 
 struct CameraView {
@@ -57,6 +60,7 @@ struct CameraView {
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color background;
   float nearClip = 0.3f, farClip = 1000;
+  bool fog = false;  // the scene's fog switch as this camera saw it
   std::vector<DrawItem> items;  // in drawing order
 };
 

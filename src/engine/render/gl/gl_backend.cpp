@@ -268,7 +268,7 @@ class GlBackend final : public Backend {
     frame_ = &frame;
     for (const CameraView& cam : frame.cameras) DrawCamera(cam);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (frame.post.any()) DrawPostProcess(frame.post, frame.width, frame.height);
+    if (frame.post.any()) DrawPostProcess(frame.post, frame.width, frame.height, frame.frame);
     if (frame.ui) DrawUi(*frame.ui, frame.width, frame.height);
     CheckLoss();
   }
@@ -480,26 +480,71 @@ class GlBackend final : public Backend {
 
 
   // ---- [Post-processing] ----
-  // The screen's picture is copied into a texture and drawn back through the grading and vignette.
-  bool EnsurePostProgram() {
-    if (postProgram_) return true;
-    if (postFailed_) return false;
+  // The screen's picture is copied into a texture and drawn back through one full-screen pass:
+  // lens distortion moves where each pixel samples, bloom adds a blurred copy of the bright parts
+  // (made in three small passes before), then the grading, the vignette and the frame blend of the
+  // motion blur. Ambient occlusion is recorded only.
+  static GLuint LinkFullScreen(const char* fs, const char* name) {
     static const char* vs = R"(#version 330 core
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 })";
+    std::string log;
+    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, name, log);
+    GLuint f = v ? CompileStage(GL_FRAGMENT_SHADER, fs, name, log) : 0;
+    if (!v || !f) {
+      Log::Error("{0} shader: {1}", name, log);
+      if (v) glDeleteShader(v);
+      return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      Log::Error("{0} shader: the program does not link", name);
+      glDeleteProgram(program);
+      return 0;
+    }
+    return program;
+  }
+
+  bool EnsurePostProgram() {
+    if (postProgram_) return true;
+    if (postFailed_) return false;
     static const char* fs = R"(#version 330 core
 uniform sampler2D uTex;
+uniform sampler2D uBloom;
+uniform sampler2D uHistory;
 uniform vec2 uScreen;
 uniform vec4 uGrade;     // exposure factor, contrast factor, saturation factor, on
+uniform vec3 uFilter;    // colour filter
 uniform vec3 uVignette;  // on, intensity, smoothness
+uniform vec3 uLens;      // on, intensity -1..1, scale
+uniform vec2 uBloomOn;   // on, intensity
+uniform float uBlend;    // weight of the frames before (motion blur)
 out vec4 fragColor;
 void main() {
   vec2 uv = gl_FragCoord.xy / uScreen;
-  vec3 c = texture(uTex, uv).rgb;
+  vec2 src = uv;
+  if (uLens.x > 0.5) {
+    vec2 d = (uv - 0.5) * vec2(uScreen.x / uScreen.y, 1.0);
+    float r2 = dot(d, d);
+    // Barrel for positive intensity (the middle magnified, the edges squeezed), pincushion for
+    // negative; the scale zooms the result.
+    float k = 2.0 * uLens.y;
+    vec2 bent = (k >= 0.0 ? d / (1.0 + k * r2) : d * (1.0 - k * r2)) / max(uLens.z, 0.01);
+    src = bent / vec2(uScreen.x / uScreen.y, 1.0) + 0.5;
+  }
+  vec3 c = texture(uTex, src).rgb;
+  if (uBloomOn.x > 0.5) c += texture(uBloom, src).rgb * uBloomOn.y;
   if (uGrade.w > 0.5) {
-    c *= uGrade.x;
+    c *= uGrade.x * uFilter;
     c = (c - 0.5) * uGrade.y + 0.5;
     float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
     c = mix(vec3(l), c, uGrade.z);
@@ -510,58 +555,164 @@ void main() {
     float inner = 0.75 * (1.0 - uVignette.z);
     c *= 1.0 - uVignette.y * smoothstep(inner, inner + max(uVignette.z, 0.01) + 0.25, r);
   }
-  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+  c = clamp(c, 0.0, 1.0);
+  if (uBlend > 0.0) c = mix(c, texture(uHistory, uv).rgb, uBlend);
+  fragColor = vec4(c, 1.0);
 })";
-    std::string log;
-    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, "PostProcess", log);
-    GLuint f = v ? CompileStage(GL_FRAGMENT_SHADER, fs, "PostProcess", log) : 0;
-    if (!v || !f) {
-      Log::Error("Post-processing shader: {0}", log);
+    // Bright pass: what exceeds the threshold, softly, into a smaller copy.
+    static const char* brightFs = R"(#version 330 core
+uniform sampler2D uTex;
+uniform vec2 uSize;      // of the target
+uniform float uThreshold;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uTex, gl_FragCoord.xy / uSize).rgb;
+  float b = max(c.r, max(c.g, c.b));
+  float knee = max(uThreshold * 0.5, 0.0001);
+  float soft = clamp(b - uThreshold + knee, 0.0, 2.0 * knee);
+  soft = soft * soft / (4.0 * knee + 0.0001);
+  float w = max(soft, b - uThreshold) / max(b, 0.0001);
+  fragColor = vec4(c * w, 1.0);
+})";
+    static const char* blurFs = R"(#version 330 core
+uniform sampler2D uTex;
+uniform vec2 uSize;      // of the target (and the source)
+uniform vec2 uStep;      // the taps' spacing along the blur's axis
+uniform int uTaps;       // 2 (fast) or 4 taps on each side
+out vec4 fragColor;
+void main() {
+  vec2 uv = gl_FragCoord.xy / uSize;
+  float w[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
+  float wf[3] = float[](0.4, 0.24, 0.06);
+  vec3 c;
+  if (uTaps <= 2) {
+    c = texture(uTex, uv).rgb * wf[0];
+    for (int i = 1; i <= 2; ++i)
+      c += (texture(uTex, uv + uStep * float(i)).rgb + texture(uTex, uv - uStep * float(i)).rgb) * wf[i];
+  } else {
+    c = texture(uTex, uv).rgb * w[0];
+    for (int i = 1; i <= 4; ++i)
+      c += (texture(uTex, uv + uStep * float(i)).rgb + texture(uTex, uv - uStep * float(i)).rgb) * w[i];
+  }
+  fragColor = vec4(c, 1.0);
+})";
+    postProgram_ = LinkFullScreen(fs, "Post-processing");
+    brightProgram_ = postProgram_ ? LinkFullScreen(brightFs, "Bloom bright pass") : 0;
+    blurProgram_ = brightProgram_ ? LinkFullScreen(blurFs, "Bloom blur") : 0;
+    if (!postProgram_ || !brightProgram_ || !blurProgram_) {
       postFailed_ = true;
       return false;
     }
-    postProgram_ = glCreateProgram();
-    glAttachShader(postProgram_, v);
-    glAttachShader(postProgram_, f);
-    glLinkProgram(postProgram_);
-    glDeleteShader(v);
-    glDeleteShader(f);
     glGenVertexArrays(1, &postVao_);
     return true;
   }
 
-  void DrawPostProcess(const PostProcessRecord& post, int width, int height) {
-    if (width <= 0 || height <= 0 || !EnsurePostProgram()) return;
-    if (!postTexture_) glGenTextures(1, &postTexture_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, postTexture_);
-    if (postWidth_ != width || postHeight_ != height) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      postWidth_ = width;
-      postHeight_ = height;
+  // A colour texture of the size with a framebuffer around it (made again when the size changes).
+  struct PostTarget {
+    GLuint texture = 0, fbo = 0;
+    int w = 0, h = 0;
+  };
+  static void EnsurePostTarget(PostTarget& t, int w, int h, bool framebuffer) {
+    if (t.texture && t.w == w && t.h == h) return;
+    if (!t.texture) glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.w = w;
+    t.h = h;
+    if (framebuffer) {
+      if (!t.fbo) glGenFramebuffers(1, &t.fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-    glViewport(0, 0, width, height);
+  }
+
+  void DrawFullScreen(GLuint program, GLuint fbo, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    glUseProgram(program);
+    glBindVertexArray(postVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+  }
+
+  void DrawBloom(const PostProcessRecord& post, int width, int height) {
+    // A quarter-size copy blurred twice each way; fast mode: an eighth-size copy, blurred once
+    // with fewer taps. Both reach about 24 pixels of the screen around a bright part.
+    const int div = post.bloomFastMode ? 8 : 4;
+    const int bw = std::max(1, width / div), bh = std::max(1, height / div);
+    EnsurePostTarget(bloom_[0], bw, bh, true);
+    EnsurePostTarget(bloom_[1], bw, bh, true);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, post_.texture);
+    glUseProgram(brightProgram_);
+    glUniform1i(glGetUniformLocation(brightProgram_, "uTex"), 0);
+    glUniform2f(glGetUniformLocation(brightProgram_, "uSize"), static_cast<float>(bw), static_cast<float>(bh));
+    glUniform1f(glGetUniformLocation(brightProgram_, "uThreshold"), post.bloomThreshold);
+    DrawFullScreen(brightProgram_, bloom_[0].fbo, bw, bh);
+    glUseProgram(blurProgram_);
+    glUniform1i(glGetUniformLocation(blurProgram_, "uTex"), 0);
+    glUniform2f(glGetUniformLocation(blurProgram_, "uSize"), static_cast<float>(bw), static_cast<float>(bh));
+    glUniform1i(glGetUniformLocation(blurProgram_, "uTaps"), post.bloomFastMode ? 2 : 4);
+    const GLint step = glGetUniformLocation(blurProgram_, "uStep");
+    for (int pass = 0; pass < (post.bloomFastMode ? 1 : 2); ++pass) {
+      glBindTexture(GL_TEXTURE_2D, bloom_[0].texture);
+      glUniform2f(step, 1.5f / static_cast<float>(bw), 0);
+      DrawFullScreen(blurProgram_, bloom_[1].fbo, bw, bh);
+      glBindTexture(GL_TEXTURE_2D, bloom_[1].texture);
+      glUniform2f(step, 0, 1.5f / static_cast<float>(bh));
+      DrawFullScreen(blurProgram_, bloom_[0].fbo, bw, bh);
+    }
+  }
+
+  void DrawPostProcess(const PostProcessRecord& post, int width, int height, uint64_t frame) {
+    if (width <= 0 || height <= 0 || !EnsurePostProgram()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    EnsurePostTarget(post_, width, height, false);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, post_.texture);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    if (post.bloom) DrawBloom(post, width, height);
+    // The frames before blend in only when the last frame drew them at this size.
+    const bool history = post.motionBlur && history_.texture && history_.w == width && history_.h == height &&
+                         historyFrame_ + 1 == frame;
     glUseProgram(postProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, post_.texture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, post.bloom ? bloom_[0].texture : post_.texture);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, history ? history_.texture : post_.texture);
     glUniform1i(glGetUniformLocation(postProgram_, "uTex"), 0);
+    glUniform1i(glGetUniformLocation(postProgram_, "uBloom"), 1);
+    glUniform1i(glGetUniformLocation(postProgram_, "uHistory"), 2);
     glUniform2f(glGetUniformLocation(postProgram_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
     glUniform4f(glGetUniformLocation(postProgram_, "uGrade"), std::exp2(post.postExposure), 1 + post.contrast / 100,
                 1 + post.saturation / 100, post.colorGrading ? 1.0f : 0.0f);
+    glUniform3f(glGetUniformLocation(postProgram_, "uFilter"), post.colorFilter.r, post.colorFilter.g, post.colorFilter.b);
     glUniform3f(glGetUniformLocation(postProgram_, "uVignette"), post.vignette ? 1.0f : 0.0f, post.vignetteIntensity,
                 post.vignetteSmoothness);
-    glBindVertexArray(postVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    glUniform3f(glGetUniformLocation(postProgram_, "uLens"), post.lensDistortion ? 1.0f : 0.0f,
+                post.lensDistortionIntensity / 100, post.lensDistortionScale);
+    glUniform2f(glGetUniformLocation(postProgram_, "uBloomOn"), post.bloom ? 1.0f : 0.0f, post.bloomIntensity);
+    glUniform1f(glGetUniformLocation(postProgram_, "uBlend"), history ? 0.5f * post.motionBlurShutterAngle / 360 : 0.0f);
+    DrawFullScreen(postProgram_, 0, width, height);
+    glActiveTexture(GL_TEXTURE0);
+    if (post.motionBlur) {
+      EnsurePostTarget(history_, width, height, false);
+      glBindTexture(GL_TEXTURE_2D, history_.texture);
+      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+      historyFrame_ = frame;
+    }
   }
 
   // ---- [UI] ----
@@ -757,7 +908,7 @@ void main() {
     Color sc = f.hasSun ? f.sun.color : Color(0, 0, 0, 1);
     glUniform3f(p.sunColor, sc.r, sc.g, sc.b);
     glUniform3f(p.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
-    glUniform1i(p.fogMode, f.fog ? static_cast<int>(f.fogMode) : 0);
+    glUniform1i(p.fogMode, cam.fog ? static_cast<int>(f.fogMode) : 0);
     glUniform3f(p.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
     glUniform3f(p.fogParams, f.fogDensity, f.fogStart, f.fogEnd);
     int n = static_cast<int>(f.pointLights.size());
@@ -881,8 +1032,100 @@ void main() {
       case CameraClearFlags::Nothing: break;
     }
     glDepthFunc(GL_LESS);
-    for (const DrawItem& item : cam.items) DrawOne(cam, item);
+    bool outlines = false;
+    for (const DrawItem& item : cam.items) {
+      DrawOne(cam, item);
+      outlines = outlines || item.outlined;
+    }
+    if (outlines) DrawOutlines(cam);
     glDisable(GL_SCISSOR_TEST);
+  }
+
+  // ---- [Outlines] ----
+  // An inverted hull: the mesh again with its front faces culled, each vertex pushed out along its
+  // normal's direction on the screen by the outline's width in pixels. Depth-tested against what
+  // the camera drew, so the object itself hides the hull's inside and the outline shows only where
+  // the silhouette does.
+  bool EnsureOutlineProgram() {
+    if (outlineProgram_) return true;
+    if (outlineFailed_) return false;
+    static const char* vs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec2 uViewport;
+uniform float uWidth;
+void main() {
+  vec4 clip = uViewProj * (uModel * vec4(aPos, 1.0));
+  vec4 clipN = uViewProj * vec4(mat3(uModel) * aNormal, 0.0);
+  // How the projected point moves when the vertex moves along its normal, in pixels.
+  vec2 dir = (clipN.xy * clip.w - clip.xy * clipN.w) * uViewport;
+  float len = length(dir);
+  if (len > 1e-8 && clip.w > 0.0) clip.xy += dir / len * (2.0 * uWidth / uViewport) * clip.w;
+  gl_Position = clip;
+})";
+    static const char* fs = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; })";
+    std::string log;
+    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, "Outline", log);
+    GLuint f = v ? CompileStage(GL_FRAGMENT_SHADER, fs, "Outline", log) : 0;
+    if (!v || !f) {
+      Log::Error("Outline shader: {0}", log);
+      if (v) glDeleteShader(v);
+      outlineFailed_ = true;
+      return false;
+    }
+    outlineProgram_ = glCreateProgram();
+    glAttachShader(outlineProgram_, v);
+    glAttachShader(outlineProgram_, f);
+    glLinkProgram(outlineProgram_);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    outlineModelLoc_ = glGetUniformLocation(outlineProgram_, "uModel");
+    outlineViewProjLoc_ = glGetUniformLocation(outlineProgram_, "uViewProj");
+    outlineViewportLoc_ = glGetUniformLocation(outlineProgram_, "uViewport");
+    outlineWidthLoc_ = glGetUniformLocation(outlineProgram_, "uWidth");
+    outlineColorLoc_ = glGetUniformLocation(outlineProgram_, "uColor");
+    return true;
+  }
+
+  void DrawOutlines(const CameraView& cam) {
+    if (!EnsureOutlineProgram()) return;
+    glUseProgram(outlineProgram_);
+    glUniformMatrix4fv(outlineViewProjLoc_, 1, GL_FALSE, cam.viewProjection.data());
+    glUniform2f(outlineViewportLoc_, static_cast<float>(std::max(cam.width, 1)), static_cast<float>(std::max(cam.height, 1)));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    for (const DrawItem& item : cam.items) {
+      if (!item.outlined || item.instanced) continue;
+      SubMeshDescriptor sm = item.mesh->GetSubMesh(item.submesh);
+      if (sm.indexCount == 0) continue;
+      if (item.outlineColor.a < 1) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      GpuMesh& gm = MeshFor(*item.mesh);
+      glUniformMatrix4fv(outlineModelLoc_, 1, GL_FALSE, item.matrices->data());
+      glUniform1f(outlineWidthLoc_, item.outlineWidth);
+      glUniform4f(outlineColorLoc_, item.outlineColor.r, item.outlineColor.g, item.outlineColor.b, item.outlineColor.a);
+      glBindVertexArray(gm.vao);
+      GLenum type = gm.wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+      auto offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * (gm.wide ? 4u : 2u));
+      glDrawElementsBaseVertex(GL_TRIANGLES, sm.indexCount, type, offset, sm.baseVertex);
+    }
+    glBindVertexArray(0);
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
   }
 
   void DrawOne(const CameraView& cam, const DrawItem& item) {
@@ -950,8 +1193,13 @@ void main() {
   std::size_t instanceCapacity_ = 0;
   GLuint emptyVao_ = 0;
   GLuint uiProgram_ = 0, uiVao_ = 0, uiVbo_ = 0;
-  GLuint postProgram_ = 0, postVao_ = 0, postTexture_ = 0;
-  int postWidth_ = 0, postHeight_ = 0;
+  GLuint outlineProgram_ = 0;
+  GLint outlineModelLoc_ = -1, outlineViewProjLoc_ = -1, outlineViewportLoc_ = -1, outlineWidthLoc_ = -1,
+        outlineColorLoc_ = -1;
+  bool outlineFailed_ = false;
+  GLuint postProgram_ = 0, brightProgram_ = 0, blurProgram_ = 0, postVao_ = 0;
+  PostTarget post_, history_, bloom_[2];
+  uint64_t historyFrame_ = 0;
   bool postFailed_ = false;
   GLint uiScreenLoc_ = -1, uiModeLoc_ = -1, uiTexLoc_ = -1;
   bool uiFailed_ = false;

@@ -61,6 +61,7 @@ engine::GameObject* ChestTemplates::Chest(EChest chestType) {
   auto* chest = root->AddComponent<InteractableChest>();
   chest->chestType = chestType;
   chest->textOffset = {0, -1.5f, 0};
+  chest->showOutline = true;  // hovered, the chest is outlined in its prompt's colour
   const engine::Color c = ChestColor(chestType);
   Box(*root, "Body", {0, 0.3f, 0}, {1.2f, 0.6f, 0.8f}, Colored("ChestBody" + engine::EnumToString(chestType), c));
   Box(*root, "Lid", {0, 0.75f, 0}, {1.25f, 0.3f, 0.85f},

@@ -120,10 +120,17 @@ TEST_F(PlayerModelFeedbackTest, TheShieldOutlineIsMadeOnceAndNeverRecoloured) {
     EXPECT_TRUE(o->enabled());
   }
   EXPECT_EQ(&model->outline->gameObject(), &model->renderer->gameObject());
+  // By the frame's drawing the body draws the engine's outline in the shield's colour; it stops
+  // with the shield.
+  engine::Engine::RunFrame(1.0 / 60);
+  EXPECT_TRUE(model->renderer->outline.enabled);
+  EXPECT_EQ(model->renderer->outline.color, model->shieldColor);
+  EXPECT_FLOAT_EQ(model->renderer->outline.width, 6.0f);
   const Color first = model->shieldColor;
   Outline* made = model->outline.get();
   model->ChangeShield(false);
   EXPECT_FALSE(made->enabled());
+  EXPECT_FALSE(model->renderer->outline.enabled);
   EXPECT_FALSE(model->hatOutline->enabled());
   model->shieldColor = Color::red;
   model->ChangeShield(true);

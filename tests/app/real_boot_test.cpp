@@ -20,6 +20,7 @@
 #include "core/stats/xp_utility.h"
 #include "core/time/late_fixed_update.h"
 #include "enemies/enemy_special_attack.h"
+#include "core/time/my_time.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/io/io.h"
@@ -196,6 +197,18 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
   SaveManager::Instance->config->cfVisualsSettings.low_hp_effects = 0;
   engine::Engine::RunFrames(2);
   EXPECT_FLOAT_EQ(lowHp->vignette->color.a, 0.0f);
+  // The stage camera's post-processing: the content's profile with the saved video settings
+  // ("bloom" 1: fast), and the freeze look on slow motion.
+  engine::Engine::RunFrames(1);
+  const engine::PostProcessRecord& post = engine::RenderSystem::lastFrame().postProcess;
+  EXPECT_TRUE(post.bloom);
+  EXPECT_TRUE(post.bloomFastMode);
+  EXPECT_FALSE(post.lensDistortion);
+  MyTime::SetTimeScale(0.5f, 0);
+  engine::Engine::RunFrames(120);
+  EXPECT_TRUE(engine::RenderSystem::lastFrame().postProcess.lensDistortion);
+  EXPECT_FLOAT_EQ(engine::RenderSystem::lastFrame().postProcess.saturation, -35);
+  MyTime::ResetTimeScale();
 }
 
 }  // namespace

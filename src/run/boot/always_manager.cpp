@@ -10,6 +10,7 @@
 #include "enemies/debuff_factory.h"
 #include "engine/log/log.h"
 #include "fx/fx_utility.h"
+#include "fx/post_processing.h"
 #include "interactables/interactables_status.h"
 #include "pickups/money_utility.h"
 #include "core/stats/xp_utility.h"
@@ -68,6 +69,9 @@ void AlwaysManager::Awake() {
     // The stages' effect templates and quest objects.
     if (engine::Status effects = EffectTemplates::Load(contentDir); !effects)
       engine::Log::Error("Effects failed to load: {0}", effects.message());
+    // The stage camera's post-processing look (a built-in one stands when it cannot be read).
+    if (engine::Status post = post_processing::LoadStageProfile((contentDir / "data" / "post_profile.json").string()); !post)
+      engine::Log::Error("Post-processing profile failed to load: {0}", post.message());
   }
   // The player renderer's material copies start from this preset.
   if (!playerMaterialPreset) playerMaterialPreset = PlayerAssets::MaterialPreset();

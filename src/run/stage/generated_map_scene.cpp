@@ -1,6 +1,7 @@
 #include "run/stage/generated_map_scene.h"
 #include "fx/audio/game_audio.h"
 #include "fx/camera_shaker_controller.h"
+#include "fx/post_processing.h"
 #include "interactables/portal_templates.h"
 
 #include "combat/aura_attacks.h"
@@ -178,6 +179,7 @@ void BuildGeneratedMap() {
   AddPlayerFeedback(*playerObject);
   auto* camera = GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
   AttachCameraShake(*camera);
+  AttachPostProcessing(*camera);
   game_audio::BuildStageAmbience();
   AddStagePickups(*pools, *hub, *playerObject);
   gm->player = player;

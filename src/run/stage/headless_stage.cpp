@@ -4,6 +4,7 @@
 
 #include "fx/audio/game_audio.h"
 #include "fx/camera_shaker_controller.h"
+#include "fx/post_processing.h"
 #include "combat/aura_attacks.h"
 #include "combat/weapon_templates.h"
 #include "core/time/late_fixed_update.h"
@@ -158,6 +159,7 @@ void BuildStage() {
   sensor->SetIsTrigger(true);
   auto* camera = cameraObject->AddComponent<PlayerCamera>();
   AttachCameraShake(*camera);
+  AttachPostProcessing(*camera);
   game_audio::BuildStageAmbience();
   AddStagePickups(*pools, *hub, *playerObject);
   // The final-boss stage shows its final portal ahead of the spawn from the start.

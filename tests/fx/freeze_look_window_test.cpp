@@ -1,0 +1,118 @@
+// The freeze look on the program's own stage in an offscreen window: the real boot and stage, its
+// camera's post volume; a screenshot before and one a second of game time into slow motion, checked
+// by their pixels (the look's colour filter lowers red against green and blue).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/time/my_time.h"
+#include "core/util/my_random.h"
+#include "engine/loop/loop.h"
+#include "engine/random/random.h"
+#include "engine/render/render.h"
+#include "fx/post_processing.h"
+#include "player/my_player.h"
+#include "run/boot/boot_scene.h"
+#include "run/boot/window_run.h"
+#include "run/run/game_manager.h"
+#include "support/gl_guard.h"
+#include "support/png_file.h"
+#include "support/real_boot.h"
+#include "support/software_gl.h"
+#include "support/temp_folder.h"
+#include "support/test_run.h"
+
+namespace {
+
+struct Mean {
+  double r = 0, g = 0, b = 0;
+};
+
+class FreezeLookWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), ""); }
+  void TearDown() override {
+    MyTime::ResetTimeScale();
+    testsupport::EndRealBootTest();
+  }
+
+  // The mean colour of the picture's middle (the stage, clear of the HUD's edges).
+  Mean Shot(const std::string& name) {
+    const std::string png = temp / name;
+    engine::RenderSystem::CaptureScreenshot(png);
+    engine::Engine::RunFrames(1);
+    if (const char* dir = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"); dir && *dir)
+      std::filesystem::copy_file(png, std::string(dir) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    auto image = testsupport::ReadPng(png);
+    EXPECT_TRUE(image) << png;
+    Mean m;
+    if (!image) return m;
+    int n = 0;
+    for (int y = image->height / 5; y < image->height * 3 / 4; y += 2)
+      for (int x = image->width / 5; x < image->width * 4 / 5; x += 2) {
+        const uint8_t* p = image->At(x, y);
+        m.r += p[0];
+        m.g += p[1];
+        m.b += p[2];
+        ++n;
+      }
+    m.r /= n;
+    m.g /= n;
+    m.b /= n;
+    return m;
+  }
+
+  testsupport::TempFolder temp;
+};
+
+TEST_F(FreezeLookWindowTest, SlowMotionLowersTheRedOfTheStageAndTheLookLeavesAfterwards) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  testsupport::StartRenderer(false, 640, 360);
+  QR_NEED_OFFSCREEN_GL();
+  ASSERT_EQ(testsupport::StartInput(), "");
+  testsupport::UseScriptedInput();
+  testsupport::InstallTextAndBootScene();
+  engine::Random::InitState(3);
+  MyRandom::random = std::make_unique<engine::SystemRandom>(3);
+  ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
+  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
+  for (int i = 0; i < 1200 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
+    engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  engine::Engine::RunFrames(30);
+
+  const Mean normal = Shot("freeze_look_off.png");
+  EXPECT_FALSE(engine::RenderSystem::lastFrame().postProcess.colorGrading);
+  EXPECT_FALSE(engine::RenderSystem::lastFrame().postProcess.lensDistortion);
+
+  MyTime::SetTimeScale(0.5f, 0);
+  // The HUD lays its own freeze overlay over the whole screen; it is switched off here so the two
+  // pictures compare the stage under the camera's look.
+  engine::Engine::RunFrames(1);
+  if (engine::GameObject* overlay = engine::GameObject::Find("FreezeVignette")) overlay->SetActive(false);
+  engine::Engine::RunFrames(149);  // over a second of game time at half speed
+  const Mean frozen = Shot("freeze_look_on.png");
+  const engine::PostProcessRecord& look = engine::RenderSystem::lastFrame().postProcess;
+  EXPECT_TRUE(look.colorGrading);
+  EXPECT_TRUE(look.lensDistortion);
+  EXPECT_FLOAT_EQ(look.saturation, -35);
+  EXPECT_FLOAT_EQ(look.lensDistortionIntensity, 20);
+  EXPECT_EQ(look.colorFilter, engine::Color(0.5f, 1, 1, 1));
+  // Red falls against green and blue: the filter halves it before the exposure lifts all three
+  // (which brightens the picture, so green and blue clip and the ratios fall less than half).
+  EXPECT_LT(frozen.r / frozen.g, normal.r / normal.g * 0.9) << "red " << normal.r << " -> " << frozen.r << ", green "
+                                                           << normal.g << " -> " << frozen.g;
+  EXPECT_LT(frozen.r / frozen.b, normal.r / normal.b * 0.95) << "blue " << normal.b << " -> " << frozen.b;
+  EXPECT_GT(frozen.g - frozen.r, normal.g - normal.r + 20);
+  EXPECT_GT(frozen.g, normal.g) << "the exposure lifts the picture";
+  MyTime::ResetTimeScale();
+  engine::Engine::RunFrames(90);
+  const Mean after = Shot("freeze_look_after.png");
+  EXPECT_FALSE(engine::RenderSystem::lastFrame().postProcess.colorGrading) << "the end blend switched it off";
+  EXPECT_FALSE(engine::RenderSystem::lastFrame().postProcess.lensDistortion);
+  EXPECT_NEAR(after.r / after.g, normal.r / normal.g, 0.1);
+}
+
+}  // namespace

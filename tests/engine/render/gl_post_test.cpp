@@ -201,5 +201,33 @@ TEST_F(GlPostTest, BloomBrightensAroundTheBrightBallInBothModesAndMotionBlurLeav
   EXPECT_NEAR(At(160, 120).r, 26, 2) << "no blur, no trace";
 }
 
+TEST_F(GlPostTest, FogSwitchedOffBeforeOneCameraLeavesThatCameraClear) {
+  QR_NEED_OFFSCREEN_GL();
+  BuildScene();
+  RenderSettings::fog = true;
+  RenderSettings::fogMode = FogMode::Exponential;
+  RenderSettings::fogDensity = 1;
+  RenderSettings::fogColor = Color(1, 0, 1);
+  Grab();
+  const Pixel fogged = At(160, 120);
+  EXPECT_GT(fogged.r, 240) << Show(fogged);
+  EXPECT_LT(fogged.g, 40) << "the ball five metres off is lost in magenta " << Show(fogged);
+  bool saved = false;
+  auto pre = Camera::A_PreRender.AddLambda([&](Camera& c) {
+    if (&c != cam) return;
+    saved = RenderSettings::fog;
+    RenderSettings::fog = false;
+  });
+  auto post = Camera::A_PostRender.AddLambda([&](Camera& c) {
+    if (&c == cam) RenderSettings::fog = saved;
+  });
+  Grab();
+  Camera::A_PreRender.RemoveToken(pre);
+  Camera::A_PostRender.RemoveToken(post);
+  const Pixel clear = At(160, 120);
+  EXPECT_GT(clear.g, 240) << "white again " << Show(clear);
+  EXPECT_TRUE(RenderSettings::fog);
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "core/pools/stage_pools.h"
 #include "fx/audio/random_sfx.h"
+#include "player/player_animations.h"
 
 void AnimationEffect::PlayEffect(int index) {
   if (index < 0 || index >= static_cast<int>(particles.size())) return;
@@ -30,4 +31,17 @@ void AnimationFootstepFx::Step(engine::Transform* foot) {
   engine::GameObject* dust = pools->footstepPool->Get().get();
   if (!dust) return;
   dust->transform().SetPositionAndRotation(foot->position(), engine::Quaternion::LookRotation(-transform().forward()));
+  // Added once per pooled puff, while active: it picks its sounds and plays the first step now.
+  if (!dust->GetComponent<FootstepFx>()) dust->AddComponent<FootstepFx>();
 }
+
+void InstallAnimationFootstepFx() {
+  PlayerModelHooks::addFootstepFx = [](engine::GameObject& model, engine::Transform* leftFoot,
+                                       engine::Transform* rightFoot) {
+    auto* steps = model.AddComponent<AnimationFootstepFx>();
+    steps->leftFoot = leftFoot;
+    steps->rightFoot = rightFoot;
+  };
+}
+
+void RemoveAnimationFootstepFx() { PlayerModelHooks::addFootstepFx = nullptr; }

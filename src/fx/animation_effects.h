@@ -20,7 +20,9 @@ class AnimationEffect : public engine::Component {
 };
 
 // Dust at a foot: an object from the footstep pool (at most 10 out, each back 0.6 s of game time
-// after it was taken), at the foot, looking opposite to this object's forward.
+// after it was taken), at the foot, looking opposite to this object's forward. The puff sounds the
+// footsteps of the character playing when it was first taken (FootstepFx, given to it then). The
+// player's models get one with their two feet bones (InstallAnimationFootstepFx).
 class AnimationFootstepFx : public engine::Component {
  public:
   engine::Handle<engine::Transform> leftFoot, rightFoot;
@@ -32,6 +34,10 @@ class AnimationFootstepFx : public engine::Component {
  protected:
   void Step(engine::Transform* foot);
 };
+
+// Makes the player's model templates carry the receiver above (the player layer's hook).
+void InstallAnimationFootstepFx();
+void RemoveAnimationFootstepFx();
 
 // The same for models whose events carry the other names.
 class AnimationFootstepFx2 : public AnimationFootstepFx {

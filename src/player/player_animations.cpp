@@ -109,7 +109,9 @@ void AddPlayerModelComponent(std::string_view name, engine::GameObject& model) {
   } else if (name == "AlignWithPlayerRotation") {
     engine::GameObject::Create("Aligned", &model.transform())->AddComponent<AlignWithPlayerRotation>();
   } else if (name == "AnimationFootstepFx") {
-    model.AddComponent<PlayerFootstepFx>();
+    if (PlayerModelHooks::addFootstepFx)
+      PlayerModelHooks::addFootstepFx(model, model.transform().FindChild("footL", true),
+                                      model.transform().FindChild("footR", true));
   }
   // "RobinetteAudio" names the character's voice set; it has no behaviour of its own yet.
 }
@@ -260,26 +262,30 @@ void FlipAnimationFox::FlipHandhelds(bool flip) {
 void FootstepFx::Awake() {
   if (inited) return;
   inited = true;
+  if (!sfx) sfx = GetComponent<engine::AudioSource>();
+  if (!sfx) {
+    engine::AudioSource* s = gameObject().AddComponent<engine::AudioSource>();
+    if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) s->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+    sfx = s;
+  }
   DataManager* dm = DataManager::Instance;
   bool known = false;
   const ECharacter character = CurrentCharacter(known);
   if (!dm || !known) return;
-  if (auto data = dm->GetCharacterData(character)) sounds = data->audioFootsteps;
+  if (auto data = dm->GetCharacterData(character))
+    for (const std::string& clip : data->audioFootsteps)
+      if (engine::AudioClip* found = engine::AudioClip::Find(clip)) sounds.emplace_back(found);
 }
 
 void FootstepFx::OnEnable() {
   ++plays;
-  if (!sounds.empty())
-    lastSound = sounds[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int32_t>(sounds.size())))];
-}
-
-void PlayerFootstepFx::Declare(engine::TypeBuilder& t) { t.Method("Footstep", &PlayerFootstepFx::Footstep); }
-
-void PlayerFootstepFx::Footstep() {
-  ++steps;
-  StagePools* pools = StagePools::Current();
-  if (!pools || !pools->footstepPool) return;
-  if (engine::GameObject* puff = pools->footstepPool->Get().get()) puff->transform().SetPosition(transform().position());
+  if (engine::AudioSource* s = sfx.get(); s && !sounds.empty()) {
+    lastSound = sounds[static_cast<std::size_t>(rng_.Range(0, static_cast<int32_t>(sounds.size())))];
+    s->clip = lastSound;
+    s->pitch = rng_.Range(0.9f, 1.1f);
+    s->Play();
+  }
+  if (engine::ParticleSystem* p = ps.get()) p->Play();
 }
 
 // ---- [Hover rider] --------------------------------------------------------------------------------

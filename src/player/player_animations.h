@@ -10,6 +10,7 @@
 //
 // Index: [Skater] [Slide trail] [Fox] [Footsteps] [Hover rider] [Align]
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
+#include "engine/random/random.h"
+#include "engine/render/render.h"
 
 class PlayerMovement;
 
@@ -89,25 +92,30 @@ class FlipAnimationFox : public engine::Component {
 
 // ---- [Footsteps] ----------------------------------------------------------------------------------
 // On the footstep puff of the footstep pool: the character playing when the puff was made gives its
-// footstep sounds, once.
+// footstep sounds, once; every take from the pool plays one of them (and `ps`, when set).
 class FootstepFx : public engine::Component {
  public:
-  std::vector<std::string> sounds;  // the puff's random-sound list
+  engine::Handle<engine::AudioSource> sfx;  // found (or made) on the puff when not set
+  engine::Handle<engine::ParticleSystem> ps;
+  std::vector<engine::Handle<engine::AudioClip>> sounds;  // the character's footsteps
   bool inited = false;
-  int plays = 0;                    // how many times it was shown (each take from the pool)
-  std::string lastSound;            // the clip picked at the last show
+  int plays = 0;  // how many times it was shown (each take from the pool)
+  engine::Handle<engine::AudioClip> lastSound;  // the clip picked at the last show
 
   void Awake() override;
   void OnEnable() override;
+
+ private:
+  // The clip choice has a generator of its own, so footsteps never move a seeded run.
+  engine::RandomStream rng_{0x5757};
 };
 
-// On a model whose data names "AnimationFootstepFx": the walk's footstep events take a puff from the
-// footstep pool at the feet (the effect hub's AnimationFootstepFx places its own at each foot).
-class PlayerFootstepFx : public engine::Component {
- public:
-  static void Declare(engine::TypeBuilder& t);
-  void Footstep();
-  int steps = 0;
+// The walk's footstep events ("LeftFoot", "RightFoot") reach the effect hub's footstep receiver,
+// which lies above this layer: the run layer installs how a model whose data names
+// "AnimationFootstepFx" gets one, given the model's two feet.
+struct PlayerModelHooks {
+  static inline std::function<void(engine::GameObject& model, engine::Transform* leftFoot, engine::Transform* rightFoot)>
+      addFootstepFx;
 };
 
 // ---- [Hover rider] --------------------------------------------------------------------------------

@@ -186,6 +186,36 @@ engine::Status PlayerAssets::LoadText(std::string_view text, std::string_view so
 
   if (!r.Col(root.Find("flashColor"), data->flashColor, "flashColor")) return Error{1, r.error};
 
+  if (const Value* effects = root.Find("effects"))
+    for (const auto& [name, ev] : effects->Members()) {
+      PlayerParticleData e;
+      auto range = [&](const char* key, engine::Vector2& out) {
+        const Value* v = ev.Find(key);
+        if (!v) return true;
+        if (v->type() != Value::Type::Array || v->Size() != 2 || !v->At(0).IsNumber() || !v->At(1).IsNumber())
+          return r.Fail(engine::Format("effect {0}: {1}: expected [min, max]", name, key));
+        out = {static_cast<float>(v->At(0).AsDouble()), static_cast<float>(v->At(1).AsDouble())};
+        return true;
+      };
+      if (!r.Col(ev.Find("color"), e.color, name) || !range("speed", e.speed) || !range("size", e.size) ||
+          !range("lifetime", e.lifetime))
+        return Error{1, r.error};
+      e.count = static_cast<int>(r.Num(ev.Find("count"), 10));
+      e.rate = r.Num(ev.Find("rate"), 0);
+      e.loop = ev.Find("loop") && ev.Find("loop")->type() == Value::Type::Bool && ev.Find("loop")->AsBool();
+      e.gravity = r.Num(ev.Find("gravity"), 0);
+      e.radius = r.Num(ev.Find("radius"), 0.3f);
+      e.pitch = r.Num(ev.Find("pitch"), 0);
+      if (const Value* shape = ev.Find("shape")) {
+        auto parsed = engine::ParseEnumExact<engine::ParticleSystemShapeType>(r.Str(shape));
+        if (!parsed) return Error{1, engine::Format("{0}: effect {1}: unknown shape \"{2}\"", r.source, name, r.Str(shape))};
+        e.shape = *parsed;
+      }
+      if (e.count < 0 || e.rate < 0 || e.lifetime.x <= 0 || e.lifetime.y < e.lifetime.x)
+        return Error{1, engine::Format("{0}: effect {1}: counts, rates and lifetimes must be positive", r.source, name)};
+      data->effects.emplace(name, e);
+    }
+
   if (const Value* controller = root.Find("controller")) {
     auto c = engine::AnimatorController::FromJson(*controller, source);
     if (!c) return c.error();
@@ -429,6 +459,39 @@ engine::Material* PlayerAssets::FindMaterial(std::string_view name) {
 }
 
 void PlayerAssets::AddMaterial(std::string name, engine::Material* material) { B().materials[std::move(name)] = material; }
+
+engine::ParticleSystem* PlayerAssets::AddParticles(engine::GameObject& go, std::string_view effect) {
+  const PlayerModelsData* d = Data();
+  if (!d) return nullptr;
+  auto it = d->effects.find(effect);
+  if (it == d->effects.end()) return nullptr;
+  const PlayerParticleData& e = it->second;
+  engine::GameObject* emitter = &go;
+  if (e.pitch != 0) {
+    emitter = engine::GameObject::Create(go.name() + "Emitter", &go.transform());
+    emitter->SetLayer(go.layer());
+    emitter->transform().SetLocalRotation(engine::Quaternion::Euler(e.pitch, 0, 0));
+  }
+  auto* ps = emitter->AddComponent<engine::ParticleSystem>();
+  ps->main.loop = e.loop;
+  ps->main.duration = e.loop ? 5.0f : 1.0f;
+  ps->main.playOnAwake = false;
+  ps->main.startColor = e.color;
+  ps->main.startSpeed = engine::ParticleRange(e.speed.x, e.speed.y);
+  ps->main.startSize = engine::ParticleRange(e.size.x, e.size.y);
+  ps->main.startLifetime = engine::ParticleRange(e.lifetime.x, e.lifetime.y);
+  ps->main.gravityModifier = e.gravity;
+  ps->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  ps->main.scalingMode = engine::ParticleSystemScalingMode::Hierarchy;
+  ps->shape.shapeType = e.shape;
+  ps->shape.radius = e.radius;
+  ps->emission.rateOverTime = e.rate;
+  if (e.count > 0) ps->emission.SetBursts({{0.0f, e.count}});
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.to = engine::Color(1, 1, 1, 0);
+  ps->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+  return ps;
+}
 
 engine::Material* PlayerAssets::MaterialPreset() {
   Built& b = B();

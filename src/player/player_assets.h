@@ -72,6 +72,19 @@ struct HatModelData {
   engine::Color color = engine::Color::white;
 };
 
+// A particle effect of the player's feedback (dash, dust, shield, grind sparks, ready markers).
+struct PlayerParticleData {
+  engine::Color color = engine::Color::white;
+  int count = 10;    // particles at each play
+  float rate = 0;    // and per second while playing
+  bool loop = false;
+  engine::Vector2 speed{1, 2}, size{0.2f, 0.3f}, lifetime{0.3f, 0.5f};
+  float gravity = 0;
+  engine::ParticleSystemShapeType shape = engine::ParticleSystemShapeType::Sphere;
+  float radius = 0.3f;
+  float pitch = 0;  // the emitter's tilt about x in degrees (-90: emits straight up)
+};
+
 struct PlayerModelsData {
   std::vector<RigBone> bones;
   std::vector<RigPart> parts;
@@ -81,6 +94,7 @@ struct PlayerModelsData {
   std::map<std::string, HatModelData> hats;               // by hat id
   std::shared_ptr<const engine::AnimatorController> controller;
   engine::Color flashColor = engine::Color::white;
+  std::map<std::string, PlayerParticleData, std::less<>> effects;  // by name
 };
 
 class PlayerAssets {
@@ -105,6 +119,9 @@ class PlayerAssets {
   // A material made outside the data (a content package's, a tool's) found under `name` from now on,
   // until an engine reset.
   static void AddMaterial(std::string name, engine::Material* material);
+  // The effect of that name as a particle system on `go` (stopped, not playing on awake; the
+  // emitter tilted on a child when it has a pitch); none without the data or the effect.
+  static engine::ParticleSystem* AddParticles(engine::GameObject& go, std::string_view effect);
   static engine::Material* MaterialPreset();
   static engine::Material* FlashMaterial();
 };

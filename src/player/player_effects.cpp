@@ -5,10 +5,13 @@
 #include <cmath>
 
 #include "core/data/character_data.h"
+#include "core/pools/pool_components.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "engine/loop/loop.h"
+#include "player/camera/player_camera.h"
 #include "player/my_player.h"
+#include "player/player_assets.h"
 #include "player/player_health.h"
 #include "player/player_movement.h"
 #include "player/player_renderer.h"
@@ -27,11 +30,8 @@ PlayerHealth* Health() {
   return RunState::InventoryHealth(*player->inventory);
 }
 
-// Shows an effect object from its start (hidden first, so its own enable runs again).
-void PlayEffect(engine::GameObject* fx) {
-  if (!fx) return;
-  if (fx->activeSelf()) fx->SetActive(false);
-  fx->SetActive(true);
+void PlayEffect(engine::ParticleSystem* fx) {
+  if (fx) fx->Play();
 }
 
 void PlaySource(engine::AudioSource* s) {
@@ -88,15 +88,13 @@ void PlayerEffects::Update() { UpdateDanger(MyTime::deltaTime); }
 void PlayerEffects::UpdateDash() {
   MyPlayer* player = MyPlayer::Instance.get();
   PlayerMovement* pm = player ? player->Movement() : nullptr;
-  engine::GameObject* dash = dashPs.get();
+  engine::ParticleSystem* dash = dashPs.get();
   if (!pm || !dash) return;
-  if (pm->isDashing && !dashPlaying_) {
+  if (pm->isDashing && !dash->isPlaying()) {
     PlayEffect(dashCloudPs.get());
-    PlayEffect(dash);
-    dashPlaying_ = true;
-  } else if (!pm->isDashing && dashPlaying_) {
-    dash->SetActive(false);
-    dashPlaying_ = false;
+    dash->Play();
+  } else if (!pm->isDashing && dash->isPlaying()) {
+    dash->Stop();
   }
 }
 
@@ -150,6 +148,12 @@ engine::GameObject* PlayerFx::Spawn(engine::GameObject& templ, Vector3 at, engin
   const Vector3 v = pm ? pm->GetVelocity() : Vector3::zero;
   lastSpawned = copy;
   lastSpawnVelocity = {v.x * velocityScale, 0, v.z * velocityScale};
+  for (engine::ParticleSystem* ps : copy->GetComponentsInChildren<engine::ParticleSystem>()) {
+    ps->velocityOverLifetime.enabled = true;
+    ps->velocityOverLifetime.space = engine::ParticleSystemSimulationSpace::World;
+    ps->velocityOverLifetime.velocity = lastSpawnVelocity;
+    ps->Play(false);
+  }
   return copy;
 }
 
@@ -167,10 +171,14 @@ void PlayerFx::OnLanded(float fallSpeed) {
   if (!playerMovement && pm) playerMovement = pm;
   if (engine::GameObject* fx = landFx.get(); fx && pm && pm->feet)
     Spawn(*fx, pm->feet->position(), engine::Quaternion::LookRotation(Vector3::up, Vector3::forward), 1.4f);
-  if (playCameraShake && !landingShake.empty()) {
-    ++shakes;
-    playCameraShake(landingShake);
-  }
+  if (landingShake.empty()) return;
+  PlayerCamera* camera = PlayerCamera::Instance.get();
+  engine::GameObject* shakerObject = camera ? camera->shaker.get() : nullptr;
+  engine::CameraShaker* shaker = shakerObject ? shakerObject->GetComponent<engine::CameraShaker>() : nullptr;
+  const engine::CameraShakePreset* preset = engine::CameraShakePreset::Find(landingShake);
+  if (!shaker || !preset) return;
+  ++shakes;
+  lastShake = shaker->Shake(*preset);
 }
 
 // ---- [PlayerSfxs] ---------------------------------------------------------------------------------
@@ -283,10 +291,26 @@ void PlayerShieldEffects::OnHeal(PlayerHealth* ph, float amount, bool isShield) 
 void AddPlayerFeedback(engine::GameObject& root) {
   MyPlayer* player = root.GetComponent<MyPlayer>();
   PlayerMovement* pm = root.GetComponent<PlayerMovement>();
-  auto effectObject = [&](const char* name) {
+  auto particles = [&](const char* name, const char* effect, Vector3 at = Vector3::zero) -> engine::ParticleSystem* {
     engine::GameObject* go = engine::GameObject::Create(name, &root.transform());
+    go->SetLayer(root.layer());
+    go->transform().SetLocalPosition(at);
+    return PlayerAssets::AddParticles(*go, effect);
+  };
+  // A marker shown while something holds: its looping particles run while it is shown.
+  auto marker = [&](const char* name, const char* effect, Vector3 at) {
+    engine::GameObject* go = engine::GameObject::Create(name, &root.transform());
+    go->SetLayer(root.layer());
+    go->transform().SetLocalPosition(at);
+    if (engine::ParticleSystem* ps = PlayerAssets::AddParticles(*go, effect)) ps->main.playOnAwake = true;
     go->SetActive(false);
     return go;
+  };
+  auto dustTemplate = [&](const char* name, const char* effect) {
+    engine::GameObject* t = engine::GameObject::CreateTemplate(name);
+    PlayerAssets::AddParticles(*t, effect);
+    t->AddComponent<DestroyObject>()->time = 1.5f;
+    return t;
   };
   auto source = [&](const char* name, const char* clip, bool loop) {
     engine::GameObject* go = engine::GameObject::Create(name, &root.transform());
@@ -298,18 +322,16 @@ void AddPlayerFeedback(engine::GameObject& root) {
   };
 
   auto* effects = root.AddComponent<PlayerEffects>();
-  effects->dashPs = effectObject("DashParticles");
-  effects->dashCloudPs = effectObject("DashCloud");
-  effects->flexFx = effectObject("FlexReady");
-  effects->mirrorFx = effectObject("MirrorReady");
+  effects->dashPs = particles("DashParticles", "dash", {0, 1, 0});
+  effects->dashCloudPs = particles("DashCloud", "dashCloud", {0, 1, 0});
+  effects->flexFx = marker("FlexReady", "flexReady", {0.6f, 1.5f, 0});
+  effects->mirrorFx = marker("MirrorReady", "mirrorReady", {0.6f, 1.5f, 0});
   if (player) effects->playerRenderer = player->playerRenderer;
 
   auto* fx = root.AddComponent<PlayerFx>();
   fx->playerMovement = pm;
-  engine::GameObject* jump = engine::GameObject::CreateTemplate("JumpDust");
-  engine::GameObject* land = engine::GameObject::CreateTemplate("LandDust");
-  fx->jumpFx = jump;
-  fx->landFx = land;
+  fx->jumpFx = dustTemplate("JumpDust", "jump");
+  fx->landFx = dustTemplate("LandDust", "land");
 
   auto* sfx = root.AddComponent<PlayerSfxs>();
   sfx->sourceEvade = source("EvadeSfx", "", false);
@@ -326,11 +348,11 @@ void AddPlayerFeedback(engine::GameObject& root) {
   sfx->sourceGrindLoop = source("GrindLoop", "grind_loop", true);
   sfx->grindStart = engine::AudioClip::Find("grind_start");
   sfx->grindStop = engine::AudioClip::Find("grind_stop");
-  sfx->grindFx = effectObject("GrindSparks");
+  sfx->grindFx = marker("GrindSparks", "grindSparks", Vector3::zero);
 
   auto* shield = root.AddComponent<PlayerShieldEffects>();
-  shield->shieldBreakFx = effectObject("ShieldBreak");
-  shield->shieldChargeFx = effectObject("ShieldCharge");
+  shield->shieldBreakFx = particles("ShieldBreak", "shieldBreak", {0, 1, 0});
+  shield->shieldChargeFx = particles("ShieldCharge", "shieldCharge", Vector3::zero);
   shield->shieldBreakSfx = source("ShieldBreakSfx", "shield_break", false);
   shield->shieldChargeSfx = source("ShieldChargeSfx", "shield_charge", false);
 

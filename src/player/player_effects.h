@@ -7,17 +7,19 @@
 //  - PlayerShieldEffects: the moment the shield breaks and the moment it comes back.
 // The shield power-up's bubble is Shield (shield_bubble.h).
 //
-// Particle effects are scene objects here: playing one shows it (restarting it), stopping hides it;
-// a spawned effect is a new copy of its template.
+// Particle effects are the engine's particle systems (their looks are player_models.json's
+// "effects"); a spawned effect is a new copy of its template that removes itself after a while.
 //
 // Index: [PlayerEffects] [PlayerFx] [PlayerSfxs] [PlayerShieldEffects]
 #include <functional>
 #include <string>
 
 #include "core/data/damage_container.h"
+#include "engine/anim/anim.h"
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
+#include "engine/render/render.h"
 
 class CharacterData;
 class PlayerHealth;
@@ -29,7 +31,7 @@ class PlayerEffects : public engine::Component {
  public:
   engine::Handle<engine::GameObject> mirrorFx, flexFx;
   engine::Handle<PlayerRenderer> playerRenderer;
-  engine::Handle<engine::GameObject> dashPs, dashCloudPs;
+  engine::Handle<engine::ParticleSystem> dashPs, dashCloudPs;
 
   float dangerValue = 0, dangerTarget = 0, lastHp = 0, timeLowHp = 0;
   static constexpr float dangerIncreaseSpeed = 4.0f;
@@ -55,9 +57,6 @@ class PlayerEffects : public engine::Component {
   // The danger step on a frame of `dt` game seconds (the frame's own work calls it).
   void UpdateDanger(float dt);
   void UpdateDash();
-
- private:
-  bool dashPlaying_ = false;
 };
 
 // ---- [PlayerFx] -----------------------------------------------------------------------------------
@@ -65,15 +64,14 @@ class PlayerFx : public engine::Component {
  public:
   engine::Handle<engine::GameObject> jumpFx, landFx;  // templates
   engine::Handle<PlayerMovement> playerMovement;
-  std::string landingShake = "Landing";  // a camera-shake preset; empty: none
+  std::string landingShake = "landing";  // a camera-shake preset of the content; empty: none
   static constexpr float minLandingSpeed = 8;
 
-  // The camera's shake of a preset; none installed: the camera has no shake component.
-  static inline std::function<void(std::string_view preset)> playCameraShake;
-
-  // The spawned copy and the velocity over lifetime it was given (x, z), for the particles.
+  // The spawned copy and the velocity over lifetime it was given (x, z).
   engine::Handle<engine::GameObject> lastSpawned;
   engine::Vector3 lastSpawnVelocity;
+  // The last landing shake, played on the player camera's shake component.
+  engine::CameraShakeHandle lastShake;
   int shakes = 0;
 
   void Awake() override;
@@ -116,7 +114,7 @@ class PlayerSfxs : public engine::Component {
 // ---- [PlayerShieldEffects] ------------------------------------------------------------------------
 class PlayerShieldEffects : public engine::Component {
  public:
-  engine::Handle<engine::GameObject> shieldBreakFx, shieldChargeFx;
+  engine::Handle<engine::ParticleSystem> shieldBreakFx, shieldChargeFx;
   engine::Handle<engine::AudioSource> shieldBreakSfx, shieldChargeSfx;
   bool shieldBroken = false;
   int breaks = 0, charges = 0;

@@ -12,6 +12,7 @@
 #include "player/my_player.h"
 #include "player/player_animations.h"
 #include "player/player_assets.h"
+#include "run/pools/pool_manager.h"
 #include "support/engine_fixture.h"
 #include "support/player_scene.h"
 #include "support/run_fixture.h"
@@ -231,23 +232,116 @@ TEST_F(PlayerAnimationsTest, TheSlideTrailShowsOnlyForFastSlidesAndNeverForTheHo
 }
 
 TEST_F(PlayerAnimationsTest, FootstepPuffsKeepTheFootstepsOfTheCharacterPlayingWhenMade) {
+  // The content's own footstep sounds.
+  auto clip = [](const char* name) -> engine::AudioClip* {
+    auto loaded = engine::AudioClip::LoadOgg(Content() + "/audio/" + name + ".ogg");
+    EXPECT_TRUE(loaded.ok()) << name;
+    return loaded.ok() ? *loaded : nullptr;
+  };
+  engine::AudioClip* soft1 = clip("footstep_soft_1");
+  engine::AudioClip* soft2 = clip("footstep_soft_2");
+  engine::AudioClip* metal = clip("footstep_metal_1");
+  ASSERT_TRUE(soft1 && soft2 && metal);
   testsupport::TestRegistry registry;
   auto fox = registry.AddCharacter(ECharacter::Fox, EWeapon::None);
-  fox->audioFootsteps = {"soft_1", "soft_2"};
+  fox->audioFootsteps = {"footstep_soft_1", "footstep_soft_2", "no_such_clip"};
   auto clank = registry.AddCharacter(ECharacter::Cl4nk, EWeapon::None);
-  clank->audioFootsteps = {"metal_1"};
+  clank->audioFootsteps = {"footstep_metal_1"};
   stage->player.player->character = ECharacter::Fox;
   auto* puff = engine::GameObject::Create("Puff")->AddComponent<FootstepFx>();
-  EXPECT_EQ(puff->sounds, fox->audioFootsteps);
+  ASSERT_EQ(puff->sounds.size(), 2u) << "a clip that is not there is left out";
+  EXPECT_EQ(puff->sounds[0].get(), soft1);
   EXPECT_EQ(puff->plays, 1);
+  ASSERT_TRUE(puff->sfx);
+  EXPECT_EQ(puff->sfx->playCount(), 1);
   stage->player.player->character = ECharacter::Cl4nk;
   puff->gameObject().SetActive(false);
   puff->gameObject().SetActive(true);  // taken from the pool again
-  EXPECT_EQ(puff->sounds, fox->audioFootsteps);
+  ASSERT_EQ(puff->sounds.size(), 2u);
   EXPECT_EQ(puff->plays, 2);
-  EXPECT_TRUE(puff->lastSound == "soft_1" || puff->lastSound == "soft_2");
+  EXPECT_EQ(puff->sfx->playCount(), 2);
+  EXPECT_TRUE(puff->lastSound.get() == soft1 || puff->lastSound.get() == soft2);
+  EXPECT_EQ(puff->sfx->clip.get(), puff->lastSound.get());
   auto* fresh = engine::GameObject::Create("Puff")->AddComponent<FootstepFx>();
-  EXPECT_EQ(fresh->sounds, clank->audioFootsteps);
+  ASSERT_EQ(fresh->sounds.size(), 1u);
+  EXPECT_EQ(fresh->sounds[0].get(), metal);
+  // The clip draws leave the game's generator alone.
+  engine::Random::InitState(77);
+  const auto before = engine::Random::state();
+  for (int i = 0; i < 5; ++i) {
+    puff->gameObject().SetActive(false);
+    puff->gameObject().SetActive(true);
+  }
+  EXPECT_EQ(engine::Random::state(), before);
+}
+
+TEST_F(PlayerAnimationsTest, WalkingModelsCarryTheFootstepReceiverOnTheirFeet) {
+  // The hook the run layer installs (the test program installs the run's hooks as the boot does).
+  ASSERT_TRUE(PlayerModelHooks::addFootstepFx);
+  engine::GameObject* fox = PlayerAssets::FindTemplate("characters/Fox");
+  ASSERT_NE(fox, nullptr);
+  engine::GameObject* copy = engine::Instantiate(*fox);
+  auto receives = [](const engine::GameObject& go, const char* method) {
+    for (int i = 0; i < go.componentCount(); ++i)
+      if (go.GetComponentAt(i)->type().FindMethod(method)) return true;
+    return false;
+  };
+  ASSERT_NE(copy->GetComponent<engine::Animator>(), nullptr);
+  EXPECT_TRUE(receives(*copy, "LeftFoot") && receives(*copy, "RightFoot"))
+      << "the walk's footstep events reach a receiver on the animator's object";
+  // The walk names exactly those events.
+  bool left = false, right = false;
+  for (const auto& clip : PlayerAssets::Data()->controller->clips)
+    for (const auto& e : clip->events) {
+      left = left || (clip->name == "Walk" && e.functionName == "LeftFoot");
+      right = right || (clip->name == "Walk" && e.functionName == "RightFoot");
+    }
+  EXPECT_TRUE(left && right);
+  // The hover rider does not walk.
+  engine::GameObject* hover = engine::Instantiate(*PlayerAssets::FindTemplate("characters/DodaVeVove"));
+  EXPECT_FALSE(receives(*hover, "LeftFoot"));
+}
+
+TEST_F(PlayerAnimationsTest, AFootstepEventPuffsDustAtThatFootWithTheCharactersSounds) {
+  ASSERT_TRUE(engine::AudioClip::LoadOgg(Content() + "/audio/footstep_boots_1.ogg").ok());
+  testsupport::TestRegistry registry;
+  registry.AddCharacter(ECharacter::Fox, EWeapon::None)->audioFootsteps = {"footstep_boots_1"};
+  stage->player.player->character = ECharacter::Fox;
+  // A stage's footstep pool.
+  engine::GameObject* dust = engine::GameObject::CreateTemplate("Dust");
+  dust->AddComponent<engine::ParticleSystem>()->main.loop = false;
+  auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  pools->footstepPrefab = dust;
+  engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_EQ(StagePools::Current(), pools);
+  ASSERT_TRUE(pools->footstepPool);
+
+  engine::GameObject* fox = engine::Instantiate(*PlayerAssets::FindTemplate("characters/Fox"), &stage->player.root->transform());
+  engine::Transform* left = fox->transform().FindChild("footL", true);
+  engine::Transform* right = fox->transform().FindChild("footR", true);
+  ASSERT_TRUE(left && right);
+  fox->transform().SetPosition({3, 0, 2});
+  EXPECT_TRUE(fox->SendMessage("LeftFoot"));
+  std::vector<FootstepFx*> puffs = engine::FindObjectsOfType<FootstepFx>();
+  ASSERT_EQ(puffs.size(), 1u);
+  EXPECT_NEAR(Vector3::Distance(puffs[0]->transform().position(), left->position()), 0, 1e-4f);
+  ASSERT_EQ(puffs[0]->sounds.size(), 1u);
+  EXPECT_EQ(puffs[0]->sfx->playCount(), 1);
+  EXPECT_TRUE(fox->SendMessage("RightFoot"));
+  puffs = engine::FindObjectsOfType<FootstepFx>();
+  ASSERT_EQ(puffs.size(), 2u);
+  const bool atRight = Vector3::Distance(puffs[0]->transform().position(), right->position()) < 1e-4f ||
+                       Vector3::Distance(puffs[1]->transform().position(), right->position()) < 1e-4f;
+  EXPECT_TRUE(atRight);
+  // Walking plays the events from the clip: more puffs as the walk goes on.
+  auto* a = fox->GetComponent<engine::Animator>();
+  a->SetBool("grounded", true);
+  a->SetBool("moving", true);
+  a->Play("Walking");
+  for (int i = 0; i < 40; ++i) engine::Engine::RunFrame(1.0 / 60);
+  int taken = 0;
+  for (FootstepFx* p : engine::FindObjectsOfType<FootstepFx>(true)) taken += p->plays;
+  EXPECT_GT(taken, 2);
 }
 
 TEST_F(PlayerAnimationsTest, AScriptedSkatingRunRepeatsItsAnimatorTraceAndKicks) {

@@ -11,7 +11,10 @@
 #include "core/time/my_time.h"
 #include "pickups/pickup.h"
 #include "pickups/powerups.h"
+#include "engine/anim/anim.h"
+#include "player/camera/player_camera.h"
 #include "player/my_player.h"
+#include "player/player_assets.h"
 #include "player/player_effects.h"
 #include "player/player_health.h"
 #include "player/shield_bubble.h"
@@ -37,6 +40,7 @@ class PlayerEffectsTest : public testsupport::EngineTest {
     stage->AddStageObjects();
     stage->AddPlayer({0, 0, 0});
     stage->SetAimableWeapon(false);
+    ASSERT_TRUE(PlayerAssets::Load(std::string(QUILLRUN_SOURCE_DIR) + "/content").ok());
     AddPlayerFeedback(*stage->player.root);
     effects = stage->player.player->playerEffects.get();
     sfx = stage->player.player->playerSfxs.get();
@@ -140,39 +144,67 @@ TEST_F(PlayerEffectsTest, TheMusicPartAndTheRemapFollowTheirRamps) {
 }
 
 TEST_F(PlayerEffectsTest, LandingsFrom8RaiseDustAndShakeAndJumpsLeaveHalfTheSpeed) {
-  std::vector<std::string> shakes;
-  PlayerFx::playCameraShake = [&](std::string_view p) { shakes.emplace_back(p); };
+  ASSERT_TRUE(engine::CameraShakePreset::LoadAll(std::string(QUILLRUN_SOURCE_DIR) + "/content/data/camera_shakes.json").ok());
+  ASSERT_NE(engine::CameraShakePreset::Find(fx->landingShake), nullptr) << "the content has the landing shake";
+  engine::GameObject* camObject = engine::GameObject::Create("PlayerCamera");
+  auto* cam = camObject->AddComponent<PlayerCamera>();
+  PlayerCamera::Instance = cam;
+  engine::GameObject* shakerObject = engine::GameObject::Create("Shaker", &camObject->transform());
+  auto* shaker = shakerObject->AddComponent<engine::CameraShaker>();
+  cam->shaker = shakerObject;
+
   stage->player.rb->SetVelocity({10, -8, 4});
   PlayerMovement::A_Landed.Raise(7.9f);
   EXPECT_FALSE(fx->lastSpawned);
-  EXPECT_TRUE(shakes.empty());
+  EXPECT_EQ(shaker->activeShakes(), 0);
   PlayerMovement::A_Landed.Raise(8.0f);
   ASSERT_TRUE(fx->lastSpawned);
-  EXPECT_EQ(shakes, std::vector<std::string>{"Landing"});
+  EXPECT_EQ(shaker->activeShakes(), 1);
+  EXPECT_TRUE(shaker->IsShaking(fx->lastShake));
   EXPECT_NEAR(fx->lastSpawnVelocity.x, 14, 1e-3f);
   EXPECT_NEAR(fx->lastSpawnVelocity.z, 5.6f, 1e-3f);
   EXPECT_GT(Vector3::Dot(fx->lastSpawned->transform().forward(), Vector3::up), 0.999f);  // facing up
   EXPECT_NEAR(Vector3::Distance(fx->lastSpawned->transform().position(), stage->player.feet->position()), 0, 1e-4f);
+  // The copy's particles burst and drift with the body's horizontal velocity.
+  engine::ParticleSystem* dust = fx->lastSpawned->GetComponentInChildren<engine::ParticleSystem>();
+  ASSERT_NE(dust, nullptr);
+  EXPECT_TRUE(dust->velocityOverLifetime.enabled);
+  EXPECT_NEAR(dust->velocityOverLifetime.velocity.x, 14, 1e-3f);
+  EXPECT_EQ(dust->velocityOverLifetime.velocity.y, 0.0f);
+  engine::Engine::RunFrame(1.0 / 60);
+  EXPECT_GT(dust->particleCount(), 0);
+  engine::Handle<engine::GameObject> landed = fx->lastSpawned;
   PlayerMovement::A_Jumped.Raise(stage->player.movement);
   EXPECT_NEAR(fx->lastSpawnVelocity.x, 5, 1e-3f);
   EXPECT_NEAR(fx->lastSpawnVelocity.z, 2, 1e-3f);
-  PlayerFx::playCameraShake = nullptr;
-  PlayerMovement::A_Landed.Raise(20.0f);  // no shake component: dust only
-  EXPECT_EQ(shakes.size(), 1u);
+  EXPECT_NEAR(fx->lastSpawned->GetComponentInChildren<engine::ParticleSystem>()->velocityOverLifetime.velocity.z, 2, 1e-3f);
+  // Loose copies go after a while.
+  for (int i = 0; i < 120; ++i) engine::Engine::RunFrame(1.0 / 60);
+  EXPECT_FALSE(landed);
+  // Without a shake component on the camera: dust only.
+  engine::Destroy(shaker);
+  engine::Engine::RunFrame(1.0 / 60);
+  const int shakesBefore = fx->shakes;
+  PlayerMovement::A_Landed.Raise(20.0f);
+  EXPECT_EQ(fx->shakes, shakesBefore);
+  PlayerCamera::Instance.Reset();
 }
 
 TEST_F(PlayerEffectsTest, DashParticlesRunExactlyWhileDashing) {
-  engine::GameObject* dash = effects->dashPs.get();
-  engine::GameObject* cloud = effects->dashCloudPs.get();
+  engine::ParticleSystem* dash = effects->dashPs.get();
+  engine::ParticleSystem* cloud = effects->dashCloudPs.get();
+  ASSERT_TRUE(dash && cloud);
   stage->RunSteps(2);
-  EXPECT_FALSE(dash->activeSelf());
+  EXPECT_FALSE(dash->isPlaying());
   stage->player.movement->isDashing = true;
   stage->RunSteps(1);
-  EXPECT_TRUE(dash->activeSelf());
-  EXPECT_TRUE(cloud->activeSelf());
+  EXPECT_TRUE(dash->isPlaying());
+  EXPECT_GT(cloud->particleCount() + dash->particleCount(), 0);
+  stage->RunSteps(3);
+  EXPECT_TRUE(dash->isEmitting()) << "still dashing";
   stage->player.movement->isDashing = false;
   stage->RunSteps(1);
-  EXPECT_FALSE(dash->activeSelf());
+  EXPECT_FALSE(dash->isEmitting());
 }
 
 TEST_F(PlayerEffectsTest, TheSlideLoopEasesInAndOutAndNeverPlaysForTheHoverRider) {
@@ -269,7 +301,9 @@ TEST_F(PlayerEffectsTest, ShieldBreakAndRechargeMarkEachChangeOnce) {
   PlayerHealth::A_TakeDamage.Raise(&h, DamageContainer{}, true);
   EXPECT_EQ(shieldFx->breaks, 1);
   EXPECT_TRUE(shieldFx->shieldBroken);
-  EXPECT_TRUE(shieldFx->shieldBreakFx->activeSelf());
+  ASSERT_TRUE(shieldFx->shieldBreakFx);
+  EXPECT_TRUE(shieldFx->shieldBreakFx->isPlaying());
+  EXPECT_FALSE(shieldFx->shieldChargeFx->isPlaying());
   PlayerHealth::A_Heal.Raise(&h, 5, false);
   EXPECT_EQ(shieldFx->charges, 0);  // the shield is still empty
   h.shield = 2;
@@ -277,7 +311,7 @@ TEST_F(PlayerEffectsTest, ShieldBreakAndRechargeMarkEachChangeOnce) {
   PlayerHealth::A_Heal.Raise(&h, 2, true);
   EXPECT_EQ(shieldFx->charges, 1);
   EXPECT_FALSE(shieldFx->shieldBroken);
-  EXPECT_TRUE(shieldFx->shieldChargeFx->activeSelf());
+  EXPECT_TRUE(shieldFx->shieldChargeFx->isPlaying());
 }
 
 class ShieldBubbleTest : public testsupport::EngineTest {

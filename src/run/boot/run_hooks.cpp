@@ -1,6 +1,7 @@
 #include "run/boot/run_hooks.h"
 
 #include "combat/weapon_attack.h"
+#include "fx/animation_effects.h"
 #include "fx/effect_manager.h"
 #include "fx/fx_utility.h"
 
@@ -44,6 +45,7 @@
 #include "platform/android/android_profile_import.h"
 #include "platform/android/input/android_input_backend.h"
 #include "player/my_player.h"
+#include "player/player_animations.h"
 #include "player/player_effects.h"
 #include "player/player_health.h"
 #include "player/player_movement.h"
@@ -442,6 +444,7 @@ void InstallRunHooks() {
   InstallPopulationHooks();
   InstallHudHooks();
   InstallAudioHooks();
+  InstallAnimationFootstepFx();
 }
 
 void RemoveRunHooks() {
@@ -485,6 +488,7 @@ void RemoveRunHooks() {
   RemoveRunSetupHooks();
   RemoveHudHooks();
   RemoveAudioHooks();
+  RemoveAnimationFootstepFx();
 }
 
 std::vector<std::string> MissingRunHooks() {
@@ -550,5 +554,6 @@ std::vector<std::string> MissingRunHooks() {
   check(MenuHooksInstalled(), "the main menu's and map selection's hooks");
   check(HudHooksInstalled(), "the HUD meters' hooks (player, inventory, pickups)");
   check(AudioHooksInstalled(), "the sounds' hooks (pickups, menu buttons)");
+  check(static_cast<bool>(PlayerModelHooks::addFootstepFx), "PlayerModelHooks::addFootstepFx");
   return missing;
 }

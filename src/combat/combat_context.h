@@ -41,6 +41,7 @@ struct CombatPlayer {
   float height = 2;
   engine::Transform* feet = nullptr;   // the feet marker; none without one
   engine::Transform* model = nullptr;  // the model's frame; none without the player's movement
+  engine::Transform* hips = nullptr;   // the character model's hips bone; none without a model
   // On the ground on foot: the movement exists, touches the ground, and the player is neither on
   // a rail nor climbing a wall.
   bool standsOnGround = false;

@@ -97,9 +97,10 @@ float LaserBeamAttack::GetDuration() const { return WeaponUtility::GetDuration(*
 float LaserBeamAttack::GetCooldown() const { return WeaponUtility::GetWeaponCooldown(*weaponBase) + 1; }
 
 engine::Vector3 LaserBeamAttack::GetBeamStart() const {
-  // The model has no bones here: the hips sit half the player's height above its feet.
+  // From the model's hips bone; without a model, half the player's height above its feet.
   CombatPlayer player;
   if (!CombatContext::Player(player)) return transform().position();
+  if (player.hips) return player.hips->position();
   return player.feetPosition + engine::Vector3::up * (player.height * 0.5f);
 }
 

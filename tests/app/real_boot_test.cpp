@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "combat/aura_attacks.h"
+#include "combat/combat_context.h"
 #include "core/data/character_data.h"
 #include "core/data/data_manager.h"
 #include "core/data/enemy_data.h"
@@ -301,6 +302,12 @@ TEST_F(RealBootTest, ThePlayersModelStepsLandsAndSoundsThroughTheBootsSeams) {
   EXPECT_TRUE(steps->leftFoot->IsChildOf(model->transform()));
   EXPECT_TRUE(model->SendMessage("LeftFoot"));
   EXPECT_TRUE(model->SendMessage("RightFoot"));
+
+  // The beam weapon starts at the model's hips bone.
+  CombatPlayer seen;
+  ASSERT_TRUE(CombatContext::Player(seen));
+  ASSERT_NE(player->playerRenderer->hips.get(), nullptr);
+  EXPECT_EQ(seen.hips, player->playerRenderer->hips.get());
 
   // Landings shake the player camera from a fall speed of 8.
   engine::GameObject* shakerObject = PlayerCamera::Instance->shaker.get();

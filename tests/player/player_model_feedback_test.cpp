@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "combat/combat_context.h"
+#include "combat/laser_beam_attack.h"
 #include "core/data/character_data.h"
 #include "core/data/cosmetic_data.h"
 #include "core/data/data_manager.h"
@@ -16,6 +18,7 @@
 #include "player/player_health.h"
 #include "player/player_renderer.h"
 #include "progression/challenges_tracker.h"
+#include "run/boot/combat_services.h"
 #include "run/inventory/player_inventory.h"
 #include "support/engine_fixture.h"
 #include "support/player_scene.h"
@@ -290,6 +293,28 @@ TEST_F(PlayerModelFeedbackTest, TheRenderersCallersReachIt) {
   model->ForceRotation(Vector3::up);  // straight up has no flat part: the facing stays
   EXPECT_GT(Vector3::Dot(model->transform().forward(), Vector3::right), 0.999f);
   EXPECT_FALSE(std::isnan(model->transform().rotation().x));
+}
+
+TEST_F(PlayerModelFeedbackTest, TheBeamWeaponStartsAtTheModelsHips) {
+  ASSERT_TRUE(model->hips);
+  InstallCombatServices();  // as the boot's root does
+  CombatPlayer seen;
+  ASSERT_TRUE(CombatContext::Player(seen));
+  EXPECT_EQ(seen.hips, model->hips.get());
+  engine::GameObject* beam = engine::GameObject::Create("Beam", &stage->player.root->transform());
+  auto* laser = beam->AddComponent<LaserBeamAttack>();
+  const Vector3 hips = model->hips->position();
+  EXPECT_NEAR(Vector3::Distance(laser->GetBeamStart(), hips), 0, 1e-4f);
+  // The bone moves with the model's pose, and the beam with it.
+  model->hips->SetLocalPosition(model->hips->localPosition() + Vector3{0, 0.3f, 0});
+  EXPECT_NEAR(Vector3::Distance(laser->GetBeamStart(), model->hips->position()), 0, 1e-4f);
+  EXPECT_GT(laser->GetBeamStart().y, hips.y + 0.1f);
+  // Without a model, half the player's height above the feet.
+  model->SetCharacter(nullptr, nullptr, Vector3::forward);
+  ASSERT_TRUE(CombatContext::Player(seen));
+  EXPECT_EQ(seen.hips, nullptr);
+  EXPECT_NEAR(Vector3::Distance(laser->GetBeamStart(), seen.feetPosition + Vector3::up * (seen.height * 0.5f)), 0, 1e-4f);
+  CombatContext::services = {};
 }
 
 }  // namespace

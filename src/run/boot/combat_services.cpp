@@ -25,6 +25,7 @@
 #include "fx/fx_utility.h"
 #include "items/item_inventory.h"
 #include "player/my_player.h"
+#include "player/player_renderer.h"
 #include "player/player_input.h"
 #include "ui/hud/crosshair_ui.h"
 #include "engine/render/render.h"
@@ -128,6 +129,7 @@ void InstallCombatServices() {
       out.hasMovement = true;
       if (movement->normalVector.sqrMagnitude() > 1e-10f) out.groundNormal = movement->normalVector.normalized();
     }
+    if (PlayerRenderer* renderer = player->playerRenderer.get()) out.hips = renderer->hips.get();
     out.width = player->width;
     return true;
   };

@@ -16,7 +16,10 @@
 #include "player/my_player.h"
 #include "player/player_assets.h"
 #include "player/player_health.h"
+#include "player/detect_rails.h"
+#include "player/player_input.h"
 #include "player/player_renderer.h"
+#include "world/rail.h"
 #include "progression/challenges_tracker.h"
 #include "run/boot/combat_services.h"
 #include "run/inventory/player_inventory.h"
@@ -60,6 +63,7 @@ class PlayerModelFeedbackTest : public testsupport::EngineTest {
     stage->RunSteps(20);
   }
   void TearDown() override {
+    ChallengesTracker::modifierNames.clear();
     engine::Engine::Reset();
     registry.reset();
     stage.reset();
@@ -315,6 +319,55 @@ TEST_F(PlayerModelFeedbackTest, TheBeamWeaponStartsAtTheModelsHips) {
   EXPECT_EQ(seen.hips, nullptr);
   EXPECT_NEAR(Vector3::Distance(laser->GetBeamStart(), seen.feetPosition + Vector3::up * (seen.height * 0.5f)), 0, 1e-4f);
   CombatContext::services = {};
+}
+
+TEST_F(PlayerModelFeedbackTest, OnARailTheModelTakesTheRailsNormalAndDirection) {
+  constexpr int kRailLayer = 12;
+  engine::LayerMask::SetLayerName(kRailLayer, "Rail");
+  engine::Tags::Add("Rail");
+  engine::GameObject* go = stage->AddBox("Rail", Vector3(5, 1, 10), Vector3(10, 0.2f, 0.2f), kRailLayer);
+  go->SetTag("Rail");
+  auto* rail = go->AddComponent<Rail>();
+  rail->splineContainer = engine::Spline::ThroughPoints({Vector3(-5, 0, 0), Vector3(5, 0.5f, 0)});
+  rail->renderCollider = go->GetComponent<engine::Collider>();
+  stage->player.root->AddComponent<DetectRails>()->whatIsRails = 1 << kRailLayer;
+  stage->player.rb->SetPosition(Vector3(1, 2.3f, 10));
+  Input().moveVertical = 1;  // the stick points elsewhere: the rail decides
+  stage->RunSteps(1);
+  PlayerMovement& pm = *stage->player.movement;
+  ASSERT_TRUE(pm.IsGrinding());
+  for (int i = 0; i < 5 && pm.IsGrinding(); ++i) engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(pm.IsGrinding());
+  EXPECT_TRUE(Anim().GetBool("grinding"));
+  EXPECT_NEAR(Vector3::Distance(model->lastValidMoveDirection, pm.GetGrindDirection()), 0, 1e-4f);
+  const Vector3 along = Vector3::ProjectOnPlane(pm.GetGrindDirection(), model->smoothedNormal).normalized();
+  EXPECT_GT(Vector3::Dot(model->transform().forward(), along), 0.999f);
+  // The up eases toward the rail's normal at its rate: many frames later it is there.
+  for (int i = 0; i < 20 && pm.IsGrinding(); ++i) engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(pm.IsGrinding());
+  EXPECT_GT(Vector3::Dot(model->smoothedNormal.normalized(), pm.GetGrindNormal().normalized()), 0.99f);
+}
+
+TEST_F(PlayerModelFeedbackTest, UnderNoMovementTheModelStillTurnsTowardTheStick) {
+  ChallengesTracker::modifierNames.insert(ChallengesTracker::MODIFIER_NO_MOVEMENT);
+  stage->RunSteps(2);
+  const engine::Quaternion before = model->transform().rotation();
+  ASSERT_LT(stage->player.movement->GetWishDir().sqrMagnitude(), 1e-6f) << "the body has no wish of its own";
+  // The stick as the input read it: to the side.
+  PlayerInput* input = stage->player.player->Input();
+  ASSERT_NE(input, nullptr);
+  input->moveHorizontal = 1;
+  input->moveVertical = 0;
+  const Vector3 stick = input->GetWishDir();
+  ASSERT_GT(stick.sqrMagnitude(), 0.5f);
+  ASSERT_LT(Vector3::Dot(before * Vector3::forward, stick), 0.5f);
+  model->UpdatePose();
+  EXPECT_GT(Vector3::Dot(model->transform().forward(), stick.normalized()), 0.99f);
+  // Without the modifier the same stick does not turn it: the body's wish decides.
+  ChallengesTracker::modifierNames.clear();
+  model->ForceRotation(Vector3::forward);
+  model->UpdatePose();
+  EXPECT_GT(Vector3::Dot(model->transform().forward(), Vector3::forward), 0.99f);
 }
 
 }  // namespace

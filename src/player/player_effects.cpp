@@ -8,6 +8,7 @@
 #include "core/pools/pool_components.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
+#include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
@@ -183,6 +184,18 @@ void PlayerFx::OnLanded(float fallSpeed) {
 
 // ---- [PlayerSfxs] ---------------------------------------------------------------------------------
 
+engine::Status PlayerSfxs::CheckGrindSetup() const {
+  const char* missing = !sourceGrindAction                    ? "sourceGrindAction"
+                        : !sourceGrindLoop                    ? "sourceGrindLoop"
+                        : !sourceGrindLoop->clip              ? "sourceGrindLoop's clip"
+                        : !grindStart                         ? "grindStart"
+                        : !grindStop                          ? "grindStop"
+                        : !grindFx                            ? "grindFx"
+                                                              : nullptr;
+  if (!missing) return {};
+  return engine::Error{1, engine::Format("The player's grind setup has no {0}", missing)};
+}
+
 void PlayerSfxs::Evade(bool phantom) {
   engine::AudioSource* s = sourceEvade.get();
   engine::AudioClip* clip = phantom ? evadePhantom.get() : evade.get();
@@ -349,6 +362,7 @@ void AddPlayerFeedback(engine::GameObject& root) {
   sfx->grindStart = engine::AudioClip::Find("grind_start");
   sfx->grindStop = engine::AudioClip::Find("grind_stop");
   sfx->grindFx = marker("GrindSparks", "grindSparks", Vector3::zero);
+  if (engine::Status grind = sfx->CheckGrindSetup(); !grind) engine::Log::Error("{0}", grind.message());
 
   auto* shield = root.AddComponent<PlayerShieldEffects>();
   shield->shieldBreakFx = particles("ShieldBreak", "shieldBreak", {0, 1, 0});

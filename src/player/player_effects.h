@@ -18,6 +18,7 @@
 #include "engine/anim/anim.h"
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/core/result.h"
 #include "engine/math/math.h"
 #include "engine/render/render.h"
 
@@ -96,6 +97,10 @@ class PlayerSfxs : public engine::Component {
   float maxSpeed = 55;
   float avgSpeed = 0;
   static constexpr float slideVolume = 0.35f;
+
+  // The grind's setup: both grind sources (the loop with its clip), both clips and grindFx; an
+  // error names the first one missing. The player's assembly logs it.
+  engine::Status CheckGrindSetup() const;
 
   void Evade(bool phantom);
   void Flex();

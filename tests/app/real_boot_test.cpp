@@ -291,6 +291,7 @@ TEST_F(RealBootTest, ThePlayersModelStepsLandsAndSoundsThroughTheBootsSeams) {
   ASSERT_TRUE(sfx->slideLoop && sfx->windAudio);
   EXPECT_EQ(sfx->slideLoop->clip.get(), engine::AudioClip::Find("slide_loop"));
   EXPECT_EQ(sfx->windAudio->clip.get(), engine::AudioClip::Find("wind"));
+  EXPECT_TRUE(sfx->CheckGrindSetup().ok()) << sfx->CheckGrindSetup().message();
 
   // A walk's footstep event reaches the effect hub's receiver on the model, at the model's feet
   // (the puffs it takes from the stage's footstep pool: tests/player/player_animations_test.cpp).

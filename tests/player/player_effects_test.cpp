@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "core/data/character_data.h"
@@ -262,6 +263,42 @@ TEST_F(PlayerEffectsTest, TheWindStartsAt7AndIsLoudestAt62) {
   sfx->Update();
   EXPECT_EQ(wind->volume, 0.2f);
   EXPECT_FALSE(std::isnan(wind->pitch));
+}
+
+TEST_F(PlayerEffectsTest, TheGrindSetupCheckNamesWhatIsMissing) {
+  sfx->sourceGrindLoop->clip = Tone("grind_loop_check");
+  sfx->grindStart = Tone("grind_start_check");
+  sfx->grindStop = Tone("grind_stop_check");
+  ASSERT_TRUE(sfx->CheckGrindSetup().ok()) << sfx->CheckGrindSetup().message();
+  struct Case {
+    const char* missing;
+    std::function<void(PlayerSfxs&)> remove;
+  } cases[] = {
+      {"sourceGrindAction", [](PlayerSfxs& s) { s.sourceGrindAction.Reset(); }},
+      {"sourceGrindLoop", [](PlayerSfxs& s) { s.sourceGrindLoop.Reset(); }},
+      {"sourceGrindLoop's clip", [](PlayerSfxs& s) { s.sourceGrindLoop->clip.Reset(); }},
+      {"grindStart", [](PlayerSfxs& s) { s.grindStart.Reset(); }},
+      {"grindStop", [](PlayerSfxs& s) { s.grindStop.Reset(); }},
+      {"grindFx", [](PlayerSfxs& s) { s.grindFx.Reset(); }},
+  };
+  for (const Case& c : cases) {
+    const auto action = sfx->sourceGrindAction, loop = sfx->sourceGrindLoop;
+    const auto start = sfx->grindStart, stop = sfx->grindStop, loopClip = sfx->sourceGrindLoop->clip;
+    const auto sparks = sfx->grindFx;
+    c.remove(*sfx);
+    engine::Status st = sfx->CheckGrindSetup();
+    EXPECT_FALSE(st.ok()) << c.missing;
+    EXPECT_NE(st.message().find(std::string("no ") + c.missing), std::string::npos) << st.message();
+    // Starting and stopping a ride with the gap does not fail.
+    sfx->StartGrind();
+    sfx->StopGrind();
+    sfx->sourceGrindAction = action;
+    sfx->sourceGrindLoop = loop;
+    sfx->sourceGrindLoop->clip = loopClip;
+    sfx->grindStart = start;
+    sfx->grindStop = stop;
+    sfx->grindFx = sparks;
+  }
 }
 
 TEST_F(PlayerEffectsTest, GrindSoundsFollowTheRailAndAPauseHoldsTheLoops) {

@@ -45,6 +45,11 @@
 #include "player/player_animations.h"
 #include "player/player_movement.h"
 #include "player/player_renderer.h"
+#include "player/shield_bubble.h"
+#include "player/player_health.h"
+#include "run/inventory/player_inventory.h"
+#include "world/spawn_player_portal.h"
+#include "core/data/damage_container.h"
 #include "progression/saves/simple_encryptor.h"
 #include "run/boot/run_hooks.h"
 #include "run/inventory/player_inventory.h"
@@ -276,6 +281,17 @@ TEST_F(RealBootTest, ThePlayersModelStepsLandsAndSoundsThroughTheBootsSeams) {
   options.testRun = true;
   ASSERT_EQ(StartGameRun(options), 0);
   for (int i = 0; i < 60 && !(MyPlayer::Instance && PlayerCamera::Instance); ++i) engine::Engine::RunFrame(1.0 / 60);
+  // The spawn portal carries the player in walking.
+  bool walkedIn = false;
+  for (int i = 0; i < 600 && !walkedIn; ++i) {
+    engine::Engine::RunFrame(1.0 / 60);
+    auto* portal = engine::FindObjectOfType<SpawnPlayerPortal>();
+    MyPlayer* p = MyPlayer::Instance.get();
+    engine::Animator* a = p && p->playerRenderer ? p->playerRenderer->animator.get() : nullptr;
+    walkedIn = portal && portal->movePlayer && a && a->GetBool("moving");
+  }
+  EXPECT_TRUE(walkedIn) << "the portal's walk reaches the model";
+  engine::Engine::RunFrames(180);
   MyPlayer* player = MyPlayer::Instance.get();
   ASSERT_TRUE(player && PlayerCamera::Instance);
   ASSERT_TRUE(player->playerRenderer);
@@ -292,6 +308,12 @@ TEST_F(RealBootTest, ThePlayersModelStepsLandsAndSoundsThroughTheBootsSeams) {
   EXPECT_EQ(sfx->slideLoop->clip.get(), engine::AudioClip::Find("slide_loop"));
   EXPECT_EQ(sfx->windAudio->clip.get(), engine::AudioClip::Find("wind"));
   EXPECT_TRUE(sfx->CheckGrindSetup().ok()) << sfx->CheckGrindSetup().message();
+  // The shield power-up's bubble hums, and fades the hum as it shrinks.
+  auto* bubbles = player->GetComponent<ShieldBubbleSpawner>();
+  ASSERT_TRUE(bubbles && bubbles->bubbleTemplate);
+  Shield* bubble = bubbles->bubbleTemplate->GetComponent<Shield>();
+  ASSERT_TRUE(bubble && bubble->sfx);
+  EXPECT_EQ(bubble->sfx->clip.get(), engine::AudioClip::Find("shield_hum"));
 
   // A walk's footstep event reaches the effect hub's receiver on the model, at the model's feet
   // (the puffs it takes from the stage's footstep pool: tests/player/player_animations_test.cpp).
@@ -320,6 +342,17 @@ TEST_F(RealBootTest, ThePlayersModelStepsLandsAndSoundsThroughTheBootsSeams) {
   EXPECT_EQ(shaker->activeShakes(), before);
   PlayerMovement::A_Landed.Raise(8.0f);
   EXPECT_EQ(shaker->activeShakes(), before + 1);
+
+  // The death sequence ends a hit's flash on the frozen model (its own update stands still).
+  PlayerRenderer* renderer = player->playerRenderer.get();
+  PlayerHealth* health = player->inventory ? player->inventory->playerHealth.get() : nullptr;
+  ASSERT_NE(health, nullptr);
+  PlayerHealth::A_TakeDamage.Raise(health, DamageContainer{}, false);
+  ASSERT_TRUE(renderer->isDamageFlash);
+  PlayerHealth::A_Died.Raise();
+  EXPECT_EQ(renderer->animator->speed, 0.0f);
+  engine::Engine::RunFrames(30);
+  EXPECT_FALSE(renderer->isDamageFlash);
 }
 
 }  // namespace

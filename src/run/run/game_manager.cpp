@@ -16,6 +16,7 @@
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "player/my_player.h"
+#include "player/player_renderer.h"
 #include "player/camera/player_camera.h"
 #include "player/player_health.h"
 #include "player/player_movement.h"
@@ -245,6 +246,9 @@ engine::Routine GameManager::DeathAnimation() {
     saves->SaveProgression();
     saves->SaveStats();
   }
+  // The frozen model shows its own materials, not a hit's flash.
+  if (MyPlayer* p = GetPlayer())
+    if (PlayerRenderer* model = p->playerRenderer.get()) model->ResetMaterial();
   MyTime::Pause();
 
   PlayerCamera* camera = playerCamera ? playerCamera.get() : PlayerCamera::Instance.get();

@@ -304,6 +304,10 @@ void InstallStageServices() {
   S::pauseInventory = [](bool pause) {
     if (MyPlayer* p = MyPlayer::Instance.get()) p->PauseInventory(pause);
   };
+  S::forceMovingAnimation = [](bool moving) {
+    if (MyPlayer* p = MyPlayer::Instance.get())
+      if (PlayerRenderer* model = p->playerRenderer.get()) model->ForceMoving(moving);
+  };
   S::setSpawnDirection = [](Vector3 direction) {
     if (MyPlayer* p = MyPlayer::Instance.get())
       if (PlayerInput* input = p->Input()) input->SetSpawnDirection(direction, 0);

@@ -1,5 +1,6 @@
 #include "run/stage/stage_pickups.h"
 
+#include "engine/audio/audio.h"
 #include "fx/effect_manager.h"
 #include "fx/pickup_effects.h"
 #include "items/xp_damager.h"
@@ -29,7 +30,14 @@ void AddShieldBubble(engine::GameObject& player) {
   look->SetColor("_MainColor", engine::Color(0.45f, 0.75f, 1.0f, 1.0f));
   bubble->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(look);
   bubble->transform().SetLocalScale(engine::Vector3::one * 2.6f);
-  bubble->AddComponent<Shield>();
+  // Its hum, faded out with the bubble's shrink.
+  auto* hum = bubble->AddComponent<engine::AudioSource>();
+  hum->clip = engine::AudioClip::Find("shield_hum");
+  hum->loop = true;
+  hum->playOnAwake = true;
+  hum->volume = 0.3f;
+  if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) hum->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+  bubble->AddComponent<Shield>()->sfx = hum;
   player.AddComponent<ShieldBubbleSpawner>()->bubbleTemplate = bubble;
 }
 

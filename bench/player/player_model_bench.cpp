@@ -13,6 +13,7 @@
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "fx/animation_effects.h"
 #include "player/player_assets.h"
 #include "support/allocation_counter.h"
 
@@ -30,6 +31,7 @@ struct ModelStage {
     engine::RenderSystem::InstallLoopHooks();
     engine::Shader::LoadDirectory(std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders");
     (void)PlayerAssets::Load(std::string(QUILLRUN_SOURCE_DIR) + "/content");
+    InstallAnimationFootstepFx();  // the walk's footstep receiver, as the boot installs it
     engine::LayerMask::SetLayerName(8, "Ground");
     engine::GameObject* floor = engine::GameObject::Create("Floor");
     floor->SetLayer(8);

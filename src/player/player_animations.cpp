@@ -58,6 +58,7 @@ void AddPlayerModelComponent(std::string_view name, engine::GameObject& model) {
     s->clip = engine::AudioClip::Find(clip);
     s->loop = true;
     s->volume = 0;
+    if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) s->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
     return s;
   };
   if (name == "SkatingAnimations") {

@@ -8,7 +8,6 @@
 #include "core/pools/pool_components.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
-#include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
@@ -362,7 +361,6 @@ void AddPlayerFeedback(engine::GameObject& root) {
   sfx->grindStart = engine::AudioClip::Find("grind_start");
   sfx->grindStop = engine::AudioClip::Find("grind_stop");
   sfx->grindFx = marker("GrindSparks", "grindSparks", Vector3::zero);
-  if (engine::Status grind = sfx->CheckGrindSetup(); !grind) engine::Log::Error("{0}", grind.message());
 
   auto* shield = root.AddComponent<PlayerShieldEffects>();
   shield->shieldBreakFx = particles("ShieldBreak", "shieldBreak", {0, 1, 0});

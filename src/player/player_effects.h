@@ -99,7 +99,8 @@ class PlayerSfxs : public engine::Component {
   static constexpr float slideVolume = 0.35f;
 
   // The grind's setup: both grind sources (the loop with its clip), both clips and grindFx; an
-  // error names the first one missing. The player's assembly logs it.
+  // error names the first one missing. A stage without the game's sounds loaded (a headless test)
+  // lacks the clips, so the assembly does not insist; the boot's test checks the game's setup.
   engine::Status CheckGrindSetup() const;
 
   void Evade(bool phantom);

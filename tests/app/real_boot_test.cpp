@@ -39,6 +39,8 @@
 #include "platform/android/input/android_native_input.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
+#include "player/player_animations.h"
+#include "player/player_assets.h"
 #include "player/player_effects.h"
 #include "player/player_health.h"
 #include "progression/saves/save_manager.h"
@@ -308,6 +310,18 @@ TEST_F(RealBootTest, ThePlayersModelStepsLandsAndSoundsThroughTheBootsSeams) {
   EXPECT_EQ(sfx->slideLoop->clip.get(), engine::AudioClip::Find("slide_loop"));
   EXPECT_EQ(sfx->windAudio->clip.get(), engine::AudioClip::Find("wind"));
   EXPECT_TRUE(sfx->CheckGrindSetup().ok()) << sfx->CheckGrindSetup().message();
+  // The skater's rolling sound and the hover rider's hum on their models' templates.
+  engine::GameObject* skaterModel = PlayerAssets::FindTemplate("characters/Zoraziv");
+  ASSERT_NE(skaterModel, nullptr);
+  auto* skater = skaterModel->GetComponent<SkatingAnimations>();
+  ASSERT_TRUE(skater && skater->skateSfx);
+  EXPECT_EQ(skater->skateSfx->clip.get(), engine::AudioClip::Find("skate_roll"));
+  engine::GameObject* hoverModel = PlayerAssets::FindTemplate("characters/DodaVeVove");
+  ASSERT_NE(hoverModel, nullptr);
+  auto* hover = hoverModel->GetComponent<HoverAnimations>();
+  ASSERT_TRUE(hover && hover->audioHoverLoop && hover->audioSpin);
+  EXPECT_EQ(hover->audioHoverLoop->clip.get(), engine::AudioClip::Find("hover_loop"));
+  EXPECT_EQ(hover->audioSpin->clip.get(), engine::AudioClip::Find("hover_spin"));
   // The shield power-up's bubble hums, and fades the hum as it shrinks.
   auto* bubbles = player->GetComponent<ShieldBubbleSpawner>();
   ASSERT_TRUE(bubbles && bubbles->bubbleTemplate);

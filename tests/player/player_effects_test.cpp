@@ -18,6 +18,7 @@
 #include "player/player_assets.h"
 #include "player/player_effects.h"
 #include "player/player_health.h"
+#include "player/player_renderer.h"
 #include "player/shield_bubble.h"
 #include "progression/saves/config_save_file.h"
 #include "progression/saves/save_manager.h"
@@ -189,6 +190,35 @@ TEST_F(PlayerEffectsTest, LandingsFrom8RaiseDustAndShakeAndJumpsLeaveHalfTheSpee
   PlayerMovement::A_Landed.Raise(20.0f);
   EXPECT_EQ(fx->shakes, shakesBefore);
   PlayerCamera::Instance.Reset();
+}
+
+TEST_F(PlayerEffectsTest, ReadyMarkersSitAboveTheModelAndShowWhileReady) {
+  PlayerRenderer* model = PlayerRenderer::AddTo(*stage->player.root);
+  effects->playerRenderer = model;
+  engine::GameObject* flex = effects->flexFx.get();
+  engine::GameObject* mirror = effects->mirrorFx.get();
+  ASSERT_TRUE(flex && mirror);
+  model->transform().SetPosition({0, 3, 0});
+  const Vector3 flexBefore = flex->transform().position();
+  CharacterData tall;
+  tall.colliderHeight = 2;
+  PlayerRenderer::A_CharacterSet.Raise(&tall);
+  EXPECT_NEAR(flex->transform().position().y, 3 + 1.5f, 1e-4f);
+  EXPECT_NEAR(flex->transform().position().x, flexBefore.x, 1e-4f) << "its own x and z";
+  EXPECT_NEAR(flex->transform().position().z, flexBefore.z, 1e-4f);
+  EXPECT_EQ(mirror->transform().position(), flex->transform().position());
+  PlayerRenderer::A_CharacterSet.Raise(nullptr);  // no data: stays
+  EXPECT_NEAR(flex->transform().position().y, 4.5f, 1e-4f);
+  // Shown exactly while ready, its particles running.
+  EXPECT_FALSE(flex->activeSelf());
+  effects->OnFlexReady(true);
+  effects->OnMirrorReady(true);
+  engine::Engine::RunFrames(10);
+  ASSERT_TRUE(flex->activeSelf() && mirror->activeSelf());
+  EXPECT_GT(flex->GetComponentInChildren<engine::ParticleSystem>()->particleCount(), 0);
+  effects->OnFlexReady(false);
+  EXPECT_FALSE(flex->activeSelf());
+  EXPECT_TRUE(mirror->activeSelf());
 }
 
 TEST_F(PlayerEffectsTest, DashParticlesRunExactlyWhileDashing) {

@@ -22,6 +22,7 @@
 #include "player/my_player.h"
 #include "player/player_effects.h"
 #include "player/player_health.h"
+#include "player/player_movement.h"
 #include "player/player_renderer.h"
 #include "run/boot/window_run.h"
 #include "run/inventory/player_inventory.h"
@@ -159,6 +160,29 @@ TEST_F(PlayerModelRunTest, TheCharacterRunsOnTheStageInItsSkinAndHatWithShieldTi
   EXPECT_GT(white.sum(), 600) << "the flash material";
   engine::Engine::RunFrames(30);
   EXPECT_FALSE(model->isDamageFlash) << "over after 0.15 s";
+
+  // A hard landing puffs dust round the feet, and a dash leaves its trail.
+  player->inventory->statusEffects->RemoveStatusEffect(EStatusEffect::Freeze);
+  engine::Engine::RunFrames(2);
+  const testsupport::PngImage calm = Shot("player_calm");
+  PlayerMovement::A_Landed.Raise(14.0f);
+  if (PlayerMovement* movement = player->Movement()) movement->isDashing = true;
+  engine::Engine::RunFrames(6);
+  const testsupport::PngImage dusty = Shot("player_dust");
+  if (PlayerMovement* movement = player->Movement()) movement->isDashing = false;
+  const auto feet = screen(dusty, player->GetFeetPosition());
+  // The dash's white cloud round the body (the sky is bluer, the ground green, the body red); the
+  // landing also bobs the camera, so the pixels are counted, not compared one by one.
+  auto whiteCount = [&](const testsupport::PngImage& image) {
+    int n = 0;
+    for (int y = feet.second - 70; y <= feet.second + 10; ++y)
+      for (int x = feet.first - 60; x <= feet.first + 60; ++x) {
+        const Rgb c = At(image, {x, y});
+        n += std::min({c.r, c.g, c.b}) > 215 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 25;
+      }
+    return n;
+  };
+  EXPECT_GT(whiteCount(dusty), whiteCount(calm) + 40) << "the dash cloud round the player";
 }
 
 }  // namespace

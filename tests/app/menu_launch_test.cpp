@@ -185,6 +185,14 @@ TEST_F(MenuLaunchTest, TheBootsMenuHoldsTheRunSetupWindowsAndTheSceneryFollowsTh
     EXPECT_EQ(part->gameObject().layer(), previewLayer) << part->gameObject().name();
     for (engine::Material* m : part->sharedMaterials()) EXPECT_EQ(m, display->lockedMaterial.get()) << part->gameObject().name();
   }
+  // A claim's coin burst: its sparks join the attractor until the burst is gone.
+  ASSERT_TRUE(MenuParticles::Instance);
+  MenuParticles* coins = MenuParticles::Instance.get();
+  ASSERT_TRUE(coins->coinEffect && coins->coinAttractor);
+  coins->CoinEffect({0, 2, 0});
+  EXPECT_EQ(coins->coinAttractor->particleSystems.size(), 1u);
+  engine::Engine::RunFrames(100);  // past the burst's 1.5 s
+  EXPECT_TRUE(coins->coinAttractor->particleSystems.empty());
   HatSelection* hats = engine::FindObjectOfType<HatSelection>(true);
   ASSERT_NE(hats, nullptr);
   ASSERT_NE(hats->noHatTexture, nullptr) << "the no-hat icon is content";

@@ -324,6 +324,27 @@ void BuildMapsTab(MainMenu& menu, GameObject& tab) {
   BuildChallengesWindow(*selection, t);
 }
 
+// A claimed reward's coins: one burst of gold sparks that the attractor draws to the currency
+// counter, gone after 1.5 s.
+GameObject* CoinBurst() {
+  GameObject* burst = GameObject::CreateTemplate("CoinBurst");
+  burst->AddComponent<DestroyAfter>()->lifetime = 1.5f;
+  GameObject* sparks = GameObject::Create("Coins", &burst->transform());
+  engine::ParticleSystem* system = sparks->AddComponent<engine::ParticleSystem>();
+  system->main.duration = 0.5f;
+  system->main.loop = false;
+  system->main.startLifetime = {0.6f, 1.0f};
+  system->main.startSpeed = {3, 6};
+  system->main.startSize = {0.15f, 0.3f};
+  system->main.startColor = Color(1, 0.84f, 0.25f, 1);
+  system->main.gravityModifier = 0.5f;
+  system->emission.rateOverTime = 0;
+  system->emission.SetBursts({engine::ParticleBurst{0, 14}});
+  system->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
+  system->shape.radius = 0.2f;
+  return burst;
+}
+
 // The news marks on the unlocks, quests and shop buttons.
 void BuildAlerts(MainMenu& menu) {
   MenuAlerts* alerts = menu.gameObject().AddComponent<MenuAlerts>();
@@ -438,6 +459,7 @@ MainMenu* BuildMainMenu() {
   MenuParticles* particlesHome = coins->AddComponent<MenuParticles>();
   particlesHome->cointEffectParent = &t;
   particlesHome->coinAttractor = coins->AddComponent<UiParticleAttractor>();
+  particlesHome->coinEffect = CoinBurst();
   for (const auto& dress : MainMenuScene::dressers) dress(*menu);
   holder->SetActive(true);
   return menu;

@@ -293,6 +293,9 @@ std::shared_ptr<engine::PostProcessProfile> StageProfile() { return std::make_sh
 engine::PostProcessVolume* AttachPostProcessing(PlayerCamera& camera) {
   engine::GameObject* go = engine::GameObject::Create("PostProcessing", &camera.transform());
   auto* volume = go->AddComponent<engine::PostProcessVolume>();
+  // Below every other volume: an effect another one switches on (the death look) wins over the
+  // stage's own.
+  volume->priority = -1;
   volume->profile = post_processing::StageProfile();
   go->AddComponent<PPController>();
   auto* slowmo = go->AddComponent<SlowmoPP>();

@@ -44,17 +44,14 @@
 #include "player/player_effects.h"
 #include "player/player_health.h"
 #include "progression/saves/save_manager.h"
-#include "player/player_animations.h"
 #include "player/player_movement.h"
 #include "player/player_renderer.h"
 #include "player/shield_bubble.h"
-#include "player/player_health.h"
 #include "run/inventory/player_inventory.h"
 #include "world/spawn_player_portal.h"
 #include "core/data/damage_container.h"
 #include "progression/saves/simple_encryptor.h"
 #include "run/boot/run_hooks.h"
-#include "run/inventory/player_inventory.h"
 #include "run/run/game_manager.h"
 #include "run/stage/effect_templates.h"
 #include "support/data_folder.h"
@@ -224,54 +221,6 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
   EXPECT_TRUE(engine::RenderSystem::lastFrame().postProcess.lensDistortion);
   EXPECT_FLOAT_EQ(engine::RenderSystem::lastFrame().postProcess.saturation, -35);
   MyTime::ResetTimeScale();
-}
-
-TEST_F(RealBootTest, ThePlayersModelStepsLandsAndSoundsThroughTheBootsSeams) {
-  RemoveRunHooks();
-  GameBootOptions options;
-  options.contentDir = std::string(QUILLRUN_SOURCE_DIR) + "/content";
-  options.headless = true;
-  ASSERT_EQ(BootGame(options), 0);
-  options.testRun = true;
-  ASSERT_EQ(StartGameRun(options), 0);
-  for (int i = 0; i < 60 && !(MyPlayer::Instance && PlayerCamera::Instance); ++i) engine::Engine::RunFrame(1.0 / 60);
-  MyPlayer* player = MyPlayer::Instance.get();
-  ASSERT_TRUE(player && PlayerCamera::Instance);
-  ASSERT_TRUE(player->playerRenderer);
-  engine::GameObject* model = player->playerRenderer->rendererObject.get();
-  ASSERT_NE(model, nullptr) << "the character's model replaces the capsule";
-
-  // The player's own sounds are content the boot loaded.
-  for (const char* clip : {"slide_start", "slide_loop", "wind", "skate_roll", "hover_loop", "evade", "flex", "grind_loop",
-                           "shield_break", "shield_charge", "footstep_soft_1", "footstep_metal_3", "footstep_boots_2"})
-    EXPECT_NE(engine::AudioClip::Find(clip), nullptr) << clip;
-  PlayerSfxs* sfx = player->playerSfxs.get();
-  ASSERT_NE(sfx, nullptr);
-  ASSERT_TRUE(sfx->slideLoop && sfx->windAudio);
-  EXPECT_EQ(sfx->slideLoop->clip.get(), engine::AudioClip::Find("slide_loop"));
-  EXPECT_EQ(sfx->windAudio->clip.get(), engine::AudioClip::Find("wind"));
-
-  // A walk's footstep event reaches the effect hub's receiver on the model, at the model's feet
-  // (the puffs it takes from the stage's footstep pool: tests/player/player_animations_test.cpp).
-  auto* steps = model->GetComponent<AnimationFootstepFx>();
-  ASSERT_NE(steps, nullptr) << "installed by the boot's hook";
-  ASSERT_TRUE(steps->leftFoot && steps->rightFoot);
-  EXPECT_EQ(steps->leftFoot->gameObject().name(), "footL");
-  EXPECT_EQ(steps->rightFoot->gameObject().name(), "footR");
-  EXPECT_TRUE(steps->leftFoot->IsChildOf(model->transform()));
-  EXPECT_TRUE(model->SendMessage("LeftFoot"));
-  EXPECT_TRUE(model->SendMessage("RightFoot"));
-
-  // Landings shake the player camera from a fall speed of 8.
-  engine::GameObject* shakerObject = PlayerCamera::Instance->shaker.get();
-  ASSERT_NE(shakerObject, nullptr);
-  auto* shaker = shakerObject->GetComponent<engine::CameraShaker>();
-  ASSERT_NE(shaker, nullptr);
-  const int before = shaker->activeShakes();
-  PlayerMovement::A_Landed.Raise(7.9f);
-  EXPECT_EQ(shaker->activeShakes(), before);
-  PlayerMovement::A_Landed.Raise(8.0f);
-  EXPECT_EQ(shaker->activeShakes(), before + 1);
 }
 
 TEST_F(RealBootTest, ThePlayersModelStepsLandsAndSoundsThroughTheBootsSeams) {

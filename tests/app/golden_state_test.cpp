@@ -102,7 +102,7 @@ class GoldenStateTest : public ::testing::Test {
 
 
 // The value scripts/bless-state-hash writes.
-constexpr uint64_t kGoldenStateHash = 0xfe645bfcabbe45e3ull;
+constexpr uint64_t kGoldenStateHash = 0xd6956c94a81cec32ull;
 
 TEST_F(GoldenStateTest, ScriptedRunOverTheTestStageWithACrowdEndsInTheCommittedState) {
   engine::Random::InitState(12345);

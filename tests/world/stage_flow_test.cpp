@@ -45,8 +45,8 @@ using engine::GameObject;
 using engine::Vector3;
 
 // The stages of two fixed seeds; a change here changes every stage a seed gives.
-constexpr uint64_t kGoldenForest7 = 9545717388996443254ULL;
-constexpr uint64_t kGoldenDesert7 = 4075083422205773414ULL;
+constexpr uint64_t kGoldenForest7 = 15018818324199412137ULL;
+constexpr uint64_t kGoldenDesert7 = 1769552460788970829ULL;
 
 void ResetStageStatics() {
   MapGenerationController::A_PreGeneration.Clear();

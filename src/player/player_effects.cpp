@@ -9,6 +9,8 @@
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "engine/loop/loop.h"
+#include "items/item_mirror.h"
+#include "items/passives/passive_ability_flex.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
 #include "player/player_assets.h"
@@ -58,10 +60,14 @@ float PlayerEffects::RemapHpRatio(float hpRatio, float min, float max) {
 void PlayerEffects::Awake() {
   Instance = this;
   PlayerRenderer::A_CharacterSet.Add(this, &PlayerEffects::OnCharacterSet);
+  ItemMirror::A_MirrorReady.Add(this, &PlayerEffects::OnMirrorReady);
+  PassiveAbilityFlex::A_FlexReady.Add(this, &PlayerEffects::OnFlexReady);
 }
 
 void PlayerEffects::OnDestroy() {
   PlayerRenderer::A_CharacterSet.Remove(this, &PlayerEffects::OnCharacterSet);
+  ItemMirror::A_MirrorReady.Remove(this, &PlayerEffects::OnMirrorReady);
+  PassiveAbilityFlex::A_FlexReady.Remove(this, &PlayerEffects::OnFlexReady);
   if (Instance.get() == this) Instance.Reset();
 }
 

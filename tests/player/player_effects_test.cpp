@@ -10,6 +10,8 @@
 #include "core/data/character_data.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
+#include "items/item_mirror.h"
+#include "items/passives/passive_ability_flex.h"
 #include "pickups/pickup.h"
 #include "pickups/powerups.h"
 #include "engine/anim/anim.h"
@@ -211,14 +213,16 @@ TEST_F(PlayerEffectsTest, ReadyMarkersSitAboveTheModelAndShowWhileReady) {
   EXPECT_NEAR(flex->transform().position().y, 4.5f, 1e-4f);
   // Shown exactly while ready, its particles running.
   EXPECT_FALSE(flex->activeSelf());
-  effects->OnFlexReady(true);
-  effects->OnMirrorReady(true);
+  PassiveAbilityFlex::A_FlexReady.Raise(true);
+  ItemMirror::A_MirrorReady.Raise(true);
   engine::Engine::RunFrames(10);
   ASSERT_TRUE(flex->activeSelf() && mirror->activeSelf());
   EXPECT_GT(flex->GetComponentInChildren<engine::ParticleSystem>()->particleCount(), 0);
-  effects->OnFlexReady(false);
+  PassiveAbilityFlex::A_FlexReady.Raise(false);
   EXPECT_FALSE(flex->activeSelf());
   EXPECT_TRUE(mirror->activeSelf());
+  ItemMirror::A_MirrorReady.Raise(false);
+  EXPECT_FALSE(mirror->activeSelf());
 }
 
 TEST_F(PlayerEffectsTest, DashParticlesRunExactlyWhileDashing) {

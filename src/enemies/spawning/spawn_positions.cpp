@@ -195,9 +195,12 @@ engine::Vector3 SpawnPositions::GetRandomSpawnPositionOnMap(float extraHeight) {
   engine::Vector3 lower = MapInfo::mapBoundsLower;
   engine::Vector3 upper = MapInfo::mapBoundsUpper;
   for (int i = 0; i < randomMapAttempts; ++i) {
-    engine::Vector3 from(engine::Random::Range(lower.x, upper.x), upper.y + 1.0f, engine::Random::Range(lower.z, upper.z));
+    // The extra height raises where the ray starts (over objects taller than the bounds), not the
+    // point found: that stays on the ground.
+    engine::Vector3 from(engine::Random::Range(lower.x, upper.x), upper.y + 1.0f + std::max(0.0f, extraHeight),
+                         engine::Random::Range(lower.z, upper.z));
     engine::Vector3 point;
-    if (CastDown(from, mask, point)) return point + engine::Vector3::up * extraHeight;
+    if (CastDown(from, mask, point)) return point;
   }
   return INVALID_POS;
 }

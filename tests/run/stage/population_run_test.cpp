@@ -281,6 +281,10 @@ TEST_F(PopulationRunTest, TumbleweedsRollGiveTheirRewardAndGoBackToTheirPool) {
     EXPECT_LE(p.x, MapInfo::mapBoundsUpper.x + 1);
     EXPECT_GE(p.z, MapInfo::mapBoundsLower.z - 1);
     EXPECT_LE(p.z, MapInfo::mapBoundsUpper.z + 1);
+    // The search's extra height raises only where its ray starts: the weed rolls on the ground.
+    EXPECT_LE(p.y, MapInfo::mapBoundsUpper.y + 2) << "not dropped from far above the stage";
+    engine::RaycastHit below;
+    EXPECT_TRUE(engine::Physics::Raycast(p, Vector3::down, below, 3.0f)) << "ground right under it";
   }
   // They go when their time is up: a minute of game time at most, cut short here.
   ASSERT_FALSE(MyTime::paused);

@@ -345,6 +345,26 @@ TEST(PhysicsWorldFiltering, LayerMatrixAndIgnoreCollision) {
   EXPECT_NEAR(w.GetPosition(paired).y, 0.5f, 0.05f);
 }
 
+// A collider moved to another layer at run time meets what its new layer meets, both ways.
+TEST(PhysicsWorldFiltering, ALayerChangeAtRunTimeTakesEffectBothWays) {
+  PhysicsWorld w;
+  TestFloor floor = BuildTestFloor(w);
+  w.IgnoreLayerCollision(3, kGroundLayer);
+  ColliderId col;
+  BodyId ball = AddSphereBody(w, Vector3(0, 1, 0), 0.5f, 5, &col);
+  for (int i = 0; i < 50; ++i) w.Simulate(kDt);
+  ASSERT_NEAR(w.GetPosition(ball).y, 0.5f, 0.05f) << "layer 5 stands on the floor";
+  w.SetColliderLayer(col, 3);
+  for (int i = 0; i < 50; ++i) w.Simulate(kDt);
+  EXPECT_LT(w.GetPosition(ball).y, -1.0f) << "layer 3 falls through it";
+  w.SetColliderLayer(col, 5);
+  w.SetPosition(ball, Vector3(0, 1, 0));
+  w.SetVelocity(ball, Vector3());
+  for (int i = 0; i < 50; ++i) w.Simulate(kDt);
+  EXPECT_NEAR(w.GetPosition(ball).y, 0.5f, 0.05f) << "back on layer 5, it stands again";
+  (void)floor;
+}
+
 // ---- Crowds ---------------------------------------------------------------------------------
 
 TEST(PhysicsWorldCrowd, CrowdStandsOnTheFloorApartAndStaysVisibleToQueries) {

@@ -67,6 +67,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 struct OverlapFilter : btOverlapFilterCallback {
   explicit OverlapFilter(PhysicsWorld::Impl* impl) : impl_(impl) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    // The proxies carry their object's layer and the layers it meets (see TagProxy), so a crowd's
+    // neighbours on layers kept apart are refused without looking up their records.
+    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
     return impl_->ObjectsMayTouch(static_cast<const btCollisionObject*>(p0->m_clientObject),
                                   static_cast<const btCollisionObject*>(p1->m_clientObject));
   }
@@ -324,6 +327,7 @@ void PhysicsWorld::Impl::AddStandalone(ColliderRec& c) {
   staticsDirty = true;
   if (!c.standalone || c.inWorld) return;
   world->addCollisionObject(c.standalone.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  TagProxy(*c.standalone);
   c.inWorld = true;
 }
 
@@ -379,6 +383,7 @@ void PhysicsWorld::Impl::RebuildBody(uint32_t slot) {
   UpdateBodyFlags(b);
   if (b.enabled) {
     world->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    TagProxy(*b.rb);
     b.inWorld = true;
   }
   for (uint32_t cs : b.colliders) {
@@ -445,6 +450,7 @@ void PhysicsWorld::Impl::Readd(const btCollisionObject* obj) {
     if (b.inWorld) {
       world->removeRigidBody(b.rb.get());
       world->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      TagProxy(*b.rb);
     }
   } else if (obj->getUserIndex2() == kColliderObject) {
     ColliderRec& c = colliders[obj->getUserIndex()];
@@ -488,6 +494,24 @@ ObjectInfo PhysicsWorld::Impl::Info(const btCollisionObject* obj) const {
     info.solidStatic = !b && !c.desc.isTrigger;
   }
   return info;
+}
+
+// The layer an object collides as, and the layers the matrix lets it meet, in its broadphase
+// proxy's filter group and mask. Objects are added again whenever either changes (a layer set, a
+// body rebuilt, the matrix changed), so the proxy is tagged at every add.
+void PhysicsWorld::Impl::TagProxy(btCollisionObject& obj) const {
+  btBroadphaseProxy* proxy = obj.getBroadphaseHandle();
+  if (!proxy) return;
+  int layer = 0;
+  if (obj.getUserIndex2() == kColliderObject) {
+    layer = colliders[obj.getUserIndex()].desc.layer;
+  } else {
+    const BodyRec& body = bodies[obj.getUserIndex()];
+    layer = body.singleCollider >= 0 ? colliders[body.singleCollider].desc.layer : body.desc.layer;
+  }
+  layer &= 31;
+  proxy->m_collisionFilterGroup = static_cast<int>(1u << layer);
+  proxy->m_collisionFilterMask = static_cast<int>(~ignoreMatrix[layer]);
 }
 
 bool PhysicsWorld::Impl::Ignored(uint32_t a, uint32_t b) const {

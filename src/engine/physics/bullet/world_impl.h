@@ -263,6 +263,7 @@ struct PhysicsWorld::Impl {
   bool ObjectsMayTouch(const btCollisionObject* a, const btCollisionObject* b) const;
   bool LayersCollide(int a, int b) const { return ((ignoreMatrix[a & 31] >> (b & 31)) & 1u) == 0; }
   bool Ignored(uint32_t a, uint32_t b) const;
+  void TagProxy(btCollisionObject& obj) const;
   int ColliderForPoint(const btCollisionObject* obj, int index) const;
 
   // -- stepping --

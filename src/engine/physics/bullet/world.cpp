@@ -67,7 +67,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 struct OverlapFilter : btOverlapFilterCallback {
   explicit OverlapFilter(PhysicsWorld::Impl* impl) : impl_(impl) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    // The proxies carry their object's layer and the layers it meets (see TagProxy), so a crowd's
+    // The proxies carry their object's layer and the layers it meets (see FilterOf), so a crowd's
     // neighbours on layers kept apart are refused without looking up their records.
     if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
     return impl_->ObjectsMayTouch(static_cast<const btCollisionObject*>(p0->m_clientObject),
@@ -326,8 +326,8 @@ void PhysicsWorld::Impl::UpdateBodyFlags(BodyRec& b) {
 void PhysicsWorld::Impl::AddStandalone(ColliderRec& c) {
   staticsDirty = true;
   if (!c.standalone || c.inWorld) return;
-  world->addCollisionObject(c.standalone.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-  TagProxy(*c.standalone);
+  const ProxyFilter f = FilterOf(*c.standalone);
+  world->addCollisionObject(c.standalone.get(), f.group, f.mask);
   c.inWorld = true;
 }
 
@@ -382,8 +382,8 @@ void PhysicsWorld::Impl::RebuildBody(uint32_t slot) {
   b.rb->setInterpolationWorldTransform(t);
   UpdateBodyFlags(b);
   if (b.enabled) {
-    world->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    TagProxy(*b.rb);
+    const ProxyFilter f = FilterOf(*b.rb);
+    world->addRigidBody(b.rb.get(), f.group, f.mask);
     b.inWorld = true;
   }
   for (uint32_t cs : b.colliders) {
@@ -449,8 +449,8 @@ void PhysicsWorld::Impl::Readd(const btCollisionObject* obj) {
     BodyRec& b = bodies[info.body];
     if (b.inWorld) {
       world->removeRigidBody(b.rb.get());
-      world->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-      TagProxy(*b.rb);
+      const ProxyFilter f = FilterOf(*b.rb);
+      world->addRigidBody(b.rb.get(), f.group, f.mask);
     }
   } else if (obj->getUserIndex2() == kColliderObject) {
     ColliderRec& c = colliders[obj->getUserIndex()];
@@ -496,12 +496,11 @@ ObjectInfo PhysicsWorld::Impl::Info(const btCollisionObject* obj) const {
   return info;
 }
 
-// The layer an object collides as, and the layers the matrix lets it meet, in its broadphase
-// proxy's filter group and mask. Objects are added again whenever either changes (a layer set, a
-// body rebuilt, the matrix changed), so the proxy is tagged at every add.
-void PhysicsWorld::Impl::TagProxy(btCollisionObject& obj) const {
-  btBroadphaseProxy* proxy = obj.getBroadphaseHandle();
-  if (!proxy) return;
+// The layer an object collides as, and the layers the matrix lets it meet, as the filter group
+// and mask of its broadphase proxy. They are given when the object is added, since the broadphase
+// looks for the new proxy's pairs at once; objects are added again whenever either changes (a
+// layer set, a body rebuilt, the matrix changed).
+ProxyFilter PhysicsWorld::Impl::FilterOf(const btCollisionObject& obj) const {
   int layer = 0;
   if (obj.getUserIndex2() == kColliderObject) {
     layer = colliders[obj.getUserIndex()].desc.layer;
@@ -510,8 +509,7 @@ void PhysicsWorld::Impl::TagProxy(btCollisionObject& obj) const {
     layer = body.singleCollider >= 0 ? colliders[body.singleCollider].desc.layer : body.desc.layer;
   }
   layer &= 31;
-  proxy->m_collisionFilterGroup = static_cast<int>(1u << layer);
-  proxy->m_collisionFilterMask = static_cast<int>(~ignoreMatrix[layer]);
+  return {static_cast<int>(1u << layer), static_cast<int>(~ignoreMatrix[layer])};
 }
 
 bool PhysicsWorld::Impl::Ignored(uint32_t a, uint32_t b) const {

@@ -155,6 +155,11 @@ struct CrowdScratch {
   }
 };
 
+// A broadphase proxy's filter group (its layer's bit) and mask (the layers it meets).
+struct ProxyFilter {
+  int group, mask;
+};
+
 struct ObjectInfo {
   int body = -1;      // body slot
   int collider = -1;  // collider slot, -1 for a body with several colliders
@@ -263,7 +268,7 @@ struct PhysicsWorld::Impl {
   bool ObjectsMayTouch(const btCollisionObject* a, const btCollisionObject* b) const;
   bool LayersCollide(int a, int b) const { return ((ignoreMatrix[a & 31] >> (b & 31)) & 1u) == 0; }
   bool Ignored(uint32_t a, uint32_t b) const;
-  void TagProxy(btCollisionObject& obj) const;
+  physics_detail::ProxyFilter FilterOf(const btCollisionObject& obj) const;
   int ColliderForPoint(const btCollisionObject* obj, int index) const;
 
   // -- stepping --

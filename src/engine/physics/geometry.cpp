@@ -1,6 +1,5 @@
 #include "engine/physics/geometry.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace engine::physics_detail {
@@ -262,25 +261,6 @@ float ClosestSegmentBox(Vector3 p, Vector3 q, Vector3 center, Quaternion rotatio
     Vector3 x = lp + (lq - lp) * t;
     return (clampBox(x) - x).sqrMagnitude();
   };
-  // A segment square to two of the box's faces (a standing capsule on an axis-aligned floor or
-  // wall, the usual case) has its closest point in closed form: the first point of the segment
-  // inside the slab of the remaining axis, or the end nearer to it. That is where the search
-  // below settles too, as it keeps the lower half on ties.
-  int moving = -1, movingAxes = 0;
-  for (int i = 0; i < 3; ++i)
-    if (lp[i] != lq[i]) moving = i, ++movingAxes;
-  if (movingAxes <= 1) {
-    Vector3 x = lp;
-    if (moving >= 0) {
-      const float a = lp[moving], b = lq[moving], h = he[moving];
-      if (a < -h && b > a) x[moving] = std::min(b, -h);
-      else if (a > h && b < a) x[moving] = std::max(b, h);
-    }
-    Vector3 cx = clampBox(x);
-    onSeg = center + rotation * x;
-    onBox = center + rotation * cx;
-    return (cx - x).sqrMagnitude();
-  }
   float lo = 0.0f, hi = 1.0f;
   for (int i = 0; i < 24; ++i) {
     float m1 = lo + (hi - lo) / 3.0f, m2 = hi - (hi - lo) / 3.0f;

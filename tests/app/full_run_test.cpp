@@ -98,12 +98,12 @@ class FullRunTest : public ::testing::Test {
     target.transform().SetPosition(player->transform().position() + player->transform().forward() * 2.0f);
     engine::Physics::SyncTransforms();  // a collider that stood still until now follows the move
     // The stage's own objects near the spawn (chests, pots) step aside for the script's target.
-    std::vector<engine::GameObject*> aside;
+    std::vector<engine::Handle<engine::GameObject>> aside;  // some may be gone by the use's end
     for (BaseInteractable* other : engine::FindObjectsOfType<BaseInteractable>())
       if (other != &target && other->gameObject().CompareTag("Interactable") &&
           (other->transform().position() - player->transform().position()).magnitude() < 12) {
         other->gameObject().SetTag("Untagged");
-        aside.push_back(&other->gameObject());
+        aside.emplace_back(&other->gameObject());
       }
     auto* detector = player->GetComponent<DetectInteractables>();
     ASSERT_NE(detector, nullptr);
@@ -114,7 +114,8 @@ class FullRunTest : public ::testing::Test {
     const auto token = DetectInteractables::A_Interacted.AddLambda([&](BaseInteractable*, bool result) { used = result; });
     detector->TryInteract();
     DetectInteractables::A_Interacted.RemoveToken(token);
-    for (engine::GameObject* other : aside) other->SetTag("Interactable");
+    for (const engine::Handle<engine::GameObject>& other : aside)
+      if (engine::GameObject* go = other.get()) go->SetTag("Interactable");
     ASSERT_TRUE(used) << what << " was used";
   }
 

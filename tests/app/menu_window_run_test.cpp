@@ -269,6 +269,32 @@ TEST_F(MenuWindowRunTest, MainAndMapTabsAreDrawnWithLabelsLocksAndTheArrow) {
   SelectionGroupToggleSingleButton* hell = MapButton(EMap::Hell);
   ASSERT_NE(hell, nullptr);
   EXPECT_TRUE(hell->GetComponent<MapEntry>()->locked->activeSelf()) << "Hell is locked on a fresh save";
+
+  // Behind the main tab the scenery is dressed as each map: its background set shows its colours.
+  menu->GoToMenu();
+  Frames(60);
+  struct Look {
+    EMap map;
+    const char* shot;
+    bool (*colour)(Rgb);
+  };
+  const Look looks[] = {
+      {EMap::Desert, "menu_desert.png", [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < c.r - 40; }},
+      {EMap::Graveyard, "menu_graveyard.png", [](Rgb c) { return std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 14 && c.r < 120; }},
+      {EMap::Hell, "menu_hell.png", [](Rgb c) { return c.r > c.g + 50 && c.r > c.b + 50; }},
+      {EMap::Forest, "menu_forest.png", [](Rgb c) { return c.g > c.r + 15 && c.g > c.b + 5 && c.g < 140; }},
+  };
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.shot);
+    maps->runConfig->mapData = DataManager::Instance->GetMap(look.map);
+    maps->ApplyTier(0);
+    MapSelectionUi::A_RunConfigChanged.Raise(maps->runConfig.get());
+    Frames(5);
+    auto shot = Shot(look.shot);
+    ASSERT_TRUE(shot);
+    // The band behind the title, right of the buttons, where the background pieces stand.
+    EXPECT_GT(Count(*shot, engine::Rect(500, 360, 780, 200), look.colour), 1500);
+  }
 }
 
 TEST_F(MenuWindowRunTest, TheMouseChoosesEverythingAndTheChoicesSurviveARelaunch) {

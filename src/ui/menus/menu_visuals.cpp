@@ -3,7 +3,13 @@
 #include "core/data/data_services.h"
 #include "ui/menus/map_selection.h"
 #include "ui/menus/run_config.h"
+#include "world/stage_assets.h"
 #include "world/stage_objects.h"
+
+engine::Material* MenuVisuals::FindMaterial(const std::string& name) {
+  if (engine::Material* m = StageAssets::FindMaterial(name)) return m;
+  return DataServices::findMaterial ? DataServices::findMaterial(name) : nullptr;
+}
 
 void MenuVisuals::Awake() { MapSelectionUi::A_RunConfigChanged.Add(this, &MenuVisuals::OnRunConfigChanged); }
 
@@ -29,8 +35,8 @@ void MenuVisuals::Set(const MapData* mapData, std::shared_ptr<const StageData> s
   if (!mapData || !stageData) return;
   if (engine::GameObject* old = particles.get()) engine::Destroy(old);
   particles = nullptr;
-  if (engine::MeshRenderer* t = terrain.get(); t && DataServices::findMaterial && !stageData->triplanarMaterial.empty())
-    if (engine::Material* m = DataServices::findMaterial(stageData->triplanarMaterial)) t->SetSharedMaterial(m);
+  if (engine::MeshRenderer* t = terrain.get(); t && !stageData->triplanarMaterial.empty())
+    if (engine::Material* m = FindMaterial(stageData->triplanarMaterial)) t->SetSharedMaterial(m);
   if (engine::Light* sun = sunLight.get()) stageData->ApplyFogAndSky(sun);
   engine::RenderSettings::fogDensity = 0.007f;
   if (engine::GameObject* p = stageData->SpawnParticles()) {
@@ -41,8 +47,8 @@ void MenuVisuals::Set(const MapData* mapData, std::shared_ptr<const StageData> s
     }
   }
   if (GrassChunkManager* grass = grassRenderer.get();
-      grass && DataServices::findMaterial && !stageData->grassMaterial.empty() && stageData->grassPerChunk > 0)
-    if (engine::Material* m = DataServices::findMaterial(stageData->grassMaterial)) {
+      grass && !stageData->grassMaterial.empty() && stageData->grassPerChunk > 0)
+    if (engine::Material* m = FindMaterial(stageData->grassMaterial)) {
       grass->Set(m, stageData->grassPerChunk);
       grass->gameObject().SetActive(true);
     }

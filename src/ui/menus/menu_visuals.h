@@ -43,4 +43,6 @@ class MenuVisuals : public engine::Component {
 
  private:
   engine::Routine DressAgainLater();
+  // A stage's material by name: the stage generator's, else the data services' lookup.
+  static engine::Material* FindMaterial(const std::string& name);
 };

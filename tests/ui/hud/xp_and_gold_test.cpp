@@ -42,6 +42,7 @@ class HudCountersTest : public testsupport::EngineTest {
     MyTime::Init();
     MyTime::paused = false;
     MyTime::time = 0;
+    LevelupScreen::isLevelingUp = false;  // whatever an earlier test of the program left
     engine::GameObject::Create("Clock")->AddComponent<testsupport::ClockDriver>();
     saves = std::make_unique<testsupport::TestSaves>();
     canvas = engine::ui::CreateCanvas("HUD");

@@ -176,10 +176,14 @@ engine::GameObject* BuildStatsPage(engine::Transform& pages, engine::Handle<Deat
 // The card's burst: one shot of sparks flying out of the picture, on engine time (the clock is
 // paused under the end screen).
 engine::ParticleSystem* VictoryBurst(engine::Transform& parent) {
-  engine::GameObject* go = engine::GameObject::Create("VictoryBurst", &parent);
+  UiParticles* sparks = engine::ui::CreateChild<UiParticles>(parent, "VictoryBurst");
+  sparks->raycastTarget = false;
+  sparks->rectTransform()->anchoredPosition = {0, 40};
+  engine::GameObject* go = &sparks->gameObject();
   go->SetActive(false);
-  go->transform().SetLocalPosition({0, 40, -50});
   auto* ps = go->AddComponent<engine::ParticleSystem>();
+  sparks->system = ps;
+  ps->renderingEnabled = false;  // drawn by the UI, over the card
   ps->main.duration = 1.5f;
   ps->main.loop = false;
   ps->main.playOnAwake = false;

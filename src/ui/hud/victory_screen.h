@@ -9,6 +9,7 @@
 //   +1.75 s counting ends (at least one silver per 0.12 s; Interact skips to the end), the
 //           counter pops, the coins show; 0.25 s later continue fades and scales in, hovered
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
@@ -19,6 +20,14 @@
 class UiAnimation;
 class MyButton;
 struct MyAchievement;
+
+// A particle system drawn as UI: one quad per live particle of the system on its object, in the
+// rect's local space, so a burst shows over a card that covers the view.
+class UiParticles : public engine::Graphic {
+ public:
+  engine::Handle<engine::ParticleSystem> system;
+  void Populate(std::vector<engine::UiVertexQuad>& out) override;
+};
 
 class VictoryScreen : public engine::Component {
  public:

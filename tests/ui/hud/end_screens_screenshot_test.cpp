@@ -183,8 +183,25 @@ TEST_F(EndShotTest, TheVictoryCardIsTintedByTheTierAndCountsTheSilver) {
   DeathScreen& screen = *ui->deathScreen;
   screen.tierVictory = true;
   screen.ShowStats();
-  Engine::RunFrames(200);
+  // A third of a second in, the burst's sparks fly over the card in the tier's colour.
+  Engine::RunFrames(20);
+  Grab("victory-burst");
+  {
+    const engine::UiElementRecord* burst = engine::RenderSystem::lastFrame().ui.Find("VictoryBurst");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_GT(burst->quadCount, 20);
+    const engine::Color tier = MyColorUtility::GetTierColor(2);
+    int sparks = 0;
+    for (const engine::UiQuadRecord& q : engine::RenderSystem::lastFrame().ui.QuadsOf(*burst)) {
+      auto p = At(std::clamp(static_cast<int>(q.min.x + q.max.x) / 2, 0, w - 1),
+                  std::clamp(static_cast<int>(q.min.y + q.max.y) / 2, 0, h - 1));
+      sparks += std::abs(p[0] - tier.r * 255) < 60 && std::abs(p[1] - tier.g * 255) < 60 && std::abs(p[2] - tier.b * 255) < 60;
+    }
+    EXPECT_GT(sparks, 10) << "sparks drawn in the tier colour";
+  }
+  Engine::RunFrames(180);
   Grab("victory");
+  EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("VictoryBurst"), nullptr) << "the burst is over";
   const engine::Color bg = VictoryScreen::GetBackgroundColor();
   auto corner = At(5, 5);
   EXPECT_NEAR(corner[0], bg.r * 255 * 0.99f + 0.01f * 0.2f * 255, 6);

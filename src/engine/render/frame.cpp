@@ -136,6 +136,18 @@ Material* DefaultParticleMaterial() {
   return m;
 }
 
+Material* DefaultLineMaterial() {
+  static Handle<Material> material;
+  Shader* shader = Shader::Find("Quillrun/Line");
+  Material* m = material.get();
+  if (!m || (shader && m->shader() != shader)) {
+    m = Material::Create(shader);
+    m->SetName("Default-Line");
+    material = m;
+  }
+  return m;
+}
+
 Result<std::vector<uint8_t>> ReadBackendPixels(RenderTexture* source, int x, int y, int w, int h) {
   return EnsureBackend().ReadPixels(source, x, y, w, h);
 }
@@ -494,6 +506,7 @@ void BuildFrame() {
       int n = std::min(mesh->subMeshCount(), std::max(1, materialCount));
       for (int s = 0; s < n; ++s) {
         const Material* m = s < materialCount ? r->sharedMaterialAt(s) : nullptr;
+        if (!m) m = r->fallbackMaterial();
         push(mesh, s, m, &r->propertyBlock(), r, layer, model, wb);
       }
     }

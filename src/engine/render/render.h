@@ -514,6 +514,8 @@ class Renderer : public Component {
   bool isVisible() const { return visibleFrame_ != 0 && visibleFrame_ == lastRenderedFrame(); }
 
   virtual Mesh* drawnMesh() const;
+  // What a renderer without a material draws with (none: the error shader).
+  virtual const Material* fallbackMaterial() const { return nullptr; }
   void MarkVisible(uint64_t frame) const { visibleFrame_ = frame; }
   static uint64_t lastRenderedFrame();
 
@@ -560,6 +562,70 @@ class SkinnedMeshRenderer final : public Renderer {
   mutable uint64_t posedSource_ = 0;  // the shared mesh's slot and revision it was made from
   mutable std::vector<Vector3> vertices_, normals_;
   mutable std::vector<Matrix4x4> skin_;
+};
+
+// Strips that face the main camera (with none, they lie flat): a line through its points, a trail
+// behind its moving object. Colour and width run from the start to the end (a trail starts at its
+// newest point); the strip's vertex colours carry the colour, times the material's "_Color". With
+// no material they draw with the engine's line material (unlit, alpha-blended, "Quillrun/Line").
+// Built once per frame (and again at drawing) in the renderer's space, so `bounds` holds them.
+class LineRenderer final : public Renderer {
+ public:
+  Color startColor = Color::white, endColor = Color::white;
+  float startWidth = 0.1f, endWidth = 0.1f;
+  bool useWorldSpace = true;  // points in world space, else in this object's space
+
+  int positionCount() const { return static_cast<int>(positions_.size()); }
+  void SetPositionCount(int count);
+  void SetPositions(std::span<const Vector3> positions);
+  void SetPosition(int index, Vector3 position);  // out of range: ignored
+  Vector3 GetPosition(int index) const;           // out of range: zero
+
+  Mesh* drawnMesh() const override;
+  const Material* fallbackMaterial() const override;
+  LineRenderer() = default;
+  LineRenderer(const LineRenderer& other);
+  void OnDestroy() override;
+
+ private:
+  std::vector<Vector3> positions_;
+  mutable Handle<Mesh> mesh_;
+  mutable uint64_t meshKey_ = 0;
+  mutable std::vector<Vector3> scratch_;
+};
+
+// Leaves a point where its object is whenever it has moved `minVertexDistance` (in LateUpdate);
+// each point lives `time` seconds of the engine clock. Not emitting, it adds none and lets the
+// rest fade out.
+class TrailRenderer final : public Renderer {
+ public:
+  float time = 0.5f;
+  float minVertexDistance = 0.1f;
+  bool emitting = true;
+  Color startColor = Color::white, endColor = Color(1, 1, 1, 0);
+  float startWidth = 0.1f, endWidth = 0.0f;
+
+  int positionCount() const { return static_cast<int>(points_.size()); }
+  Vector3 GetPosition(int index) const;  // 0 is the oldest; out of range: zero
+  void Clear() { points_.clear(); }
+
+  void OnEnable() override;
+  void LateUpdate() override;
+  Mesh* drawnMesh() const override;
+  const Material* fallbackMaterial() const override;
+  TrailRenderer() = default;
+  TrailRenderer(const TrailRenderer& other);
+  void OnDestroy() override;
+
+ private:
+  struct Point {
+    Vector3 position;  // world
+    float born = 0;    // engine time
+  };
+  std::vector<Point> points_;
+  mutable Handle<Mesh> mesh_;
+  mutable uint64_t meshKey_ = 0;
+  mutable std::vector<Vector3> scratch_;
 };
 
 class Light final : public Component {

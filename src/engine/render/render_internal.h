@@ -26,6 +26,8 @@ Texture2D* DefaultTexture(std::string_view name);
 // What particle systems without a material of their own are drawn with: unlit, alpha-blended,
 // with an instanced "_Color" (the error shader until the particle shader is loaded).
 Material* DefaultParticleMaterial();  // "white", "black", "grey"/"gray", "bump"
+// What lines and trails without a material draw with: vertex colour x "_Color", alpha-blended.
+Material* DefaultLineMaterial();
 
 // ---- Frame view ----
 inline constexpr int kMaxInstancedProperties = 4;

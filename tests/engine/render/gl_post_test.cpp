@@ -229,5 +229,32 @@ TEST_F(GlPostTest, FogSwitchedOffBeforeOneCameraLeavesThatCameraClear) {
   EXPECT_TRUE(RenderSettings::fog);
 }
 
+TEST_F(GlPostTest, ALineDrawsAcrossTheScreenInItsColours) {
+  QR_NEED_OFFSCREEN_GL();
+  BuildScene();
+  ball->SetActive(false);
+  LineRenderer* line = GameObject::Create("Beam")->AddComponent<LineRenderer>();
+  const Vector3 points[] = {{-3, 1, 0}, {3, 1, 0}};
+  line->SetPositions(points);
+  line->startWidth = line->endWidth = 0.3f;
+  line->startColor = Color(1, 0, 0, 1);
+  line->endColor = Color(0, 0, 1, 1);
+  Grab();
+  Keep("line.png");
+  // One metre up at five metres: about 42 pixels above the middle.
+  const Pixel left = At(60, 78), right = At(260, 78);
+  EXPECT_GT(left.r, 180) << Show(left);
+  EXPECT_LT(left.b, 100) << Show(left);
+  EXPECT_GT(right.b, 180) << Show(right);
+  EXPECT_LT(right.r, 100) << Show(right);
+  EXPECT_NEAR(At(160, 140).r, 128, 2) << "below the line: the background";
+  // Half see-through: the grey shows through.
+  line->startColor.a = line->endColor.a = 0.5f;
+  Grab();
+  const Pixel half = At(60, 78);
+  EXPECT_NEAR(half.r, (left.r + 128) / 2, 4) << Show(half);
+  EXPECT_NEAR(half.g, (left.g + 128) / 2, 4) << Show(half);
+}
+
 }  // namespace
 }  // namespace engine

@@ -353,7 +353,13 @@ void BuildFrame() {
   // Post-processing: each effect comes from the enabled volume of the highest priority (the latest
   // enabled on a tie) whose profile has it switched on; a volume that holds an effect switched off
   // leaves it to the volumes below. The record names the highest volume that gave any.
-  view.post = PostProcessRecord{};
+  {
+    // Start from nothing but keep the name's storage, so a steady frame allocates nothing.
+    std::string name = std::move(view.post.volume);
+    name.clear();
+    view.post = PostProcessRecord{};
+    view.post.volume = std::move(name);
+  }
   {
     PostProcessRecord& post = view.post;
     const PostProcessVolume* top = nullptr;

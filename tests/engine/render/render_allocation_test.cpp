@@ -2,6 +2,8 @@
 // replaces the global allocator; it only counts while a test asks it to.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/loop/loop.h"
@@ -42,6 +44,17 @@ TEST(RenderAllocation, SteadyNullFramesAndInputSamplesAllocateNothing) {
     r->SetSharedMaterial(i < 50 ? crowd : plain);
     if (i % 7 == 0) r->SetPropertyBlock(tint);
   }
+  // An outlined renderer and a post volume with every effect on, under a name too long to be
+  // kept inside the string.
+  GameObject::Find("Enemy")->GetComponent<MeshRenderer>()->outline.enabled = true;
+  auto profile = std::make_shared<PostProcessProfile>();
+  profile->bloom.emplace().enabled = true;
+  profile->colorGrading.emplace().enabled = true;
+  profile->lensDistortion.emplace().enabled = true;
+  profile->lensDistortion->intensity = 20;
+  profile->motionBlur.emplace().enabled = true;
+  profile->ambientOcclusion.emplace().enabled = true;
+  GameObject::Create("The stage camera's post-processing volume")->AddComponent<PostProcessVolume>()->profile = profile;
   for (int i = 0; i < 5; ++i) {
     Input::Sample(1.0f / 60.0f);
     RenderSystem::RenderFrame();

@@ -263,6 +263,9 @@ void FlipAnimationFox::FlipHandhelds(bool flip) {
 void FootstepFx::Awake() {
   if (inited) return;
   inited = true;
+  // Each puff its own sequence, the same on every run.
+  static int32_t nextSeed = 0x5757;
+  rng_.InitState(nextSeed++);
   if (!sfx) sfx = GetComponent<engine::AudioSource>();
   if (!sfx) {
     engine::AudioSource* s = gameObject().AddComponent<engine::AudioSource>();

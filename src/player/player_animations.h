@@ -107,7 +107,7 @@ class FootstepFx : public engine::Component {
 
  private:
   // The clip choice has a generator of its own, so footsteps never move a seeded run.
-  engine::RandomStream rng_{0x5757};
+  engine::RandomStream rng_;
 };
 
 // The walk's footstep events ("LeftFoot", "RightFoot") reach the effect hub's footstep receiver,

@@ -3,7 +3,10 @@
 // by their pixels (the look's colour filter lowers red against green and blue).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <filesystem>
 #include <string>
 
@@ -113,6 +116,60 @@ TEST_F(FreezeLookWindowTest, SlowMotionLowersTheRedOfTheStageAndTheLookLeavesAft
   EXPECT_FALSE(engine::RenderSystem::lastFrame().postProcess.colorGrading) << "the end blend switched it off";
   EXPECT_FALSE(engine::RenderSystem::lastFrame().postProcess.lensDistortion);
   EXPECT_NEAR(after.r / after.g, normal.r / normal.g, 0.1);
+}
+
+// The HUD's freeze overlay tints the screen's edges and leaves its middle clear, so the game stays
+// in sight at the overlay's full opacity.
+TEST_F(FreezeLookWindowTest, TheFreezeOverlayTintsTheEdgesAndLeavesTheMiddleInSight) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  testsupport::StartRenderer(false, 640, 360);
+  QR_NEED_OFFSCREEN_GL();
+  ASSERT_EQ(testsupport::StartInput(), "");
+  testsupport::UseScriptedInput();
+  testsupport::InstallTextAndBootScene();
+  engine::Random::InitState(3);
+  MyRandom::random = std::make_unique<engine::SystemRandom>(3);
+  ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
+  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
+  for (int i = 0; i < 1200 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
+    engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  MyTime::SetTimeScale(0.5f, 0);
+  engine::Engine::RunFrames(150);  // the overlay is fully faded in after a second
+  engine::GameObject* overlay = engine::GameObject::Find("FreezeVignette");
+  ASSERT_TRUE(overlay && overlay->activeInHierarchy());
+  // The same moment with and without the overlay: the middle stays, the edges change.
+  auto shoot = [&](const char* name) {
+    const std::string png = temp / name;
+    engine::RenderSystem::CaptureScreenshot(png);
+    engine::Engine::RunFrames(1);
+    if (const char* dir = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"); dir && *dir)
+      std::filesystem::copy_file(png, std::string(dir) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    return testsupport::ReadPng(png);
+  };
+  auto on = shoot("freeze_overlay_on.png");
+  overlay->SetActive(false);
+  engine::Engine::RunFrames(1);
+  auto off = shoot("freeze_overlay_off.png");
+  ASSERT_TRUE(on && off);
+  // The mean difference of the two pictures over a square of side 2r + 1 around (cx, cy).
+  auto diff = [&](int cx, int cy, int r) {
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(0, cy - r); y <= std::min(on->height - 1, cy + r); ++y)
+      for (int x = std::max(0, cx - r); x <= std::min(on->width - 1, cx + r); ++x) {
+        const uint8_t* a = on->At(x, y);
+        const uint8_t* b = off->At(x, y);
+        sum += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+        ++n;
+      }
+    return sum / n;
+  };
+  const int w = on->width, h = on->height;
+  EXPECT_LT(diff(w / 2, h / 2, 20), 12) << "the middle of the screen shows the game, not the overlay";
+  // Left and right edges, halfway up (clear of the HUD's rows at the top and bottom).
+  EXPECT_GT(diff(4, h / 2, 3), 40) << "the left edge takes the overlay's colour";
+  EXPECT_GT(diff(w - 5, h / 2, 3), 40) << "the right edge takes the overlay's colour";
 }
 
 }  // namespace

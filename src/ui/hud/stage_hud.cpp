@@ -77,6 +77,14 @@ engine::Image* FullScreen(engine::Transform& parent, const char* name, Color col
   return image;
 }
 
+// A full-screen tint that leaves the middle of the screen clear, so even at full opacity the game
+// stays in sight.
+engine::Image* Vignette(engine::Transform& parent, const char* name, Color color) {
+  engine::Image* image = FullScreen(parent, name, color);
+  if (engine::SpriteAsset* sheet = engine::SpriteAsset::defaultAsset()) image->sprite = sheet->Find("vignette");
+  return image;
+}
+
 engine::AudioSource* Sound(engine::Transform& parent, const char* name, const char* clip, bool loop) {
   auto* source = engine::GameObject::Create(name, &parent)->AddComponent<engine::AudioSource>();
   source->clip = engine::AudioClip::Find(clip);
@@ -108,7 +116,7 @@ void BuildHealth(engine::Transform& hud) {
   health->canvasGroup = root->gameObject().AddComponent<engine::CanvasGroup>();
   root->gameObject().SetActive(true);
 
-  engine::Image* vignette = FullScreen(hud, "LowHpVignette", Color(0.7f, 0, 0, 0));
+  engine::Image* vignette = Vignette(hud, "LowHpVignette", Color(0.7f, 0, 0, 0));
   vignette->gameObject().SetActive(false);
   auto* low = vignette->gameObject().AddComponent<LowHpUi>();
   low->vignette = vignette;
@@ -220,7 +228,7 @@ void BuildClocks(engine::Transform& hud) {
   engine::RectTransform* freezeRoot = nullptr;
   auto* freeze = Group<TimeFreezeUi>(hud, "TimeFreezeUi", freezeRoot);
   freezeRoot->Stretch();
-  freeze->vignette = FullScreen(freezeRoot->transform(), "FreezeVignette", Color(0.45f, 0.7f, 1, 0));
+  freeze->vignette = Vignette(freezeRoot->transform(), "FreezeVignette", Color(0.45f, 0.7f, 1, 0));
   freeze->vignette->gameObject().SetActive(false);
   freeze->swirl = Box(freezeRoot->transform(), "Swirl", {0.5f, 0.5f}, {0, 0}, {900, 900}, Color(0.7f, 0.85f, 1, 0));
   freeze->swirl->gameObject().SetActive(false);

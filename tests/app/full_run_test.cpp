@@ -72,27 +72,43 @@ class FullRunTest : public ::testing::Test {
            MyPlayer::Instance->gameObject().activeInHierarchy();
   }
 
-  // Level-ups the script earned (the boss's experience) take their first offer, one by one, so
-  // the next use is not blocked by an open reward window.
-  static void TakeLevelUps() {
-    for (int guard = 0; guard < 20; ++guard) {
+  // The rewards the script earned take their first choice, one window at a time, so the next use
+  // is not blocked by an open reward window: a level-up (the boss's experience) takes its first
+  // offer, a chest window (the open chest a boss drops, picked up within the player's pickup range,
+  // in the portal's second too, when it opens on the next stage) is opened and its item taken. Any
+  // other window left open fails here, by name.
+  static void TakeRewards() {
+    EncounterWindows* queue = nullptr;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
       UiManager* ui = UiManager::Instance.get();
-      EncounterWindows* queue = ui ? ui->encounterWindows.get() : nullptr;
-      auto* screen = queue ? dynamic_cast<LevelupScreen*>(queue->levelupScreen.get()) : nullptr;
-      if (!screen || !screen->IsShown() || !screen->upgradePicker || screen->upgradePicker->offers.empty()) {
-        if (!queue || !queue->encounterInProgress) return;
-        Frame();
+      queue = ui ? ui->encounterWindows.get() : nullptr;
+      if (!queue || !queue->encounterInProgress) return;
+      BaseEncounterWindow* active = queue->activeEncounterWindow.get();
+      if (auto* screen = dynamic_cast<LevelupScreen*>(active);
+          screen && screen->IsShown() && screen->upgradePicker && !screen->upgradePicker->offers.empty()) {
+        screen->upgradePicker->OnOfferClicked(0);
+        for (int i = 0; i < 3; ++i) Frame();
         continue;
       }
-      screen->upgradePicker->OnOfferClicked(0);
-      for (int i = 0; i < 3; ++i) Frame();
+      if (auto* chest = dynamic_cast<ChestWindowUi*>(active); chest && chest->IsOpen()) {
+        if (chest->b_take && chest->b_take->activeSelf()) {
+          chest->TakeButton();
+          for (int i = 0; i < 3; ++i) Frame();
+          continue;
+        }
+        if (chest->b_open && chest->b_open->activeSelf()) chest->OpenButton();
+      }
+      Frame();
     }
+    BaseEncounterWindow* left = queue ? queue->activeEncounterWindow.get() : nullptr;
+    FAIL() << "a reward window stays open: " << (left ? left->gameObject().name() : std::string("none"));
   }
 
   // Puts an interactable just in front of the player, lets the detector hover it and uses it
   // as the player's Interact action does.
   static void Use(BaseInteractable& target, const char* what) {
-    TakeLevelUps();
+    TakeRewards();
+    if (::testing::Test::HasFatalFailure()) return;
     MyPlayer* player = MyPlayer::Instance.get();
     ASSERT_NE(player, nullptr) << what;
     target.transform().SetPosition(player->transform().position() + player->transform().forward() * 2.0f);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,7 @@ TEST_F(EffectsScreenshotTest, AFightShowsNumbersCritLabelsEffectsBothWarningsAnd
     }
   }
   ASSERT_TRUE(target && spider) << "two enemies came within 30 s";
-  // The spider is the target's nearest neighbour, so one view holds both.
+  // The spider is the target's nearest neighbour.
   float nearest = 1e9f;
   for (const auto& [id, handle] : EnemyManager::Instance->enemies) {
     Enemy* e = handle.get();
@@ -164,6 +165,37 @@ TEST_F(EffectsScreenshotTest, AFightShowsNumbersCritLabelsEffectsBothWarningsAnd
   for (Enemy* e : {target, spider}) e->hp = e->maxHp = 1e9f;
   engine::Engine::RunFrames(180, 1.0 / 60);
   ASSERT_TRUE(target->gameObject().activeInHierarchy() && spider->gameObject().activeInHierarchy());
+  // Where the stage's enemies stand follows everything the stage holds, and the view backs off
+  // with their distance. So the spider stands on open ground 13 m from the target, at about the
+  // height of the ground under the target and as high over it as it was over its own, beyond the
+  // target from the player where it can: the view frames the fight the same on any stage, and the
+  // spider's circle (8) keeps clear of the other warnings' checks.
+  {
+    const int ground = RunState::Masks().whatIsGroundAndObjects;
+    auto groundBelow = [ground](Vector3 at) -> std::optional<Vector3> {
+      engine::RaycastHit hit;
+      if (!engine::Physics::Raycast(Vector3(at.x, at.y + 30, at.z), Vector3::down, hit, 60, ground)) return std::nullopt;
+      return hit.point;
+    };
+    const std::optional<Vector3> targetGround = groundBelow(target->transform().position());
+    const std::optional<Vector3> spiderGround = groundBelow(spider->transform().position());
+    ASSERT_TRUE(targetGround && spiderGround) << "the two enemies stand over the stage's ground";
+    const Vector3 lift = spider->transform().position() - *spiderGround;
+    Vector3 away = *targetGround - player->transform().position();
+    away.y = 0;
+    away = away.sqrMagnitude() > 1e-4f ? away.normalized() : Vector3::forward;
+    bool placed = false;
+    for (float degrees : {0.f, 20.f, -20.f, 40.f, -40.f, 180.f, 160.f, -160.f, 140.f, -140.f}) {
+      const std::optional<Vector3> spot =
+          groundBelow(*targetGround + engine::Quaternion::Euler(0, degrees, 0) * away * 13 + Vector3::up);
+      if (!spot || std::fabs(spot->y - targetGround->y) > 1.5f) continue;
+      spider->transform().SetPosition(*spot + lift);
+      if (engine::Rigidbody* body = spider->rb.get()) body->SetPosition(*spot + lift);
+      placed = true;
+      break;
+    }
+    ASSERT_TRUE(placed) << "open ground 13 m from the target";
+  }
 
   // The fight: the spider winds up over its circle (radius 8), a ground circle and a line
   // warning lie beside the target, and a crit lands on it (its number, "CRIT!", the crit effect

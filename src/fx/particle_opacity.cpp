@@ -19,12 +19,40 @@ const CFVisualsSettings* Visuals() {
   return saves && saves->config ? &saves->config->cfVisualsSettings : nullptr;
 }
 
+float Authored(const std::vector<float>& authored, std::size_t i, float current) {
+  return i < authored.size() ? authored[i] : current;
+}
+
+// A trail's or line's start and end alphas: `a` times the authored ones.
+template <class R>
+void SetStripAlphas(const std::vector<engine::Handle<R>>& strips, const std::vector<float>& starts,
+                    const std::vector<float>& ends, float a) {
+  for (std::size_t i = 0; i < strips.size(); ++i) {
+    R* r = strips[i].get();
+    if (!r) continue;
+    r->startColor.a = a * Authored(starts, i, r->startColor.a);
+    r->endColor.a = a * Authored(ends, i, r->endColor.a);
+  }
+}
+
+template <class R>
+void SetRenderersEnabled(const std::vector<engine::Handle<R>>& renderers, bool on) {
+  for (const auto& handle : renderers)
+    if (R* r = handle.get()) r->SetEnabled(on);
+}
+
 }  // namespace
 
 ParticleOpacity::ParticleOpacity(const ParticleOpacity& other)
     : engine::Component(other),
       particleSystems(other.particleSystems),
       defaultOpacitiesParticles(other.defaultOpacitiesParticles),
+      trails(other.trails),
+      defaultOpacitiesTrailsStart(other.defaultOpacitiesTrailsStart),
+      defaultOpacitiesTrailsEnd(other.defaultOpacitiesTrailsEnd),
+      lines(other.lines),
+      defaultOpacitiesLinesStart(other.defaultOpacitiesLinesStart),
+      defaultOpacitiesLinesEnd(other.defaultOpacitiesLinesEnd),
       meshRenderer(other.meshRenderer),
       effectPlayer(other.effectPlayer),
       subscribeToOpacityChange(other.subscribeToOpacityChange),
@@ -143,23 +171,26 @@ void ParticleOpacity::Refresh(bool force) {
         ps->emission.enabled = false;
         ps->Stop(true, engine::ParticleSystemStopBehavior::StopEmitting);
       }
-    for (const auto& handle : meshRenderer)
-      if (engine::MeshRenderer* r = handle.get()) r->SetEnabled(false);
+    SetRenderersEnabled(trails, false);
+    SetRenderersEnabled(lines, false);
+    SetRenderersEnabled(meshRenderer, false);
     return;
   }
   if (isHidden) {
     isHidden = false;
     for (const auto& handle : particleSystems)
       if (engine::ParticleSystem* ps = handle.get()) ps->emission.enabled = true;
-    for (const auto& handle : meshRenderer)
-      if (engine::MeshRenderer* r = handle.get()) r->SetEnabled(true);
+    SetRenderersEnabled(trails, true);
+    SetRenderersEnabled(lines, true);
+    SetRenderersEnabled(meshRenderer, true);
   }
   for (std::size_t i = 0; i < particleSystems.size(); ++i) {
     engine::ParticleSystem* ps = particleSystems[i].get();
     if (!ps) continue;
-    const float authored = i < defaultOpacitiesParticles.size() ? defaultOpacitiesParticles[i] : ps->main.startColor.a;
-    ps->main.startColor.a = a * authored;
+    ps->main.startColor.a = a * Authored(defaultOpacitiesParticles, i, ps->main.startColor.a);
   }
+  SetStripAlphas(trails, defaultOpacitiesTrailsStart, defaultOpacitiesTrailsEnd, a);
+  SetStripAlphas(lines, defaultOpacitiesLinesStart, defaultOpacitiesLinesEnd, a);
   // The shared material: every user of it changes, and no copy is made.
   for (const auto& handle : meshRenderer)
     if (engine::MeshRenderer* r = handle.get())
@@ -173,10 +204,26 @@ void ParticleOpacity::Refresh(bool force) {
 void ParticleOpacity::TryValidate() {
   particleSystems.clear();
   defaultOpacitiesParticles.clear();
+  trails.clear();
+  defaultOpacitiesTrailsStart.clear();
+  defaultOpacitiesTrailsEnd.clear();
+  lines.clear();
+  defaultOpacitiesLinesStart.clear();
+  defaultOpacitiesLinesEnd.clear();
   meshRenderer.clear();
   for (engine::ParticleSystem* ps : GetComponentsInChildren<engine::ParticleSystem>(true)) {
     particleSystems.emplace_back(ps);
     defaultOpacitiesParticles.push_back(ps->main.startColor.a);
+  }
+  for (engine::TrailRenderer* r : GetComponentsInChildren<engine::TrailRenderer>(true)) {
+    trails.emplace_back(r);
+    defaultOpacitiesTrailsStart.push_back(r->startColor.a);
+    defaultOpacitiesTrailsEnd.push_back(r->endColor.a);
+  }
+  for (engine::LineRenderer* r : GetComponentsInChildren<engine::LineRenderer>(true)) {
+    lines.emplace_back(r);
+    defaultOpacitiesLinesStart.push_back(r->startColor.a);
+    defaultOpacitiesLinesEnd.push_back(r->endColor.a);
   }
   for (engine::MeshRenderer* r : GetComponentsInChildren<engine::MeshRenderer>(true)) meshRenderer.emplace_back(r);
   if (EffectPlayer* player = GetComponentInChildren<EffectPlayer>(true)) effectPlayer = player;

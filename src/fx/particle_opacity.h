@@ -1,13 +1,10 @@
 #pragma once
-// Scales how see-through an effect is: its particle systems' start alphas and its meshes' material
-// alpha follow the player's "particle_opacity" setting and, for large attacks, the attack's size
+// Scales how see-through an effect is: its particle systems' start alphas, its trails' and lines'
+// start and end alphas and its meshes' material alpha follow the player's "particle_opacity" setting and, for large attacks, the attack's size
 // (from size 4 to 8 the opacity falls to minOpacity). An opacity of 0 hides the effect entirely.
 // Refreshes come when it is enabled, when the setting changes (forced, with the systems restarted)
 // and on each play of its effect player; a refresh that is not forced runs at most once per
 // cooldown of engine time, and a new value within 0.01 of the last applied one changes nothing.
-//
-// The engine has no trail or line renderers, so the effect's trails and lines are not among what
-// it changes.
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -27,6 +24,10 @@ class ParticleOpacity : public engine::Component {
 
   std::vector<engine::Handle<engine::ParticleSystem>> particleSystems;
   std::vector<float> defaultOpacitiesParticles;  // authored start-colour alpha of each
+  std::vector<engine::Handle<engine::TrailRenderer>> trails;
+  std::vector<float> defaultOpacitiesTrailsStart, defaultOpacitiesTrailsEnd;  // authored alphas of each
+  std::vector<engine::Handle<engine::LineRenderer>> lines;
+  std::vector<float> defaultOpacitiesLinesStart, defaultOpacitiesLinesEnd;
   std::vector<engine::Handle<engine::MeshRenderer>> meshRenderer;  // their shared material's alpha is set
   engine::Handle<EffectPlayer> effectPlayer;  // every play refreshes
   bool subscribeToOpacityChange = false;
@@ -52,8 +53,8 @@ class ParticleOpacity : public engine::Component {
   void Refresh(bool force);
   // The size-based factor (1 unless it applies).
   float GetAutoOpacity() const;
-  // Fills the lists from the objects below (every particle system with its current alpha as the
-  // authored one, every mesh renderer), takes the first effect player below and, with the size
+  // Fills the lists from the objects below (every particle system, trail and line with its current
+  // alphas as the authored ones, every mesh renderer), takes the first effect player below and, with the size
   // rule, the projectile on this object.
   void TryValidate();
   // 1 - (1 - a)^3.

@@ -103,6 +103,63 @@ TEST_F(ParticleOpacityTest, TheSettingScalesAuthoredAlphasAndZeroHidesTheEffect)
   EXPECT_FLOAT_EQ(material->color().a, 1);
 }
 
+// Trails and lines take the opacity on their start and end alphas, each times its authored alpha,
+// and are switched off with the rest at 0; a strip missing from the authored lists keeps scaling
+// its current alphas.
+TEST_F(ParticleOpacityTest, TrailsAndLinesScaleTheirStartAndEndAlphas) {
+  GameObject* root = GameObject::Create("Strips");
+  root->SetActive(false);
+  auto* trail = GameObject::Create("Trail", &root->transform())->AddComponent<engine::TrailRenderer>();
+  trail->startColor = engine::Color(1, 0, 0, 0.9f);
+  trail->endColor = engine::Color(1, 0, 0, 0.3f);
+  auto* line = GameObject::Create("Line", &root->transform())->AddComponent<engine::LineRenderer>();
+  line->startColor = engine::Color(0, 1, 0, 1);
+  line->endColor = engine::Color(0, 1, 0, 0.5f);
+  auto* opacity = root->AddComponent<ParticleOpacity>();
+  opacity->TryValidate();
+  root->SetActive(true);
+  ASSERT_EQ(opacity->trails.size(), 1u);
+  ASSERT_EQ(opacity->lines.size(), 1u);
+  EXPECT_EQ(opacity->defaultOpacitiesTrailsStart, std::vector<float>{0.9f});
+  EXPECT_EQ(opacity->defaultOpacitiesTrailsEnd, std::vector<float>{0.3f});
+  EXPECT_EQ(opacity->defaultOpacitiesLinesStart, std::vector<float>{1.0f});
+  EXPECT_EQ(opacity->defaultOpacitiesLinesEnd, std::vector<float>{0.5f});
+
+  struct Case {
+    float setting;
+    bool shown;
+    float trailStart, trailEnd, lineStart, lineEnd;  // alphas after the refresh
+  };
+  const Case cases[] = {
+      {0.5f, true, 0.45f, 0.15f, 0.5f, 0.25f},
+      {1, true, 0.9f, 0.3f, 1, 0.5f},  // from the authored alphas, not the last ones
+      {0.2f, true, 0.18f, 0.06f, 0.2f, 0.1f},
+      {0, false, 0.18f, 0.06f, 0.2f, 0.1f},  // hidden: switched off, colours left
+      {0.7f, true, 0.63f, 0.21f, 0.7f, 0.35f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    Visuals().particle_opacity = c.setting;
+    opacity->Refresh(true);
+    EXPECT_EQ(trail->enabled(), c.shown);
+    EXPECT_EQ(line->enabled(), c.shown);
+    EXPECT_NEAR(trail->startColor.a, c.trailStart, 1e-5f);
+    EXPECT_NEAR(trail->endColor.a, c.trailEnd, 1e-5f);
+    EXPECT_NEAR(line->startColor.a, c.lineStart, 1e-5f);
+    EXPECT_NEAR(line->endColor.a, c.lineEnd, 1e-5f);
+    EXPECT_FLOAT_EQ(trail->startColor.r, 1) << "only the alpha changes";
+  }
+
+  // Without authored alphas a strip scales what it has now.
+  opacity->defaultOpacitiesLinesStart.clear();
+  opacity->defaultOpacitiesLinesEnd.clear();
+  Visuals().particle_opacity = 0.5f;
+  opacity->Refresh(true);
+  EXPECT_NEAR(line->startColor.a, 0.35f, 1e-5f);
+  EXPECT_NEAR(line->endColor.a, 0.175f, 1e-5f);
+  EXPECT_NEAR(trail->startColor.a, 0.45f, 1e-5f);
+}
+
 TEST_F(ParticleOpacityTest, RefreshesAreThrottledByTimeAndBySmallChanges) {
   Visuals().particle_opacity = 0.6f;
   ParticleOpacity* opacity = Effect();

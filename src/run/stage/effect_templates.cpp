@@ -4,8 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "combat/aura_attacks.h"
 #include "combat/combat_explosion.h"
 #include "combat/weapon_attack.h"
+#include "combat/weapon_templates.h"
 #include "core/pools/pool_components.h"
 #include "core/util/my_color_utility.h"
 #include "enemies/enemy.h"
@@ -177,6 +179,20 @@ void AddOpacity(engine::GameObject& root, const Burst& b) {
   if (!b.opacity) return;
   auto* opacity = root.AddComponent<ParticleOpacity>();
   opacity->subscribeToOpacityChange = true;
+  opacity->TryValidate();
+}
+
+// The standing attacks of the aura weapons grow with their weapon's size; from size 4 they turn
+// see-through by the size rule (their own aura gives the size), down to the rule's least opacity
+// at 8. The templates outlive a stage, so a second dressing finds the rule already there.
+void AddAuraOpacity(const char* name) {
+  engine::GameObject* aura = WeaponTemplates::Find(name);
+  if (!aura || aura->GetComponent<ParticleOpacity>()) return;
+  auto* opacity = aura->AddComponent<ParticleOpacity>();
+  opacity->subscribeToOpacityChange = true;
+  opacity->useProjectileAutoOpacity = true;
+  opacity->useScaleWithoutProjectileData = true;
+  opacity->constantAttack = aura->GetComponent<ConstantAttack>();
   opacity->TryValidate();
 }
 
@@ -367,6 +383,9 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     storm->AddComponent<DesertStorm>();
     hub.desertStormFx = storm;
   }
+
+  AddAuraOpacity("attacks/Aura");
+  AddAuraOpacity("attacks/Frostwalker");
 
   // Pooled effects: taking one enables it, which bursts its particles again.
   if (const Burst* b = FindBurst("crit")) pools.critEffectPrefab = BurstTemplate("CritEffect", *b);

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "combat/aura_attacks.h"
 #include "combat/combat_explosion.h"
 #include "combat/weapon_attack.h"
+#include "combat/weapon_base.h"
+#include "combat/weapon_templates.h"
+#include "core/data/stat_modifier.h"
+#include "core/data/weapon_data.h"
 #include "enemies/enemy_spawn_particles.h"
 #include "enemies/enemy_special_attack.h"
 #include "engine/anim/anim.h"
@@ -79,6 +85,61 @@ TEST_F(EffectTemplatesTest, OurDataMakesEveryTemplateTheStageReads) {
                   &hub->presentQuest, &hub->frogQuest1, &hub->frogQuest2, &hub->frogQuest3, &hub->tornado,
                   &hub->chestPickup, &hub->stealItemWui, &hub->giveItemWui, &hub->luckTomeQuest})
     EXPECT_TRUE(*t);
+}
+
+// Which of our templates follow the particle-opacity setting, and which of them also fade by the
+// size rule: the aura weapons' standing attacks, sized by their own aura.
+TEST_F(EffectTemplatesTest, OurTemplatesCarryTheirOpacityRule) {
+  testsupport::TestSaves saves;
+  ASSERT_TRUE(EffectTemplates::Load(std::string(QUILLRUN_SOURCE_DIR) + "/content"));
+  auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  EffectTemplates::Dress(*hub, *pools);
+  EffectTemplates::Dress(*hub, *pools);  // a second stage
+
+  struct Case {
+    const char* name;
+    engine::GameObject* made;
+    bool sizeRule;
+  };
+  const Case cases[] = {
+      {"playerDamage", hub->playerDamage.get(), false},
+      {"zap", hub->zapEffect.get(), false},
+      {"exploderBlast", hub->americanExplosionEffect.get(), false},
+      {"crit", pools->critEffectPrefab.get(), false},
+      {"footstep", pools->footstepPrefab.get(), false},
+      {"attacks/Aura", WeaponTemplates::Find("attacks/Aura"), true},
+      {"attacks/Frostwalker", WeaponTemplates::Find("attacks/Frostwalker"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.made, nullptr);
+    const std::vector<ParticleOpacity*> rules = c.made->GetComponents<ParticleOpacity>();
+    ASSERT_EQ(rules.size(), 1u) << "one rule, also after a second dressing";
+    const ParticleOpacity& rule = *rules[0];
+    EXPECT_TRUE(rule.subscribeToOpacityChange);
+    EXPECT_EQ(rule.useProjectileAutoOpacity, c.sizeRule);
+    EXPECT_FALSE(rule.particleSystems.empty() && rule.meshRenderer.empty()) << "it has something to fade";
+    if (c.sizeRule) {
+      EXPECT_TRUE(rule.useScaleWithoutProjectileData);
+      EXPECT_EQ(rule.constantAttack.get(), c.made->GetComponent<ConstantAttack>());
+    }
+  }
+
+  // A copy of the aura sized 6 by its weapon gets half the reduction.
+  auto data = std::make_shared<WeaponData>();
+  data->eWeapon = EWeapon::Aura;
+  data->damage = 1;
+  (void)data->Init();
+  WeaponBase weapon(data);
+  StatModifierList offer = {MakeStatModifier(EStat::SizeMultiplier, EStatModifyType::Flat, 5)};
+  weapon.Upgrade(&offer);
+  engine::GameObject* copy = engine::Instantiate(*WeaponTemplates::Find("attacks/Aura"));
+  ParticleOpacity* rule = copy->GetComponent<ParticleOpacity>();
+  ASSERT_EQ(rule->constantAttack.get(), copy->GetComponent<ConstantAttack>()) << "its own aura, not the template's";
+  rule->constantAttack->weaponBase = &weapon;
+  EXPECT_NEAR(rule->GetAutoOpacity(), 0.55f, 1e-4f);
+  rule->constantAttack->weaponBase = nullptr;
 }
 
 TEST_F(EffectTemplatesTest, TheCheckRefusesDataThatCannotWork) {

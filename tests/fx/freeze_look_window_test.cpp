@@ -74,16 +74,9 @@ TEST_F(FreezeLookWindowTest, SlowMotionLowersTheRedOfTheStageAndTheLookLeavesAft
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   testsupport::StartRenderer(false, 640, 360);
   QR_NEED_OFFSCREEN_GL();
-  ASSERT_EQ(testsupport::StartInput(), "");
-  testsupport::UseScriptedInput();
-  testsupport::InstallTextAndBootScene();
   engine::Random::InitState(3);
   MyRandom::random = std::make_unique<engine::SystemRandom>(3);
-  ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
-  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
-  for (int i = 0; i < 1200 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
-    engine::Engine::RunFrame(1.0 / 60);
-  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  ASSERT_EQ(testsupport::BootIntoFirstMapStage(1200), "");
   engine::Engine::RunFrames(30);
 
   const Mean normal = Shot("freeze_look_off.png");
@@ -124,16 +117,9 @@ TEST_F(FreezeLookWindowTest, TheFreezeOverlayTintsTheEdgesAndLeavesTheMiddleInSi
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   testsupport::StartRenderer(false, 640, 360);
   QR_NEED_OFFSCREEN_GL();
-  ASSERT_EQ(testsupport::StartInput(), "");
-  testsupport::UseScriptedInput();
-  testsupport::InstallTextAndBootScene();
   engine::Random::InitState(3);
   MyRandom::random = std::make_unique<engine::SystemRandom>(3);
-  ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
-  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
-  for (int i = 0; i < 1200 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
-    engine::Engine::RunFrame(1.0 / 60);
-  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  ASSERT_EQ(testsupport::BootIntoFirstMapStage(1200), "");
   MyTime::SetTimeScale(0.5f, 0);
   engine::Engine::RunFrames(150);  // the overlay is fully faded in after a second
   engine::GameObject* overlay = engine::GameObject::Find("FreezeVignette");

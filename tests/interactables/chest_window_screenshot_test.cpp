@@ -66,14 +66,7 @@ TEST_F(ChestWindowScreenshotTest, TheRevealedStatItemShowsItsRarityNameAndFilled
   MyRandom::random = std::make_unique<engine::SystemRandom>(20261228);
   testsupport::StartRenderer(false, 640, 360);
   QR_NEED_OFFSCREEN_GL();
-  ASSERT_EQ(testsupport::StartInput(), "");
-  testsupport::UseScriptedInput();
-  testsupport::InstallTextAndBootScene();
-  ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
-  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
-  for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
-    engine::Engine::RunFrame(1.0 / 60);
-  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  ASSERT_EQ(testsupport::BootIntoFirstMapStage(400), "");
   MyPlayer* player = MyPlayer::Instance.get();
   ASSERT_TRUE(player && player->inventory);
 
@@ -154,14 +147,7 @@ TEST_F(ChestWindowScreenshotTest, AHoveredChestShowsItsPriceAboveItInGoldAndInRe
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   testsupport::StartRenderer(false, 640, 360);
   QR_NEED_OFFSCREEN_GL();
-  ASSERT_EQ(testsupport::StartInput(), "");
-  testsupport::UseScriptedInput();
-  testsupport::InstallTextAndBootScene();
-  ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
-  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
-  for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
-    engine::Engine::RunFrame(1.0 / 60);
-  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  ASSERT_EQ(testsupport::BootIntoFirstMapStage(400), "");
   MyPlayer* player = MyPlayer::Instance.get();
   ASSERT_TRUE(player && player->inventory);
   engine::Engine::RunFrames(30);

@@ -294,14 +294,7 @@ TEST_F(HudRunTest, OffscreenTheTestFloorsColourRoomTintsTheScreenWhileTheCameraI
   } restore;
   testsupport::StartRenderer(false, 960, 540);
   QR_NEED_OFFSCREEN_GL();
-  ASSERT_EQ(testsupport::StartInput(), "");
-  testsupport::UseScriptedInput();
-  testsupport::InstallTextAndBootScene();
-  ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
-  ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
-  for (int i = 0; i < 600 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
-    engine::Engine::RunFrame(1.0 / 60);
-  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  ASSERT_EQ(testsupport::BootIntoFirstMapStage(), "");
   player = MyPlayer::Instance.get();
   ASSERT_TRUE(player);
   ASSERT_NE(engine::GameObject::Find("Floor"), nullptr) << "the launch asked for the test floor";

@@ -150,10 +150,11 @@ TEST_F(PlayerEffectsTest, TheMusicPartAndTheRemapFollowTheirRamps) {
 TEST_F(PlayerEffectsTest, LandingsFrom8RaiseDustAndShakeAndJumpsLeaveHalfTheSpeed) {
   ASSERT_TRUE(engine::CameraShakePreset::LoadAll(std::string(QUILLRUN_SOURCE_DIR) + "/content/data/camera_shakes.json").ok());
   ASSERT_NE(engine::CameraShakePreset::Find(fx->landingShake), nullptr) << "the content has the landing shake";
-  engine::GameObject* camObject = engine::GameObject::Create("PlayerCamera");
-  auto* cam = camObject->AddComponent<PlayerCamera>();
-  PlayerCamera::Instance = cam;
-  engine::GameObject* shakerObject = engine::GameObject::Create("Shaker", &camObject->transform());
+  // The stage's own player camera (a second one would give way to it and destroy itself).
+  PlayerCamera* cam = stage->camera;
+  ASSERT_TRUE(cam);
+  ASSERT_EQ(PlayerCamera::Instance.get(), cam);
+  engine::GameObject* shakerObject = engine::GameObject::Create("Shaker", &cam->transform());
   auto* shaker = shakerObject->AddComponent<engine::CameraShaker>();
   cam->shaker = shakerObject;
 
@@ -186,12 +187,12 @@ TEST_F(PlayerEffectsTest, LandingsFrom8RaiseDustAndShakeAndJumpsLeaveHalfTheSpee
   for (int i = 0; i < 120; ++i) engine::Engine::RunFrame(1.0 / 60);
   EXPECT_FALSE(landed);
   // Without a shake component on the camera: dust only.
+  ASSERT_TRUE(engine::Handle<engine::GameObject>(shakerObject)) << "the camera's shaker is still there";
   engine::Destroy(shaker);
   engine::Engine::RunFrame(1.0 / 60);
   const int shakesBefore = fx->shakes;
   PlayerMovement::A_Landed.Raise(20.0f);
   EXPECT_EQ(fx->shakes, shakesBefore);
-  PlayerCamera::Instance.Reset();
 }
 
 TEST_F(PlayerEffectsTest, ReadyMarkersSitAboveTheModelAndShowWhileReady) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/record_reader.h"
 #include "core/data/data_manager.h"
 #include "core/data/enemy_data.h"
 #include "core/util/my_color_utility.h"
@@ -20,45 +21,8 @@ using engine::json::Value;
 
 namespace {
 
-struct Fault : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-class Reader {
- public:
-  explicit Reader(std::string file) : file_(std::move(file)) {}
-  [[noreturn]] void Fail(const std::string& path, const std::string& why) const {
-    throw Fault(Format("{0}: {1}: {2}", file_, path, why));
-  }
-  void Object(const std::string& path, const Value& v) const {
-    if (v.type() != Value::Type::Object) Fail(path, "expected an object");
-  }
-  std::string Text(const std::string& path, const Value& v) const {
-    if (v.type() != Value::Type::String) Fail(path, "expected a text");
-    return v.AsString();
-  }
-  float Number(const std::string& path, const Value& v) const {
-    if (!v.IsNumber()) Fail(path, "expected a number");
-    return static_cast<float>(v.AsDouble());
-  }
-  // Times, distances and sizes.
-  float NonNegative(const std::string& path, const Value& v) const {
-    const float n = Number(path, v);
-    if (!(n >= 0)) Fail(path, "expected a number of 0 or more");
-    return n;
-  }
-  int Whole(const std::string& path, const Value& v) const {
-    if (v.type() != Value::Type::Int) Fail(path, "expected a whole number");
-    return static_cast<int>(v.AsInt());
-  }
-  bool Flag(const std::string& path, const Value& v) const {
-    if (v.type() != Value::Type::Bool) Fail(path, "expected true or false");
-    return v.AsBool();
-  }
-
- private:
-  std::string file_;
-};
+using Reader = RecordReader;
+using Fault = RecordFault;
 
 void ReadEffect(const Reader& r, const std::string& path, const Value& v, EnemySpecialAttack::Effect& out) {
   r.Object(path, v);

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/data/record_reader.h"
 #include "core/data/data_manager.h"
 #include "core/data/map_data.h"
 #include "enemies/spawning/summoner_controller.h"
@@ -36,55 +37,8 @@ std::unique_ptr<ChallengeWinCondition> ChallengeWinConditionReachFinalSwarm::Clo
 // ---- reading ----
 namespace {
 
-// A record fault: thrown inside the reader, turned into the returned error.
-struct Fault : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-class Reader {
- public:
-  explicit Reader(std::string file) : file_(std::move(file)) {}
-  [[noreturn]] void Fail(const std::string& path, const std::string& why) const {
-    throw Fault(Format("{0}: {1}: {2}", file_, path, why));
-  }
-  const Value& Object(const std::string& path, const Value& v) const {
-    if (v.type() != Value::Type::Object) Fail(path, "expected an object");
-    return v;
-  }
-  std::string Text(const std::string& path, const Value& v) const {
-    if (v.type() != Value::Type::String) Fail(path, "expected a text");
-    return v.AsString();
-  }
-  float Number(const std::string& path, const Value& v) const {
-    if (!v.IsNumber()) Fail(path, "expected a number");
-    return static_cast<float>(v.AsDouble());
-  }
-  int Whole(const std::string& path, const Value& v) const {
-    if (v.type() != Value::Type::Int) Fail(path, "expected a whole number");
-    return static_cast<int>(v.AsInt());
-  }
-  bool Flag(const std::string& path, const Value& v) const {
-    if (v.type() != Value::Type::Bool) Fail(path, "expected true or false");
-    return v.AsBool();
-  }
-  template <class E>
-  E Enum(const std::string& path, const Value& v) const {
-    const std::string text = Text(path, v);
-    auto parsed = engine::ParseEnumExact<E>(text);
-    if (!parsed) Fail(path, Format("unknown value '{0}'", text));
-    return *parsed;
-  }
-  LocalizedText Localized(const std::string& path, const Value& v) const {
-    const std::string text = Text(path, v);
-    const auto slash = text.find('/');
-    if (slash == std::string::npos || slash == 0 || slash + 1 == text.size())
-      Fail(path, Format("expected \"Table/KEY\", found '{0}'", text));
-    return LocalizedText{text.substr(0, slash), text.substr(slash + 1)};
-  }
-
- private:
-  std::string file_;
-};
+using Reader = RecordReader;
+using Fault = RecordFault;
 
 StatModifier ReadStat(const Reader& r, const std::string& path, const Value& v) {
   r.Object(path, v);

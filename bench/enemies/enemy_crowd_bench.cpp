@@ -34,6 +34,7 @@
 #include "run/pools/pool_manager.h"
 #include "run/run/game_manager.h"
 #include "world/map_info.h"
+#include "support/bench_clock.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ constexpr double kFrame = 0.02;  // one physics step per frame
 constexpr int kGround = 6, kEnemy = 8, kPlayer = 9;
 constexpr int kBenchPoolSize = 2100;  // above the game's 700, for this program only
 
-class ClockDriver : public engine::Component {
- public:
-  static void Declare(engine::TypeBuilder& t) { t.ExecutionOrder(-30000); }
-  void Update() override { MyTime::Update(); }
-  void FixedUpdate() override { MyTime::FixedUpdate(); }
-};
+using benchsupport::ClockDriver;
 
 // Uses the weapon first in every physics step, as the weapon inventory does.
 class WeaponDriver : public engine::Component {

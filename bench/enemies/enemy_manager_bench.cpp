@@ -25,17 +25,13 @@
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "world/map_info.h"
+#include "support/bench_clock.h"
 
 namespace {
 
 constexpr double kFrame = 0.02;
 
-class ClockDriver : public engine::Component {
- public:
-  static void Declare(engine::TypeBuilder& t) { t.ExecutionOrder(-30000); }
-  void Update() override { MyTime::Update(); }
-  void FixedUpdate() override { MyTime::FixedUpdate(); }
-};
+using benchsupport::ClockDriver;
 
 struct Horde {
   DataManager data;

@@ -30,17 +30,13 @@
 #include "run/stage/effect_templates.h"
 #include "support/allocation_counter.h"
 #include "ui/hud/hud_markers.h"
+#include "support/bench_clock.h"
 
 namespace {
 
 constexpr double kFrame = 0.02;
 
-class ClockDriver : public engine::Component {
- public:
-  static void Declare(engine::TypeBuilder& t) { t.ExecutionOrder(-30000); }
-  void Update() override { MyTime::Update(); }
-  void FixedUpdate() override { MyTime::FixedUpdate(); }
-};
+using benchsupport::ClockDriver;
 
 struct EffectStage {
   SaveManager saves;

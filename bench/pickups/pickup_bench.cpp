@@ -31,17 +31,13 @@
 #include "run/stage/stage_pickups.h"
 #include "support/allocation_counter.h"
 #include "support/stat_run.h"
+#include "support/bench_clock.h"
 
 namespace {
 
 constexpr double kFrame = 0.02;
 
-class ClockDriver : public engine::Component {
- public:
-  static void Declare(engine::TypeBuilder& t) { t.ExecutionOrder(-30000); }
-  void Update() override { MyTime::Update(); }
-  void FixedUpdate() override { MyTime::FixedUpdate(); }
-};
+using benchsupport::ClockDriver;
 
 struct PickupStage {
   EnemyData kind;

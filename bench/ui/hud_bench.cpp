@@ -28,17 +28,13 @@
 #include "ui/hud/reward_windows.h"
 #include "ui/hud/stage_hud.h"
 #include "ui/hud/ui_manager.h"
+#include "support/bench_clock.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class ClockDriver : public engine::Component {
- public:
-  static void Declare(engine::TypeBuilder& t) { t.ExecutionOrder(-30000); }
-  void Update() override { MyTime::Update(); }
-  void FixedUpdate() override { MyTime::FixedUpdate(); }
-};
+using benchsupport::ClockDriver;
 
 struct HudStage {
   EnemyData kind;

@@ -6,13 +6,15 @@
 //    the crowd's physics) for N = 200, 550 (the game's cap), 1000 and 2000.
 //  - CrowdEnemyPass/N: the enemy manager's pass alone on the same crowd (each enemy's step,
 //    steering, debuff applications and ticks), so the physics' share is CrowdStep - CrowdEnemyPass.
-//  - Linearity: step(2000) / step(200) measured back to back in one process (the goal is at most 11,
-//    as ten times the enemies should cost at most ten times the step plus the fixed part).
+//  - Linearity: step(2000) / step(200) measured back to back in one process, the best of three runs
+//    of each (the goal is at most 11, as ten times the enemies should cost at most ten times the
+//    step plus the fixed part).
 // The game's enemy pool holds 700 and its cap is 550; this program alone swaps in a larger pool
 // after the stage's pools start and spawns with force, so the game itself never runs that many.
 // A crowd that did not spawn reports an error instead of timing an empty stage.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -241,8 +243,13 @@ double MsPerStep(int n, int steps) {
 void BM_Linearity(benchmark::State& state) {
   double small = 0, large = 0;
   for (auto _ : state) {
-    small = MsPerStep(200, 200);
-    large = MsPerStep(2000, 200);
+    // The best of three, taken in turns: a shared machine's noise only ever adds time, and both
+    // sizes see the same spells of it.
+    small = large = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      small = std::min(small, MsPerStep(200, 200));
+      large = std::min(large, MsPerStep(2000, 200));
+    }
   }
   if (small <= 0 || large <= 0) {
     state.SkipWithError("a crowd did not spawn");

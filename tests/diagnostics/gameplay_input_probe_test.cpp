@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/weapon_base.h"
+#include "core/time/my_time.h"
 #include "diagnostics/booted_stage.h"
 #include "enemies/enemy_manager.h"
 #include "engine/physics/physics.h"
@@ -75,7 +76,10 @@ TEST_F(Probe, TheGameplayInputProbeSamplesTwoMinutesWithThePlayerKeptSafeAndPuts
   EXPECT_EQ(Count("Gameplay input probe: finished moved="), 1);
   EXPECT_FALSE(AndroidGameplayInputProbe::Active());
   EXPECT_EQ(engine::GameObject::Find("Android gameplay input probe"), nullptr);
-  EXPECT_FALSE(player->isInvincible);
+  // The probe's own lock is gone; an enemy that reached the player since then may only have left
+  // the short invincibility of an ordinary hit.
+  EXPECT_LT(player->damageCooldownOverAtTime, MyTime::time + 1.0f);
+  if (player->isInvincible) EXPECT_GT(player->damageCooldownOverAtTime, MyTime::time);
   EXPECT_TRUE(EnemyManager::Instance->enabledWaves);
   EXPECT_EQ(SaveManager::Instance->config->cfControlSettings.hold_aim, 0);
   for (const auto& [kind, weapon] : weapons.weapons) EXPECT_TRUE(weapon->enabled) << engine::EnumName(kind);

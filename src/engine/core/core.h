@@ -118,6 +118,7 @@ struct ComponentType {
   bool hasUpdate = true;     // false only when the type provably keeps the base (empty) call
   bool hasFixedUpdate = true;
   bool hasLateUpdate = true;
+  bool hasContacts = true;   // false only when the type keeps all six base contact calls
   Component* (*clone)(const Component&) = nullptr;  // copy of the configured fields
   std::vector<MethodEntry> methods;
 
@@ -305,6 +306,22 @@ std::unique_ptr<ComponentType> MakeType() {
     type->hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), Plain>;
   if constexpr (requires { &T::LateUpdate; })
     type->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), Plain>;
+  using OnCollision = void (Component::*)(const Collision&);
+  using OnTrigger = void (Component::*)(Collider&);
+  if constexpr (requires {
+                  &T::OnCollisionEnter;
+                  &T::OnCollisionStay;
+                  &T::OnCollisionExit;
+                  &T::OnTriggerEnter;
+                  &T::OnTriggerStay;
+                  &T::OnTriggerExit;
+                })
+    type->hasContacts = !std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision> ||
+                        !std::is_same_v<decltype(&T::OnCollisionStay), OnCollision> ||
+                        !std::is_same_v<decltype(&T::OnCollisionExit), OnCollision> ||
+                        !std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger> ||
+                        !std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger> ||
+                        !std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>;
   if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T> && !std::is_same_v<T, Transform>)
     type->clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
   if constexpr (requires(TypeBuilder& b) { T::Declare(b); }) {
@@ -470,6 +487,8 @@ class GameObject final : public Object {
 
   int componentCount() const { return static_cast<int>(components_.size()); }
   Component* GetComponentAt(int index) const;  // 0 is the Transform
+  // Whether any component here may take contact calls (its type overrides one of them).
+  bool hasContactReceivers() const { return contactReceivers_ > 0; }
 
   // Calls the named method on every component that declares it, disabled ones included.
   // Returns false (and logs) when no component has the method.
@@ -497,7 +516,8 @@ class GameObject final : public Object {
   bool changingActive_ = false;
   bool destroying_ = false;
   bool dead_ = false;
-  bool batchPending_ = false;  // created inside Instantiate or a scene build: Awake waits for the batch
+  bool batchPending_ = false;
+  int contactReceivers_ = 0;   // components whose type has contact calls  // created inside Instantiate or a scene build: Awake waits for the batch
   int sceneHandle_ = 0;        // meaningful on roots; children take their root's
   uint64_t seq_ = 0;
   Transform* transform_ = nullptr;

@@ -279,7 +279,9 @@ struct Lifecycle {
     GameObject& go = *c.gameObject_;
     if (go.dead_) return;
     auto it = std::find(go.components_.begin(), go.components_.end(), &c);
-    if (it != go.components_.end()) go.components_.erase(it);
+    if (it == go.components_.end()) return;
+    go.components_.erase(it);
+    if (c.type_->hasContacts) --go.contactReceivers_;
   }
 
   // Calls `method` on every live component of `go` that declares it, disabled ones included; true
@@ -386,6 +388,7 @@ Component* GameObject::AddComponentInternal(Component* c, ComponentType& type) {
   detail::AllocSlot(c);
   c->seq_ = Core().nextSeq++;
   components_.push_back(c);
+  if (type.hasContacts) ++contactReceivers_;
   Lifecycle::RegisterDispatch(*c);
   if (activeInHierarchy_ && !batchPending_) {
     c->awake_ = true;
@@ -969,6 +972,7 @@ GameObject* Lifecycle::CloneTree(const GameObject& original, Transform* parent, 
       BindSlot(r.slot, *copy);
       copy->seq_ = s.nextSeq++;
       r.owner->components_.push_back(copy);
+      if (copy->type_->hasContacts) ++r.owner->contactReceivers_;
       RegisterDispatch(*copy);
       if (want == r.source && wantCopy) *wantCopy = copy;
     }

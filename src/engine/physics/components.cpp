@@ -139,9 +139,13 @@ void WriteBack() {
   PhysicsWorld& w = *s.world;
   for (const Handle<Rigidbody>& h : s.bodies) {
     Rigidbody* rb = h.get();
-    if (!rb || !rb->id() || !rb->gameObject().activeInHierarchy() || w.IsSleeping(rb->id())) continue;
+    if (!rb || !rb->gameObject().activeInHierarchy()) continue;
+    BodyId id = rb->id();
+    Vector3 p;
+    Quaternion q;
+    if (!id || !w.GetAwakePose(id, p, q)) continue;
     Transform& t = rb->transform();
-    t.SetPositionAndRotation(w.GetPosition(rb->id()), w.GetRotation(rb->id()));
+    t.SetPositionAndRotation(p, q);
     auto& live = PhysicsAccess::Live(*rb);
     live.position = t.position();
     live.rotation = t.rotation();
@@ -154,7 +158,7 @@ template <class F>
 void CallOn(GameObject& go, const char* what, F&& call) {
   for (int i = 0; i < go.componentCount(); ++i) {
     Component* comp = go.GetComponentAt(i);
-    if (!comp || !comp->IsAlive()) continue;
+    if (!comp || !comp->IsAlive() || !comp->type().hasContacts) continue;
     try {
       call(*comp);
     } catch (const std::exception& ex) {
@@ -177,10 +181,20 @@ void CallTargets(Collider& c, const char* what, F&& call) {
   if (GameObject* b = bodyObject.get(); b && b->activeInHierarchy()) CallOn(*b, what, call);
 }
 
+// Whether a contact call on this collider would reach any component.
+bool Receives(const Collider& c) {
+  GameObject& own = c.gameObject();
+  if (own.hasContactReceivers()) return true;
+  Rigidbody* rb = c.attachedRigidbody();
+  return rb && &rb->gameObject() != &own && rb->gameObject().hasContactReceivers();
+}
+
 void DeliverOne(const ContactEvent& e, PhysicsState& s) {
   Collider* ca = ColliderOf(e.a);
   Collider* cb = ColliderOf(e.b);
   if (!ca || !cb) return;
+  // Most pairs in a crowd (every body on the floor) have nobody listening on either side.
+  if (!Receives(*ca) && !Receives(*cb)) return;
   Handle<Collider> ha(ca), hb(cb);
   switch (e.kind) {
     case ContactEventKind::TriggerEnter:
@@ -414,6 +428,7 @@ void Collider::OnEnable() {
   if (Rigidbody* rb = NearestBody(*this)) d.body = rb->id();
   live_.id = w.CreateCollider(d);
   live_.epoch = S().epoch;
+  live_.quiet = false;
   RecordColliderPose(*this, w);
   S().colliders.push_back(Handle<Collider>(this));
 }
@@ -598,9 +613,14 @@ void Physics::SyncTransforms() {
     Transform& t = c->transform();
     const ColliderDesc& d = w.GetCollider(id);
     Rigidbody* rb = BodyOf(d.body);
+    // Whether anybody hears this collider's contacts: components on its object or its body's.
+    bool quiet = !go.hasContactReceivers() && !(rb && &rb->gameObject() != &go && rb->gameObject().hasContactReceivers());
+    if (quiet != live.quiet) w.SetColliderQuiet(id, quiet), live.quiet = quiet;
     Vector3 scale = t.lossyScale();
     bool changed = !(scale == live.scale);
-    if (rb) {
+    if (rb && &rb->transform() == &t) {
+      // On the body's own object: it moves with the body and only a new scale needs the world.
+    } else if (rb) {
       // Attached colliders follow the body; only a move relative to it needs the world.
       Transform& bt = rb->transform();
       Quaternion inv = Quaternion::Inverse(bt.rotation());

@@ -1,5 +1,6 @@
 #include "engine/physics/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::physics_detail {
@@ -249,26 +250,53 @@ float ClosestSegmentTriangle(Vector3 p, Vector3 q, Vector3 a, Vector3 b, Vector3
 
 float ClosestSegmentBox(Vector3 p, Vector3 q, Vector3 center, Quaternion rotation, Vector3 he, Vector3& onSeg,
                         Vector3& onBox) {
-  // The distance from a point moving along a line to a convex box is convex in the line
-  // parameter, so a ternary search finds the closest point.
+  // In the box's frame the squared distance from the point at t along the segment is a sum over
+  // the axes the point lies outside of, so it is quadratic between the (at most six) parameters
+  // where the segment crosses a face's plane, and convex overall. Each piece's minimum is exact;
+  // the first closest point wins ties (a capsule sunk into a floor touches at its lower end).
   Quaternion inv = Quaternion::Inverse(rotation);
   Vector3 lp = inv * (p - center), lq = inv * (q - center);
+  Vector3 d = lq - lp;
   auto clampBox = [&](Vector3 v) {
     for (int i = 0; i < 3; ++i) v[i] = v[i] < -he[i] ? -he[i] : (v[i] > he[i] ? he[i] : v[i]);
     return v;
   };
   auto dist2 = [&](float t) {
-    Vector3 x = lp + (lq - lp) * t;
+    Vector3 x = lp + d * t;
     return (clampBox(x) - x).sqrMagnitude();
   };
-  float lo = 0.0f, hi = 1.0f;
-  for (int i = 0; i < 24; ++i) {
-    float m1 = lo + (hi - lo) / 3.0f, m2 = hi - (hi - lo) / 3.0f;
-    if (dist2(m1) <= dist2(m2)) hi = m2;
-    else lo = m1;
+  float cuts[8];
+  int count = 0;
+  cuts[count++] = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0.0f) continue;
+    for (float bound : {-he[i], he[i]}) {
+      float t = (bound - lp[i]) / d[i];
+      if (t > 0.0f && t < 1.0f) cuts[count++] = t;
+    }
   }
-  float t = (lo + hi) * 0.5f;
-  Vector3 x = lp + (lq - lp) * t;
+  cuts[count++] = 1.0f;
+  std::sort(cuts + 1, cuts + count - 1);
+  float bestT = 0.0f, best = dist2(0.0f);
+  for (int k = 0; k + 1 < count; ++k) {
+    float a = cuts[k], b = cuts[k + 1];
+    if (!(b > a)) continue;
+    // Which side of each slab the piece lies on, read at its middle.
+    float mid = 0.5f * (a + b);
+    float qa = 0.0f, qb = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      float x = lp[i] + d[i] * mid;
+      float bound = x > he[i] ? he[i] : (x < -he[i] ? -he[i] : x);
+      if (bound == x) continue;
+      qa += d[i] * d[i];
+      qb += d[i] * (lp[i] - bound);
+    }
+    float t = a;
+    if (qa > 0.0f) t = std::clamp(-qb / qa, a, b);
+    float value = dist2(t);
+    if (value < best) best = value, bestT = t;
+  }
+  Vector3 x = lp + d * bestT;
   Vector3 cx = clampBox(x);
   onSeg = center + rotation * x;
   onBox = center + rotation * cx;

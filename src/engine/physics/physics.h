@@ -173,8 +173,9 @@ class PhysicsWorld {
   void SetGravity(Vector3 g);
   bool queriesHitTriggers = true;
 
-  // One step of exactly dt: applies the accumulated forces, gravity and drag, separates crowds,
-  // steps the solver, then collects this step's contact events.
+  // One step of exactly dt: applies the accumulated forces, gravity and drag, separates crowds and
+  // meets them with the other objects, steps the solver and the crowd, then collects this step's
+  // contact events.
   void Simulate(float dt);
   int64_t stepCount() const;
 
@@ -190,6 +191,9 @@ class PhysicsWorld {
   Vector3 GetPosition(BodyId id) const;
   void SetPosition(BodyId id, Vector3 p);
   Quaternion GetRotation(BodyId id) const;
+  // GetPosition and GetRotation in one look-up; false (and nothing written) for a sleeping or
+  // unknown body.
+  bool GetAwakePose(BodyId id, Vector3& position, Quaternion& rotation) const;
   void SetRotation(BodyId id, Quaternion q);
   Vector3 GetVelocity(BodyId id) const;
   void SetVelocity(BodyId id, Vector3 v);
@@ -256,6 +260,9 @@ class PhysicsWorld {
   bool GetIgnoreLayerCollision(int layer1, int layer2) const;
   void IgnoreCollision(ColliderId a, ColliderId b, bool ignore = true);
   bool GetIgnoreCollision(ColliderId a, ColliderId b) const;
+  // Nobody listens to this collider's contacts. A pair of two quiet colliders is still tracked,
+  // but its events are left out; it reads as fresh again (Enter) once a side stops being quiet.
+  void SetColliderQuiet(ColliderId id, bool quiet);
 
   // -- Queries --
   // Casts sort by distance, then collider creation; overlaps by creation. A buffer keeps the first
@@ -316,13 +323,15 @@ class PhysicsWorld {
   std::span<const ContactPoint> contactPoints() const;
 
   // -- Crowds --
-  // Dynamic bodies with one capsule or sphere collider on these layers form the crowd tier (the
-  // game puts its enemy layer here and turns Enemy x Enemy off in the matrix):
+  // Dynamic bodies with one solid capsule or sphere collider on these layers form the crowd tier
+  // (the game puts its enemy layer here and turns Enemy x Enemy off in the matrix). They are
+  // stepped by the crowd pass, outside Bullet, behind the same calls as any body:
   //  - crowd bodies that the matrix keeps apart are pushed out of each other on a uniform grid
   //    each step instead of through solver contacts;
-  //  - their contacts with static colliders are found and resolved by the crowd pass, not by
-  //    Bullet's per-triangle tests, and reported as ordinary collision contacts.
-  // Everything else is unchanged: forces, velocities, queries, triggers, contacts with other bodies.
+  //  - their contacts with static colliders, triggers and other bodies are found on that grid and
+  //    reported as ordinary contacts; a solid contact with another body pushes both apart by mass;
+  //  - queries find them through a grid of their own.
+  // Forces, velocities, sleeping, callbacks and query visibility work as for any body.
   void SetCrowdLayers(int layerMask);
   int crowdLayers() const;
 
@@ -363,6 +372,7 @@ struct Live {
   Quaternion rotation;
   Vector3 scale{1, 1, 1};
   int layer = -1;
+  bool quiet = false;
   Live() = default;
   Live(const Live&) {}
   Live& operator=(const Live&) { return *this; }

@@ -119,6 +119,43 @@ class Mover : public Component {
   void FixedUpdate() override { transform().SetPosition(transform().position() + step); }
 };
 
+// Contacts nobody listens to are left out of the world's events; a listener added while the pair
+// touches hears it begin (Enter), and so does a copy made from a template with a listener.
+TEST_F(PhysicsComponents, QuietPairsMakeNoEventsUntilSomebodyListens) {
+  EXPECT_FALSE(TypeOf<Mover>().hasContacts);
+  EXPECT_TRUE(TypeOf<ContactRecorder>().hasContacts);
+  Floor();
+  GameObject* ball = Ball("Ball", Vector3(0, 0.5f, 0));
+  RunSteps(5);
+  EXPECT_TRUE(Physics::world().contactEvents().empty()) << "a ball resting on a floor, heard by nobody";
+  auto* log = ball->AddComponent<ContactRecorder>();
+  RunSteps(3);
+  EXPECT_EQ(log->log, (std::vector<std::string>{"CollisionEnter:Floor", "CollisionStay:Floor", "CollisionStay:Floor"}));
+  EXPECT_FALSE(Physics::world().contactEvents().empty());
+
+  GameObject* model = GameObject::CreateTemplate("Listening ball");
+  model->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  model->AddComponent<Rigidbody>();
+  model->AddComponent<ContactRecorder>();
+  GameObject* copy = Instantiate(*model);
+  copy->transform().SetPosition(Vector3(5, 0.5f, 0));
+  RunSteps(3);
+  auto* copyLog = copy->GetComponent<ContactRecorder>();
+  ASSERT_NE(copyLog, nullptr);
+  EXPECT_EQ(copyLog->Count("CollisionEnter:Floor"), 1);
+  // Its listener gone, the pair is quiet again: no more calls, no Exit.
+  Destroy(*copyLog);
+  RunSteps(1);
+  copy->GetComponent<Rigidbody>()->SetPosition(Vector3(5, 20, 0));
+  copy->transform().SetPosition(Vector3(5, 20, 0));
+  for (int i = 0; i < 3; ++i) {
+    RunSteps(1);
+    for (const ContactEvent& e : Physics::world().contactEvents())
+      EXPECT_NE(e.kind, ContactEventKind::CollisionExit) << "only the first ball is heard, and it rests";
+  }
+  EXPECT_EQ(log->Count("CollisionExit:Floor"), 0);
+}
+
 TEST_F(PhysicsComponents, KinematicBodyMovedByTransformGetsTriggerEvents) {
   GameObject* zone = GameObject::Create("Zone");
   zone->transform().SetPosition(Vector3(5, 0, 0));

@@ -462,6 +462,151 @@ TEST(PhysicsWorldCrowd, CrowdBodiesTouchMeshEdgesAndCornersTheyReach) {
   }
 }
 
+// A crowd body is stepped outside Bullet, but it meets triggers and other bodies as any body
+// does: the same trigger events in both tiers, and a solid contact with another tier's body
+// pushes both apart and reports collision contacts with their normals.
+TEST(PhysicsWorldCrowd, CrowdBodiesMeetTriggersAndOtherBodiesAsAnyBodyDoes) {
+  std::vector<std::string> tiers[2];
+  for (bool crowd : {false, true}) {
+    SCOPED_TRACE(crowd ? "crowd" : "bullet");
+    PhysicsWorld w;
+    if (crowd) w.SetCrowdLayers(1 << kEnemyLayer);
+    AddStaticBox(w, Vector3(0, -0.5f, 0), Vector3(60, 1, 60), kGroundLayer);
+    ColliderId zone = AddStaticBox(w, Vector3(4, 1, 0), Vector3(2, 2, 2), 0, true);
+    ColliderId walker;
+    BodyId body = AddCapsuleBody(w, Vector3(0, 0, 0), 0.5f, 2.0f, kEnemyLayer, &walker);
+    std::vector<std::string>& seen = tiers[crowd ? 1 : 0];
+    for (int i = 0; i < 150; ++i) {
+      w.SetVelocity(body, Vector3(3, w.GetVelocity(body).y, 0));
+      w.Simulate(kDt);
+      for (const std::string& e : EventsFor(w, walker, {zone}, {"zone"}))
+        if (e.ends_with(":zone") && (seen.empty() || seen.back() != e)) seen.push_back(e);
+    }
+    EXPECT_GT(w.GetPosition(body).x, 8.0f);
+  }
+  const std::vector<std::string> expected = {"TriggerEnter:zone", "TriggerStay:zone", "TriggerExit:zone"};
+  EXPECT_EQ(tiers[0], expected);
+  EXPECT_EQ(tiers[1], expected);
+
+  PhysicsWorld w;
+  w.SetCrowdLayers(1 << kEnemyLayer);
+  AddStaticBox(w, Vector3(0, -0.5f, 0), Vector3(60, 1, 60), kGroundLayer);
+  ColliderId enemyCol, ballCol;
+  BodyId enemy = AddCapsuleBody(w, Vector3(0, 0, 0), 0.5f, 2.0f, kEnemyLayer, &enemyCol);
+  BodyId ball = AddSphereBody(w, Vector3(3, 1, 0), 0.5f, kPlayerLayer, &ballCol);
+  bool touched = false;
+  float deepest = 0.0f;
+  for (int i = 0; i < 100; ++i) {
+    w.SetVelocity(enemy, Vector3(4, w.GetVelocity(enemy).y, 0));
+    w.Simulate(kDt);
+    deepest = std::max(deepest, 1.0f - (w.GetPosition(ball).x - w.GetPosition(enemy).x));
+    if (const ContactEvent* e = FindEvent(w, enemyCol, ballCol)) {
+      ASSERT_GT(e->pointCount, 0u);
+      const ContactPoint& cp = w.contactPoints()[e->firstPoint];
+      // From b toward a: with the enemy as a, the normal points back along -x.
+      Vector3 n = e->a == enemyCol ? cp.normal : -cp.normal;
+      EXPECT_LT(n.x, -0.9f);
+      touched = true;
+    }
+  }
+  EXPECT_TRUE(touched);
+  EXPECT_LT(deepest, 0.2f) << "the two never sink far into each other";
+  EXPECT_GT(w.GetPosition(ball).x, 6.0f) << "the enemy pushed the ball ahead of it";
+}
+
+// A sleeping crowd body stays put, and a kinematic body moved into it wakes it and shoves it aside.
+TEST(PhysicsWorldCrowd, AKinematicBodyWakesASleepingCrowdBodyAndShovesIt) {
+  PhysicsWorld w;
+  w.SetCrowdLayers(1 << kEnemyLayer);
+  AddStaticBox(w, Vector3(0, -0.5f, 0), Vector3(60, 1, 60), kGroundLayer);
+  BodyDesc bd;
+  bd.position = Vector3(0, 1, 0);
+  bd.constraints = RigidbodyConstraints::FreezeRotation;
+  BodyId enemy = w.CreateBody(bd);
+  ColliderDesc cd;
+  cd.shape = ColliderShape::Capsule;
+  cd.position = bd.position;
+  cd.radius = 0.5f;
+  cd.height = 2.0f;
+  cd.layer = kEnemyLayer;
+  cd.body = enemy;
+  w.CreateCollider(cd);
+  for (int i = 0; i < 20; ++i) w.Simulate(kDt);
+  w.Sleep(enemy);
+  for (int i = 0; i < 20; ++i) w.Simulate(kDt);
+  ASSERT_TRUE(w.IsSleeping(enemy));
+  EXPECT_NEAR(w.GetPosition(enemy).x, 0.0f, 1e-4f);
+  BodyId pusher = AddSphereBody(w, Vector3(-3, 1, 0), 0.5f, kPlayerLayer, nullptr, true);
+  for (int i = 0; i < 60; ++i) {
+    w.MovePosition(pusher, Vector3(-3 + 0.1f * static_cast<float>(i + 1), 1, 0));
+    w.Simulate(kDt);
+  }
+  EXPECT_FALSE(w.IsSleeping(enemy));
+  EXPECT_GT(w.GetPosition(enemy).x, 2.5f) << "pushed ahead of the pusher (now at x = 3)";
+}
+
+// Queries see crowd bodies where they are now: moved between steps one by one or by the hundred,
+// left out by a mask without their layer or while disabled.
+TEST(PhysicsWorldCrowd, QueriesFindCrowdBodiesWhereverTheyWereMoved) {
+  PhysicsWorld w;
+  w.SetCrowdLayers(1 << kEnemyLayer);
+  AddStaticBox(w, Vector3(0, -0.5f, 0), Vector3(400, 1, 400), kGroundLayer);
+  std::vector<BodyId> enemies;
+  for (int i = 0; i < 300; ++i)
+    enemies.push_back(AddCapsuleBody(w, Vector3(static_cast<float>(i % 20) * 2, 0, static_cast<float>(i / 20) * 2), 0.5f,
+                                     2.0f, kEnemyLayer));
+  w.Simulate(kDt);
+  auto hitAt = [&](Vector3 p, int mask) -> BodyId {
+    RaycastHit hit;
+    if (!w.Raycast(p + Vector3(0, 10, 0), Vector3(0, -1, 0), &hit, 20.0f, mask)) return BodyId();
+    return hit.bodyId;
+  };
+  const int enemyMask = 1 << kEnemyLayer;
+  ASSERT_EQ(hitAt(w.GetPosition(enemies[7]), enemyMask), enemies[7]);
+  // One moved: found at its new place (a ray and an overlap), not at its old one.
+  Vector3 before = w.GetPosition(enemies[7]);
+  w.SetPosition(enemies[7], Vector3(-100, 1, -100));
+  EXPECT_EQ(hitAt(Vector3(-100, 1, -100), enemyMask), enemies[7]);
+  EXPECT_EQ(hitAt(before, enemyMask), BodyId());
+  EXPECT_EQ(w.OverlapSphere(Vector3(-100, 1, -100), 0.2f, enemyMask).size(), 1u);
+  EXPECT_EQ(hitAt(Vector3(-100, 1, -100), 1 << kGroundLayer), BodyId()) << "the floor is under it, not at it";
+  // Every one moved far away: all found there, none where they were.
+  for (size_t i = 0; i < enemies.size(); ++i)
+    w.SetPosition(enemies[i], Vector3(100 + static_cast<float>(i % 20) * 2, 1, 100 + static_cast<float>(i / 20) * 2));
+  for (size_t i = 0; i < enemies.size(); i += 37)
+    EXPECT_EQ(hitAt(w.GetPosition(enemies[i]), enemyMask), enemies[i]) << i;
+  EXPECT_TRUE(w.OverlapSphere(Vector3(0, 1, 0), 30.0f, enemyMask).empty());
+  EXPECT_EQ(w.OverlapSphere(Vector3(119, 1, 129), 60.0f, enemyMask).size(), enemies.size());
+  // Disabled: out of queries; enabled again: back.
+  w.SetBodyEnabled(enemies[0], false);
+  EXPECT_EQ(hitAt(w.GetPosition(enemies[0]), enemyMask), BodyId());
+  w.SetBodyEnabled(enemies[0], true);
+  EXPECT_EQ(hitAt(w.GetPosition(enemies[0]), enemyMask), enemies[0]);
+}
+
+// A body joins the crowd tier or leaves it when its layer or the crowd layers change, keeping its
+// pose and going on at its speed (less the floor's friction in Bullet's tier), on the floor in
+// either tier.
+TEST(PhysicsWorldCrowd, ABodyChangesTierWithItsLayerAndKeepsItsMotion) {
+  PhysicsWorld w;
+  w.SetCrowdLayers(1 << kEnemyLayer);
+  AddStaticBox(w, Vector3(0, -0.5f, 0), Vector3(60, 1, 60), kGroundLayer);
+  ColliderId col;
+  BodyId body = AddCapsuleBody(w, Vector3(0, 0, 0), 0.5f, 2.0f, kEnemyLayer, &col);
+  for (int step = 0; step < 240; ++step) {
+    if (step == 60) w.SetColliderLayer(col, kPlayerLayer);  // out of the crowd
+    if (step == 120) w.SetColliderLayer(col, kEnemyLayer);  // back in
+    if (step == 180) w.SetCrowdLayers(0);                  // the crowd tier off
+    Vector3 before = w.GetPosition(body);
+    w.SetVelocity(body, Vector3(1, w.GetVelocity(body).y, 0));
+    w.Simulate(kDt);
+    Vector3 after = w.GetPosition(body);
+    EXPECT_GT(after.x - before.x, 0.8f * kDt) << "step " << step;
+    EXPECT_LT(after.x - before.x, 1.01f * kDt) << "step " << step;
+    EXPECT_NEAR(after.y, 1.0f, 0.05f) << "step " << step;
+  }
+}
+
 // ---- Determinism ----------------------------------------------------------------------------
 
 uint64_t RunAndHash() {

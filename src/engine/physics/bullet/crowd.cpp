@@ -1,17 +1,20 @@
-// Crowd tier. Bodies on the crowd layers (dynamic, one capsule or sphere collider) stay ordinary
-// bodies for the game: same records, forces, queries and callbacks. Two things are done for them
-// outside Bullet, because Bullet's per-triangle convex tests dominate the step at hundreds of
-// bodies:
-//  - separation: crowd layers the matrix keeps apart are pushed out of each other on a uniform
-//    grid in the ground plane, rebuilt every step (cells as wide as the widest body, so each body
-//    looks at the 3x3 cells around it);
-//  - static contact: after the step each crowd body is pushed out of the static colliders it
-//    overlaps (segment-versus-triangle and -box tests) and loses the velocity into them; these
-//    touches are reported as collision contacts like Bullet's. Walkable ground lifts the body
+// Crowd tier. Bodies on the crowd layers (dynamic, one solid capsule or sphere collider) are
+// stepped here, outside Bullet: their btRigidBody holds their state, so the game's forces,
+// velocities, poses and callbacks work as for any body, but it is never added to Bullet's world.
+// Each step, on structure-of-arrays copies and a uniform grid in the ground plane:
+//  - separation: crowd layers the matrix keeps apart are pushed out of each other (cells as wide
+//    as the widest body, so each body looks at the 3x3 cells around it);
+//  - other objects: every non-static object of Bullet's world (other bodies, triggers) looks up
+//    the crowd bodies under its bounds, and each candidate pair gets Bullet's exact contact test;
+//    solid contacts push both sides apart by mass and take out their approach;
+//  - integration and sleeping as Bullet would do them for a lone body;
+//  - static contact: each body is pushed out of the static colliders it overlaps (segment-versus-
+//    triangle and -box tests) and loses the velocity into them. Walkable ground lifts the body
 //    straight up, so a body resting on a slope does not creep down it.
-// Crowd bodies still meet other bodies, kinematic bodies and triggers through Bullet.
+// All of these touches are reported as contacts like Bullet's. Queries see the crowd through a
+// second grid, built on the first query after a step.
 //
-// Index: [Selection] [Separation] [Static contact]
+// Index: [Selection] [Grid] [Separation] [Other objects] [Integration] [Static contact] [Queries]
 
 #include <algorithm>
 #include <cmath>
@@ -32,28 +35,132 @@ bool PhysicsWorld::Impl::IsCrowdBody(const BodyRec& b) const {
   return c.desc.shape == ColliderShape::Capsule || c.desc.shape == ColliderShape::Sphere;
 }
 
+void PhysicsWorld::Impl::AddToWorld(BodyRec& b) {
+  if (b.inWorld) return;
+  b.crowd = IsCrowdBody(b);
+  if (!b.crowd) {
+    const ProxyFilter f = FilterOf(*b.rb);
+    world->addRigidBody(b.rb.get(), f.group, f.mask);
+  }
+  b.inWorld = true;
+  if (b.crowd) MarkCrowdMoved(static_cast<uint32_t>(b.rb->getUserIndex()));
+}
+
+void PhysicsWorld::Impl::RemoveFromWorld(BodyRec& b) {
+  if (!b.inWorld) return;
+  if (!b.crowd) world->removeRigidBody(b.rb.get());
+  b.inWorld = false;
+  b.crowd = false;  // its query grid entry, if any, is refused from now on
+}
+
+// A crowd body's query grid entry is out of date: queries look at the body on its own until the
+// grid is built again.
+void PhysicsWorld::Impl::MarkCrowdMoved(uint32_t slot) const {
+  BodyRec& b = const_cast<BodyRec&>(bodies[slot]);
+  if (!queryGridValid || b.crowdStale) return;
+  b.crowdStale = true;
+  queryStale.push_back(slot);
+  // Many moves since the build: building again is cheaper than looking at each.
+  if (queryStale.size() > 64 + queryGrid.order.size() / 8) queryGridValid = false;
+}
+
 void PhysicsWorld::Impl::GatherCrowd() {
   crowdBodies.clear();
+  queryGridValid = false;  // the step moves the crowd
   if (crowdMask == 0) return;
   for (uint32_t i = 0; i < bodies.size(); ++i) {
     const BodyRec& b = bodies[i];
-    if (b.alive && b.inWorld && IsCrowdBody(b)) crowdBodies.push_back(i);
+    if (b.alive && b.inWorld && b.crowd) crowdBodies.push_back(i);
   }
 }
 
+// ---- [Grid] ---------------------------------------------------------------------------------
+
+void CrowdGrid::Build(float cellSize) {
+  cell = cellSize;
+  invCell = 1.0f / cellSize;
+  reach = 0.0f;
+  // Sorted as (key, position) pairs, then moved into place: the entries are too big to shuffle.
+  keys.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    Entry& e = order[i];
+    e.key = Key(ToCell(e.x, invCell), ToCell(e.z, invCell));
+    reach = std::max(reach, e.reach);
+    keys[i] = {e.key, static_cast<uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [&](const std::pair<uint64_t, uint32_t>& a, const std::pair<uint64_t, uint32_t>& b) {
+    return a.first != b.first ? a.first < b.first : order[a.second].id < order[b.second].id;
+  });
+  sorted.resize(order.size());
+  for (size_t i = 0; i < keys.size(); ++i) sorted[i] = order[keys[i].second];
+  order.swap(sorted);
+  size_t tableSize = 1;
+  while (tableSize < order.size() * 2) tableSize <<= 1;
+  table.assign(tableSize, UINT32_MAX);
+  for (size_t i = 0; i < order.size(); ++i)
+    if (i == 0 || order[i].key != order[i - 1].key) table[SlotOf(order[i].key)] = static_cast<uint32_t>(i);
+}
+
+namespace {
+
+// How far a crowd collider reaches from its centre: in the ground plane, and up and down.
+void CrowdReach(const ColliderRec& c, const btTransform& shapeWorld, float& flat, float& up) {
+  if (c.desc.shape != ColliderShape::Capsule) {
+    flat = up = c.radius;
+    return;
+  }
+  Vector3 axis;
+  axis[c.desc.direction < 0 || c.desc.direction > 2 ? 1 : c.desc.direction] = c.halfSegment;
+  Vector3 a = FromBt(shapeWorld.getBasis() * ToBt(axis));
+  flat = std::sqrt(a.x * a.x + a.z * a.z) + c.radius;
+  up = std::fabs(a.y) + c.radius;
+}
+
+}  // namespace
+
 // ---- [Separation] ---------------------------------------------------------------------------
+namespace {
+
+// Sorts (a, b) pairs with a < b < n by a, then b: bucketed by a in one counting pass, then each
+// bucket (a body's few neighbours) by insertion.
+void SortPairs(std::vector<std::pair<uint32_t, uint32_t>>& pairs, size_t n,
+               std::vector<std::pair<uint32_t, uint32_t>>& scratch, std::vector<uint32_t>& start) {
+  start.assign(n + 1, 0);
+  for (const auto& p : pairs) ++start[p.first + 1];
+  for (size_t i = 0; i < n; ++i) start[i + 1] += start[i];
+  scratch.resize(pairs.size());
+  for (const auto& p : pairs) scratch[start[p.first]++] = p;
+  // start[a] now ends bucket a; the buckets lie in order, so sort each run of equal a.
+  for (size_t i = 0; i < scratch.size();) {
+    size_t end = i + 1;
+    while (end < scratch.size() && scratch[end].first == scratch[i].first) ++end;
+    for (size_t k = i + 1; k < end; ++k) {
+      auto v = scratch[k];
+      size_t j = k;
+      for (; j > i && scratch[j - 1].second > v.second; --j) scratch[j] = scratch[j - 1];
+      scratch[j] = v;
+    }
+    i = end;
+  }
+  pairs.swap(scratch);
+}
+
+}  // namespace
 
 void PhysicsWorld::Impl::SeparateCrowds() {
   size_t n = crowdBodies.size();
-  crowd.order.clear();
-  if (n < 2) return;
   CrowdScratch& m = crowd;
+  m.grid.order.clear();
+  m.pairs.clear();
+  m.shift = 0.0f;
+  if (n == 0) return;
   m.Resize(n);
   float maxRadius = 0.0f;
   for (size_t k = 0; k < n; ++k) {
     const BodyRec& b = bodies[crowdBodies[k]];
     const ColliderRec& c = colliders[b.singleCollider];
-    const btVector3& o = b.rb->getWorldTransform().getOrigin();
+    const btTransform& t = b.rb->getWorldTransform();
+    const btVector3& o = t.getOrigin();
     const btVector3& v = b.rb->getLinearVelocity();
     const btVector3& f = b.rb->getLinearFactor();
     m.x[k] = o.x(), m.y[k] = o.y(), m.z[k] = o.z();
@@ -63,49 +170,27 @@ void PhysicsWorld::Impl::SeparateCrowds() {
     m.w[k] = 1.0f / std::max(b.desc.mass, 1e-7f);
     m.layer[k] = c.desc.layer;
     maxRadius = std::max(maxRadius, c.radius);
+    float flat, up;
+    CrowdReach(c, t, flat, up);
+    m.grid.order.push_back({0, static_cast<uint32_t>(k), o.x(), o.z(), flat, o.y() - up, o.y() + up});
   }
-  if (maxRadius <= 0.0f) return;
   // Cells as wide as the widest body plus slack, so every pair that can touch during this step's
   // passes sits in the same or a neighbouring cell.
   const float slack = 0.5f;
-  float cell = 2.0f * maxRadius + slack;
-  float invCell = 1.0f / cell;
-  auto toCell = [&](float v) {
-    float f = std::floor(v * invCell);
-    return f < -1.0e9f ? -1000000000 : (f > 1.0e9f ? 1000000000 : static_cast<int32_t>(f));
-  };
-  // Rows of z, then x: sorted bodies then walk the ground in the same order as the mesh grids
-  // lay out their cells, which keeps the static pass in cache.
-  auto cellKey = [](int32_t x, int32_t z) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(z) ^ 0x80000000u) << 32) |
-           (static_cast<uint32_t>(x) ^ 0x80000000u);
-  };
-  m.order.resize(n);
-  for (size_t k = 0; k < n; ++k) m.order[k] = {cellKey(toCell(m.x[k]), toCell(m.z[k])), static_cast<uint32_t>(k)};
-  std::sort(m.order.begin(), m.order.end());
-  // Cell key -> first entry in the sorted order, by open addressing.
-  size_t tableSize = 1;
-  while (tableSize < n * 2) tableSize <<= 1;
-  m.table.assign(tableSize, UINT32_MAX);
-  auto slotOf = [&](uint64_t key) {
-    size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (tableSize - 1);
-    while (m.table[h] != UINT32_MAX && m.order[m.table[h]].first != key) h = (h + 1) & (tableSize - 1);
-    return h;
-  };
-  for (size_t i = 0; i < n; ++i)
-    if (i == 0 || m.order[i].first != m.order[i - 1].first) m.table[slotOf(m.order[i].first)] = static_cast<uint32_t>(i);
+  m.grid.Build(std::max(2.0f * maxRadius + slack, 0.05f));
+  if (n < 2 || maxRadius <= 0.0f) return;
+  const CrowdGrid& g = m.grid;
   // Candidate pairs, once per step: each cell against itself and four of its neighbours, so every
   // neighbouring pair of cells is visited once.
-  m.pairs.clear();
   static const int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   for (size_t i = 0; i < n;) {
     size_t end = i;
-    uint64_t key = m.order[i].first;
-    while (end < n && m.order[end].first == key) ++end;
+    uint64_t key = g.order[i].key;
+    while (end < n && g.order[end].key == key) ++end;
     int32_t cz = static_cast<int32_t>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
     int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key & 0xffffffffu) ^ 0x80000000u);
     auto consider = [&](uint32_t a, uint32_t b) {
-      if (LayersCollide(m.layer[a], m.layer[b])) return;  // the solver separates those
+      if (LayersCollide(m.layer[a], m.layer[b])) return;  // the contact pass separates those
       float sumR = m.r[a] + m.r[b] + slack;
       float dx = m.x[b] - m.x[a], dz = m.z[b] - m.z[a];
       if (dx * dx + dz * dz >= sumR * sumR) return;
@@ -113,20 +198,20 @@ void PhysicsWorld::Impl::SeparateCrowds() {
       m.pairs.push_back({std::min(a, b), std::max(a, b)});
     };
     for (size_t p = i; p < end; ++p)
-      for (size_t q = p + 1; q < end; ++q) consider(m.order[p].second, m.order[q].second);
+      for (size_t q = p + 1; q < end; ++q) consider(g.order[p].id, g.order[q].id);
     for (const auto& d : kForward) {
       // Neighbour cells wrap at the ends of the cell range (a body far out or at a non-finite
       // position sits in the extreme cell), rather than overflowing.
-      uint64_t nk = cellKey(static_cast<int32_t>(static_cast<uint32_t>(cx) + static_cast<uint32_t>(d[0])),
-                            static_cast<int32_t>(static_cast<uint32_t>(cz) + static_cast<uint32_t>(d[1])));
-      size_t h = slotOf(nk);
-      if (m.table[h] == UINT32_MAX) continue;
-      for (size_t q = m.table[h]; q < n && m.order[q].first == nk; ++q)
-        for (size_t p = i; p < end; ++p) consider(m.order[p].second, m.order[q].second);
+      uint64_t nk = CrowdGrid::Key(static_cast<int32_t>(static_cast<uint32_t>(cx) + static_cast<uint32_t>(d[0])),
+                                   static_cast<int32_t>(static_cast<uint32_t>(cz) + static_cast<uint32_t>(d[1])));
+      size_t h = g.SlotOf(nk);
+      if (g.table[h] == UINT32_MAX) continue;
+      for (size_t q = g.table[h]; q < n && g.order[q].key == nk; ++q)
+        for (size_t p = i; p < end; ++p) consider(g.order[p].id, g.order[q].id);
     }
     i = end;
   }
-  std::sort(m.pairs.begin(), m.pairs.end());
+  SortPairs(m.pairs, n, m.pairScratch, m.pairStart);
   const float stiffness = 0.8f;  // share of an overlap removed per pass, split by mass
   constexpr int kSeparationPasses = 8;
   // A few relaxation passes: a crowd pressing on one point pushes through a single pass.
@@ -153,18 +238,156 @@ void PhysicsWorld::Impl::SeparateCrowds() {
       }
     }
   }
+  float shift = 0.0f;
   for (size_t k = 0; k < n; ++k) {
     BodyRec& b = bodies[crowdBodies[k]];
     btTransform& t = b.rb->getWorldTransform();
     const btVector3& o = t.getOrigin();
     if (o.x() != m.x[k] || o.z() != m.z[k]) {
+      shift = std::max({shift, std::fabs(o.x() - m.x[k]), std::fabs(o.z() - m.z[k])});
       t.setOrigin(btVector3(m.x[k], o.y(), m.z[k]));
       b.rb->activate(true);  // a push wakes a sleeping body, as a contact would
     }
     const btVector3& v = b.rb->getLinearVelocity();
     if (v.x() != m.vx[k] || v.z() != m.vz[k]) b.rb->setLinearVelocity(btVector3(m.vx[k], v.y(), m.vz[k]));
   }
+  m.shift = std::isfinite(shift) ? shift : FLT_MAX;
 }
+
+// ---- [Other objects] ------------------------------------------------------------------------
+namespace {
+
+// The points of one pair from Bullet's exact test, A the crowd body.
+struct PairPoints : btCollisionWorld::ContactResultCallback {
+  const PhysicsWorld::Impl* w;
+  const btCollisionObject* other;
+  uint32_t crowdSlot;
+  std::vector<CrowdContact>* out;
+  float deepest = FLT_MAX;
+  Vector3 deepestNormal;
+  bool any = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper*,
+                           int, int i1) override {
+    if (cp.getDistance() > kContactOffset) return 0;
+    const bool crowdFirst = w0->getCollisionObject() != other;
+    int slot = w->ColliderForPoint(other, crowdFirst ? i1 : cp.m_index0);
+    if (slot < 0) return 0;
+    CrowdContact cc;
+    cc.crowdCollider = crowdSlot;
+    cc.otherCollider = static_cast<uint32_t>(slot);
+    // Bullet's normal points from B toward A.
+    Vector3 n = FromBt(cp.m_normalWorldOnB);
+    cc.normal = crowdFirst ? n : -n;
+    cc.point = FromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f);
+    cc.separation = cp.getDistance();
+    out->push_back(cc);
+    any = true;
+    if (cc.separation < deepest) deepest = cc.separation, deepestNormal = cc.normal;
+    return 0;
+  }
+};
+
+}  // namespace
+
+// Every non-static object of Bullet's world against the crowd bodies under its bounds, at the
+// poses the step starts from (as Bullet's own pass would see them). Solid contacts are resolved
+// here, before Bullet moves the other side: both are pushed apart by mass and lose their approach.
+void PhysicsWorld::Impl::MeetOthers() {
+  if (crowdBodies.empty()) return;
+  const CrowdGrid& g = crowd.grid;
+  const float margin = crowd.shift + kContactOffset;
+  const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* obj = objects[i];
+    int flags = obj->getCollisionFlags();
+    const bool noResponse = (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    // Solid colliders without a body are the static pass's. (Kinematic bodies carry Bullet's
+    // static flag too, for their zero mass.)
+    if (obj->getUserIndex2() != kBodyObject && !noResponse) continue;
+    const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+    if (!proxy || (proxy->m_collisionFilterMask & crowdMask) == 0) continue;
+    if (obj->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
+    const btVector3 mn = proxy->m_aabbMin, mx = proxy->m_aabbMax;
+    g.ForEachInBox(mn.x() - margin, mx.x() + margin, mn.z() - margin, mx.z() + margin, [&](const CrowdGrid::Entry& e) {
+      if (e.yhi + margin < mn.y() || e.ylo - margin > mx.y()) return;
+      BodyRec& b = bodies[crowdBodies[e.id]];
+      btRigidBody& rb = *b.rb;
+      if (!rb.isActive() && !obj->isActive()) return;
+      if (!ObjectsMayTouch(&rb, obj)) return;
+      PairPoints points;
+      points.w = this;
+      points.other = obj;
+      points.crowdSlot = static_cast<uint32_t>(b.singleCollider);
+      points.out = &crowdContacts;
+      points.m_closestDistanceThreshold = kContactOffset;
+      world->contactPairTest(&rb, obj, points);
+      if (!points.any || noResponse) return;
+      // A solid contact: the other side is a body of Bullet's (kinematic or dynamic).
+      btRigidBody* other = obj->getUserIndex2() == kBodyObject ? btRigidBody::upcast(obj) : nullptr;
+      if (!other) return;
+      const BodyRec& ob = bodies[obj->getUserIndex()];
+      const bool otherMoves = !ob.desc.isKinematic;
+      // Waking as Bullet's islands would: a moving body keeps the pair awake together, and a
+      // kinematic one wakes what it touches.
+      if (otherMoves) {
+        if (!other->isActive() && rb.isActive()) other->activate(true);
+        if (other->isActive()) {
+          crowd.touched[e.id] = 1;
+          if (rb.getActivationState() == ISLAND_SLEEPING) rb.setActivationState(WANTS_DEACTIVATION), rb.setDeactivationTime(0);
+        }
+      } else if (other->isActive()) {
+        rb.activate(true);
+      }
+      const float wc = 1.0f / std::max(b.desc.mass, 1e-7f);
+      const float wo = otherMoves ? 1.0f / std::max(ob.desc.mass, 1e-7f) : 0.0f;
+      const float shareC = wc / (wc + wo), shareO = 1.0f - shareC;
+      const btVector3 n = ToBt(points.deepestNormal);
+      const btVector3 lc = rb.getLinearFactor(), lo = other->getLinearFactor();
+      if (points.deepest < 0.0f) {
+        const float push = -points.deepest * 0.8f;  // as the separation pass: most of it per step
+        rb.getWorldTransform().setOrigin(rb.getWorldTransform().getOrigin() + n * (push * shareC) * lc);
+        if (shareO > 0.0f)
+          other->getWorldTransform().setOrigin(other->getWorldTransform().getOrigin() - n * (push * shareO) * lo);
+      }
+      const float approach = (rb.getLinearVelocity() - other->getLinearVelocity()).dot(n);
+      if (approach < 0.0f) {
+        rb.setLinearVelocity(rb.getLinearVelocity() - n * (approach * shareC) * lc);
+        if (shareO > 0.0f) other->setLinearVelocity(other->getLinearVelocity() + n * (approach * shareO) * lo);
+      }
+    });
+  }
+}
+
+// ---- [Integration] --------------------------------------------------------------------------
+
+namespace {
+
+// What Bullet's step does for a lone body: the sleep decision of its island (kept awake by a
+// moving body it touches), the move by its velocities, then the deactivation clock.
+void IntegrateCrowdBody(btRigidBody& rb, bool touched, float dt) {
+  if (rb.getActivationState() == WANTS_DEACTIVATION && !touched) rb.setActivationState(ISLAND_SLEEPING);
+  if (rb.isActive()) {
+    btTransform next;
+    rb.predictIntegratedTransform(dt, next);
+    rb.setInterpolationWorldTransform(next);
+    rb.setInterpolationLinearVelocity(rb.getLinearVelocity());
+    rb.setInterpolationAngularVelocity(rb.getAngularVelocity());
+    rb.setWorldTransform(next);
+  }
+  if (rb.getActivationState() == DISABLE_DEACTIVATION) return;
+  rb.updateDeactivation(dt);
+  if (rb.wantsSleeping()) {
+    if (rb.getActivationState() == ACTIVE_TAG) rb.setActivationState(WANTS_DEACTIVATION);
+    if (rb.getActivationState() == ISLAND_SLEEPING) {
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+  } else {
+    rb.setActivationState(ACTIVE_TAG);
+  }
+}
+
+}  // namespace
 
 // ---- [Static contact] -----------------------------------------------------------------------
 namespace {
@@ -205,7 +428,7 @@ struct Resolver {
     float depth = r - d;
     CrowdContact cc;
     cc.crowdCollider = crowdSlot;
-    cc.staticCollider = staticSlot;
+    cc.otherCollider = staticSlot;
     cc.point = onSurface;
     cc.normal = n;
     cc.separation = -depth;
@@ -305,20 +528,17 @@ TriangleGrid& MeshGrid(ColliderRec& c) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
-  (void)dt;
-  crowdContacts.clear();
+void PhysicsWorld::Impl::StepCrowd(float dt) {
   if (crowdBodies.empty()) return;
-  // With only a handful of static colliders (floors, a few walls) a flat list beats asking the
-  // broadphase, whose tree is full of the crowd itself.
-  constexpr size_t kFewStatics = 32;
   if (staticsDirty) {
     staticSolids.clear();
     staticBounds.clear();
     for (uint32_t i = 0; i < colliders.size(); ++i) {
-      const ColliderRec& c = colliders[i];
+      ColliderRec& c = colliders[i];
       if (!c.alive || c.desc.body || c.desc.isTrigger || !c.inWorld || !c.standalone) continue;
       staticSolids.push_back(i);
+      c.staticPose = ShapeWorld(c);
+      c.staticRotation = FromBt(c.staticPose.getRotation());
       btVector3 mn, mx;
       c.standalone->getCollisionShape()->getAabb(c.standalone->getWorldTransform(), mn, mx);
       Bounds bb;
@@ -328,10 +548,25 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
     staticsDirty = false;
   }
   // In the separation pass's ground order when it made one this step (see SeparateCrowds).
-  bool ordered = crowd.order.size() == crowdBodies.size() && crowdBodies.size() >= 2;
+  bool ordered = crowd.grid.order.size() == crowdBodies.size();
   for (size_t k = 0; k < crowdBodies.size(); ++k) {
-    uint32_t slot = crowdBodies[ordered ? crowd.order[k].second : k];
-    BodyRec& b = bodies[slot];
+    const size_t index = ordered ? crowd.grid.order[k].id : k;
+    BodyRec& b = bodies[crowdBodies[index]];
+    IntegrateCrowdBody(*b.rb, crowd.touched[index] != 0, dt);
+    ResolveCrowdStatics(b);
+    // Frozen axes hold exactly; the body's triggers follow it.
+    btVector3 lf = b.rb->getLinearFactor();
+    if (lf.x() == 0 || lf.y() == 0 || lf.z() == 0) b.rb->setLinearVelocity(b.rb->getLinearVelocity() * lf);
+    if (b.colliders.size() > 1) SyncTriggers(b);
+  }
+}
+
+// Pushes one crowd body out of the static colliders it overlaps and records those touches.
+void PhysicsWorld::Impl::ResolveCrowdStatics(BodyRec& b) {
+  // With only a handful of static colliders (floors, a few walls) a flat list beats asking the
+  // broadphase.
+  constexpr size_t kFewStatics = 32;
+  {
     // A sleeping body is not moved, but its touches are still reported: falling asleep on the
     // floor must not read as leaving it.
     bool sleeping = !b.rb->isActive();
@@ -359,10 +594,7 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
       gather.out = &crowdCandidates;
       broadphase->aabbTest(ToBt(res.cap.center - ext), ToBt(res.cap.center + ext), gather);
     }
-    if (crowdCandidates.empty()) {
-      RefreshCrowdBounds(b);
-      continue;
-    }
+    if (crowdCandidates.empty()) return;
     std::sort(crowdCandidates.begin(), crowdCandidates.end(),
               [](const btCollisionObject* x, const btCollisionObject* y) { return x->getUserIndex() < y->getUserIndex(); });
     Vector3 startCenter = res.cap.center;
@@ -375,9 +607,9 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
       const PhysicMaterial& m1 = sc.desc.material;
       res.friction = Combine(m0.frictionCombine, m1.frictionCombine, m0.dynamicFriction, m1.dynamicFriction);
       res.bounce = Combine(m0.bounceCombine, m1.bounceCombine, m0.bounciness, m1.bounciness);
-      btTransform st = ShapeWorld(sc);
+      const btTransform& st = sc.staticPose;
       Vector3 sCenter = FromBt(st.getOrigin());
-      Quaternion sRot = FromBt(st.getRotation());
+      Quaternion sRot = sc.staticRotation;
       Vector3 onSeg, onOther;
       switch (sc.desc.shape) {
         case ColliderShape::Mesh: {
@@ -480,7 +712,7 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
       }
     }
     Vector3 moved = res.cap.center - startCenter;
-    if (sleeping) continue;
+    if (sleeping) return;
     if (moved.sqrMagnitude() > 0.0f || !(res.velocity == FromBt(b.rb->getLinearVelocity()))) {
       btTransform nt = t;
       nt.setOrigin(ToBt(startCenter + Vector3::Scale(moved, FromBt(b.rb->getLinearFactor()))));
@@ -488,16 +720,54 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(float dt) {
       b.rb->setInterpolationWorldTransform(nt);
       b.rb->setLinearVelocity(ToBt(res.velocity) * b.rb->getLinearFactor());
     }
-    RefreshCrowdBounds(b);
   }
 }
+// ---- [Queries] ------------------------------------------------------------------------------
 
-// The body's broadphase bounds while its records are at hand; the refresh of every other object
-// after the step then passes it over (see DynamicsWorld::updateAabbs).
-void PhysicsWorld::Impl::RefreshCrowdBounds(BodyRec& b) {
-  if (!b.inWorld || !b.rb->isActive()) return;
-  world->updateSingleAabb(b.rb.get());
-  b.rb->setUserIndex3(kBoundsFresh);
+void PhysicsWorld::Impl::EnsureQueryGrid() const {
+  if (queryGridValid) return;
+  for (uint32_t slot : queryStale)
+    if (slot < bodies.size()) const_cast<BodyRec&>(bodies[slot]).crowdStale = false;
+  queryStale.clear();
+  queryGrid.order.clear();
+  float widest = 0.0f;
+  for (uint32_t i = 0; i < bodies.size(); ++i) {
+    const BodyRec& b = bodies[i];
+    if (!b.alive || !b.inWorld || !b.crowd) continue;
+    const ColliderRec& c = colliders[b.singleCollider];
+    const btTransform& t = b.rb->getWorldTransform();
+    float flat, up;
+    CrowdReach(c, t, flat, up);
+    const btVector3& o = t.getOrigin();
+    queryGrid.order.push_back({0, i, o.x(), o.z(), flat, o.y() - up, o.y() + up});
+    widest = std::max(widest, flat);
+  }
+  queryGrid.Build(std::max(2.0f * widest + 0.5f, 0.05f));
+  queryGridValid = true;
+}
+
+void PhysicsWorld::Impl::GatherCrowdCandidates(Vector3 mn, Vector3 mx, int mask,
+                                               std::vector<const btCollisionObject*>& out) const {
+  if ((mask & crowdMask) == 0) return;
+  EnsureQueryGrid();
+  auto usable = [&](const BodyRec& b) {
+    return b.alive && b.inWorld && b.crowd && ((static_cast<uint32_t>(mask) >> colliders[b.singleCollider].desc.layer) & 1u);
+  };
+  queryGrid.ForEachInBox(mn.x, mx.x, mn.z, mx.z, [&](const CrowdGrid::Entry& e) {
+    if (e.yhi < mn.y || e.ylo > mx.y) return;
+    const BodyRec& b = bodies[e.id];
+    if (b.crowdStale || !usable(b)) return;
+    out.push_back(b.rb.get());
+  });
+  for (uint32_t slot : queryStale) {
+    const BodyRec& b = bodies[slot];
+    if (!usable(b)) continue;
+    btVector3 bmin, bmax;
+    b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), bmin, bmax);
+    if (bmax.x() < mn.x || bmin.x() > mx.x || bmax.y() < mn.y || bmin.y() > mx.y || bmax.z() < mn.z || bmin.z() > mx.z)
+      continue;
+    out.push_back(b.rb.get());
+  }
 }
 
 }  // namespace engine

@@ -101,13 +101,16 @@ void PhysicsWorld::Impl::SortHits() const {
 }
 
 void PhysicsWorld::Impl::GatherRayCandidates(const btVector3& from, const btVector3& to, const btVector3& aabbMin,
-                                             const btVector3& aabbMax) const {
+                                             const btVector3& aabbMax, int mask) const {
   candidates.clear();
   RayGather gather(from, to, candidates);
   // Bullet culls nodes whose entry equals the ray's end; a hair of slack keeps a hit that lies
   // exactly at maxDistance (the exact tests below decide).
   const btVector3 slack(0.01f, 0.01f, 0.01f);
   broadphase->rayTest(from, to, gather, aabbMin - slack, aabbMax + slack);
+  // The crowd is not in the broadphase: its bodies under the swept box join the candidates.
+  GatherCrowdCandidates(Vector3::Min(FromBt(from), FromBt(to)) + FromBt(aabbMin - slack),
+                        Vector3::Max(FromBt(from), FromBt(to)) + FromBt(aabbMax + slack), mask, candidates);
   // The tree's order depends on insertion history; sort so results never do.
   std::sort(candidates.begin(), candidates.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
     if (a->getUserIndex2() != b->getUserIndex2()) return a->getUserIndex2() < b->getUserIndex2();
@@ -167,7 +170,7 @@ int PhysicsWorld::Impl::RayAll(Vector3 origin, Vector3 direction, float maxDista
   if (dir.sqrMagnitude() == 0.0f || !(maxDistance >= 0.0f)) return 0;
   float dist = std::min(maxDistance, kMaxQueryDistance);
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
-  GatherRayCandidates(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0));
+  GatherRayCandidates(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), mask);
   for (const btCollisionObject* obj : candidates) {
     ForEachCollider(obj, [&](uint32_t slot) {
       const ColliderRec& c = colliders[slot];
@@ -227,6 +230,19 @@ int PhysicsWorld::Impl::Overlap(const btConvexShape& shape, const btTransform& p
   cb.stopAtFirst = stopAtFirst;
   cb.stamp = stamp;
   world->contactTest(&probe, cb);
+  // The crowd is not in Bullet's world: its bodies under the probe get the same exact test.
+  if (mask & crowdMask) {
+    btVector3 mn, mx;
+    shape.getAabb(pose, mn, mx);
+    crowdScratchCandidates.clear();
+    GatherCrowdCandidates(FromBt(mn), FromBt(mx), mask, crowdScratchCandidates);
+    for (const btCollisionObject* obj : crowdScratchCandidates) {
+      if (stopAtFirst && !overlapScratch.empty()) break;
+      const ColliderRec& c = colliders[bodies[obj->getUserIndex()].singleCollider];
+      if (c.queryStamp == stamp || !PassesQuery(c, mask, hitTriggers)) continue;
+      world->contactPairTest(&probe, const_cast<btCollisionObject*>(obj), cb);
+    }
+  }
   std::sort(overlapScratch.begin(), overlapScratch.end(),
             [&](uint32_t a, uint32_t b) { return colliders[a].serial < colliders[b].serial; });
   return static_cast<int>(overlapScratch.size());
@@ -258,7 +274,7 @@ int PhysicsWorld::Impl::Cast(Vector3 p0, Vector3 p1, float radius, Vector3 direc
     btTransform end(orient, ToBt(mid + dir * dist));
     btVector3 aabbMin, aabbMax;
     shape.getAabb(btTransform(orient, btVector3(0, 0, 0)), aabbMin, aabbMax);
-    GatherRayCandidates(start.getOrigin(), end.getOrigin(), aabbMin, aabbMax);
+    GatherRayCandidates(start.getOrigin(), end.getOrigin(), aabbMin, aabbMax, mask);
     for (const btCollisionObject* obj : candidates) {
       ForEachCollider(obj, [&](uint32_t slot) {
         const ColliderRec& c = colliders[slot];

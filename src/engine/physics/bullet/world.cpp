@@ -46,22 +46,9 @@ class Dispatcher : public btCollisionDispatcher {
   PhysicsWorld::Impl* impl_;
 };
 
-// Bullet's world, with the bounds refresh after a step passing over the bodies whose bounds the
-// crowd pass has just refreshed.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-  bool skipFresh = false;
-  void updateAabbs() override {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btCollisionObject* o = m_collisionObjects[i];
-      if (o->getUserIndex3() == kBoundsFresh) {
-        o->setUserIndex3(0);
-        if (skipFresh) continue;
-      }
-      if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
-    }
-  }
 };
 
 struct OverlapFilter : btOverlapFilterCallback {
@@ -140,7 +127,7 @@ PhysicsWorld::Impl::~Impl() {
   for (auto& c : colliders)
     if (c.standalone && c.inWorld) world->removeCollisionObject(c.standalone.get());
   for (auto& b : bodies)
-    if (b.rb && b.inWorld) world->removeRigidBody(b.rb.get());
+    if (b.rb && b.inWorld && !b.crowd) world->removeRigidBody(b.rb.get());
 }
 
 // ---- [Records] ------------------------------------------------------------------------------
@@ -181,7 +168,8 @@ void PhysicsWorld::Impl::SetBodyPose(BodyRec& b, const btTransform& pose, bool k
   btTransform t = pose * b.comOffset;
   b.rb->setWorldTransform(t);
   if (kinematicTeleport || !b.desc.isKinematic) b.rb->setInterpolationWorldTransform(t);
-  if (b.inWorld) world->updateSingleAabb(b.rb.get());
+  if (b.inWorld && b.crowd) MarkCrowdMoved(static_cast<uint32_t>(b.rb->getUserIndex()));
+  else if (b.inWorld) world->updateSingleAabb(b.rb.get());
   b.rb->activate(true);
   SyncTriggers(b);
 }
@@ -344,10 +332,7 @@ void PhysicsWorld::Impl::RemoveStandalone(ColliderRec& c) {
 void PhysicsWorld::Impl::RebuildBody(uint32_t slot) {
   BodyRec& b = bodies[slot];
   btTransform pose = BodyPose(b);
-  if (b.inWorld) {
-    world->removeRigidBody(b.rb.get());
-    b.inWorld = false;
-  }
+  RemoveFromWorld(b);
   int solid = 0, single = -1;
   for (uint32_t cs : b.colliders) {
     ColliderRec& c = colliders[cs];
@@ -381,11 +366,7 @@ void PhysicsWorld::Impl::RebuildBody(uint32_t slot) {
   b.rb->setWorldTransform(t);
   b.rb->setInterpolationWorldTransform(t);
   UpdateBodyFlags(b);
-  if (b.enabled) {
-    const ProxyFilter f = FilterOf(*b.rb);
-    world->addRigidBody(b.rb.get(), f.group, f.mask);
-    b.inWorld = true;
-  }
+  if (b.enabled) AddToWorld(b);
   for (uint32_t cs : b.colliders) {
     ColliderRec& c = colliders[cs];
     bool wantsOwn = c.desc.isTrigger;
@@ -448,9 +429,8 @@ void PhysicsWorld::Impl::Readd(const btCollisionObject* obj) {
   if (obj->getUserIndex2() == kBodyObject) {
     BodyRec& b = bodies[info.body];
     if (b.inWorld) {
-      world->removeRigidBody(b.rb.get());
-      const ProxyFilter f = FilterOf(*b.rb);
-      world->addRigidBody(b.rb.get(), f.group, f.mask);
+      RemoveFromWorld(b);
+      AddToWorld(b);
     }
   } else if (obj->getUserIndex2() == kColliderObject) {
     ColliderRec& c = colliders[obj->getUserIndex()];
@@ -483,7 +463,7 @@ ObjectInfo PhysicsWorld::Impl::Info(const btCollisionObject* obj) const {
     info.collider = b.singleCollider;
     info.layer = b.singleCollider >= 0 ? colliders[b.singleCollider].desc.layer : b.desc.layer;
     info.dynamic = !b.desc.isKinematic;
-    info.crowd = IsCrowdBody(b);
+    info.crowd = b.crowd;
   } else if (kind == kColliderObject) {
     const ColliderRec& c = colliders[slot];
     const BodyRec* b = BodyOf(c);
@@ -646,8 +626,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     c.desc.body = BodyId();
     c.childIndex = -1;
   }
-  if (b->inWorld) w.world->removeRigidBody(b->rb.get());
-  b->inWorld = false;
+  w.RemoveFromWorld(*b);
   b->colliders.clear();
   b->alive = false;
   b->generation++;
@@ -697,6 +676,14 @@ void PhysicsWorld::SetPosition(BodyId id, Vector3 p) {
 Quaternion PhysicsWorld::GetRotation(BodyId id) const {
   const auto* b = impl_->Body(id);
   return b ? FromBt(impl_->BodyPose(*b).getRotation()) : Quaternion::identity;
+}
+
+bool PhysicsWorld::GetAwakePose(BodyId id, Vector3& position, Quaternion& rotation) const {
+  const auto* b = impl_->Body(id);
+  if (!b || !b->rb->isActive()) return false;
+  position = FromBt(b->rb->getWorldTransform() * b->comOffset.inverse().getOrigin());
+  rotation = FromBt(impl_->BodyPose(*b).getRotation());
+  return true;
 }
 
 void PhysicsWorld::SetRotation(BodyId id, Quaternion q) {
@@ -1210,6 +1197,10 @@ void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
   w.Readd(objOf(*cb));
 }
 
+void PhysicsWorld::SetColliderQuiet(ColliderId id, bool quiet) {
+  if (auto* c = impl_->Col(id)) c->quiet = quiet;
+}
+
 bool PhysicsWorld::GetIgnoreCollision(ColliderId a, ColliderId b) const {
   const Impl& w = *impl_;
   if (!w.Col(a) || !w.Col(b)) return false;
@@ -1289,17 +1280,19 @@ void PhysicsWorld::Simulate(float dt) {
   PROFILE_MARK(0);
   w.ApplyPendingMotion(dt);
   w.GatherCrowd();
+  w.crowdContacts.clear();
   w.SeparateCrowds();
   PROFILE_MARK(1);
+  w.MeetOthers();
   w.world->stepSimulation(dt, 0, dt);
   PROFILE_MARK(2);
-  w.ResolveCrowdStatics(dt);
+  w.StepCrowd(dt);
   PROFILE_MARK(3);
   // Bullet refreshes bounds before it integrates; refresh them again so queries between steps
   // see where the bodies are now.
   w.RefreshBoundsAfterStep();
   for (auto& b : w.bodies) {
-    if (!b.alive || !b.inWorld) continue;
+    if (!b.alive || !b.inWorld || b.crowd) continue;  // the crowd pass did this for its own
     // Frozen axes hold exactly, whatever the solver's rounding did to them.
     btVector3 lf = b.rb->getLinearFactor();
     if (lf.x() == 0 || lf.y() == 0 || lf.z() == 0) {
@@ -1314,12 +1307,7 @@ void PhysicsWorld::Simulate(float dt) {
   ++w.steps;
 }
 
-void PhysicsWorld::Impl::RefreshBoundsAfterStep() {
-  auto& dynamics = static_cast<DynamicsWorld&>(*world);
-  dynamics.skipFresh = true;
-  dynamics.updateAabbs();
-  dynamics.skipFresh = false;
-}
+void PhysicsWorld::Impl::RefreshBoundsAfterStep() { world->updateAabbs(); }
 
 // ---- [Contacts] -----------------------------------------------------------------------------
 
@@ -1407,7 +1395,7 @@ void PhysicsWorld::Impl::CollectContacts() {
                pt.getDistance());
     }
   }
-  for (const CrowdContact& cc : crowdContacts) AddTouch(cc.crowdCollider, cc.staticCollider, cc.point, cc.normal, cc.separation);
+  for (const CrowdContact& cc : crowdContacts) AddTouch(cc.crowdCollider, cc.otherCollider, cc.point, cc.normal, cc.separation);
   // Pairs that formed in the same step are ordered by their colliders' creation, not by Bullet's
   // internal manifold order.
   std::sort(newPairs.begin(), newPairs.end(), [&](uint32_t x, uint32_t y) {
@@ -1430,10 +1418,20 @@ void PhysicsWorld::Impl::CollectContacts() {
       freePairs.push_back(pi);
       continue;
     }
+    bool seen = p.lastSeen == stepStamp;
+    p.quiet = colliders[p.a].quiet && colliders[p.b].quiet;
+    if (p.quiet) {
+      if (seen) {
+        pairOrder[keep++] = pi;
+      } else {
+        DropPair(pi);
+        freePairs.push_back(pi);
+      }
+      continue;
+    }
     ContactEvent e;
     e.a = ColliderId{p.a + 1, colliders[p.a].generation};
     e.b = ColliderId{p.b + 1, colliders[p.b].generation};
-    bool seen = p.lastSeen == stepStamp;
     if (seen) {
       if (p.trigger) e.kind = p.fresh ? ContactEventKind::TriggerEnter : ContactEventKind::TriggerStay;
       else e.kind = p.fresh ? ContactEventKind::CollisionEnter : ContactEventKind::CollisionStay;
@@ -1463,7 +1461,8 @@ void PhysicsWorld::Impl::CollectContacts() {
   }
   pairOrder.resize(keep);
   points.resize(offset);
-  for (const ScratchPoint& sp : scratchPoints) points[pairs[sp.pair].cursor++] = sp.point;
+  for (const ScratchPoint& sp : scratchPoints)
+    if (!pairs[sp.pair].quiet) points[pairs[sp.pair].cursor++] = sp.point;
 }
 
 }  // namespace engine

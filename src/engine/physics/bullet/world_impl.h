@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,7 +57,6 @@ inline float Combine(PhysicMaterialCombine a, PhysicMaterialCombine b, float x, 
 // What a Bullet collision object stands for: userIndex holds the record slot, userIndex2 the kind.
 enum ObjectKind : int { kQueryObject = 0, kBodyObject = 1, kColliderObject = 2 };
 
-inline constexpr int kBoundsFresh = 1;  // user index 3 of a body whose bounds the crowd pass refreshed
 inline constexpr float kContactOffset = 0.01f;  // a manifold point this close counts as touching
 inline constexpr float kMaxQueryDistance = 1.0e6f;
 
@@ -64,6 +65,8 @@ struct BodyRec {
   bool alive = false;
   bool enabled = true;
   bool inWorld = false;
+  bool crowd = false;       // stepped by the crowd tier: its rb holds the state but is not in Bullet's world
+  bool crowdStale = false;  // a crowd body moved, added or re-placed since the query grid was built
   BodyDesc desc;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCollisionShape> ownShape;  // compound or empty shape, when the body needs one
@@ -111,6 +114,11 @@ struct ColliderRec {
   int childIndex = -1;                                  // slot in the body's compound shape
   std::vector<uint32_t> ignored;                        // IgnoreCollision partners (slots)
   std::vector<uint32_t> pairs;                          // active contact pairs (pair pool indices)
+  bool quiet = false;                                   // nobody listens to its contacts
+  // A static solid's shape pose, taken when the crowd pass last listed the statics (any change to
+  // a static collider makes it list them again).
+  btTransform staticPose = btTransform::getIdentity();
+  Quaternion staticRotation;
   // Scaled sizes.
   float radius = 0, halfSegment = 0;
   Vector3 halfExtents;
@@ -125,6 +133,7 @@ struct PairRec {
   bool alive = false;
   bool trigger = false;
   bool fresh = false;
+  bool quiet = false;  // both sides quiet at the last collection: no events, no points
   uint32_t lastSeen = 0;
   uint32_t pointCount = 0, firstPoint = 0, cursor = 0;
 };
@@ -134,24 +143,87 @@ struct ScratchPoint {
   ContactPoint point;
 };
 
-// A crowd body touching a static collider, found by the crowd pass rather than by Bullet.
+// A crowd body touching another collider (a static one, a trigger or another tier's body), found
+// by the crowd pass rather than by Bullet.
 struct CrowdContact {
-  uint32_t crowdCollider = 0, staticCollider = 0;
-  Vector3 point;   // on the static surface
-  Vector3 normal;  // from the static collider toward the crowd body
+  uint32_t crowdCollider = 0, otherCollider = 0;
+  Vector3 point;   // on the other collider's surface
+  Vector3 normal;  // from the other collider toward the crowd body
   float separation = 0.0f;
+};
+
+// Crowd bodies binned by their centre on a uniform grid in the ground plane: a sorted list of
+// (cell key, id) with an open-addressed table from a cell's key to its first entry. Each entry
+// keeps the body's bounds, so a look-up rejects most neighbours without touching their records.
+struct CrowdGrid {
+  struct Entry {
+    uint64_t key;
+    uint32_t id;
+    float x, z, reach;  // centre, and how far the body reaches from it in the ground plane
+    float ylo, yhi;
+  };
+  float cell = 1.0f, invCell = 1.0f;
+  float reach = 0.0f;  // the widest entry's reach
+  std::vector<Entry> order;
+  std::vector<uint32_t> table;
+  std::vector<std::pair<uint64_t, uint32_t>> keys;  // scratch of Build
+  std::vector<Entry> sorted;
+  static int32_t ToCell(float v, float inv) {
+    float f = std::floor(v * inv);
+    return f < -1.0e9f ? -1000000000 : (f > 1.0e9f ? 1000000000 : static_cast<int32_t>(f));
+  }
+  // Rows of z, then x.
+  static uint64_t Key(int32_t x, int32_t z) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(z) ^ 0x80000000u) << 32) | (static_cast<uint32_t>(x) ^ 0x80000000u);
+  }
+  size_t SlotOf(uint64_t key) const {
+    size_t mask = table.size() - 1;
+    size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    while (table[h] != UINT32_MAX && order[table[h]].key != key) h = (h + 1) & mask;
+    return h;
+  }
+  // Fills order from the entries already pushed into it (key left to this call), then sorts.
+  void Build(float cellSize);
+  // Calls f(entry) for every entry whose bounds meet the box in the ground plane.
+  template <class F>
+  void ForEachInBox(float minx, float maxx, float minz, float maxz, F&& f) const {
+    if (order.empty()) return;
+    float x0 = minx - reach, x1 = maxx + reach, z0 = minz - reach, z1 = maxz + reach;
+    auto meets = [&](const Entry& e) {
+      return e.x + e.reach >= minx && e.x - e.reach <= maxx && e.z + e.reach >= minz && e.z - e.reach <= maxz;
+    };
+    int32_t cx0 = ToCell(x0, invCell), cx1 = ToCell(x1, invCell), cz0 = ToCell(z0, invCell), cz1 = ToCell(z1, invCell);
+    double cells = (static_cast<double>(cx1) - cx0 + 1) * (static_cast<double>(cz1) - cz0 + 1);
+    if (!(cells <= static_cast<double>(order.size()))) {
+      for (const Entry& e : order)
+        if (meets(e)) f(e);
+      return;
+    }
+    for (int32_t cz = cz0; cz <= cz1; ++cz)
+      for (int32_t cx = cx0; cx <= cx1; ++cx) {
+        uint64_t key = Key(cx, cz);
+        size_t h = SlotOf(key);
+        if (table[h] == UINT32_MAX) continue;
+        for (size_t q = table[h]; q < order.size() && order[q].key == key; ++q)
+          if (meets(order[q])) f(order[q]);
+      }
+  }
 };
 
 // The crowd pass's per-step arrays (structure of arrays, indexed like crowdBodies).
 struct CrowdScratch {
   std::vector<float> x, y, z, vx, vz, fx, fz, r, hs, w;
   std::vector<int> layer;
-  std::vector<std::pair<uint64_t, uint32_t>> order;  // (cell key, body) sorted
-  std::vector<uint32_t> table;                       // cell key -> first index in order
+  std::vector<uint8_t> touched;                      // in solid contact with a moving body of Bullet's
+  CrowdGrid grid;                                    // ids index the arrays; built before separation
   std::vector<std::pair<uint32_t, uint32_t>> pairs;  // candidate pairs for this step
+  std::vector<std::pair<uint32_t, uint32_t>> pairScratch;
+  std::vector<uint32_t> pairStart;
+  float shift = 0.0f;                                // the farthest separation moved a body since
   void Resize(size_t n) {
     for (auto* v : {&x, &y, &z, &vx, &vz, &fx, &fz, &r, &hs, &w}) v->resize(n);
     layer.resize(n);
+    touched.assign(n, 0);
   }
 };
 
@@ -217,12 +289,18 @@ struct PhysicsWorld::Impl {
 
   // Query scratch (queries are const on the world but reuse these buffers).
   mutable std::vector<const btCollisionObject*> candidates;
+  mutable std::vector<const btCollisionObject*> crowdScratchCandidates;
   mutable std::vector<RaycastHit> hitScratch;
   mutable std::vector<uint32_t> overlapScratch;
   mutable uint32_t queryStamp = 0;
 
   // Crowd scratch
-  std::vector<uint32_t> crowdBodies;
+  std::vector<uint32_t> crowdBodies;  // body slots, gathered at each step
+  // The crowd as queries see it between steps: built on the first query after a step; bodies moved
+  // or added since then are kept aside in queryStale and looked at one by one.
+  mutable physics_detail::CrowdGrid queryGrid;
+  mutable std::vector<uint32_t> queryStale;
+  mutable bool queryGridValid = false;
   physics_detail::CrowdScratch crowd;
   std::vector<physics_detail::CrowdContact> crowdContacts;
   std::vector<const btCollisionObject*> crowdCandidates;
@@ -274,10 +352,16 @@ struct PhysicsWorld::Impl {
   // -- stepping --
   void ApplyPendingMotion(float dt);
   bool IsCrowdBody(const BodyRec& b) const;
+  // Puts an enabled body into the simulation: Bullet's world, or the crowd tier when it qualifies.
+  void AddToWorld(BodyRec& b);
+  void RemoveFromWorld(BodyRec& b);
+  void MarkCrowdMoved(uint32_t bodySlot) const;
   void GatherCrowd();
   void SeparateCrowds();
-  void ResolveCrowdStatics(float dt);
-  void RefreshCrowdBounds(BodyRec& b);
+  void MeetOthers();
+  // Moves each crowd body by its velocities, then out of the static colliders it overlaps.
+  void StepCrowd(float dt);
+  void ResolveCrowdStatics(BodyRec& b);
   void RefreshBoundsAfterStep();
   void AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vector3 normal, float separation);
   void CollectContacts();
@@ -285,7 +369,7 @@ struct PhysicsWorld::Impl {
   // -- queries --
   bool PassesQuery(const ColliderRec& c, int mask, bool hitTriggers) const;
   void GatherRayCandidates(const btVector3& from, const btVector3& to, const btVector3& aabbMin,
-                           const btVector3& aabbMax) const;
+                           const btVector3& aabbMax, int mask) const;
   template <class F>
   void ForEachCollider(const btCollisionObject* obj, F&& f) const;
   bool RayCollider(const ColliderRec& c, Vector3 origin, Vector3 dir, float maxDistance, RaycastHit& hit) const;
@@ -298,6 +382,10 @@ struct PhysicsWorld::Impl {
            bool includeStartOverlaps) const;
   void SortHits() const;
   RaycastHit MakeHit(uint32_t colliderSlot) const;
+  // Crowd bodies whose bounds may meet the world box, when the mask takes any crowd layer: their
+  // Bullet objects, appended to out (which queries then treat like the broadphase's candidates).
+  void GatherCrowdCandidates(Vector3 min, Vector3 max, int mask, std::vector<const btCollisionObject*>& out) const;
+  void EnsureQueryGrid() const;
 };
 
 }  // namespace engine

@@ -157,6 +157,11 @@ void PhysicsWorld::Impl::SeparateCrowds() {
   m.Resize(n);
   float maxRadius = 0.0f;
   for (size_t k = 0; k < n; ++k) {
+    if (k + 4 < n) {
+      const BodyRec& ahead = bodies[crowdBodies[k + 4]];
+      PrefetchBody(*ahead.rb);
+      __builtin_prefetch(&colliders[ahead.singleCollider]);
+    }
     const BodyRec& b = bodies[crowdBodies[k]];
     const ColliderRec& c = colliders[b.singleCollider];
     const btTransform& t = b.rb->getWorldTransform();
@@ -551,6 +556,11 @@ void PhysicsWorld::Impl::StepCrowd(float dt) {
   bool ordered = crowd.grid.order.size() == crowdBodies.size();
   for (size_t k = 0; k < crowdBodies.size(); ++k) {
     const size_t index = ordered ? crowd.grid.order[k].id : k;
+    if (k + 4 < crowdBodies.size()) {
+      const BodyRec& ahead = bodies[crowdBodies[ordered ? crowd.grid.order[k + 4].id : k + 4]];
+      PrefetchBody(*ahead.rb);
+      __builtin_prefetch(&colliders[ahead.singleCollider]);
+    }
     BodyRec& b = bodies[crowdBodies[index]];
     IntegrateCrowdBody(*b.rb, crowd.touched[index] != 0, dt);
     ResolveCrowdStatics(b);

@@ -1211,7 +1211,10 @@ bool PhysicsWorld::GetIgnoreCollision(ColliderId a, ColliderId b) const {
 
 void PhysicsWorld::Impl::ApplyPendingMotion(float dt) {
   btVector3 g = ToBt(gravity);
-  for (auto& b : bodies) {
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    // The bodies are scattered on the heap: ask for one a few records ahead while this one works.
+    if (i + 4 < bodies.size() && bodies[i + 4].rb) PrefetchBody(*bodies[i + 4].rb);
+    BodyRec& b = bodies[i];
     if (!b.alive || !b.inWorld) continue;
     btRigidBody& rb = *b.rb;
     if (b.desc.isKinematic) {

@@ -4,8 +4,9 @@
 //
 // Under AddressSanitizer: the driver's LLVM JIT frees with free() what it allocated with operator
 // new, which ASan reports as an alloc-dealloc mismatch and which no suppression file can name. Only
-// these programs, which load the driver, turn that one check off; every other check stays, and the
-// rest of the suite keeps this one too.
+// these programs, which draw with the driver, turn that one check off (the sanitizer options are
+// made in tests/support/test_main.cpp); every other check stays, and the rest of the suite keeps
+// this one too.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" __attribute__((weak, used)) const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+extern "C" __attribute__((weak, used)) int quillrun_test_draws_with_software_gl() { return 1; }
 #endif

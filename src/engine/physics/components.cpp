@@ -134,11 +134,22 @@ void RecordColliderPose(Collider& c, PhysicsWorld& w) {
   }
 }
 
+// The components sit wherever the heap put them: a pass over them asks for the ones a few entries
+// ahead (the component, then its object) while it works on this one.
+template <class T>
+void PrefetchAhead(const std::vector<Handle<T>>& list, size_t i) {
+  if (i + 6 < list.size())
+    if (T* c = list[i + 6].get()) __builtin_prefetch(c);
+  if (i + 3 < list.size())
+    if (T* c = list[i + 3].get()) __builtin_prefetch(&c->gameObject());
+}
+
 void WriteBack() {
   PhysicsState& s = S();
   PhysicsWorld& w = *s.world;
-  for (const Handle<Rigidbody>& h : s.bodies) {
-    Rigidbody* rb = h.get();
+  for (size_t i = 0; i < s.bodies.size(); ++i) {
+    PrefetchAhead(s.bodies, i);
+    Rigidbody* rb = s.bodies[i].get();
     if (!rb || !rb->gameObject().activeInHierarchy()) continue;
     BodyId id = rb->id();
     Vector3 p;
@@ -585,8 +596,9 @@ void Physics::SyncTransforms() {
   PhysicsState& s = S();
   PhysicsWorld& w = world();
   Compact();
-  for (const Handle<Rigidbody>& h : s.bodies) {
-    Rigidbody* rb = h.get();
+  for (size_t i = 0; i < s.bodies.size(); ++i) {
+    PrefetchAhead(s.bodies, i);
+    Rigidbody* rb = s.bodies[i].get();
     if (!rb || !rb->id() || !rb->gameObject().activeInHierarchy()) continue;
     auto& live = PhysicsAccess::Live(*rb);
     Transform& t = rb->transform();
@@ -601,8 +613,9 @@ void Physics::SyncTransforms() {
     int layer = rb->gameObject().layer();
     if (layer != live.layer) w.SetBodyLayer(rb->id(), layer), live.layer = layer;
   }
-  for (const Handle<Collider>& h : s.colliders) {
-    Collider* c = h.get();
+  for (size_t i = 0; i < s.colliders.size(); ++i) {
+    PrefetchAhead(s.colliders, i);
+    Collider* c = s.colliders[i].get();
     if (!c) continue;
     ColliderId id = c->id();
     if (!id || !c->isActiveAndEnabled()) continue;

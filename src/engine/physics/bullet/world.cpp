@@ -1398,7 +1398,11 @@ void PhysicsWorld::Impl::CollectContacts() {
                pt.getDistance());
     }
   }
-  for (const CrowdContact& cc : crowdContacts) AddTouch(cc.crowdCollider, cc.otherCollider, cc.point, cc.normal, cc.separation);
+  for (size_t i = 0; i < crowdContacts.size(); ++i) {
+    if (i + 4 < crowdContacts.size()) __builtin_prefetch(&colliders[crowdContacts[i + 4].crowdCollider]);
+    const CrowdContact& cc = crowdContacts[i];
+    AddTouch(cc.crowdCollider, cc.otherCollider, cc.point, cc.normal, cc.separation);
+  }
   // Pairs that formed in the same step are ordered by their colliders' creation, not by Bullet's
   // internal manifold order.
   std::sort(newPairs.begin(), newPairs.end(), [&](uint32_t x, uint32_t y) {
@@ -1415,6 +1419,11 @@ void PhysicsWorld::Impl::CollectContacts() {
   uint32_t offset = 0;
   size_t keep = 0;
   for (size_t k = 0; k < pairOrder.size(); ++k) {
+    if (k + 4 < pairOrder.size()) {
+      const PairRec& ahead = pairs[pairOrder[k + 4]];
+      __builtin_prefetch(&colliders[ahead.a]);
+      __builtin_prefetch(&colliders[ahead.b]);
+    }
     uint32_t pi = pairOrder[k];
     PairRec& p = pairs[pi];
     if (!p.alive) {  // dropped by a disable or destroy: no Exit

@@ -112,6 +112,7 @@ struct ColliderRec {
   uint32_t generation = 1;
   bool alive = false;
   bool inWorld = false;
+  bool quiet = false;  // nobody listens to its contacts
   ColliderDesc desc;
   uint64_t serial = 0;
   std::unique_ptr<btCollisionShape> shape;              // what Bullet collides
@@ -123,7 +124,6 @@ struct ColliderRec {
   int childIndex = -1;                                  // slot in the body's compound shape
   std::vector<uint32_t> ignored;                        // IgnoreCollision partners (slots)
   std::vector<uint32_t> pairs;                          // active contact pairs (pair pool indices)
-  bool quiet = false;                                   // nobody listens to its contacts
   // A static solid's shape pose, taken when the crowd pass last listed the statics (any change to
   // a static collider makes it list them again).
   btTransform staticPose = btTransform::getIdentity();

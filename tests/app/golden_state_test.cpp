@@ -48,6 +48,7 @@
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/real_boot.h"
+#include "support/real_boot_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -55,50 +56,7 @@ namespace {
 using engine::KeyCode;
 using engine::Vector3;
 
-class GoldenStateTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
-    AndroidControllerBindings::Unload();
-    AndroidNativeInput::ResetState();
-  }
-  void TearDown() override {
-    testsupport::EndRealBootTest();
-    AndroidControllerBindings::Unload();
-  }
-
-  // The program's start: renderer, device input with the game's axis table, the boot scene with
-  // the root object, then the window run.
-  void Boot(bool headless, int width, int height, bool sdlDevices = false) {
-    testsupport::StartRenderer(headless, width, height);
-    ASSERT_EQ(testsupport::StartInput(), "");
-    if (sdlDevices) {
-      auto sdl = engine::CreateSdlInputSource();
-      ASSERT_TRUE(sdl) << sdl.message();
-      engine::Input::SetSource(std::move(*sdl));
-    } else {
-      device = testsupport::UseScriptedInput();
-    }
-
-    RegisterBootScene(testsupport::ContentDir());
-    ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
-    ASSERT_NE(DataManager::Instance, nullptr);
-    ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
-    // The stage loads and the player spawns within a few frames.
-    for (int i = 0; i < 30 && !(MyPlayer::Instance && PlayerCamera::Instance); ++i) engine::Engine::RunFrame(1.0 / 60);
-    ASSERT_TRUE(MyPlayer::Instance);
-    ASSERT_TRUE(PlayerCamera::Instance);
-    player = MyPlayer::Instance.get();
-    camera = PlayerCamera::Instance.get();
-  }
-
-  void Frames(int n) { engine::Engine::RunFrames(n); }
-
-  testsupport::TempFolder temp;
-  engine::ScriptedInput* device = nullptr;
-  MyPlayer* player = nullptr;
-  PlayerCamera* camera = nullptr;
-};
+using GoldenStateTest = testsupport::WindowBootFixture;
 
 
 // The value scripts/bless-state-hash writes.

@@ -40,6 +40,7 @@
 #include "support/gl_guard.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
+#include "support/real_boot_fixture.h"
 #include "support/software_gl.h"
 #include "support/temp_folder.h"
 #include "support/test_run.h"
@@ -48,18 +49,8 @@ namespace {
 
 using engine::Vector3;
 
-class EffectsScreenshotTest : public ::testing::Test {
+class EffectsScreenshotTest : public testsupport::RealBootFixture<> {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
-    AndroidControllerBindings::Unload();
-    AndroidNativeInput::ResetState();
-  }
-  void TearDown() override {
-    testsupport::EndRealBootTest();
-    AndroidControllerBindings::Unload();
-  }
-
   // The window run on offscreen GL, on the first stage of the first map, playing.
   void Boot() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -125,7 +116,6 @@ class EffectsScreenshotTest : public ::testing::Test {
     return n;
   }
 
-  testsupport::TempFolder temp;
   MyPlayer* player = nullptr;
   EffectManager* hub = nullptr;
   engine::Camera* view = nullptr;

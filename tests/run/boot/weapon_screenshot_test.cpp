@@ -37,6 +37,7 @@
 #include "support/game_statics.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
+#include "support/real_boot_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -67,19 +68,8 @@ const ShotRow kShots[] = {
     {"PoisonFlask", "flask arc", [](Rgb c) { return c.b > 110 && c.r > c.g + 30 && c.b > c.r + 30; }, 8, 0.0f, true},
 };
 
-class WeaponScreenshotTest : public ::testing::TestWithParam<ShotRow> {
+class WeaponScreenshotTest : public testsupport::RealBootFixture<::testing::TestWithParam<ShotRow>> {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
-    AndroidControllerBindings::Unload();
-    AndroidNativeInput::ResetState();
-  }
-  void TearDown() override {
-    testsupport::EndRealBootTest();
-    AndroidControllerBindings::Unload();
-  }
-
-  testsupport::TempFolder temp;
   EnemyData dummyData;
 };
 

@@ -58,6 +58,7 @@
 #include "support/game_statics.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
+#include "support/real_boot_fixture.h"
 #include "support/temp_folder.h"
 #include "support/software_gl.h"
 #include "core/time/my_time.h"
@@ -69,53 +70,17 @@ namespace {
 using engine::KeyCode;
 using engine::Vector3;
 
-class WindowRunTest : public ::testing::Test {
+class WindowRunTest : public testsupport::WindowBootFixture {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
-    AndroidControllerBindings::Unload();
-    AndroidNativeInput::ResetState();
-  }
-  void TearDown() override {
-    testsupport::EndRealBootTest();
-    AndroidControllerBindings::Unload();
-  }
-
-  // The program's start: renderer, device input with the game's axis table, the boot scene with
-  // the root object, then the window run.
+  // The program's start and the window run, up to the first stage's play.
   void Boot(bool headless, int width, int height, bool sdlDevices = false) {
-    testsupport::StartRenderer(headless, width, height);
-    ASSERT_EQ(testsupport::StartInput(), "");
-    if (sdlDevices) {
-      auto sdl = engine::CreateSdlInputSource();
-      ASSERT_TRUE(sdl) << sdl.message();
-      engine::Input::SetSource(std::move(*sdl));
-    } else {
-      device = testsupport::UseScriptedInput();
-    }
-
-    RegisterBootScene(testsupport::ContentDir());
-    ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
-    ASSERT_NE(DataManager::Instance, nullptr);
-    ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
-    // The stage loads and the player spawns within a few frames.
-    for (int i = 0; i < 30 && !(MyPlayer::Instance && PlayerCamera::Instance); ++i) engine::Engine::RunFrame(1.0 / 60);
-    ASSERT_TRUE(MyPlayer::Instance);
-    ASSERT_TRUE(PlayerCamera::Instance);
-    player = MyPlayer::Instance.get();
-    camera = PlayerCamera::Instance.get();
+    WindowBootFixture::Boot(headless, width, height, sdlDevices);
+    if (HasFatalFailure()) return;
     // The first stage is generated and its portal delivers the player: play starts when it closes.
     for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
       engine::Engine::RunFrame(1.0 / 60);
     ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
   }
-
-  void Frames(int n) { engine::Engine::RunFrames(n); }
-
-  testsupport::TempFolder temp;
-  engine::ScriptedInput* device = nullptr;
-  MyPlayer* player = nullptr;
-  PlayerCamera* camera = nullptr;
 };
 
 TEST_F(WindowRunTest, KeyboardAndMouseMoveTheCharacterJumpAndLookAround) {

@@ -290,6 +290,50 @@ TEST(PhysicsWorldContacts, KinematicMovedByPositionGetsTriggerEventsButNoCollisi
   EXPECT_TRUE(EventsFor(w, shot, ids, names).empty());
 }
 
+// A floor under many bodies holds many pairs; ending them one by one in a scattered order
+// (disabled, destroyed, lifted off) leaves every other pair whole, in both tiers, down to the
+// floor's own list of them.
+TEST(PhysicsWorldContacts, AFloorKeepsItsOtherPairsWhileSomeEnd) {
+  for (bool crowd : {false, true}) {
+    SCOPED_TRACE(crowd ? "crowd" : "bullet");
+    PhysicsWorld w;
+    if (crowd) w.SetCrowdLayers(1 << kEnemyLayer);
+    ColliderId floor = AddStaticBox(w, Vector3(0, -0.5f, 0), Vector3(60, 1, 60), kGroundLayer);
+    const size_t n = 40;
+    std::vector<BodyId> bodies;
+    std::vector<ColliderId> cols(n);
+    for (size_t i = 0; i < n; ++i)
+      bodies.push_back(AddCapsuleBody(w, Vector3(static_cast<float>(i % 8) * 2 - 8, 0, static_cast<float>(i / 8) * 2 - 4),
+                                      0.5f, 2.0f, kEnemyLayer, &cols[i]));
+    for (int i = 0; i < 5; ++i) w.Simulate(kDt);
+    std::vector<bool> gone(n, false);
+    for (size_t k = 0; k < n / 2; ++k) {
+      const size_t i = (k * 17 + 5) % n;  // every body once, scattered
+      if (k % 3 == 0) w.SetBodyEnabled(bodies[i], false);
+      else if (k % 3 == 1) w.DestroyBody(bodies[i]);
+      else w.SetPosition(bodies[i], Vector3(static_cast<float>(i), 40, 0));
+      gone[i] = true;
+      w.Simulate(kDt);
+      for (size_t j = 0; j < n; ++j) {
+        if (gone[j]) continue;
+        const ContactEvent* e = FindEvent(w, cols[j], floor);
+        ASSERT_TRUE(e && e->kind == ContactEventKind::CollisionStay) << "body " << j << " after ending " << i;
+      }
+    }
+    // The floor switched off ends all of its pairs without an Exit; on again, the rest touch anew.
+    w.SetColliderEnabled(floor, false);
+    w.Simulate(kDt);
+    for (const ContactEvent& e : w.contactEvents()) EXPECT_FALSE(e.a == floor || e.b == floor);
+    w.SetColliderEnabled(floor, true);
+    w.Simulate(kDt);
+    for (size_t j = 0; j < n; ++j) {
+      if (gone[j]) continue;
+      const ContactEvent* e = FindEvent(w, cols[j], floor);
+      EXPECT_TRUE(e && e->kind == ContactEventKind::CollisionEnter) << "body " << j;
+    }
+  }
+}
+
 TEST(PhysicsWorldContacts, PairsReportInCreationOrder) {
   PhysicsWorld w;
   w.SetGravity(Vector3());

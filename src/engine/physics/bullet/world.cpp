@@ -552,9 +552,16 @@ void PhysicsWorld::Impl::DropPair(uint32_t index) {
   PairRec& p = pairs[index];
   if (!p.alive) return;
   p.alive = false;
-  for (uint32_t side : {p.a, p.b}) {
+  // Out of each side's list by its place there, the list's last pair taking that place: a floor
+  // under a crowd lists thousands of pairs.
+  for (auto [side, at] : {std::pair{p.a, p.atA}, std::pair{p.b, p.atB}}) {
     auto& list = colliders[side].pairs;
-    list.erase(std::remove(list.begin(), list.end(), index), list.end());
+    uint32_t moved = list.back();
+    list[at] = moved;
+    list.pop_back();
+    if (moved == index) continue;
+    PairRec& m = pairs[moved];
+    (m.a == side ? m.atA : m.atB) = at;
   }
   // The slot returns to the free list when the next collection compacts the pair order, so a
   // pair made before then can never take a slot that the order still lists.
@@ -1355,6 +1362,8 @@ void PhysicsWorld::Impl::AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vecto
     PairRec& p = pairs[pairIndex];
     p = PairRec();
     p.a = sa, p.b = sb, p.alive = true, p.trigger = trigger, p.fresh = true;
+    p.atA = static_cast<uint32_t>(colliders[sa].pairs.size());
+    p.atB = static_cast<uint32_t>(colliders[sb].pairs.size());
     colliders[sa].pairs.push_back(pairIndex);
     colliders[sb].pairs.push_back(pairIndex);
     newPairs.push_back(pairIndex);

@@ -138,6 +138,7 @@ struct ColliderRec {
 
 struct PairRec {
   uint32_t a = 0, b = 0;  // collider slots; a was created first
+  uint32_t atA = 0, atB = 0;  // its places in colliders[a].pairs and colliders[b].pairs
   uint64_t order = 0;     // creation sequence
   bool alive = false;
   bool trigger = false;

@@ -56,11 +56,9 @@ inline float Combine(PhysicMaterialCombine a, PhysicMaterialCombine b, float x, 
 
 // Asks the cache for the parts of a body that every step reads: its pose and its velocities.
 inline void PrefetchBody(const btRigidBody& rb) {
-  const char* p = reinterpret_cast<const char*>(&rb);
-  __builtin_prefetch(p);
+  __builtin_prefetch(&rb.getWorldTransform());
   __builtin_prefetch(&rb.getLinearVelocity());
   __builtin_prefetch(&rb.getLinearFactor());
-  (void)p;
 }
 
 // What a Bullet collision object stands for: userIndex holds the record slot, userIndex2 the kind.

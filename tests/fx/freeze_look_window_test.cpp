@@ -41,6 +41,16 @@ class FreezeLookWindowTest : public ::testing::Test {
     testsupport::EndRealBootTest();
   }
 
+  // On offscreen GL, seeded, on the first stage of the first map.
+  void Boot() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    testsupport::StartRenderer(false, 640, 360);
+    QR_NEED_OFFSCREEN_GL();
+    engine::Random::InitState(3);
+    MyRandom::random = std::make_unique<engine::SystemRandom>(3);
+    ASSERT_EQ(testsupport::BootIntoFirstMapStage(1200), "");
+  }
+
   // The mean colour of the picture's middle (the stage, clear of the HUD's edges).
   Mean Shot(const std::string& name) {
     const std::string png = temp / name;
@@ -71,12 +81,8 @@ class FreezeLookWindowTest : public ::testing::Test {
 };
 
 TEST_F(FreezeLookWindowTest, SlowMotionLowersTheRedOfTheStageAndTheLookLeavesAfterwards) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  testsupport::StartRenderer(false, 640, 360);
-  QR_NEED_OFFSCREEN_GL();
-  engine::Random::InitState(3);
-  MyRandom::random = std::make_unique<engine::SystemRandom>(3);
-  ASSERT_EQ(testsupport::BootIntoFirstMapStage(1200), "");
+  Boot();
+  if (HasFatalFailure() || IsSkipped()) return;
   engine::Engine::RunFrames(30);
 
   const Mean normal = Shot("freeze_look_off.png");
@@ -114,12 +120,8 @@ TEST_F(FreezeLookWindowTest, SlowMotionLowersTheRedOfTheStageAndTheLookLeavesAft
 // The HUD's freeze overlay tints the screen's edges and leaves its middle clear, so the game stays
 // in sight at the overlay's full opacity.
 TEST_F(FreezeLookWindowTest, TheFreezeOverlayTintsTheEdgesAndLeavesTheMiddleInSight) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  testsupport::StartRenderer(false, 640, 360);
-  QR_NEED_OFFSCREEN_GL();
-  engine::Random::InitState(3);
-  MyRandom::random = std::make_unique<engine::SystemRandom>(3);
-  ASSERT_EQ(testsupport::BootIntoFirstMapStage(1200), "");
+  Boot();
+  if (HasFatalFailure() || IsSkipped()) return;
   MyTime::SetTimeScale(0.5f, 0);
   engine::Engine::RunFrames(150);  // the overlay is fully faded in after a second
   engine::GameObject* overlay = engine::GameObject::Find("FreezeVignette");

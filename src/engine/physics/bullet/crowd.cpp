@@ -55,8 +55,8 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodyRec& b) {
 
 // A crowd body's query grid entry is out of date: queries look at the body on its own until the
 // grid is built again.
-void PhysicsWorld::Impl::MarkCrowdMoved(uint32_t slot) const {
-  BodyRec& b = const_cast<BodyRec&>(bodies[slot]);
+void PhysicsWorld::Impl::MarkCrowdMoved(uint32_t slot) {
+  BodyRec& b = bodies[slot];
   if (!queryGridValid || b.crowdStale) return;
   b.crowdStale = true;
   queryStale.push_back(slot);
@@ -77,7 +77,6 @@ void PhysicsWorld::Impl::GatherCrowd() {
 // ---- [Grid] ---------------------------------------------------------------------------------
 
 void CrowdGrid::Build(float cellSize) {
-  cell = cellSize;
   invCell = 1.0f / cellSize;
   reach = 0.0f;
   // Sorted as (key, position) pairs, then moved into place: the entries are too big to shuffle.

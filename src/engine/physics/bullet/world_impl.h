@@ -170,7 +170,7 @@ struct CrowdGrid {
     float x, z, reach;  // centre, and how far the body reaches from it in the ground plane
     float ylo, yhi;
   };
-  float cell = 1.0f, invCell = 1.0f;
+  float invCell = 1.0f;
   float reach = 0.0f;  // the widest entry's reach
   std::vector<Entry> order;
   std::vector<uint32_t> table;
@@ -363,7 +363,7 @@ struct PhysicsWorld::Impl {
   // Puts an enabled body into the simulation: Bullet's world, or the crowd tier when it qualifies.
   void AddToWorld(BodyRec& b);
   void RemoveFromWorld(BodyRec& b);
-  void MarkCrowdMoved(uint32_t bodySlot) const;
+  void MarkCrowdMoved(uint32_t bodySlot);
   void GatherCrowd();
   void SeparateCrowds();
   void MeetOthers();

@@ -38,23 +38,136 @@ bool PhysicsWorld::Impl::IsCrowdBody(const BodyRec& b) const {
 void PhysicsWorld::Impl::AddToWorld(BodyRec& b) {
   if (b.inWorld) return;
   b.crowd = IsCrowdBody(b);
+  b.inWorld = true;
+  const uint32_t slot = static_cast<uint32_t>(b.rb->getUserIndex());
   if (!b.crowd) {
     const ProxyFilter f = FilterOf(*b.rb);
     world->addRigidBody(b.rb.get(), f.group, f.mask);
+    return;
   }
-  b.inWorld = true;
-  if (b.crowd) MarkCrowdMoved(static_cast<uint32_t>(b.rb->getUserIndex()));
+  // In body slot order, which the crowd's passes keep for their ties.
+  auto at = std::lower_bound(crowdState.begin(), crowdState.end(), slot,
+                             [](const CrowdBody& cb, uint32_t s) { return cb.body < s; });
+  const size_t index = static_cast<size_t>(at - crowdState.begin());
+  crowdState.insert(at, CrowdBody());
+  for (size_t k = index; k < crowdState.size(); ++k)
+    if (k != index) bodies[crowdState[k].body].crowdIndex = static_cast<int>(k);
+  b.crowdIndex = static_cast<int>(index);
+  crowdState[index].body = slot;
+  PullCrowd(crowdState[index]);
+  MarkCrowdMoved(slot);
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyRec& b) {
   if (!b.inWorld) return;
   if (!b.crowd) world->removeRigidBody(b.rb.get());
+  if (b.crowdIndex >= 0) {
+    // The btRigidBody takes the state back.
+    const size_t index = static_cast<size_t>(b.crowdIndex);
+    if (crowdState[index].sync == CrowdBody::kRbBehind) PushCrowd(crowdState[index]);
+    crowdState.erase(crowdState.begin() + static_cast<std::ptrdiff_t>(index));
+    for (size_t k = index; k < crowdState.size(); ++k) bodies[crowdState[k].body].crowdIndex = static_cast<int>(k);
+    b.crowdIndex = -1;
+  }
   b.inWorld = false;
   b.crowd = false;  // its query grid entry, if any, is refused from now on
 }
 
-// A crowd body's query grid entry is out of date: queries look at the body on its own until the
-// grid is built again.
+btRigidBody& PhysicsWorld::Impl::Rb(BodyRec& b) {
+  if (b.crowdIndex >= 0) {
+    CrowdBody& cb = crowdState[static_cast<size_t>(b.crowdIndex)];
+    if (cb.sync == CrowdBody::kRbBehind) PushCrowd(cb);
+    if (cb.sync != CrowdBody::kRbAhead) {
+      cb.sync = CrowdBody::kRbAhead;
+      crowdPull.push_back(cb.body);
+    }
+  }
+  return *b.rb;
+}
+
+const btRigidBody& PhysicsWorld::Impl::RbNow(const BodyRec& b) const {
+  if (b.crowdIndex >= 0) {
+    CrowdBody& cb = crowdState[static_cast<size_t>(b.crowdIndex)];
+    if (cb.sync == CrowdBody::kRbBehind) PushCrowd(cb);
+  }
+  return *b.rb;
+}
+
+CrowdBody* PhysicsWorld::Impl::Crowd(BodyRec& b) {
+  if (b.crowdIndex < 0) return nullptr;
+  CrowdBody& cb = crowdState[static_cast<size_t>(b.crowdIndex)];
+  if (cb.sync == CrowdBody::kRbAhead) PullCrowd(cb);
+  return &cb;
+}
+
+const CrowdBody* PhysicsWorld::Impl::CrowdNow(const BodyRec& b) const {
+  if (b.crowdIndex < 0) return nullptr;
+  CrowdBody& cb = crowdState[static_cast<size_t>(b.crowdIndex)];
+  if (cb.sync == CrowdBody::kRbAhead) const_cast<Impl*>(this)->PullCrowd(cb);
+  return &cb;
+}
+
+const btTransform& PhysicsWorld::Impl::WorldTransform(const BodyRec& b) const {
+  if (const CrowdBody* cb = CrowdNow(b)) return cb->pose;
+  return b.rb->getWorldTransform();
+}
+
+void PhysicsWorld::Impl::PushCrowd(CrowdBody& cb) const {
+  BodyRec& b = const_cast<BodyRec&>(bodies[cb.body]);
+  btRigidBody& rb = *b.rb;
+  rb.setWorldTransform(cb.pose);
+  rb.setInterpolationWorldTransform(cb.pose);
+  rb.setLinearVelocity(cb.velocity);
+  rb.setAngularVelocity(cb.angularVelocity);
+  rb.setInterpolationLinearVelocity(cb.velocity);
+  rb.setInterpolationAngularVelocity(cb.angularVelocity);
+  rb.forceActivationState(cb.activation);
+  rb.setDeactivationTime(cb.deactivationTime);
+  b.stepVelocity = cb.stepVelocity;
+  cb.sync = CrowdBody::kSynced;
+}
+
+void PhysicsWorld::Impl::PullCrowd(CrowdBody& cb) const {
+  const BodyRec& b = bodies[cb.body];
+  const btRigidBody& rb = *b.rb;
+  const ColliderRec& c = colliders[b.singleCollider];
+  cb.pose = rb.getWorldTransform();
+  cb.velocity = rb.getLinearVelocity();
+  cb.angularVelocity = rb.getAngularVelocity();
+  cb.linearFactor = rb.getLinearFactor();
+  cb.angularFactor = rb.getAngularFactor();
+  cb.activation = rb.getActivationState();
+  cb.deactivationTime = rb.getDeactivationTime();
+  cb.sleepLinear = rb.getLinearSleepingThreshold();
+  cb.sleepAngular = rb.getAngularSleepingThreshold();
+  cb.stepVelocity = b.stepVelocity;
+  cb.invMass = 1.0f / std::max(b.desc.mass, 1e-7f);
+  cb.drag = b.desc.drag;
+  cb.angularDrag = b.desc.angularDrag;
+  cb.useGravity = b.desc.useGravity;
+  cb.collider = static_cast<uint32_t>(b.singleCollider);
+  cb.colliderGeneration = c.generation;
+  cb.colliderSerial = c.serial;
+  cb.radius = c.radius;
+  cb.halfSegment = c.halfSegment;
+  cb.capsule = c.desc.shape == ColliderShape::Capsule;
+  cb.axis = c.desc.direction < 0 || c.desc.direction > 2 ? 1 : c.desc.direction;
+  cb.layer = c.desc.layer;
+  cb.friction = c.desc.material.dynamicFriction;
+  cb.bounciness = c.desc.material.bounciness;
+  cb.frictionCombine = c.desc.material.frictionCombine;
+  cb.bounceCombine = c.desc.material.bounceCombine;
+  cb.triggers = b.colliders.size() > 1;
+  cb.ignores = !c.ignored.empty();
+  cb.pending = b.hasMovePosition || b.hasMoveRotation || b.force.sqrMagnitude() > 0 ||
+               b.acceleration.sqrMagnitude() > 0 || b.impulse.sqrMagnitude() > 0 || b.velocityChange.sqrMagnitude() > 0 ||
+               b.torque.sqrMagnitude() > 0 || b.angularAcceleration.sqrMagnitude() > 0 ||
+               b.angularImpulse.sqrMagnitude() > 0 || b.angularVelocityChange.sqrMagnitude() > 0;
+  cb.sync = CrowdBody::kSynced;
+}
+
+// A crowd body's record is out of date in the query grid: queries look at the body on its own
+// until the grid is built again.
 void PhysicsWorld::Impl::MarkCrowdMoved(uint32_t slot) {
   BodyRec& b = bodies[slot];
   if (!queryGridValid || b.crowdStale) return;
@@ -64,14 +177,49 @@ void PhysicsWorld::Impl::MarkCrowdMoved(uint32_t slot) {
   if (queryStale.size() > 64 + queryGrid.order.size() / 8) queryGridValid = false;
 }
 
-void PhysicsWorld::Impl::GatherCrowd() {
-  crowdBodies.clear();
+void PhysicsWorld::Impl::GatherCrowd(float dt) {
   queryGridValid = false;  // the step moves the crowd
-  if (crowdMask == 0) return;
-  for (uint32_t i = 0; i < bodies.size(); ++i) {
-    const BodyRec& b = bodies[i];
-    if (b.alive && b.inWorld && b.crowd) crowdBodies.push_back(i);
+  for (uint32_t slot : crowdPull) {
+    if (slot >= bodies.size() || !bodies[slot].alive || bodies[slot].crowdIndex < 0) continue;
+    CrowdBody& cb = crowdState[static_cast<size_t>(bodies[slot].crowdIndex)];
+    if (cb.sync == CrowdBody::kRbAhead) PullCrowd(cb);
   }
+  crowdPull.clear();
+  for (CrowdBody& cb : crowdState) ApplyCrowdMotion(cb, dt);
+}
+
+// ApplyPendingMotion for one crowd body. Forces take the btRigidBody's way (its inertia turns the
+// torques), which is rare; moves and the everyday velocity update stay on the record.
+void PhysicsWorld::Impl::ApplyCrowdMotion(CrowdBody& cb, float dt) {
+  if (cb.pending) {
+    BodyRec& b = bodies[cb.body];
+    cb.pending = false;
+    ApplyMoves(b);
+    if (Pushed(b)) {
+      ApplyPushes(b, Rb(b), dt);
+      PullCrowd(cb);
+      return;
+    }
+  }
+  if (!cb.IsActive()) {
+    cb.stepVelocity = Vector3();
+    return;
+  }
+  // ApplyPushes' sums with nothing pushed; adding its zero push keeps the bits the same (a -0
+  // becomes +0 there too).
+  btVector3 v = cb.velocity;
+  v += btVector3(0, 0, 0);
+  if (cb.useGravity) v += ToBt(gravity) * dt;
+  v /= (1.0f + cb.drag * dt);
+  v *= cb.linearFactor;
+  btVector3 w = cb.angularVelocity;
+  w /= (1.0f + cb.angularDrag * dt);
+  if (w.length2() > kMaxSpin * kMaxSpin) w *= kMaxSpin / w.length();
+  w *= cb.angularFactor;
+  cb.velocity = v;
+  cb.angularVelocity = w;
+  cb.stepVelocity = FromBt(v);
+  cb.sync = CrowdBody::kRbBehind;
 }
 
 // ---- [Grid] ---------------------------------------------------------------------------------
@@ -102,17 +250,23 @@ void CrowdGrid::Build(float cellSize) {
 
 namespace {
 
-// How far a crowd collider reaches from its centre: in the ground plane, and up and down.
-void CrowdReach(const ColliderRec& c, const btTransform& shapeWorld, float& flat, float& up) {
-  if (c.desc.shape != ColliderShape::Capsule) {
-    flat = up = c.radius;
+// A crowd capsule's half axis in world space (zero for a sphere).
+Vector3 HalfAxis(const CrowdBody& cb) {
+  if (!cb.capsule) return Vector3();
+  Vector3 axis;
+  axis[cb.axis] = cb.halfSegment;
+  return FromBt(cb.pose.getBasis() * ToBt(axis));
+}
+
+// How far a crowd body reaches from its centre: in the ground plane, and up and down.
+void CrowdReach(const CrowdBody& cb, float& flat, float& up) {
+  if (!cb.capsule) {
+    flat = up = cb.radius;
     return;
   }
-  Vector3 axis;
-  axis[c.desc.direction < 0 || c.desc.direction > 2 ? 1 : c.desc.direction] = c.halfSegment;
-  Vector3 a = FromBt(shapeWorld.getBasis() * ToBt(axis));
-  flat = std::sqrt(a.x * a.x + a.z * a.z) + c.radius;
-  up = std::fabs(a.y) + c.radius;
+  Vector3 a = HalfAxis(cb);
+  flat = std::sqrt(a.x * a.x + a.z * a.z) + cb.radius;
+  up = std::fabs(a.y) + cb.radius;
 }
 
 }  // namespace
@@ -147,7 +301,7 @@ void SortPairs(std::vector<std::pair<uint32_t, uint32_t>>& pairs, size_t n,
 }  // namespace
 
 void PhysicsWorld::Impl::SeparateCrowds() {
-  size_t n = crowdBodies.size();
+  size_t n = crowdState.size();
   CrowdScratch& m = crowd;
   m.grid.order.clear();
   m.pairs.clear();
@@ -156,26 +310,19 @@ void PhysicsWorld::Impl::SeparateCrowds() {
   m.Resize(n);
   float maxRadius = 0.0f;
   for (size_t k = 0; k < n; ++k) {
-    if (k + 4 < n) {
-      const BodyRec& ahead = bodies[crowdBodies[k + 4]];
-      PrefetchBody(*ahead.rb);
-      __builtin_prefetch(&colliders[ahead.singleCollider]);
-    }
-    const BodyRec& b = bodies[crowdBodies[k]];
-    const ColliderRec& c = colliders[b.singleCollider];
-    const btTransform& t = b.rb->getWorldTransform();
-    const btVector3& o = t.getOrigin();
-    const btVector3& v = b.rb->getLinearVelocity();
-    const btVector3& f = b.rb->getLinearFactor();
+    const CrowdBody& cb = crowdState[k];
+    const btVector3& o = cb.pose.getOrigin();
+    const btVector3& v = cb.velocity;
+    const btVector3& f = cb.linearFactor;
     m.x[k] = o.x(), m.y[k] = o.y(), m.z[k] = o.z();
     m.vx[k] = v.x(), m.vz[k] = v.z();
     m.fx[k] = f.x(), m.fz[k] = f.z();
-    m.r[k] = c.radius, m.hs[k] = c.halfSegment;
-    m.w[k] = 1.0f / std::max(b.desc.mass, 1e-7f);
-    m.layer[k] = c.desc.layer;
-    maxRadius = std::max(maxRadius, c.radius);
+    m.r[k] = cb.radius, m.hs[k] = cb.halfSegment;
+    m.w[k] = cb.invMass;
+    m.layer[k] = cb.layer;
+    maxRadius = std::max(maxRadius, cb.radius);
     float flat, up;
-    CrowdReach(c, t, flat, up);
+    CrowdReach(cb, flat, up);
     m.grid.order.push_back({0, static_cast<uint32_t>(k), o.x(), o.z(), flat, o.y() - up, o.y() + up});
   }
   // Cells as wide as the widest body plus slack, so every pair that can touch during this step's
@@ -244,16 +391,16 @@ void PhysicsWorld::Impl::SeparateCrowds() {
   }
   float shift = 0.0f;
   for (size_t k = 0; k < n; ++k) {
-    BodyRec& b = bodies[crowdBodies[k]];
-    btTransform& t = b.rb->getWorldTransform();
-    const btVector3& o = t.getOrigin();
+    CrowdBody& cb = crowdState[k];
+    const btVector3& o = cb.pose.getOrigin();
     if (o.x() != m.x[k] || o.z() != m.z[k]) {
       shift = std::max({shift, std::fabs(o.x() - m.x[k]), std::fabs(o.z() - m.z[k])});
-      t.setOrigin(btVector3(m.x[k], o.y(), m.z[k]));
-      b.rb->activate(true);  // a push wakes a sleeping body, as a contact would
+      cb.pose.setOrigin(btVector3(m.x[k], o.y(), m.z[k]));
+      cb.Activate();  // a push wakes a sleeping body, as a contact would
+      cb.sync = CrowdBody::kRbBehind;
     }
-    const btVector3& v = b.rb->getLinearVelocity();
-    if (v.x() != m.vx[k] || v.z() != m.vz[k]) b.rb->setLinearVelocity(btVector3(m.vx[k], v.y(), m.vz[k]));
+    const btVector3& v = cb.velocity;
+    if (v.x() != m.vx[k] || v.z() != m.vz[k]) cb.velocity = btVector3(m.vx[k], v.y(), m.vz[k]), cb.sync = CrowdBody::kRbBehind;
   }
   m.shift = std::isfinite(shift) ? shift : FLT_MAX;
 }
@@ -297,7 +444,7 @@ struct PairPoints : btCollisionWorld::ContactResultCallback {
 // poses the step starts from (as Bullet's own pass would see them). Solid contacts are resolved
 // here, before Bullet moves the other side: both are pushed apart by mass and lose their approach.
 void PhysicsWorld::Impl::MeetOthers() {
-  if (crowdBodies.empty()) return;
+  if (crowdState.empty()) return;
   const CrowdGrid& g = crowd.grid;
   const float margin = crowd.shift + kContactOffset;
   const btCollisionObjectArray& objects = world->getCollisionObjectArray();
@@ -314,10 +461,17 @@ void PhysicsWorld::Impl::MeetOthers() {
     const btVector3 mn = proxy->m_aabbMin, mx = proxy->m_aabbMax;
     g.ForEachInBox(mn.x() - margin, mx.x() + margin, mn.z() - margin, mx.z() + margin, [&](const CrowdGrid::Entry& e) {
       if (e.yhi + margin < mn.y() || e.ylo - margin > mx.y()) return;
-      BodyRec& b = bodies[crowdBodies[e.id]];
-      btRigidBody& rb = *b.rb;
-      if (!rb.isActive() && !obj->isActive()) return;
-      if (!ObjectsMayTouch(&rb, obj)) return;
+      CrowdBody& cb = crowdState[e.id];
+      if (!cb.IsActive() && !obj->isActive()) return;
+      BodyRec& b = bodies[cb.body];
+      if (!ObjectsMayTouch(b.rb.get(), obj)) return;
+      // Bullet's test and the response below work on the btRigidBody; the record reads it back.
+      btRigidBody& rb = Rb(b);
+      struct ReadBack {
+        const Impl* w;
+        CrowdBody& cb;
+        ~ReadBack() { w->PullCrowd(cb); }
+      } readBack{this, cb};
       PairPoints points;
       points.w = this;
       points.other = obj;
@@ -367,27 +521,36 @@ void PhysicsWorld::Impl::MeetOthers() {
 namespace {
 
 // What Bullet's step does for a lone body: the sleep decision of its island (kept awake by a
-// moving body it touches), the move by its velocities, then the deactivation clock.
-void IntegrateCrowdBody(btRigidBody& rb, bool touched, float dt) {
-  if (rb.getActivationState() == WANTS_DEACTIVATION && !touched) rb.setActivationState(ISLAND_SLEEPING);
-  if (rb.isActive()) {
+// moving body it touches), the move by its velocities, then the deactivation clock
+// (btRigidBody's updateDeactivation and wantsSleeping).
+void IntegrateCrowdBody(CrowdBody& cb, bool touched, float dt) {
+  if (cb.activation == WANTS_DEACTIVATION && !touched) cb.SetActivation(ISLAND_SLEEPING);
+  if (cb.IsActive()) {
     btTransform next;
-    rb.predictIntegratedTransform(dt, next);
-    rb.setInterpolationWorldTransform(next);
-    rb.setInterpolationLinearVelocity(rb.getLinearVelocity());
-    rb.setInterpolationAngularVelocity(rb.getAngularVelocity());
-    rb.setWorldTransform(next);
+    btTransformUtil::integrateTransform(cb.pose, cb.velocity, cb.angularVelocity, dt, next);
+    cb.pose = next;
   }
-  if (rb.getActivationState() == DISABLE_DEACTIVATION) return;
-  rb.updateDeactivation(dt);
-  if (rb.wantsSleeping()) {
-    if (rb.getActivationState() == ACTIVE_TAG) rb.setActivationState(WANTS_DEACTIVATION);
-    if (rb.getActivationState() == ISLAND_SLEEPING) {
-      rb.setLinearVelocity(btVector3(0, 0, 0));
-      rb.setAngularVelocity(btVector3(0, 0, 0));
+  if (cb.activation == DISABLE_DEACTIVATION) return;
+  if (cb.activation != ISLAND_SLEEPING) {
+    if (cb.velocity.length2() < cb.sleepLinear * cb.sleepLinear &&
+        cb.angularVelocity.length2() < cb.sleepAngular * cb.sleepAngular) {
+      cb.deactivationTime += dt;
+    } else {
+      cb.deactivationTime = 0;
+      cb.SetActivation(0);
+    }
+  }
+  const bool wantsSleeping =
+      !gDisableDeactivation && gDeactivationTime != 0 &&
+      (cb.activation == ISLAND_SLEEPING || cb.activation == WANTS_DEACTIVATION || cb.deactivationTime > gDeactivationTime);
+  if (wantsSleeping) {
+    if (cb.activation == ACTIVE_TAG) cb.SetActivation(WANTS_DEACTIVATION);
+    if (cb.activation == ISLAND_SLEEPING) {
+      cb.velocity = btVector3(0, 0, 0);
+      cb.angularVelocity = btVector3(0, 0, 0);
     }
   } else {
-    rb.setActivationState(ACTIVE_TAG);
+    cb.SetActivation(ACTIVE_TAG);
   }
 }
 
@@ -533,7 +696,7 @@ TriangleGrid& MeshGrid(ColliderRec& c) {
 }  // namespace
 
 void PhysicsWorld::Impl::StepCrowd(float dt) {
-  if (crowdBodies.empty()) return;
+  if (crowdState.empty()) return;
   if (staticsDirty) {
     staticSolids.clear();
     staticBounds.clear();
@@ -552,43 +715,37 @@ void PhysicsWorld::Impl::StepCrowd(float dt) {
     staticsDirty = false;
   }
   // In the separation pass's ground order when it made one this step (see SeparateCrowds).
-  bool ordered = crowd.grid.order.size() == crowdBodies.size();
-  for (size_t k = 0; k < crowdBodies.size(); ++k) {
+  bool ordered = crowd.grid.order.size() == crowdState.size();
+  for (size_t k = 0; k < crowdState.size(); ++k) {
     const size_t index = ordered ? crowd.grid.order[k].id : k;
-    if (k + 4 < crowdBodies.size()) {
-      const BodyRec& ahead = bodies[crowdBodies[ordered ? crowd.grid.order[k + 4].id : k + 4]];
-      PrefetchBody(*ahead.rb);
-      __builtin_prefetch(&colliders[ahead.singleCollider]);
-    }
-    BodyRec& b = bodies[crowdBodies[index]];
-    IntegrateCrowdBody(*b.rb, crowd.touched[index] != 0, dt);
-    ResolveCrowdStatics(b);
+    CrowdBody& cb = crowdState[index];
+    if (cb.sync == CrowdBody::kRbAhead) PullCrowd(cb);
+    IntegrateCrowdBody(cb, crowd.touched[index] != 0, dt);
+    ResolveCrowdStatics(cb);
     // Frozen axes hold exactly; the body's triggers follow it.
-    btVector3 lf = b.rb->getLinearFactor();
-    if (lf.x() == 0 || lf.y() == 0 || lf.z() == 0) b.rb->setLinearVelocity(b.rb->getLinearVelocity() * lf);
-    if (b.colliders.size() > 1) SyncTriggers(b);
+    const btVector3& lf = cb.linearFactor;
+    if (lf.x() == 0 || lf.y() == 0 || lf.z() == 0) cb.velocity = cb.velocity * lf;
+    cb.sync = CrowdBody::kRbBehind;
+    if (cb.triggers) SyncTriggers(bodies[cb.body]);
   }
 }
 
 // Pushes one crowd body out of the static colliders it overlaps and records those touches.
-void PhysicsWorld::Impl::ResolveCrowdStatics(BodyRec& b) {
+void PhysicsWorld::Impl::ResolveCrowdStatics(CrowdBody& cb) {
   // With only a handful of static colliders (floors, a few walls) a flat list beats asking the
   // broadphase.
   constexpr size_t kFewStatics = 32;
   {
     // A sleeping body is not moved, but its touches are still reported: falling asleep on the
     // floor must not read as leaving it.
-    bool sleeping = !b.rb->isActive();
-    const ColliderRec& c = colliders[b.singleCollider];
-    btTransform t = b.rb->getWorldTransform();  // the collider's shape frame
+    bool sleeping = !cb.IsActive();
+    const btTransform& t = cb.pose;  // the collider's shape frame
     Resolver res;
     res.cap.center = FromBt(t.getOrigin());
-    Vector3 axis;
-    axis[c.desc.direction < 0 || c.desc.direction > 2 ? 1 : c.desc.direction] = c.halfSegment;
-    res.cap.halfAxis = c.desc.shape == ColliderShape::Capsule ? FromBt(t.getBasis() * ToBt(axis)) : Vector3();
-    res.cap.radius = c.radius;
-    res.velocity = FromBt(b.rb->getLinearVelocity());
-    res.crowdSlot = static_cast<uint32_t>(b.singleCollider);
+    res.cap.halfAxis = HalfAxis(cb);
+    res.cap.radius = cb.radius;
+    res.velocity = FromBt(cb.velocity);
+    res.crowdSlot = cb.collider;
     res.contacts = &crowdContacts;
     Vector3 ext = Vector3(std::fabs(res.cap.halfAxis.x), std::fabs(res.cap.halfAxis.y), std::fabs(res.cap.halfAxis.z)) +
                   Vector3(1, 1, 1) * (res.cap.radius + kContactOffset);
@@ -610,12 +767,11 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(BodyRec& b) {
     for (const btCollisionObject* obj : crowdCandidates) {
       uint32_t s = static_cast<uint32_t>(obj->getUserIndex());
       const ColliderRec& sc = colliders[s];
-      if (!LayersCollide(c.desc.layer, sc.desc.layer) || Ignored(res.crowdSlot, s)) continue;
+      if (!LayersCollide(cb.layer, sc.desc.layer) || (cb.ignores && Ignored(res.crowdSlot, s))) continue;
       res.staticSlot = s;
-      const PhysicMaterial& m0 = c.desc.material;
       const PhysicMaterial& m1 = sc.desc.material;
-      res.friction = Combine(m0.frictionCombine, m1.frictionCombine, m0.dynamicFriction, m1.dynamicFriction);
-      res.bounce = Combine(m0.bounceCombine, m1.bounceCombine, m0.bounciness, m1.bounciness);
+      res.friction = Combine(cb.frictionCombine, m1.frictionCombine, cb.friction, m1.dynamicFriction);
+      res.bounce = Combine(cb.bounceCombine, m1.bounceCombine, cb.bounciness, m1.bounciness);
       const btTransform& st = sc.staticPose;
       Vector3 sCenter = FromBt(st.getOrigin());
       Quaternion sRot = sc.staticRotation;
@@ -722,12 +878,9 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(BodyRec& b) {
     }
     Vector3 moved = res.cap.center - startCenter;
     if (sleeping) return;
-    if (moved.sqrMagnitude() > 0.0f || !(res.velocity == FromBt(b.rb->getLinearVelocity()))) {
-      btTransform nt = t;
-      nt.setOrigin(ToBt(startCenter + Vector3::Scale(moved, FromBt(b.rb->getLinearFactor()))));
-      b.rb->setWorldTransform(nt);
-      b.rb->setInterpolationWorldTransform(nt);
-      b.rb->setLinearVelocity(ToBt(res.velocity) * b.rb->getLinearFactor());
+    if (moved.sqrMagnitude() > 0.0f || !(res.velocity == FromBt(cb.velocity))) {
+      cb.pose.setOrigin(ToBt(startCenter + Vector3::Scale(moved, FromBt(cb.linearFactor))));
+      cb.velocity = ToBt(res.velocity) * cb.linearFactor;
     }
   }
 }
@@ -740,15 +893,13 @@ void PhysicsWorld::Impl::EnsureQueryGrid() const {
   queryStale.clear();
   queryGrid.order.clear();
   float widest = 0.0f;
-  for (uint32_t i = 0; i < bodies.size(); ++i) {
-    const BodyRec& b = bodies[i];
-    if (!b.alive || !b.inWorld || !b.crowd) continue;
-    const ColliderRec& c = colliders[b.singleCollider];
-    const btTransform& t = b.rb->getWorldTransform();
+  for (size_t k = 0; k < crowdState.size(); ++k) {
+    CrowdBody& cb = crowdState[k];
+    if (cb.sync == CrowdBody::kRbAhead) PullCrowd(cb);
     float flat, up;
-    CrowdReach(c, t, flat, up);
-    const btVector3& o = t.getOrigin();
-    queryGrid.order.push_back({0, i, o.x(), o.z(), flat, o.y() - up, o.y() + up});
+    CrowdReach(cb, flat, up);
+    const btVector3& o = cb.pose.getOrigin();
+    queryGrid.order.push_back({0, cb.body, o.x(), o.z(), flat, o.y() - up, o.y() + up});
     widest = std::max(widest, flat);
   }
   queryGrid.Build(std::max(2.0f * widest + 0.5f, 0.05f));
@@ -766,16 +917,17 @@ void PhysicsWorld::Impl::GatherCrowdCandidates(Vector3 mn, Vector3 mx, int mask,
     if (e.yhi < mn.y || e.ylo > mx.y) return;
     const BodyRec& b = bodies[e.id];
     if (b.crowdStale || !usable(b)) return;
-    out.push_back(b.rb.get());
+    out.push_back(&RbNow(b));  // narrow tests read its btRigidBody
   });
   for (uint32_t slot : queryStale) {
     const BodyRec& b = bodies[slot];
     if (!usable(b)) continue;
     btVector3 bmin, bmax;
-    b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), bmin, bmax);
+    const btRigidBody& rb = RbNow(b);
+    rb.getCollisionShape()->getAabb(rb.getWorldTransform(), bmin, bmax);
     if (bmax.x() < mn.x || bmin.x() > mx.x || bmax.y() < mn.y || bmin.y() > mx.y || bmax.z() < mn.z || bmin.z() > mx.z)
       continue;
-    out.push_back(b.rb.get());
+    out.push_back(&rb);
   }
 }
 

@@ -161,15 +161,22 @@ bool PhysicsWorld::Impl::ColliderActive(const ColliderRec& c) const {
 // ---- [Poses] --------------------------------------------------------------------------------
 
 btTransform PhysicsWorld::Impl::BodyPose(const BodyRec& b) const {
-  return Rigid(b.rb->getWorldTransform() * b.comOffset.inverse());
+  return Rigid(WorldTransform(b) * b.comOffset.inverse());
 }
 
 void PhysicsWorld::Impl::SetBodyPose(BodyRec& b, const btTransform& pose, bool kinematicTeleport) {
   btTransform t = pose * b.comOffset;
+  if (CrowdBody* cb = Crowd(b)) {
+    cb->pose = t;
+    cb->Activate();
+    cb->sync = CrowdBody::kRbBehind;
+    MarkCrowdMoved(cb->body);
+    SyncTriggers(b);
+    return;
+  }
   b.rb->setWorldTransform(t);
   if (kinematicTeleport || !b.desc.isKinematic) b.rb->setInterpolationWorldTransform(t);
-  if (b.inWorld && b.crowd) MarkCrowdMoved(static_cast<uint32_t>(b.rb->getUserIndex()));
-  else if (b.inWorld) world->updateSingleAabb(b.rb.get());
+  if (b.inWorld) world->updateSingleAabb(b.rb.get());
   b.rb->activate(true);
   SyncTriggers(b);
 }
@@ -273,41 +280,43 @@ void PhysicsWorld::Impl::BuildShape(ColliderRec& c) {
 }
 
 void PhysicsWorld::Impl::UpdateMass(BodyRec& b) {
+  btRigidBody& rb = Rb(b);
   if (b.desc.isKinematic) {
-    b.rb->setMassProps(0, btVector3(0, 0, 0));
+    rb.setMassProps(0, btVector3(0, 0, 0));
   } else {
     float m = b.desc.mass > 0 ? b.desc.mass : 1e-7f;
     btVector3 inertia(0, 0, 0);
-    btCollisionShape* shape = b.rb->getCollisionShape();
+    btCollisionShape* shape = rb.getCollisionShape();
     if (shape && shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) shape->calculateLocalInertia(m, inertia);
     else inertia = btVector3(0.1f, 0.1f, 0.1f) * m;
-    b.rb->setMassProps(m, inertia);
+    rb.setMassProps(m, inertia);
   }
-  b.rb->updateInertiaTensor();
+  rb.updateInertiaTensor();
 }
 
 void PhysicsWorld::Impl::UpdateBodyFlags(BodyRec& b) {
-  int flags = b.rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  btRigidBody& rb = Rb(b);
+  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (b.desc.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-  if (b.rb->getCollisionShape() == &emptyShape) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  b.rb->setCollisionFlags(flags);
+  if (rb.getCollisionShape() == &emptyShape) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  rb.setCollisionFlags(flags);
   RigidbodyConstraints c = b.desc.constraints;
   auto on = [&](RigidbodyConstraints f) { return (c & f) == f ? 0.0f : 1.0f; };
-  b.rb->setLinearFactor(btVector3(on(RigidbodyConstraints::FreezePositionX), on(RigidbodyConstraints::FreezePositionY),
+  rb.setLinearFactor(btVector3(on(RigidbodyConstraints::FreezePositionX), on(RigidbodyConstraints::FreezePositionY),
                                   on(RigidbodyConstraints::FreezePositionZ)));
-  b.rb->setAngularFactor(btVector3(on(RigidbodyConstraints::FreezeRotationX), on(RigidbodyConstraints::FreezeRotationY),
+  rb.setAngularFactor(btVector3(on(RigidbodyConstraints::FreezeRotationX), on(RigidbodyConstraints::FreezeRotationY),
                                    on(RigidbodyConstraints::FreezeRotationZ)));
   // A body that cannot turn gains nothing from the gyroscopic term, and it is a good share of the
   // solver's per-body setup in a crowd.
-  int rbFlags = b.rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-  if (!b.rb->getAngularFactor().fuzzyZero()) rbFlags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-  b.rb->setFlags(rbFlags);
+  int rbFlags = rb.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  if (!rb.getAngularFactor().fuzzyZero()) rbFlags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  rb.setFlags(rbFlags);
   float e = std::max(0.0f, b.desc.sleepThreshold);
   float v = std::sqrt(2.0f * e);
-  b.rb->setSleepingThresholds(v, v);
-  b.rb->setDamping(0, 0);
-  if (b.desc.isKinematic || e == 0.0f) b.rb->forceActivationState(DISABLE_DEACTIVATION);
-  else if (b.rb->getActivationState() == DISABLE_DEACTIVATION) b.rb->forceActivationState(ACTIVE_TAG);
+  rb.setSleepingThresholds(v, v);
+  rb.setDamping(0, 0);
+  if (b.desc.isKinematic || e == 0.0f) rb.forceActivationState(DISABLE_DEACTIVATION);
+  else if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
   UpdateMass(b);
 }
 
@@ -428,7 +437,13 @@ void PhysicsWorld::Impl::Readd(const btCollisionObject* obj) {
   ObjectInfo info = Info(obj);
   if (obj->getUserIndex2() == kBodyObject) {
     BodyRec& b = bodies[info.body];
-    if (b.inWorld) {
+    if (b.inWorld && b.crowd && IsCrowdBody(b)) {
+      // Still a crowd body: its record reads its settings again where it is.
+      CrowdBody& cb = crowdState[static_cast<size_t>(b.crowdIndex)];
+      if (cb.sync == CrowdBody::kRbBehind) PushCrowd(cb);
+      PullCrowd(cb);
+      MarkCrowdMoved(cb.body);
+    } else if (b.inWorld) {
       RemoveFromWorld(b);
       AddToWorld(b);
     }
@@ -668,7 +683,7 @@ Vector3 PhysicsWorld::GetPosition(BodyId id) const {
   const auto* b = impl_->Body(id);
   if (!b) return Vector3();
   // BodyPose's origin without the rebuilt basis, which leaves the origin as it is.
-  return FromBt(b->rb->getWorldTransform() * b->comOffset.inverse().getOrigin());
+  return FromBt(impl_->WorldTransform(*b) * b->comOffset.inverse().getOrigin());
 }
 
 void PhysicsWorld::SetPosition(BodyId id, Vector3 p) {
@@ -687,8 +702,10 @@ Quaternion PhysicsWorld::GetRotation(BodyId id) const {
 
 bool PhysicsWorld::GetAwakePose(BodyId id, Vector3& position, Quaternion& rotation) const {
   const auto* b = impl_->Body(id);
-  if (!b || !b->rb->isActive()) return false;
-  position = FromBt(b->rb->getWorldTransform() * b->comOffset.inverse().getOrigin());
+  if (!b) return false;
+  const CrowdBody* cb = impl_->CrowdNow(*b);
+  if (!(cb ? cb->IsActive() : b->rb->isActive())) return false;
+  position = FromBt(impl_->WorldTransform(*b) * b->comOffset.inverse().getOrigin());
   rotation = FromBt(impl_->BodyPose(*b).getRotation());
   return true;
 }
@@ -704,24 +721,40 @@ void PhysicsWorld::SetRotation(BodyId id, Quaternion q) {
 
 Vector3 PhysicsWorld::GetVelocity(BodyId id) const {
   const auto* b = impl_->Body(id);
-  return b ? FromBt(b->rb->getLinearVelocity()) : Vector3();
+  if (!b) return Vector3();
+  const CrowdBody* cb = impl_->CrowdNow(*b);
+  return FromBt(cb ? cb->velocity : b->rb->getLinearVelocity());
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, Vector3 v) {
   auto* b = impl_->Body(id);
   if (!b || b->desc.isKinematic) return;
+  if (CrowdBody* cb = impl_->Crowd(*b)) {
+    cb->velocity = ToBt(v);
+    if (v.sqrMagnitude() > 0) cb->Activate();
+    cb->sync = CrowdBody::kRbBehind;
+    return;
+  }
   b->rb->setLinearVelocity(ToBt(v));
   if (v.sqrMagnitude() > 0) b->rb->activate(true);
 }
 
 Vector3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
   const auto* b = impl_->Body(id);
-  return b ? FromBt(b->rb->getAngularVelocity()) : Vector3();
+  if (!b) return Vector3();
+  const CrowdBody* cb = impl_->CrowdNow(*b);
+  return FromBt(cb ? cb->angularVelocity : b->rb->getAngularVelocity());
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, Vector3 w) {
   auto* b = impl_->Body(id);
   if (!b || b->desc.isKinematic) return;
+  if (CrowdBody* cb = impl_->Crowd(*b)) {
+    cb->angularVelocity = ToBt(w);
+    if (w.sqrMagnitude() > 0) cb->Activate();
+    cb->sync = CrowdBody::kRbBehind;
+    return;
+  }
   b->rb->setAngularVelocity(ToBt(w));
   if (w.sqrMagnitude() > 0) b->rb->activate(true);
 }
@@ -747,14 +780,14 @@ float PhysicsWorld::GetDrag(BodyId id) const {
   return b ? b->desc.drag : 0.0f;
 }
 void PhysicsWorld::SetDrag(BodyId id, float drag) {
-  if (auto* b = impl_->Body(id)) b->desc.drag = std::max(0.0f, drag);
+  if (auto* b = impl_->Body(id)) b->desc.drag = std::max(0.0f, drag), impl_->Rb(*b);  // a crowd record reads it again
 }
 float PhysicsWorld::GetAngularDrag(BodyId id) const {
   const auto* b = impl_->Body(id);
   return b ? b->desc.angularDrag : 0.0f;
 }
 void PhysicsWorld::SetAngularDrag(BodyId id, float drag) {
-  if (auto* b = impl_->Body(id)) b->desc.angularDrag = std::max(0.0f, drag);
+  if (auto* b = impl_->Body(id)) b->desc.angularDrag = std::max(0.0f, drag), impl_->Rb(*b);
 }
 bool PhysicsWorld::GetUseGravity(BodyId id) const {
   const auto* b = impl_->Body(id);
@@ -763,7 +796,7 @@ bool PhysicsWorld::GetUseGravity(BodyId id) const {
 void PhysicsWorld::SetUseGravity(BodyId id, bool on) {
   if (auto* b = impl_->Body(id)) {
     b->desc.useGravity = on;
-    b->rb->activate(true);
+    impl_->Rb(*b).activate(true);
   }
 }
 bool PhysicsWorld::GetIsKinematic(BodyId id) const {
@@ -776,8 +809,9 @@ void PhysicsWorld::SetIsKinematic(BodyId id, bool on) {
   if (!b || b->desc.isKinematic == on) return;
   b->desc.isKinematic = on;
   if (on) {
-    b->rb->setLinearVelocity(btVector3(0, 0, 0));
-    b->rb->setAngularVelocity(btVector3(0, 0, 0));
+    btRigidBody& rb = impl_->Rb(*b);
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
   }
   b->hasMovePosition = b->hasMoveRotation = false;
   // Static/kinematic/dynamic membership is decided when Bullet adds the body.
@@ -823,6 +857,7 @@ uint64_t PhysicsWorld::GetBodyUserData(BodyId id) const {
 void PhysicsWorld::AddForce(BodyId id, Vector3 f, ForceMode mode) {
   auto* b = impl_->Body(id);
   if (!b || b->desc.isKinematic) return;
+  if (b->crowdIndex >= 0) impl_->crowdState[static_cast<size_t>(b->crowdIndex)].pending = true;
   switch (mode) {
     case ForceMode::Force: b->force += f; break;
     case ForceMode::Acceleration: b->acceleration += f; break;
@@ -834,6 +869,7 @@ void PhysicsWorld::AddForce(BodyId id, Vector3 f, ForceMode mode) {
 void PhysicsWorld::AddTorque(BodyId id, Vector3 t, ForceMode mode) {
   auto* b = impl_->Body(id);
   if (!b || b->desc.isKinematic) return;
+  if (b->crowdIndex >= 0) impl_->crowdState[static_cast<size_t>(b->crowdIndex)].pending = true;
   switch (mode) {
     case ForceMode::Force: b->torque += t; break;
     case ForceMode::Acceleration: b->angularAcceleration += t; break;
@@ -843,27 +879,36 @@ void PhysicsWorld::AddTorque(BodyId id, Vector3 t, ForceMode mode) {
 }
 
 void PhysicsWorld::MovePosition(BodyId id, Vector3 p) {
-  if (auto* b = impl_->Body(id)) b->hasMovePosition = true, b->movePosition = p;
+  auto* b = impl_->Body(id);
+  if (!b) return;
+  b->hasMovePosition = true, b->movePosition = p;
+  if (b->crowdIndex >= 0) impl_->crowdState[static_cast<size_t>(b->crowdIndex)].pending = true;
 }
 void PhysicsWorld::MoveRotation(BodyId id, Quaternion q) {
-  if (auto* b = impl_->Body(id)) b->hasMoveRotation = true, b->moveRotation = Quaternion::Normalize(q);
+  auto* b = impl_->Body(id);
+  if (!b) return;
+  b->hasMoveRotation = true, b->moveRotation = Quaternion::Normalize(q);
+  if (b->crowdIndex >= 0) impl_->crowdState[static_cast<size_t>(b->crowdIndex)].pending = true;
 }
 bool PhysicsWorld::IsSleeping(BodyId id) const {
   const auto* b = impl_->Body(id);
-  return b && !b->rb->isActive();
+  if (!b) return false;
+  const CrowdBody* cb = impl_->CrowdNow(*b);
+  return !(cb ? cb->IsActive() : b->rb->isActive());
 }
 void PhysicsWorld::WakeUp(BodyId id) {
   auto* b = impl_->Body(id);
   if (!b) return;
-  b->rb->activate(true);
+  impl_->Rb(*b).activate(true);
   impl_->UpdateBodyFlags(*b);
 }
 void PhysicsWorld::Sleep(BodyId id) {
   auto* b = impl_->Body(id);
   if (!b || b->desc.isKinematic) return;
-  b->rb->setLinearVelocity(btVector3(0, 0, 0));
-  b->rb->setAngularVelocity(btVector3(0, 0, 0));
-  b->rb->forceActivationState(ISLAND_SLEEPING);
+  btRigidBody& rb = impl_->Rb(*b);
+  rb.setLinearVelocity(btVector3(0, 0, 0));
+  rb.setAngularVelocity(btVector3(0, 0, 0));
+  rb.forceActivationState(ISLAND_SLEEPING);
 }
 
 // ---- [Colliders] ----------------------------------------------------------------------------
@@ -959,7 +1004,10 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
 }
 
 void PhysicsWorld::SetColliderMaterial(ColliderId id, const PhysicMaterial& m) {
-  if (auto* c = impl_->Col(id)) c->desc.material = m;
+  auto* c = impl_->Col(id);
+  if (!c) return;
+  c->desc.material = m;
+  if (BodyRec* b = impl_->BodyOf(*c)) impl_->Rb(*b);  // a crowd record reads it again
 }
 
 void PhysicsWorld::SetColliderPose(ColliderId id, Vector3 position, Quaternion rotation, Vector3 scale) {
@@ -1217,12 +1265,11 @@ bool PhysicsWorld::GetIgnoreCollision(ColliderId a, ColliderId b) const {
 // ---- [Stepping] -----------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::ApplyPendingMotion(float dt) {
-  btVector3 g = ToBt(gravity);
   for (size_t i = 0; i < bodies.size(); ++i) {
     // The bodies are scattered on the heap: ask for one a few records ahead while this one works.
-    if (i + 4 < bodies.size() && bodies[i + 4].rb) PrefetchBody(*bodies[i + 4].rb);
+    if (i + 4 < bodies.size() && bodies[i + 4].rb && !bodies[i + 4].crowd) PrefetchBody(*bodies[i + 4].rb);
     BodyRec& b = bodies[i];
-    if (!b.alive || !b.inWorld) continue;
+    if (!b.alive || !b.inWorld || b.crowd) continue;  // the crowd's own pass does its bodies
     btRigidBody& rb = *b.rb;
     if (b.desc.isKinematic) {
       // A kinematic target leaves the interpolation pose behind, so Bullet derives the body's
@@ -1239,44 +1286,53 @@ void PhysicsWorld::Impl::ApplyPendingMotion(float dt) {
       b.stepVelocity = Vector3();
       continue;
     }
-    if (b.hasMovePosition || b.hasMoveRotation) {
-      btTransform pose = BodyPose(b);
-      if (b.hasMovePosition) pose.setOrigin(ToBt(b.movePosition));
-      if (b.hasMoveRotation) pose.setRotation(ToBt(b.moveRotation));
-      SetBodyPose(b, pose, true);
-      b.hasMovePosition = b.hasMoveRotation = false;
-    }
-    bool pushed = b.force.sqrMagnitude() > 0 || b.acceleration.sqrMagnitude() > 0 || b.impulse.sqrMagnitude() > 0 ||
-                  b.velocityChange.sqrMagnitude() > 0 || b.torque.sqrMagnitude() > 0 ||
-                  b.angularAcceleration.sqrMagnitude() > 0 || b.angularImpulse.sqrMagnitude() > 0 ||
-                  b.angularVelocityChange.sqrMagnitude() > 0;
-    if (pushed) rb.activate(true);
-    if (!rb.isActive()) {
-      b.stepVelocity = Vector3();
-      continue;
-    }
-    float invMass = 1.0f / (b.desc.mass > 0 ? b.desc.mass : 1e-7f);
-    btVector3 v = rb.getLinearVelocity();
-    v += ToBt(b.force * (dt * invMass) + b.acceleration * dt + b.impulse * invMass + b.velocityChange);
-    if (b.desc.useGravity) v += g * dt;
-    v /= (1.0f + b.desc.drag * dt);
-    v *= rb.getLinearFactor();
-    btVector3 w = rb.getAngularVelocity();
-    if (pushed) {
-      rb.updateInertiaTensor();
-      const btMatrix3x3& invI = rb.getInvInertiaTensorWorld();
-      w += invI * ToBt(b.torque * dt + b.angularImpulse) + ToBt(b.angularAcceleration * dt + b.angularVelocityChange);
-    }
-    w /= (1.0f + b.desc.angularDrag * dt);
-    const float maxW = 7.0f;  // the usual engine cap on spin, so thrown objects do not blur
-    if (w.length2() > maxW * maxW) w *= maxW / w.length();
-    w *= rb.getAngularFactor();
-    rb.setLinearVelocity(v);
-    rb.setAngularVelocity(w);
-    b.stepVelocity = FromBt(v);
-    b.force = b.acceleration = b.impulse = b.velocityChange = Vector3();
-    b.torque = b.angularAcceleration = b.angularImpulse = b.angularVelocityChange = Vector3();
+    ApplyMoves(b);
+    ApplyPushes(b, rb, dt);
   }
+}
+
+void PhysicsWorld::Impl::ApplyMoves(BodyRec& b) {
+  if (!b.hasMovePosition && !b.hasMoveRotation) return;
+  btTransform pose = BodyPose(b);
+  if (b.hasMovePosition) pose.setOrigin(ToBt(b.movePosition));
+  if (b.hasMoveRotation) pose.setRotation(ToBt(b.moveRotation));
+  SetBodyPose(b, pose, true);
+  b.hasMovePosition = b.hasMoveRotation = false;
+}
+
+bool PhysicsWorld::Impl::Pushed(const BodyRec& b) {
+  return b.force.sqrMagnitude() > 0 || b.acceleration.sqrMagnitude() > 0 || b.impulse.sqrMagnitude() > 0 ||
+         b.velocityChange.sqrMagnitude() > 0 || b.torque.sqrMagnitude() > 0 || b.angularAcceleration.sqrMagnitude() > 0 ||
+         b.angularImpulse.sqrMagnitude() > 0 || b.angularVelocityChange.sqrMagnitude() > 0;
+}
+
+void PhysicsWorld::Impl::ApplyPushes(BodyRec& b, btRigidBody& rb, float dt) {
+  const bool pushed = Pushed(b);
+  if (pushed) rb.activate(true);
+  if (!rb.isActive()) {
+    b.stepVelocity = Vector3();
+    return;
+  }
+  float invMass = 1.0f / (b.desc.mass > 0 ? b.desc.mass : 1e-7f);
+  btVector3 v = rb.getLinearVelocity();
+  v += ToBt(b.force * (dt * invMass) + b.acceleration * dt + b.impulse * invMass + b.velocityChange);
+  if (b.desc.useGravity) v += ToBt(gravity) * dt;
+  v /= (1.0f + b.desc.drag * dt);
+  v *= rb.getLinearFactor();
+  btVector3 w = rb.getAngularVelocity();
+  if (pushed) {
+    rb.updateInertiaTensor();
+    const btMatrix3x3& invI = rb.getInvInertiaTensorWorld();
+    w += invI * ToBt(b.torque * dt + b.angularImpulse) + ToBt(b.angularAcceleration * dt + b.angularVelocityChange);
+  }
+  w /= (1.0f + b.desc.angularDrag * dt);
+  if (w.length2() > kMaxSpin * kMaxSpin) w *= kMaxSpin / w.length();
+  w *= rb.getAngularFactor();
+  rb.setLinearVelocity(v);
+  rb.setAngularVelocity(w);
+  b.stepVelocity = FromBt(v);
+  b.force = b.acceleration = b.impulse = b.velocityChange = Vector3();
+  b.torque = b.angularAcceleration = b.angularImpulse = b.angularVelocityChange = Vector3();
 }
 
 void PhysicsWorld::Simulate(float dt) {
@@ -1289,7 +1345,7 @@ void PhysicsWorld::Simulate(float dt) {
   if (w.filterDirty) w.ReaddAll();
   PROFILE_MARK(0);
   w.ApplyPendingMotion(dt);
-  w.GatherCrowd();
+  w.GatherCrowd(dt);
   w.crowdContacts.clear();
   w.SeparateCrowds();
   PROFILE_MARK(1);
@@ -1460,9 +1516,11 @@ void PhysicsWorld::Impl::CollectContacts() {
       if (!p.trigger) {
         const BodyRec* ba = BodyOf(colliders[p.a]);
         const BodyRec* bb = BodyOf(colliders[p.b]);
-        auto velOf = [](const BodyRec* b) {
+        auto velOf = [this](const BodyRec* b) {
           if (!b) return Vector3();
-          return b->desc.isKinematic ? FromBt(b->rb->getLinearVelocity()) : b->stepVelocity;
+          if (b->desc.isKinematic) return FromBt(b->rb->getLinearVelocity());
+          const CrowdBody* cb = CrowdNow(*b);
+          return cb ? cb->stepVelocity : b->stepVelocity;
         };
         e.relativeVelocity = velOf(bb) - velOf(ba);
         e.firstPoint = offset;

@@ -66,14 +66,16 @@ enum ObjectKind : int { kQueryObject = 0, kBodyObject = 1, kColliderObject = 2 }
 
 inline constexpr float kContactOffset = 0.01f;  // a manifold point this close counts as touching
 inline constexpr float kMaxQueryDistance = 1.0e6f;
+inline constexpr float kMaxSpin = 7.0f;  // rad/s: the usual engine cap on spin, so thrown objects do not blur
 
 struct BodyRec {
   uint32_t generation = 1;
   bool alive = false;
   bool enabled = true;
   bool inWorld = false;
-  bool crowd = false;       // stepped by the crowd tier: its rb holds the state but is not in Bullet's world
+  bool crowd = false;       // stepped by the crowd tier (see CrowdBody); its rb is not in Bullet's world
   bool crowdStale = false;  // a crowd body moved, added or re-placed since the query grid was built
+  int crowdIndex = -1;      // its CrowdBody, while crowd
   BodyDesc desc;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCollisionShape> ownShape;  // compound or empty shape, when the body needs one
@@ -87,6 +89,47 @@ struct BodyRec {
   Vector3 movePosition;
   Quaternion moveRotation;
   Vector3 stepVelocity;  // the velocity that entered the last step's solver
+};
+
+// A crowd body's state, kept by the crowd tier in one array in body slot order. While a body is in
+// the crowd its pose, velocities and sleep state live here, along with copies of the settings the
+// step reads, so a step over a crowd walks one small record a body instead of the scattered
+// btRigidBody objects and body and collider records. Its btRigidBody catches up only when
+// something else needs it (Impl::Rb, Impl::RbNow) and is read back at the next step.
+struct alignas(16) CrowdBody {
+  enum Sync : uint8_t {
+    kRbBehind,  // this record is newer than the btRigidBody
+    kSynced,
+    kRbAhead,   // the btRigidBody was handed out and may be newer: read it back before use
+  };
+  btTransform pose = btTransform::getIdentity();  // the btRigidBody's world transform (the collider's shape frame)
+  btVector3 velocity{0, 0, 0}, angularVelocity{0, 0, 0};
+  btVector3 linearFactor{1, 1, 1}, angularFactor{1, 1, 1};
+  Vector3 stepVelocity;  // the velocity that entered the last step
+  float deactivationTime = 0;
+  float invMass = 1, radius = 0, halfSegment = 0;
+  float sleepLinear = 0, sleepAngular = 0, drag = 0, angularDrag = 0;
+  float friction = 0, bounciness = 0;  // the collider's material
+  PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average, bounceCombine = PhysicMaterialCombine::Average;
+  uint32_t body = 0, collider = 0;  // slots
+  uint32_t colliderGeneration = 0;
+  uint64_t colliderSerial = 0;
+  int activation = 0;  // Bullet's activation state
+  int layer = 0;
+  int axis = 1;  // the capsule's axis
+  bool capsule = false;
+  bool useGravity = true;
+  bool triggers = false;  // the body carries trigger colliders that follow it
+  bool ignores = false;   // its collider ignores some others
+  bool pending = false;   // forces or moves wait in the body record
+  Sync sync = kSynced;
+
+  // As btCollisionObject's.
+  bool IsActive() const { return activation != FIXED_BASE_MULTI_BODY && activation != ISLAND_SLEEPING && activation != DISABLE_SIMULATION; }
+  void SetActivation(int state) {
+    if (activation != DISABLE_DEACTIVATION && activation != DISABLE_SIMULATION) activation = state;
+  }
+  void Activate() { SetActivation(ACTIVE_TAG), deactivationTime = 0; }
 };
 
 // Triangles of a mesh collider binned on a grid over its local x/z plane (sizes scaled), so the
@@ -302,8 +345,9 @@ struct PhysicsWorld::Impl {
   mutable std::vector<uint32_t> overlapScratch;
   mutable uint32_t queryStamp = 0;
 
-  // Crowd scratch
-  std::vector<uint32_t> crowdBodies;  // body slots, gathered at each step
+  // Crowd
+  mutable std::vector<physics_detail::CrowdBody> crowdState;  // in body slot order
+  std::vector<uint32_t> crowdPull;  // crowd indices whose btRigidBody was handed out since the last step
   // The crowd as queries see it between steps: built on the first query after a step; bodies moved
   // or added since then are kept aside in queryStale and looked at one by one.
   mutable physics_detail::CrowdGrid queryGrid;
@@ -360,16 +404,35 @@ struct PhysicsWorld::Impl {
   // -- stepping --
   void ApplyPendingMotion(float dt);
   bool IsCrowdBody(const BodyRec& b) const;
+  // A body's btRigidBody, for code that may change it: a crowd body's is brought up to date first
+  // and read back into its record before the crowd tier next uses it.
+  btRigidBody& Rb(BodyRec& b);
+  // The same for reading only.
+  const btRigidBody& RbNow(const BodyRec& b) const;
+  // A crowd body's record, current (read back from the btRigidBody when that was handed out);
+  // null for other bodies.
+  physics_detail::CrowdBody* Crowd(BodyRec& b);
+  const physics_detail::CrowdBody* CrowdNow(const BodyRec& b) const;
+  const btTransform& WorldTransform(const BodyRec& b) const;  // the btRigidBody's pose, wherever it lives
+  void PushCrowd(physics_detail::CrowdBody& cb) const;  // record to btRigidBody
+  void PullCrowd(physics_detail::CrowdBody& cb) const;  // btRigidBody and body records to record
+  // A dynamic body's pending motion: MovePosition/MoveRotation, then forces and the velocity update.
+  void ApplyMoves(BodyRec& b);
+  static bool Pushed(const BodyRec& b);
+  void ApplyPushes(BodyRec& b, btRigidBody& rb, float dt);
+  void ApplyCrowdMotion(physics_detail::CrowdBody& cb, float dt);
   // Puts an enabled body into the simulation: Bullet's world, or the crowd tier when it qualifies.
   void AddToWorld(BodyRec& b);
   void RemoveFromWorld(BodyRec& b);
   void MarkCrowdMoved(uint32_t bodySlot);
-  void GatherCrowd();
+  // Reads back the crowd records whose btRigidBody was handed out, and applies the crowd's pending
+  // forces and moves (ApplyPendingMotion does the other bodies).
+  void GatherCrowd(float dt);
   void SeparateCrowds();
   void MeetOthers();
   // Moves each crowd body by its velocities, then out of the static colliders it overlaps.
   void StepCrowd(float dt);
-  void ResolveCrowdStatics(BodyRec& b);
+  void ResolveCrowdStatics(physics_detail::CrowdBody& cb);
   void RefreshBoundsAfterStep();
   void AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vector3 normal, float separation);
   void CollectContacts();

@@ -412,7 +412,7 @@ namespace {
 struct PairPoints : btCollisionWorld::ContactResultCallback {
   const PhysicsWorld::Impl* w;
   const btCollisionObject* other;
-  uint32_t crowdSlot;
+  uint32_t crowdIndex, crowdSlot;
   std::vector<CrowdContact>* out;
   float deepest = FLT_MAX;
   Vector3 deepestNormal;
@@ -424,6 +424,7 @@ struct PairPoints : btCollisionWorld::ContactResultCallback {
     int slot = w->ColliderForPoint(other, crowdFirst ? i1 : cp.m_index0);
     if (slot < 0) return 0;
     CrowdContact cc;
+    cc.crowdIndex = crowdIndex;
     cc.crowdCollider = crowdSlot;
     cc.otherCollider = static_cast<uint32_t>(slot);
     // Bullet's normal points from B toward A.
@@ -475,6 +476,7 @@ void PhysicsWorld::Impl::MeetOthers() {
       PairPoints points;
       points.w = this;
       points.other = obj;
+      points.crowdIndex = e.id;
       points.crowdSlot = static_cast<uint32_t>(b.singleCollider);
       points.out = &crowdContacts;
       points.m_closestDistanceThreshold = kContactOffset;
@@ -583,7 +585,7 @@ struct Resolver {
   Capsule cap;
   Vector3 velocity;
   float friction = 0.6f, bounce = 0.0f;
-  uint32_t crowdSlot = 0, staticSlot = 0;
+  uint32_t crowdIndex = 0, crowdSlot = 0, staticSlot = 0;
   std::vector<CrowdContact>* contacts = nullptr;
 
   // onSurface is the closest static point, onAxis the closest capsule axis point.
@@ -594,6 +596,7 @@ struct Resolver {
     Vector3 n = d > 1e-5f ? (onAxis - onSurface) / d : fallbackNormal;
     float depth = r - d;
     CrowdContact cc;
+    cc.crowdIndex = crowdIndex;
     cc.crowdCollider = crowdSlot;
     cc.otherCollider = staticSlot;
     cc.point = onSurface;
@@ -745,6 +748,7 @@ void PhysicsWorld::Impl::ResolveCrowdStatics(CrowdBody& cb) {
     res.cap.halfAxis = HalfAxis(cb);
     res.cap.radius = cb.radius;
     res.velocity = FromBt(cb.velocity);
+    res.crowdIndex = static_cast<uint32_t>(&cb - crowdState.data());
     res.crowdSlot = cb.collider;
     res.contacts = &crowdContacts;
     Vector3 ext = Vector3(std::fabs(res.cap.halfAxis.x), std::fabs(res.cap.halfAxis.y), std::fabs(res.cap.halfAxis.z)) +

@@ -1253,7 +1253,14 @@ void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
 }
 
 void PhysicsWorld::SetColliderQuiet(ColliderId id, bool quiet) {
-  if (auto* c = impl_->Col(id)) c->quiet = quiet;
+  Impl& w = *impl_;
+  ColliderRec* c = w.Col(id);
+  if (!c || c->quiet == quiet) return;
+  c->quiet = quiet;
+  for (uint32_t pi : c->pairs) {
+    PairRec& p = w.pairs[pi];
+    p.quiet = w.colliders[p.a].quiet && w.colliders[p.b].quiet;
+  }
 }
 
 bool PhysicsWorld::GetIgnoreCollision(ColliderId a, ColliderId b) const {
@@ -1378,15 +1385,15 @@ void PhysicsWorld::Impl::RefreshBoundsAfterStep() { world->updateAabbs(); }
 // ---- [Contacts] -----------------------------------------------------------------------------
 
 // Records that colliders s0 and s1 touch this step; normal points from s1 toward s0.
-void PhysicsWorld::Impl::AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vector3 normal, float separation) {
+uint32_t PhysicsWorld::Impl::AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vector3 normal, float separation) {
   const ColliderRec& c0 = colliders[s0];
   const ColliderRec& c1 = colliders[s1];
-  if (!ColliderActive(c0) || !ColliderActive(c1)) return;
+  if (!ColliderActive(c0) || !ColliderActive(c1)) return UINT32_MAX;
   bool trigger = c0.desc.isTrigger || c1.desc.isTrigger;
   const BodyRec* b0 = BodyOf(c0);
   const BodyRec* b1 = BodyOf(c1);
-  if (!b0 && !b1) return;
-  if (!trigger && !(b0 && !b0->desc.isKinematic) && !(b1 && !b1->desc.isKinematic)) return;
+  if (!b0 && !b1) return UINT32_MAX;
+  if (!trigger && !(b0 && !b0->desc.isKinematic) && !(b1 && !b1->desc.isKinematic)) return UINT32_MAX;
   // a is the collider created first, so a pair always reads the same way round.
   bool swap = c1.serial < c0.serial;
   uint32_t sa = swap ? s1 : s0, sb = swap ? s0 : s1;
@@ -1418,12 +1425,19 @@ void PhysicsWorld::Impl::AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vecto
     PairRec& p = pairs[pairIndex];
     p = PairRec();
     p.a = sa, p.b = sb, p.alive = true, p.trigger = trigger, p.fresh = true;
+    p.quiet = colliders[sa].quiet && colliders[sb].quiet;
     p.atA = static_cast<uint32_t>(colliders[sa].pairs.size());
     p.atB = static_cast<uint32_t>(colliders[sb].pairs.size());
     colliders[sa].pairs.push_back(pairIndex);
     colliders[sb].pairs.push_back(pairIndex);
     newPairs.push_back(pairIndex);
   }
+  TouchPair(pairIndex, swap, colliders[sa].generation, colliders[sb].generation, point, normal, separation);
+  return pairIndex;
+}
+
+void PhysicsWorld::Impl::TouchPair(uint32_t pairIndex, bool swap, uint32_t ga, uint32_t gb, Vector3 point,
+                                   Vector3 normal, float separation) {
   PairRec& p = pairs[pairIndex];
   if (p.lastSeen != stepStamp) p.lastSeen = stepStamp, p.pointCount = 0;
   if (p.trigger) return;
@@ -1431,10 +1445,34 @@ void PhysicsWorld::Impl::AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vecto
   cp.point = point;
   cp.normal = swap ? -normal : normal;
   cp.separation = separation;
-  cp.thisColliderId = ColliderId{sa + 1, colliders[sa].generation};
-  cp.otherColliderId = ColliderId{sb + 1, colliders[sb].generation};
+  cp.thisColliderId = ColliderId{p.a + 1, ga};
+  cp.otherColliderId = ColliderId{p.b + 1, gb};
   scratchPoints.push_back({pairIndex, cp});
   ++p.pointCount;
+}
+
+// A crowd body's touch. A body standing on a floor touches the same collider step after step, so
+// the pair of its last touch is tried first, from its record, before the general look-up. (A crowd
+// body in the step is in the world with its one solid collider enabled, so only the other side
+// needs checking.)
+void PhysicsWorld::Impl::AddCrowdTouch(const CrowdContact& cc) {
+  CrowdBody& cb = crowdState[cc.crowdIndex];
+  const uint32_t hint = cb.lastPair;
+  if (hint < pairs.size()) {
+    const PairRec& p = pairs[hint];
+    const uint32_t self = cc.crowdCollider, other = cc.otherCollider;
+    if (p.alive && ((p.a == self && p.b == other) || (p.a == other && p.b == self))) {
+      const ColliderRec& co = colliders[other];
+      if (ColliderActive(co)) {
+        const bool swap = p.a == other;
+        TouchPair(hint, swap, swap ? co.generation : cb.colliderGeneration, swap ? cb.colliderGeneration : co.generation,
+                  cc.point, cc.normal, cc.separation);
+        return;
+      }
+    }
+  }
+  const uint32_t pairIndex = AddTouch(cc.crowdCollider, cc.otherCollider, cc.point, cc.normal, cc.separation);
+  if (pairIndex != UINT32_MAX) cb.lastPair = pairIndex;
 }
 
 void PhysicsWorld::Impl::CollectContacts() {
@@ -1464,9 +1502,11 @@ void PhysicsWorld::Impl::CollectContacts() {
     }
   }
   for (size_t i = 0; i < crowdContacts.size(); ++i) {
-    if (i + 4 < crowdContacts.size()) __builtin_prefetch(&colliders[crowdContacts[i + 4].crowdCollider]);
-    const CrowdContact& cc = crowdContacts[i];
-    AddTouch(cc.crowdCollider, cc.otherCollider, cc.point, cc.normal, cc.separation);
+    if (i + 4 < crowdContacts.size()) {
+      const uint32_t hint = crowdState[crowdContacts[i + 4].crowdIndex].lastPair;
+      if (hint < pairs.size()) __builtin_prefetch(&pairs[hint]);
+    }
+    AddCrowdTouch(crowdContacts[i]);
   }
   // Pairs that formed in the same step are ordered by their colliders' creation, not by Bullet's
   // internal manifold order.
@@ -1484,10 +1524,13 @@ void PhysicsWorld::Impl::CollectContacts() {
   uint32_t offset = 0;
   size_t keep = 0;
   for (size_t k = 0; k < pairOrder.size(); ++k) {
+    if (k + 8 < pairOrder.size()) __builtin_prefetch(&pairs[pairOrder[k + 8]]);
     if (k + 4 < pairOrder.size()) {
       const PairRec& ahead = pairs[pairOrder[k + 4]];
-      __builtin_prefetch(&colliders[ahead.a]);
-      __builtin_prefetch(&colliders[ahead.b]);
+      if (!ahead.quiet) {
+        __builtin_prefetch(&colliders[ahead.a]);
+        __builtin_prefetch(&colliders[ahead.b]);
+      }
     }
     uint32_t pi = pairOrder[k];
     PairRec& p = pairs[pi];
@@ -1496,7 +1539,6 @@ void PhysicsWorld::Impl::CollectContacts() {
       continue;
     }
     bool seen = p.lastSeen == stepStamp;
-    p.quiet = colliders[p.a].quiet && colliders[p.b].quiet;
     if (p.quiet) {
       if (seen) {
         pairOrder[keep++] = pi;

@@ -114,6 +114,7 @@ struct alignas(16) CrowdBody {
   uint32_t body = 0, collider = 0;  // slots
   uint32_t colliderGeneration = 0;
   uint64_t colliderSerial = 0;
+  uint32_t lastPair = UINT32_MAX;  // the pair of its last contact, tried first at the next
   int activation = 0;  // Bullet's activation state
   int layer = 0;
   int axis = 1;  // the capsule's axis
@@ -184,7 +185,7 @@ struct PairRec {
   bool alive = false;
   bool trigger = false;
   bool fresh = false;
-  bool quiet = false;  // both sides quiet at the last collection: no events, no points
+  bool quiet = false;  // both sides quiet: no events, no points (kept by SetColliderQuiet)
   uint32_t lastSeen = 0;
   uint32_t pointCount = 0, firstPoint = 0, cursor = 0;
 };
@@ -197,6 +198,7 @@ struct ScratchPoint {
 // A crowd body touching another collider (a static one, a trigger or another tier's body), found
 // by the crowd pass rather than by Bullet.
 struct CrowdContact {
+  uint32_t crowdIndex = 0;  // the crowd body's record
   uint32_t crowdCollider = 0, otherCollider = 0;
   Vector3 point;   // on the other collider's surface
   Vector3 normal;  // from the other collider toward the crowd body
@@ -434,7 +436,11 @@ struct PhysicsWorld::Impl {
   void StepCrowd(float dt);
   void ResolveCrowdStatics(physics_detail::CrowdBody& cb);
   void RefreshBoundsAfterStep();
-  void AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vector3 normal, float separation);
+  // Returns the pair, or UINT32_MAX when the two cannot touch.
+  uint32_t AddTouch(uint32_t s0, uint32_t s1, Vector3 point, Vector3 normal, float separation);
+  void AddCrowdTouch(const physics_detail::CrowdContact& cc);
+  // One touch of a known pair; ga and gb are the generations of its colliders a and b.
+  void TouchPair(uint32_t pairIndex, bool swap, uint32_t ga, uint32_t gb, Vector3 point, Vector3 normal, float separation);
   void CollectContacts();
 
   // -- queries --

@@ -23,6 +23,7 @@
 #include "enemies/enemy_special_attack.h"
 #include "enemies/enemy_stats.h"
 #include "enemies/spawning/spawn_positions.h"
+#include "engine/core/prefetch.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
@@ -285,6 +286,14 @@ void Enemy::CheckStatusSymbols() {
 }
 
 // ---- [Physics step] -----------------------------------------------------------------------------
+
+// What MyFixedUpdate reads besides the enemy itself: its object and its movement and body
+// components. The enemy manager asks for it a few enemies ahead.
+void Enemy::PrefetchStep() const {
+  __builtin_prefetch(&gameObject());
+  engine::PrefetchObject(enemyMovement.get());
+  engine::PrefetchObject(rb.get());
+}
 
 void Enemy::MyFixedUpdate() {
   if (!gameObject().activeInHierarchy()) return;

@@ -8,6 +8,7 @@
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "enemies/spawning/spawn_positions.h"
+#include "engine/core/prefetch.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
 
@@ -101,6 +102,7 @@ Enemy* EnemyManager::SpawnBoss(EEnemy eEnemy, int summonerId, EEnemyFlag enemyFl
 void EnemyManager::RegisterEnemy(Enemy* enemy) {
   if (!enemy) return;
   auto [slot, added] = enemies.try_emplace(enemy->id, enemy);
+  enumerationStale_ = true;
   if (!added) {
     // The same id twice would break the counts; an enemy registered again is no new enemy.
     if (slot->second.get() == enemy) return;
@@ -145,11 +147,21 @@ void EnemyManager::RemoveEnemy(Enemy* enemy) {
   // Only the registered holder of the id counts down; a stray release changes nothing.
   if (it == enemies.end() || it->second.get() != enemy) return;
   enemies.erase(it);
+  enumerationStale_ = true;
   numEnemies -= 1;
   if (auto wave = waveEnemies.find(enemy->waveNumber); wave != waveEnemies.end()) wave->second -= 1;
   if (!enemy->IsStageBoss()) return;
   std::erase_if(stageBosses, [enemy](const engine::Handle<Enemy>& boss) { return !boss || boss.get() == enemy; });
   if (stageBosses.empty()) StageBossDied();
+}
+
+const std::vector<engine::Handle<Enemy>>& EnemyManager::Enumeration() {
+  if (enumerationStale_ || enumeration_.size() != enemies.size()) {
+    enumeration_.clear();
+    for (auto& [key, enemy] : enemies) enumeration_.push_back(enemy);
+    enumerationStale_ = false;
+  }
+  return enumeration_;
 }
 
 void EnemyManager::StageBossDied() {
@@ -167,14 +179,19 @@ void EnemyManager::FixedUpdate() {
   // ticked (its own step checks that its object is active); one spawned waits for the next pass.
   if (MyTime::time >= nextDebuffTickTime) {
     nextDebuffTickTime = MyTime::time + debuffCooldownSeconds;
-    enemyUpdateBuffer_.clear();
-    for (auto& [key, enemy] : enemies) enemyUpdateBuffer_.push_back(enemy);
+    enemyUpdateBuffer_ = Enumeration();
     for (const engine::Handle<Enemy>& handle : enemyUpdateBuffer_)
       if (Enemy* enemy = handle.get()) enemy->DebuffTick();
   }
-  enemyUpdateBuffer_.clear();
-  for (auto& [key, enemy] : enemies) enemyUpdateBuffer_.push_back(enemy);
-  for (const engine::Handle<Enemy>& handle : enemyUpdateBuffer_)
-    if (Enemy* enemy = handle.get()) enemy->MyFixedUpdate();
+  enemyUpdateBuffer_ = Enumeration();
+  // The crowd is scattered on the heap: the enemies a few places ahead are asked for while this
+  // one steps (first the enemy, then what it points to).
+  const size_t count = enemyUpdateBuffer_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 8 < count) engine::PrefetchObject(enemyUpdateBuffer_[i + 8].get());
+    if (i + 4 < count)
+      if (const Enemy* ahead = enemyUpdateBuffer_[i + 4].get()) ahead->PrefetchStep();
+    if (Enemy* enemy = enemyUpdateBuffer_[i].get()) enemy->MyFixedUpdate();
+  }
   if (enabledWaves && summonerController) summonerController->Tick();
 }

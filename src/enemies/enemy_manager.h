@@ -95,5 +95,10 @@ class EnemyManager : public engine::Component {
   std::unordered_map<Key, engine::Handle<Enemy>> collidersToEnemies_;
   std::unordered_map<Key, engine::Handle<Enemy>> gameobjectsToEnemies_;
   std::vector<engine::Handle<Enemy>> enemyUpdateBuffer_;  // reused snapshot for the ticks
+  // The registry's enumeration order, kept while the registry is unchanged: walking the map's
+  // nodes costs a cache miss an enemy, and the passes run every step.
+  std::vector<engine::Handle<Enemy>> enumeration_;
+  bool enumerationStale_ = true;
+  const std::vector<engine::Handle<Enemy>>& Enumeration();
   bool registered_ = false;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/prefetch.h"
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
@@ -134,21 +135,29 @@ void RecordColliderPose(Collider& c, PhysicsWorld& w) {
   }
 }
 
-// The components sit wherever the heap put them: a pass over them asks for the ones a few entries
-// ahead (the component, then its object) while it works on this one.
+// The components sit wherever the heap put them: a pass over them asks for what it will read a
+// few entries ahead, one hop further each time (the component; then its object and physics
+// record; then its transform and what that record leads to) while it works on this one.
 template <class T>
-void PrefetchAhead(const std::vector<Handle<T>>& list, size_t i) {
-  if (i + 6 < list.size())
-    if (T* c = list[i + 6].get()) __builtin_prefetch(c);
-  if (i + 3 < list.size())
-    if (T* c = list[i + 3].get()) __builtin_prefetch(&c->gameObject());
+void PrefetchAhead(const PhysicsWorld& w, const std::vector<Handle<T>>& list, size_t i) {
+  if (i + 12 < list.size()) PrefetchObject(list[i + 12].get());
+  if (i + 8 < list.size())
+    if (T* c = list[i + 8].get()) {
+      PrefetchObject(&c->gameObject());
+      w.Prefetch(PhysicsAccess::Live(*c).id);
+    }
+  if (i + 4 < list.size())
+    if (T* c = list[i + 4].get()) {
+      PrefetchObject(&c->transform());
+      w.PrefetchLinked(PhysicsAccess::Live(*c).id);
+    }
 }
 
 void WriteBack() {
   PhysicsState& s = S();
   PhysicsWorld& w = *s.world;
   for (size_t i = 0; i < s.bodies.size(); ++i) {
-    PrefetchAhead(s.bodies, i);
+    PrefetchAhead(w, s.bodies, i);
     Rigidbody* rb = s.bodies[i].get();
     if (!rb || !rb->gameObject().activeInHierarchy()) continue;
     BodyId id = rb->id();
@@ -597,7 +606,7 @@ void Physics::SyncTransforms() {
   PhysicsWorld& w = world();
   Compact();
   for (size_t i = 0; i < s.bodies.size(); ++i) {
-    PrefetchAhead(s.bodies, i);
+    PrefetchAhead(w, s.bodies, i);
     Rigidbody* rb = s.bodies[i].get();
     if (!rb || !rb->id() || !rb->gameObject().activeInHierarchy()) continue;
     auto& live = PhysicsAccess::Live(*rb);
@@ -614,7 +623,7 @@ void Physics::SyncTransforms() {
     if (layer != live.layer) w.SetBodyLayer(rb->id(), layer), live.layer = layer;
   }
   for (size_t i = 0; i < s.colliders.size(); ++i) {
-    PrefetchAhead(s.colliders, i);
+    PrefetchAhead(w, s.colliders, i);
     Collider* c = s.colliders[i].get();
     if (!c) continue;
     ColliderId id = c->id();

@@ -184,6 +184,13 @@ class PhysicsWorld {
   // Colliders on the body stay in the world as static colliders.
   void DestroyBody(BodyId id);
   bool IsValid(BodyId id) const;
+  // Ask the cache for a record that a pass over many bodies or colliders reaches soon (see
+  // engine/core/prefetch.h): Prefetch for the record itself, PrefetchLinked a few entries later for
+  // what it leads to (a crowd body's state, a collider's body). Either does nothing for a bad id.
+  void Prefetch(BodyId id) const;
+  void PrefetchLinked(BodyId id) const;
+  void Prefetch(ColliderId id) const;
+  void PrefetchLinked(ColliderId id) const;
   // A disabled body (its object inactive) is out of the world; its pairs end without an Exit.
   void SetBodyEnabled(BodyId id, bool enabled);
   bool IsBodyEnabled(BodyId id) const;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/log/log.h"
+#include "engine/core/prefetch.h"
 #include "engine/physics/bullet/world_impl.h"
 #include "engine/physics/geometry.h"
 
@@ -663,6 +664,29 @@ void PhysicsWorld::DestroyBody(BodyId id) {
 }
 
 bool PhysicsWorld::IsValid(BodyId id) const { return impl_->Body(id) != nullptr; }
+
+void PhysicsWorld::Prefetch(BodyId id) const {
+  if (id.slot == 0 || id.slot > impl_->bodies.size()) return;
+  PrefetchObject(&impl_->bodies[id.slot - 1]);
+}
+
+void PhysicsWorld::PrefetchLinked(BodyId id) const {
+  if (id.slot == 0 || id.slot > impl_->bodies.size()) return;
+  const int index = impl_->bodies[id.slot - 1].crowdIndex;
+  if (index >= 0 && static_cast<size_t>(index) < impl_->crowdState.size()) PrefetchObject(&impl_->crowdState[index]);
+}
+
+void PhysicsWorld::Prefetch(ColliderId id) const {
+  if (id.slot == 0 || id.slot > impl_->colliders.size()) return;
+  // Its state and description; the rest is shape and pair bookkeeping.
+  const char* c = reinterpret_cast<const char*>(&impl_->colliders[id.slot - 1]);
+  for (size_t at = 0; at < offsetof(ColliderRec, serial) + sizeof(uint64_t); at += kCacheLine) __builtin_prefetch(c + at);
+}
+
+void PhysicsWorld::PrefetchLinked(ColliderId id) const {
+  if (id.slot == 0 || id.slot > impl_->colliders.size()) return;
+  Prefetch(impl_->colliders[id.slot - 1].desc.body);
+}
 
 void PhysicsWorld::SetBodyEnabled(BodyId id, bool enabled) {
   Impl& w = *impl_;

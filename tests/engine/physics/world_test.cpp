@@ -651,6 +651,51 @@ TEST(PhysicsWorldCrowd, ABodyChangesTierWithItsLayerAndKeepsItsMotion) {
   }
 }
 
+// A crowd body keeps its own record of its motion and settings; whatever the game sets on it must
+// reach that record as it reaches a body of Bullet's. Two spheres in free flight, one in each tier,
+// get the same calls and must move alike.
+TEST(PhysicsWorldCrowd, InFreeFlightACrowdBodyAnswersEveryCallAsABodyOfBulletsTierDoes) {
+  PhysicsWorld w;
+  w.SetCrowdLayers(1 << kEnemyLayer);
+  const Vector3 startCrowd(-50, 100, 0), startOther(50, 100, 0);
+  ColliderId crowdCol, otherCol;
+  const BodyId crowd = AddSphereBody(w, startCrowd, 0.5f, kEnemyLayer, &crowdCol);
+  const BodyId other = AddSphereBody(w, startOther, 0.5f, kPlayerLayer, &otherCol);
+  auto both = [&](auto&& call) { call(crowd, startCrowd, crowdCol), call(other, startOther, otherCol); };
+  w.Simulate(kDt);  // the first step files the new layer settings, which reads every record again
+  for (int step = 0; step < 260; ++step) {
+    switch (step) {
+      case 0: both([&](BodyId b, Vector3, ColliderId) { w.SetVelocity(b, Vector3(3, 4, 0)), w.SetDrag(b, 0.5f); }); break;
+      case 10: both([&](BodyId b, Vector3, ColliderId) { w.SetUseGravity(b, false); }); break;
+      case 20: both([&](BodyId b, Vector3, ColliderId) { w.AddForce(b, Vector3(0, 2, 0), ForceMode::Impulse); }); break;
+      case 30: both([&](BodyId b, Vector3, ColliderId) { w.SetConstraints(b, RigidbodyConstraints::FreezePositionX); }); break;
+      case 40:
+        both([&](BodyId b, Vector3, ColliderId) { w.SetMass(b, 4), w.AddForce(b, Vector3(0, 0, 40), ForceMode::Force); });
+        break;
+      case 50: both([&](BodyId b, Vector3, ColliderId) { w.MovePosition(b, w.GetPosition(b) + Vector3(0, 0, 1)); }); break;
+      case 60: both([&](BodyId b, Vector3, ColliderId) { w.SetAngularVelocity(b, Vector3(0, 2, 0)), w.SetAngularDrag(b, 1); }); break;
+      case 70: both([&](BodyId b, Vector3, ColliderId) { w.Sleep(b); }); break;
+      case 80: both([&](BodyId b, Vector3, ColliderId) { w.WakeUp(b), w.SetVelocity(b, Vector3(0, -1, 2)); }); break;
+      case 90:
+        both([&](BodyId b, Vector3 start, ColliderId) {
+          w.SetPosition(b, start + Vector3(0, 5, 0)), w.SetRotation(b, Quaternion::Euler(0, 90, 0));
+          w.SetUseGravity(b, true), w.SetConstraints(b, RigidbodyConstraints::None), w.SetDrag(b, 0);
+        });
+        break;
+      case 100: both([&](BodyId b, Vector3, ColliderId c) { w.SetSleepThreshold(b, 1e4f), w.SetColliderQuiet(c, true); }); break;
+    }
+    w.Simulate(kDt);
+    SCOPED_TRACE("step " + std::to_string(step));
+    const Vector3 pc = w.GetPosition(crowd) - startCrowd, po = w.GetPosition(other) - startOther;
+    ASSERT_NEAR((pc - po).magnitude(), 0.0f, 1e-3f) << ToDisplayString(pc) << " against " << ToDisplayString(po);
+    ASSERT_NEAR((w.GetVelocity(crowd) - w.GetVelocity(other)).magnitude(), 0.0f, 1e-3f);
+    ASSERT_NEAR((w.GetAngularVelocity(crowd) - w.GetAngularVelocity(other)).magnitude(), 0.0f, 1e-3f);
+    ASSERT_LT(Quaternion::Angle(w.GetRotation(crowd), w.GetRotation(other)), 0.05f);
+    ASSERT_EQ(w.IsSleeping(crowd), w.IsSleeping(other));
+  }
+  EXPECT_TRUE(w.IsSleeping(crowd)) << "the high threshold put both to sleep";
+}
+
 // ---- Determinism ----------------------------------------------------------------------------
 
 uint64_t RunAndHash() {

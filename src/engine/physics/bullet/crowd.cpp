@@ -227,19 +227,36 @@ void PhysicsWorld::Impl::ApplyCrowdMotion(CrowdBody& cb, float dt) {
 void CrowdGrid::Build(float cellSize) {
   invCell = 1.0f / cellSize;
   reach = 0.0f;
-  // Sorted as (key, position) pairs, then moved into place: the entries are too big to shuffle.
-  keys.resize(order.size());
-  for (size_t i = 0; i < order.size(); ++i) {
+  const size_t n = order.size();
+  keys.resize(n);
+  int32_t minX = INT32_MAX, maxX = INT32_MIN, minZ = INT32_MAX, maxZ = INT32_MIN;
+  for (size_t i = 0; i < n; ++i) {
     Entry& e = order[i];
-    e.key = Key(ToCell(e.x, invCell), ToCell(e.z, invCell));
+    const int32_t cx = ToCell(e.x, invCell), cz = ToCell(e.z, invCell);
+    e.key = Key(cx, cz);
     reach = std::max(reach, e.reach);
-    keys[i] = {e.key, static_cast<uint32_t>(i)};
+    minX = std::min(minX, cx), maxX = std::max(maxX, cx), minZ = std::min(minZ, cz), maxZ = std::max(maxZ, cz);
   }
-  std::sort(keys.begin(), keys.end(), [&](const std::pair<uint64_t, uint32_t>& a, const std::pair<uint64_t, uint32_t>& b) {
-    return a.first != b.first ? a.first < b.first : order[a.second].id < order[b.second].id;
-  });
-  sorted.resize(order.size());
-  for (size_t i = 0; i < keys.size(); ++i) sorted[i] = order[keys[i].second];
+  // The entries come in increasing id, so keeping that order within a cell gives (cell, id) order.
+  // Sorted as (key, position) pairs, then moved into place: the entries are too big to shuffle.
+  const double width = static_cast<double>(maxX) - minX + 1, cells = width * (static_cast<double>(maxZ) - minZ + 1);
+  if (n > 0 && cells <= 4.0 * static_cast<double>(n) + 64.0) {
+    // A crowd covers a compact patch of cells: a counting sort over the patch, rows of z then x
+    // as the keys order them.
+    const size_t w = static_cast<size_t>(width);
+    counts.assign(static_cast<size_t>(cells) + 1, 0);
+    auto cellOf = [&](const Entry& e) {
+      return static_cast<size_t>(ToCell(e.z, invCell) - minZ) * w + static_cast<size_t>(ToCell(e.x, invCell) - minX);
+    };
+    for (const Entry& e : order) ++counts[cellOf(e) + 1];
+    for (size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
+    for (size_t i = 0; i < n; ++i) keys[counts[cellOf(order[i])]++] = {order[i].key, static_cast<uint32_t>(i)};
+  } else {
+    for (size_t i = 0; i < n; ++i) keys[i] = {order[i].key, static_cast<uint32_t>(i)};
+    std::sort(keys.begin(), keys.end());
+  }
+  sorted.resize(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = order[keys[i].second];
   order.swap(sorted);
   size_t tableSize = 1;
   while (tableSize < order.size() * 2) tableSize <<= 1;
@@ -314,8 +331,8 @@ void PhysicsWorld::Impl::SeparateCrowds() {
     const btVector3& o = cb.pose.getOrigin();
     const btVector3& v = cb.velocity;
     const btVector3& f = cb.linearFactor;
-    m.x[k] = o.x(), m.y[k] = o.y(), m.z[k] = o.z();
-    m.vx[k] = v.x(), m.vz[k] = v.z();
+    m.flat[k] = {o.x(), o.z(), v.x(), v.z()};
+    m.y[k] = o.y();
     m.fx[k] = f.x(), m.fz[k] = f.z();
     m.r[k] = cb.radius, m.hs[k] = cb.halfSegment;
     m.w[k] = cb.invMass;
@@ -343,7 +360,7 @@ void PhysicsWorld::Impl::SeparateCrowds() {
     auto consider = [&](uint32_t a, uint32_t b) {
       if (LayersCollide(m.layer[a], m.layer[b])) return;  // the contact pass separates those
       float sumR = m.r[a] + m.r[b] + slack;
-      float dx = m.x[b] - m.x[a], dz = m.z[b] - m.z[a];
+      float dx = m.flat[b].x - m.flat[a].x, dz = m.flat[b].z - m.flat[a].z;
       if (dx * dx + dz * dz >= sumR * sumR) return;
       if (std::fabs(m.y[b] - m.y[a]) > m.hs[a] + m.hs[b] + sumR) return;
       m.pairs.push_back({std::min(a, b), std::max(a, b)});
@@ -363,29 +380,34 @@ void PhysicsWorld::Impl::SeparateCrowds() {
     i = end;
   }
   SortPairs(m.pairs, n, m.pairScratch, m.pairStart);
+  m.pairData.clear();
+  for (const auto& [a, b] : m.pairs) {
+    // Split by mass, like a contact would: the lighter body gives way more.
+    const float wa = m.w[a] / (m.w[a] + m.w[b]);
+    m.pairData.push_back({a, b, m.r[a] + m.r[b], wa, 1.0f - wa, m.fx[a], m.fz[a], m.fx[b], m.fz[b]});
+  }
   const float stiffness = 0.8f;  // share of an overlap removed per pass, split by mass
   constexpr int kSeparationPasses = 8;
   // A few relaxation passes: a crowd pressing on one point pushes through a single pass.
   for (int pass = 0; pass < kSeparationPasses; ++pass) {
-    for (const auto& [a, b] : m.pairs) {
-      float sumR = m.r[a] + m.r[b];
-      float dx = m.x[b] - m.x[a], dz = m.z[b] - m.z[a];
+    for (const CrowdScratch::Pair& p : m.pairData) {
+      CrowdScratch::Flat& fa = m.flat[p.a];
+      CrowdScratch::Flat& fb = m.flat[p.b];
+      float dx = fb.x - fa.x, dz = fb.z - fa.z;
       float d2 = dx * dx + dz * dz;
-      if (d2 >= sumR * sumR) continue;
+      if (d2 >= p.sumR * p.sumR) continue;
       float d = std::sqrt(d2);
       float nx = 1.0f, nz = 0.0f;  // exactly stacked: split along x, the same way every run
       if (d > 1e-6f) nx = dx / d, nz = dz / d;
-      // Split by mass, like a contact would: the lighter body gives way more.
-      float wa = m.w[a] / (m.w[a] + m.w[b]), wb = 1.0f - wa;
-      float push = (sumR - d) * stiffness;
-      m.x[a] -= nx * push * wa * m.fx[a], m.z[a] -= nz * push * wa * m.fz[a];
-      m.x[b] += nx * push * wb * m.fx[b], m.z[b] += nz * push * wb * m.fz[b];
+      float push = (p.sumR - d) * stiffness;
+      fa.x -= nx * push * p.wa * p.fxa, fa.z -= nz * push * p.wa * p.fza;
+      fb.x += nx * push * p.wb * p.fxb, fb.z += nz * push * p.wb * p.fzb;
       // Take out the approaching speed too; otherwise a crowd pressing on one point keeps
       // compressing faster than the push-out can undo it.
-      float approach = (m.vx[b] - m.vx[a]) * nx + (m.vz[b] - m.vz[a]) * nz;
+      float approach = (fb.vx - fa.vx) * nx + (fb.vz - fa.vz) * nz;
       if (approach < 0.0f) {
-        m.vx[a] += nx * approach * wa * m.fx[a], m.vz[a] += nz * approach * wa * m.fz[a];
-        m.vx[b] -= nx * approach * wb * m.fx[b], m.vz[b] -= nz * approach * wb * m.fz[b];
+        fa.vx += nx * approach * p.wa * p.fxa, fa.vz += nz * approach * p.wa * p.fza;
+        fb.vx -= nx * approach * p.wb * p.fxb, fb.vz -= nz * approach * p.wb * p.fzb;
       }
     }
   }
@@ -393,14 +415,15 @@ void PhysicsWorld::Impl::SeparateCrowds() {
   for (size_t k = 0; k < n; ++k) {
     CrowdBody& cb = crowdState[k];
     const btVector3& o = cb.pose.getOrigin();
-    if (o.x() != m.x[k] || o.z() != m.z[k]) {
-      shift = std::max({shift, std::fabs(o.x() - m.x[k]), std::fabs(o.z() - m.z[k])});
-      cb.pose.setOrigin(btVector3(m.x[k], o.y(), m.z[k]));
+    const CrowdScratch::Flat& f = m.flat[k];
+    if (o.x() != f.x || o.z() != f.z) {
+      shift = std::max({shift, std::fabs(o.x() - f.x), std::fabs(o.z() - f.z)});
+      cb.pose.setOrigin(btVector3(f.x, o.y(), f.z));
       cb.Activate();  // a push wakes a sleeping body, as a contact would
       cb.sync = CrowdBody::kRbBehind;
     }
     const btVector3& v = cb.velocity;
-    if (v.x() != m.vx[k] || v.z() != m.vz[k]) cb.velocity = btVector3(m.vx[k], v.y(), m.vz[k]), cb.sync = CrowdBody::kRbBehind;
+    if (v.x() != f.vx || v.z() != f.vz) cb.velocity = btVector3(f.vx, v.y(), f.vz), cb.sync = CrowdBody::kRbBehind;
   }
   m.shift = std::isfinite(shift) ? shift : FLT_MAX;
 }

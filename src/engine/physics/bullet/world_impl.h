@@ -221,6 +221,7 @@ struct CrowdGrid {
   std::vector<uint32_t> table;
   std::vector<std::pair<uint64_t, uint32_t>> keys;  // scratch of Build
   std::vector<Entry> sorted;
+  std::vector<uint32_t> counts;
   static int32_t ToCell(float v, float inv) {
     float f = std::floor(v * inv);
     return f < -1.0e9f ? -1000000000 : (f > 1.0e9f ? 1000000000 : static_cast<int32_t>(f));
@@ -235,7 +236,8 @@ struct CrowdGrid {
     while (table[h] != UINT32_MAX && order[table[h]].key != key) h = (h + 1) & mask;
     return h;
   }
-  // Fills order from the entries already pushed into it (key left to this call), then sorts.
+  // Fills in the keys of the entries already pushed into order, in increasing id, and sorts them
+  // by (cell, id).
   void Build(float cellSize);
   // Calls f(entry) for every entry whose bounds meet the box in the ground plane.
   template <class F>
@@ -263,18 +265,31 @@ struct CrowdGrid {
   }
 };
 
-// The crowd pass's per-step arrays (structure of arrays, indexed like crowdBodies).
+// The crowd pass's per-step arrays, indexed like crowdState.
 struct CrowdScratch {
-  std::vector<float> x, y, z, vx, vz, fx, fz, r, hs, w;
+  // What the separation passes move: the ground-plane position and velocity, together.
+  struct Flat {
+    float x, z, vx, vz;
+  };
+  // A candidate pair with what stays fixed over the passes.
+  struct Pair {
+    uint32_t a, b;
+    float sumR, wa, wb;  // touching distance; each side's share of a push, by mass
+    float fxa, fza, fxb, fzb;  // the sides' linear factors in the plane
+  };
+  std::vector<Flat> flat;
+  std::vector<float> y, fx, fz, r, hs, w;
   std::vector<int> layer;
   std::vector<uint8_t> touched;                      // in solid contact with a moving body of Bullet's
   CrowdGrid grid;                                    // ids index the arrays; built before separation
   std::vector<std::pair<uint32_t, uint32_t>> pairs;  // candidate pairs for this step
   std::vector<std::pair<uint32_t, uint32_t>> pairScratch;
+  std::vector<Pair> pairData;  // the same pairs, sorted
   std::vector<uint32_t> pairStart;
   float shift = 0.0f;                                // the farthest separation moved a body since
   void Resize(size_t n) {
-    for (auto* v : {&x, &y, &z, &vx, &vz, &fx, &fz, &r, &hs, &w}) v->resize(n);
+    flat.resize(n);
+    for (auto* v : {&y, &fx, &fz, &r, &hs, &w}) v->resize(n);
     layer.resize(n);
     touched.assign(n, 0);
   }

@@ -62,6 +62,10 @@ class SlotOrderTable {
   bool empty() const { return count_ == 0; }
   size_t count(const K& key) const { return IndexOf(key) < slots_.size() ? 1 : 0; }
   bool contains(const K& key) const { return count(key) != 0; }
+  // Asks the cache for the slots, for a pass that reaches this table soon.
+  void Prefetch() const {
+    if (count_ != 0) __builtin_prefetch(slots_.data());
+  }
 
   iterator find(const K& key) { return iterator(&slots_, IndexOf(key)); }
   const_iterator find(const K& key) const { return const_iterator(&slots_, IndexOf(key)); }
@@ -105,6 +109,7 @@ class SlotOrderTable {
 
  private:
   size_t IndexOf(const K& key) const {
+    if (count_ == 0) return slots_.size();
     for (size_t i = 0; i < slots_.size(); ++i) {
       if (slots_[i].used && slots_[i].entry.first == key) return i;
     }

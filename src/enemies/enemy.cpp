@@ -287,10 +287,12 @@ void Enemy::CheckStatusSymbols() {
 
 // ---- [Physics step] -----------------------------------------------------------------------------
 
-// What MyFixedUpdate reads besides the enemy itself: its object and its movement and body
-// components. The enemy manager asks for it a few enemies ahead.
+// What MyFixedUpdate reads besides the enemy itself: its object, its debuffs (every step asks
+// for stun and freeze) and its movement and body components. The enemy manager asks for it a few
+// enemies ahead.
 void Enemy::PrefetchStep() const {
   __builtin_prefetch(&gameObject());
+  debuffs.Prefetch();
   engine::PrefetchObject(enemyMovement.get());
   engine::PrefetchObject(rb.get());
 }

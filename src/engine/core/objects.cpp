@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/core_internal.h"
+#include "engine/core/prefetch.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -529,6 +530,13 @@ struct DispatchAccess {
     const std::size_t n = l.entries.size();
     const DispatchEntry* entries = l.entries.data();
     for (std::size_t i = 0; i < n; ++i) {
+      // Components sit wherever the heap put them: ask for one a few entries ahead (its flags
+      // and the start of its fields) while this one runs.
+      if (i + 6 < n) {
+        const char* ahead = reinterpret_cast<const char*>(entries[i + 6].component);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + kCacheLine);
+      }
       Component* c = entries[i].component;
       if (!c->enableNotified_ || !c->started_) continue;
       try {

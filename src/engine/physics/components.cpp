@@ -634,13 +634,21 @@ void Physics::SyncTransforms() {
     if (layer != live.layer) w.SetColliderLayer(id, layer), live.layer = layer;
     Transform& t = c->transform();
     const ColliderDesc& d = w.GetCollider(id);
-    Rigidbody* rb = BodyOf(d.body);
+    // A collider on its own body's object (the usual case) needs nothing more of the body here,
+    // and that is remembered by the body's id, which names one Rigidbody for good.
+    bool onBodyObject = d.body && d.body == live.ownBody;
+    Rigidbody* rb = nullptr;
+    if (!onBodyObject) {
+      rb = BodyOf(d.body);
+      onBodyObject = rb && &rb->gameObject() == &go;
+      live.ownBody = onBodyObject ? d.body : BodyId();
+    }
     // Whether anybody hears this collider's contacts: components on its object or its body's.
-    bool quiet = !go.hasContactReceivers() && !(rb && &rb->gameObject() != &go && rb->gameObject().hasContactReceivers());
+    bool quiet = !go.hasContactReceivers() && !(rb && !onBodyObject && rb->gameObject().hasContactReceivers());
     if (quiet != live.quiet) w.SetColliderQuiet(id, quiet), live.quiet = quiet;
     Vector3 scale = t.lossyScale();
     bool changed = !(scale == live.scale);
-    if (rb && &rb->transform() == &t) {
+    if (onBodyObject) {
       // On the body's own object: it moves with the body and only a new scale needs the world.
     } else if (rb) {
       // Attached colliders follow the body; only a move relative to it needs the world.

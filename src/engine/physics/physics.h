@@ -380,6 +380,7 @@ struct Live {
   Vector3 scale{1, 1, 1};
   int layer = -1;
   bool quiet = false;
+  BodyId ownBody;  // a collider's body when that body's Rigidbody is on the collider's own object
   Live() = default;
   Live(const Live&) {}
   Live& operator=(const Live&) { return *this; }

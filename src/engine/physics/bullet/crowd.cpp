@@ -103,7 +103,7 @@ CrowdBody* PhysicsWorld::Impl::Crowd(BodyRec& b) {
 const CrowdBody* PhysicsWorld::Impl::CrowdNow(const BodyRec& b) const {
   if (b.crowdIndex < 0) return nullptr;
   CrowdBody& cb = crowdState[static_cast<size_t>(b.crowdIndex)];
-  if (cb.sync == CrowdBody::kRbAhead) const_cast<Impl*>(this)->PullCrowd(cb);
+  if (cb.sync == CrowdBody::kRbAhead) PullCrowd(cb);
   return &cb;
 }
 

@@ -287,14 +287,22 @@ void Enemy::CheckStatusSymbols() {
 
 // ---- [Physics step] -----------------------------------------------------------------------------
 
-// What MyFixedUpdate reads besides the enemy itself: its object, its debuffs (every step asks
-// for stun and freeze) and its movement and body components. The enemy manager asks for it a few
-// enemies ahead.
-void Enemy::PrefetchStep() const {
-  __builtin_prefetch(&gameObject());
-  debuffs.Prefetch();
-  engine::PrefetchObject(enemyMovement.get());
-  engine::PrefetchObject(rb.get());
+// What MyFixedUpdate reads, each stage one hop further than the last: the enemy; its object, its
+// debuffs (every step asks for stun and freeze) and its movement and body components; its body's
+// physics state.
+void Enemy::PrefetchStep(int stage) const {
+  switch (stage) {
+    case 0: engine::PrefetchObject(this); break;
+    case 1:
+      __builtin_prefetch(&gameObject());
+      debuffs.Prefetch();
+      engine::PrefetchObject(enemyMovement.get());
+      engine::PrefetchObject(rb.get());
+      break;
+    case 2:
+      if (const engine::Rigidbody* body = rb.get()) body->PrefetchState();
+      break;
+  }
 }
 
 void Enemy::MyFixedUpdate() {

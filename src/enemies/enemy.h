@@ -166,7 +166,8 @@ class Enemy : public engine::Component {
                  bool canBeElite, float extraSizeMultiplier);
   // The physics step, from the enemy manager's pass; nothing while the object is inactive.
   void MyFixedUpdate();
-  void PrefetchStep() const;
+  // Asks the cache for what MyFixedUpdate reads, in stages (0 first, 2 last) a few enemies ahead.
+  void PrefetchStep(int stage) const;
   // The 0.5 s debuff tick from the enemy manager.
   void DebuffTick();
   // A hit of hp + 1 with no procs: every intake rule applies, so armour, invulnerability, rising

@@ -184,13 +184,15 @@ void EnemyManager::FixedUpdate() {
       if (Enemy* enemy = handle.get()) enemy->DebuffTick();
   }
   enemyUpdateBuffer_ = Enumeration();
-  // The crowd is scattered on the heap: the enemies a few places ahead are asked for while this
-  // one steps (first the enemy, then what it points to).
+  // The crowd is scattered on the heap: what the enemies a few places ahead read is asked for
+  // while this one steps, one hop nearer at each place.
   const size_t count = enemyUpdateBuffer_.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + 8 < count) engine::PrefetchObject(enemyUpdateBuffer_[i + 8].get());
-    if (i + 4 < count)
-      if (const Enemy* ahead = enemyUpdateBuffer_[i + 4].get()) ahead->PrefetchStep();
+    for (int stage = 0; stage < 3; ++stage) {
+      const size_t ahead = i + 9 - 3 * static_cast<size_t>(stage);
+      if (ahead < count)
+        if (const Enemy* e = enemyUpdateBuffer_[ahead].get()) e->PrefetchStep(stage);
+    }
     if (Enemy* enemy = enemyUpdateBuffer_[i].get()) enemy->MyFixedUpdate();
   }
   if (enabledWaves && summonerController) summonerController->Tick();

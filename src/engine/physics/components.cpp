@@ -294,6 +294,13 @@ BodyId Rigidbody::id() const {
   return Physics::world().IsValid(live_.id) ? live_.id : BodyId();
 }
 
+void Rigidbody::PrefetchState() const {
+  if (live_.epoch == S().epoch) S().world->Prefetch(live_.id);
+}
+void Rigidbody::PrefetchStateLinked() const {
+  if (live_.epoch == S().epoch) S().world->PrefetchLinked(live_.id);
+}
+
 void Rigidbody::Awake() {
   PhysicsWorld& w = Physics::world();
   BodyDesc d = config_;

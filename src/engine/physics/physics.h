@@ -422,6 +422,10 @@ class Rigidbody : public Component {
   void Sleep();
 
   BodyId id() const;  // null before the body exists (and after a physics reset)
+  // For a pass over many bodies: asks the cache for this body's physics record, and a step later
+  // for what that record leads to (see PhysicsWorld::Prefetch).
+  void PrefetchState() const;
+  void PrefetchStateLinked() const;
 
   void Awake() override;
   void OnEnable() override;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/prefetch.h"
 #include "engine/physics/bullet/world_impl.h"
 #include "engine/physics/geometry.h"
 
@@ -744,6 +745,7 @@ void PhysicsWorld::Impl::StepCrowd(float dt) {
   bool ordered = crowd.grid.order.size() == crowdState.size();
   for (size_t k = 0; k < crowdState.size(); ++k) {
     const size_t index = ordered ? crowd.grid.order[k].id : k;
+    if (ordered && k + 4 < crowdState.size()) PrefetchObject(&crowdState[crowd.grid.order[k + 4].id]);
     CrowdBody& cb = crowdState[index];
     if (cb.sync == CrowdBody::kRbAhead) PullCrowd(cb);
     IntegrateCrowdBody(cb, crowd.touched[index] != 0, dt);

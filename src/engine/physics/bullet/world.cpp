@@ -804,14 +804,20 @@ float PhysicsWorld::GetDrag(BodyId id) const {
   return b ? b->desc.drag : 0.0f;
 }
 void PhysicsWorld::SetDrag(BodyId id, float drag) {
-  if (auto* b = impl_->Body(id)) b->desc.drag = std::max(0.0f, drag), impl_->Rb(*b);  // a crowd record reads it again
+  auto* b = impl_->Body(id);
+  if (!b) return;
+  b->desc.drag = std::max(0.0f, drag);
+  impl_->Rb(*b);  // a crowd body's record reads its settings again
 }
 float PhysicsWorld::GetAngularDrag(BodyId id) const {
   const auto* b = impl_->Body(id);
   return b ? b->desc.angularDrag : 0.0f;
 }
 void PhysicsWorld::SetAngularDrag(BodyId id, float drag) {
-  if (auto* b = impl_->Body(id)) b->desc.angularDrag = std::max(0.0f, drag), impl_->Rb(*b);
+  auto* b = impl_->Body(id);
+  if (!b) return;
+  b->desc.angularDrag = std::max(0.0f, drag);
+  impl_->Rb(*b);
 }
 bool PhysicsWorld::GetUseGravity(BodyId id) const {
   const auto* b = impl_->Body(id);
@@ -881,7 +887,7 @@ uint64_t PhysicsWorld::GetBodyUserData(BodyId id) const {
 void PhysicsWorld::AddForce(BodyId id, Vector3 f, ForceMode mode) {
   auto* b = impl_->Body(id);
   if (!b || b->desc.isKinematic) return;
-  if (b->crowdIndex >= 0) impl_->crowdState[static_cast<size_t>(b->crowdIndex)].pending = true;
+  impl_->MarkPending(*b);
   switch (mode) {
     case ForceMode::Force: b->force += f; break;
     case ForceMode::Acceleration: b->acceleration += f; break;
@@ -893,7 +899,7 @@ void PhysicsWorld::AddForce(BodyId id, Vector3 f, ForceMode mode) {
 void PhysicsWorld::AddTorque(BodyId id, Vector3 t, ForceMode mode) {
   auto* b = impl_->Body(id);
   if (!b || b->desc.isKinematic) return;
-  if (b->crowdIndex >= 0) impl_->crowdState[static_cast<size_t>(b->crowdIndex)].pending = true;
+  impl_->MarkPending(*b);
   switch (mode) {
     case ForceMode::Force: b->torque += t; break;
     case ForceMode::Acceleration: b->angularAcceleration += t; break;
@@ -906,13 +912,13 @@ void PhysicsWorld::MovePosition(BodyId id, Vector3 p) {
   auto* b = impl_->Body(id);
   if (!b) return;
   b->hasMovePosition = true, b->movePosition = p;
-  if (b->crowdIndex >= 0) impl_->crowdState[static_cast<size_t>(b->crowdIndex)].pending = true;
+  impl_->MarkPending(*b);
 }
 void PhysicsWorld::MoveRotation(BodyId id, Quaternion q) {
   auto* b = impl_->Body(id);
   if (!b) return;
   b->hasMoveRotation = true, b->moveRotation = Quaternion::Normalize(q);
-  if (b->crowdIndex >= 0) impl_->crowdState[static_cast<size_t>(b->crowdIndex)].pending = true;
+  impl_->MarkPending(*b);
 }
 bool PhysicsWorld::IsSleeping(BodyId id) const {
   const auto* b = impl_->Body(id);

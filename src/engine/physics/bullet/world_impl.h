@@ -431,6 +431,10 @@ struct PhysicsWorld::Impl {
   physics_detail::CrowdBody* Crowd(BodyRec& b);
   const physics_detail::CrowdBody* CrowdNow(const BodyRec& b) const;
   const btTransform& WorldTransform(const BodyRec& b) const;  // the btRigidBody's pose, wherever it lives
+  // Forces or moves wait in the body record: a crowd body's record must look there at the step.
+  void MarkPending(BodyRec& b) {
+    if (b.crowdIndex >= 0) crowdState[static_cast<size_t>(b.crowdIndex)].pending = true;
+  }
   void PushCrowd(physics_detail::CrowdBody& cb) const;  // record to btRigidBody
   void PullCrowd(physics_detail::CrowdBody& cb) const;  // btRigidBody and body records to record
   // A dynamic body's pending motion: MovePosition/MoveRotation, then forces and the velocity update.

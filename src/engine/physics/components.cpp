@@ -140,14 +140,14 @@ void RecordColliderPose(Collider& c, PhysicsWorld& w) {
 // record; then its transform and what that record leads to) while it works on this one.
 template <class T>
 void PrefetchAhead(const PhysicsWorld& w, const std::vector<Handle<T>>& list, size_t i) {
-  if (i + 12 < list.size()) PrefetchObject(list[i + 12].get());
-  if (i + 8 < list.size())
-    if (T* c = list[i + 8].get()) {
+  if (i + 18 < list.size()) PrefetchObject(list[i + 18].get());
+  if (i + 12 < list.size())
+    if (T* c = list[i + 12].get()) {
       PrefetchObject(&c->gameObject());
       w.Prefetch(PhysicsAccess::Live(*c).id);
     }
-  if (i + 4 < list.size())
-    if (T* c = list[i + 4].get()) {
+  if (i + 6 < list.size())
+    if (T* c = list[i + 6].get()) {
       PrefetchObject(&c->transform());
       w.PrefetchLinked(PhysicsAccess::Live(*c).id);
     }

@@ -188,6 +188,7 @@ void EnemyManager::FixedUpdate() {
   // while this one steps, one hop nearer at each place.
   const size_t count = enemyUpdateBuffer_.size();
   for (size_t i = 0; i < count; ++i) {
+    if (i + 12 < count) enemyUpdateBuffer_[i + 12].PrefetchSlot();
     for (int stage = 0; stage < 3; ++stage) {
       const size_t ahead = i + 9 - 3 * static_cast<size_t>(stage);
       if (ahead < count)

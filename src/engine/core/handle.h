@@ -30,6 +30,11 @@ inline Object* Resolve(uint32_t slot, uint32_t generation) {
   return s.generation == generation ? s.object : nullptr;
 }
 
+// Asks the cache for a slot that a pass over many handles resolves soon.
+inline void PrefetchSlot(uint32_t slot) {
+  if (slot < g_slots.size()) __builtin_prefetch(&g_slots[slot]);
+}
+
 // While Instantiate copies a subtree, copied handles that point into the source subtree are
 // rewritten to the matching copy. Null outside that window.
 struct HandleRemap;
@@ -102,6 +107,8 @@ class Handle {
   bool IsNull() const { return slot_ == 0; }
   uint32_t slot() const { return slot_; }
   uint32_t generation() const { return generation_; }
+  // For a pass over many handles: asks the cache for the slot that get() will read.
+  void PrefetchSlot() const { detail::PrefetchSlot(slot_); }
 
   // Identity, not liveness: two handles to the same (possibly destroyed) target are equal.
   friend bool operator==(const Handle& a, const Handle& b) {

@@ -136,10 +136,11 @@ void RecordColliderPose(Collider& c, PhysicsWorld& w) {
 }
 
 // The components sit wherever the heap put them: a pass over them asks for what it will read a
-// few entries ahead, one hop further each time (the component; then its object and physics
-// record; then its transform and what that record leads to) while it works on this one.
+// few entries ahead, one hop further each time (the handle's slot; the component; then its object
+// and physics record; then its transform and what that record leads to) while it works on this one.
 template <class T>
 void PrefetchAhead(const PhysicsWorld& w, const std::vector<Handle<T>>& list, size_t i) {
+  if (i + 24 < list.size()) list[i + 24].PrefetchSlot();
   if (i + 18 < list.size()) PrefetchObject(list[i + 18].get());
   if (i + 12 < list.size())
     if (T* c = list[i + 12].get()) {

@@ -8,12 +8,16 @@ namespace engine {
 
 inline constexpr size_t kCacheLine = 64;
 
+// Every cache line of the first `bytes` bytes at p.
+inline void PrefetchBytes(const void* p, size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t at = 0; at < bytes; at += kCacheLine) __builtin_prefetch(c + at);
+}
+
 // Every cache line of the object (nothing for null).
 template <class T>
 inline void PrefetchObject(const T* object) {
-  if (!object) return;
-  const char* p = reinterpret_cast<const char*>(object);
-  for (size_t at = 0; at < sizeof(T); at += kCacheLine) __builtin_prefetch(p + at);
+  if (object) PrefetchBytes(object, sizeof(T));
 }
 
 }  // namespace engine

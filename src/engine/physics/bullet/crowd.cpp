@@ -148,7 +148,6 @@ void PhysicsWorld::Impl::PullCrowd(CrowdBody& cb) const {
   cb.useGravity = b.desc.useGravity;
   cb.collider = static_cast<uint32_t>(b.singleCollider);
   cb.colliderGeneration = c.generation;
-  cb.colliderSerial = c.serial;
   cb.radius = c.radius;
   cb.halfSegment = c.halfSegment;
   cb.capsule = c.desc.shape == ColliderShape::Capsule;
@@ -160,10 +159,7 @@ void PhysicsWorld::Impl::PullCrowd(CrowdBody& cb) const {
   cb.bounceCombine = c.desc.material.bounceCombine;
   cb.triggers = b.colliders.size() > 1;
   cb.ignores = !c.ignored.empty();
-  cb.pending = b.hasMovePosition || b.hasMoveRotation || b.force.sqrMagnitude() > 0 ||
-               b.acceleration.sqrMagnitude() > 0 || b.impulse.sqrMagnitude() > 0 || b.velocityChange.sqrMagnitude() > 0 ||
-               b.torque.sqrMagnitude() > 0 || b.angularAcceleration.sqrMagnitude() > 0 ||
-               b.angularImpulse.sqrMagnitude() > 0 || b.angularVelocityChange.sqrMagnitude() > 0;
+  cb.pending = b.hasMovePosition || b.hasMoveRotation || Pushed(b);
   cb.sync = CrowdBody::kSynced;
 }
 
@@ -247,7 +243,7 @@ void CrowdGrid::Build(float cellSize) {
     const size_t w = static_cast<size_t>(width);
     counts.assign(static_cast<size_t>(cells) + 1, 0);
     auto cellOf = [&](const Entry& e) {
-      return static_cast<size_t>(ToCell(e.z, invCell) - minZ) * w + static_cast<size_t>(ToCell(e.x, invCell) - minX);
+      return static_cast<size_t>(CellZ(e.key) - minZ) * w + static_cast<size_t>(CellX(e.key) - minX);
     };
     for (const Entry& e : order) ++counts[cellOf(e) + 1];
     for (size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
@@ -331,12 +327,9 @@ void PhysicsWorld::Impl::SeparateCrowds() {
     const CrowdBody& cb = crowdState[k];
     const btVector3& o = cb.pose.getOrigin();
     const btVector3& v = cb.velocity;
-    const btVector3& f = cb.linearFactor;
     m.flat[k] = {o.x(), o.z(), v.x(), v.z()};
     m.y[k] = o.y();
-    m.fx[k] = f.x(), m.fz[k] = f.z();
     m.r[k] = cb.radius, m.hs[k] = cb.halfSegment;
-    m.w[k] = cb.invMass;
     m.layer[k] = cb.layer;
     maxRadius = std::max(maxRadius, cb.radius);
     float flat, up;
@@ -356,8 +349,7 @@ void PhysicsWorld::Impl::SeparateCrowds() {
     size_t end = i;
     uint64_t key = g.order[i].key;
     while (end < n && g.order[end].key == key) ++end;
-    int32_t cz = static_cast<int32_t>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
-    int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key & 0xffffffffu) ^ 0x80000000u);
+    int32_t cz = CrowdGrid::CellZ(key), cx = CrowdGrid::CellX(key);
     auto consider = [&](uint32_t a, uint32_t b) {
       if (LayersCollide(m.layer[a], m.layer[b])) return;  // the contact pass separates those
       float sumR = m.r[a] + m.r[b] + slack;
@@ -384,8 +376,11 @@ void PhysicsWorld::Impl::SeparateCrowds() {
   m.pairData.clear();
   for (const auto& [a, b] : m.pairs) {
     // Split by mass, like a contact would: the lighter body gives way more.
-    const float wa = m.w[a] / (m.w[a] + m.w[b]);
-    m.pairData.push_back({a, b, m.r[a] + m.r[b], wa, 1.0f - wa, m.fx[a], m.fz[a], m.fx[b], m.fz[b]});
+    const CrowdBody& ca = crowdState[a];
+    const CrowdBody& cb = crowdState[b];
+    const float wa = ca.invMass / (ca.invMass + cb.invMass);
+    m.pairData.push_back({a, b, m.r[a] + m.r[b], wa, 1.0f - wa, ca.linearFactor.x(), ca.linearFactor.z(),
+                          cb.linearFactor.x(), cb.linearFactor.z()});
   }
   const float stiffness = 0.8f;  // share of an overlap removed per pass, split by mass
   constexpr int kSeparationPasses = 8;

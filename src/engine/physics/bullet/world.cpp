@@ -679,8 +679,7 @@ void PhysicsWorld::PrefetchLinked(BodyId id) const {
 void PhysicsWorld::Prefetch(ColliderId id) const {
   if (id.slot == 0 || id.slot > impl_->colliders.size()) return;
   // Its state and description; the rest is shape and pair bookkeeping.
-  const char* c = reinterpret_cast<const char*>(&impl_->colliders[id.slot - 1]);
-  for (size_t at = 0; at < offsetof(ColliderRec, serial) + sizeof(uint64_t); at += kCacheLine) __builtin_prefetch(c + at);
+  PrefetchBytes(&impl_->colliders[id.slot - 1], offsetof(ColliderRec, serial) + sizeof(uint64_t));
 }
 
 void PhysicsWorld::PrefetchLinked(ColliderId id) const {

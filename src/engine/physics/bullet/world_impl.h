@@ -113,7 +113,6 @@ struct alignas(16) CrowdBody {
   PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average, bounceCombine = PhysicMaterialCombine::Average;
   uint32_t body = 0, collider = 0;  // slots
   uint32_t colliderGeneration = 0;
-  uint64_t colliderSerial = 0;
   uint32_t lastPair = UINT32_MAX;  // the pair of its last contact, tried first at the next
   int activation = 0;  // Bullet's activation state
   int layer = 0;
@@ -230,6 +229,9 @@ struct CrowdGrid {
   static uint64_t Key(int32_t x, int32_t z) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(z) ^ 0x80000000u) << 32) | (static_cast<uint32_t>(x) ^ 0x80000000u);
   }
+  // The cells a key was made of.
+  static int32_t CellX(uint64_t key) { return static_cast<int32_t>(static_cast<uint32_t>(key & 0xffffffffu) ^ 0x80000000u); }
+  static int32_t CellZ(uint64_t key) { return static_cast<int32_t>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u); }
   size_t SlotOf(uint64_t key) const {
     size_t mask = table.size() - 1;
     size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
@@ -278,7 +280,7 @@ struct CrowdScratch {
     float fxa, fza, fxb, fzb;  // the sides' linear factors in the plane
   };
   std::vector<Flat> flat;
-  std::vector<float> y, fx, fz, r, hs, w;
+  std::vector<float> y, r, hs;
   std::vector<int> layer;
   std::vector<uint8_t> touched;                      // in solid contact with a moving body of Bullet's
   CrowdGrid grid;                                    // ids index the arrays; built before separation
@@ -289,7 +291,7 @@ struct CrowdScratch {
   float shift = 0.0f;                                // the farthest separation moved a body since
   void Resize(size_t n) {
     flat.resize(n);
-    for (auto* v : {&y, &fx, &fz, &r, &hs, &w}) v->resize(n);
+    for (auto* v : {&y, &r, &hs}) v->resize(n);
     layer.resize(n);
     touched.assign(n, 0);
   }
@@ -364,7 +366,7 @@ struct PhysicsWorld::Impl {
 
   // Crowd
   mutable std::vector<physics_detail::CrowdBody> crowdState;  // in body slot order
-  std::vector<uint32_t> crowdPull;  // crowd indices whose btRigidBody was handed out since the last step
+  std::vector<uint32_t> crowdPull;  // body slots whose btRigidBody was handed out since the last step
   // The crowd as queries see it between steps: built on the first query after a step; bodies moved
   // or added since then are kept aside in queryStale and looked at one by one.
   mutable physics_detail::CrowdGrid queryGrid;

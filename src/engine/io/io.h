@@ -2,9 +2,12 @@
 // Files and app folders. All game file access goes through a FileSystem so tests can swap in a
 // fault-injecting one; nothing here ever runs a shell.
 //
-// Index: [App folders] [FileSystem] [Atomic replace] [Fault injection] [Current file system]
+// Index: [App folders] [Input streams] [FileSystem] [Atomic replace] [Fault injection]
+//        [Current file system]
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,6 +39,39 @@ Result<std::string> ResolveDataRoot(std::string_view dataDir = {});
 const AppFolders& CurrentAppFolders();
 void SetAppFolders(AppFolders folders);
 
+// ---- [Input streams] ----------------------------------------------------------------------------
+
+// A readable, seekable run of bytes: a file opened for reading (FileSystem::OpenUnder) or bytes held
+// in memory. Archive readers and importers take one, so tests can hand them memory.
+class InputStream {
+ public:
+  virtual ~InputStream() = default;
+  // Up to `size` bytes from the current position into `buffer`; 0 at the end.
+  virtual Result<std::size_t> Read(void* buffer, std::size_t size) = 0;
+  // To an absolute position; past the end is allowed and reads nothing.
+  virtual Status Seek(uint64_t position) = 0;
+  virtual uint64_t Position() const = 0;
+  // The length in bytes, as it is now.
+  virtual Result<uint64_t> Length() = 0;
+};
+
+class MemoryInputStream final : public InputStream {
+ public:
+  explicit MemoryInputStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  Result<std::size_t> Read(void* buffer, std::size_t size) override;
+  Status Seek(uint64_t position) override;
+  uint64_t Position() const override { return position_; }
+  Result<uint64_t> Length() override { return static_cast<uint64_t>(bytes_.size()); }
+
+ private:
+  std::string bytes_;
+  uint64_t position_ = 0;
+};
+
+// The rest of the stream from its position, read in chunks. More than maxBytes is EFBIG naming
+// `name` and the limit; at most maxBytes + 1 bytes are read, whatever the stream's length says.
+Result<std::string> ReadToEnd(InputStream& stream, uint64_t maxBytes, std::string_view name);
+
 // ---- [FileSystem] -------------------------------------------------------------------------------
 
 // One kind per FileSystem call; FaultyFileSystem counts and fails them.
@@ -43,7 +79,7 @@ void SetAppFolders(AppFolders folders);
   X(ReadAll, 0) X(WriteAll, 1) X(Exists, 2) X(IsDirectory, 3) X(IsSymlink, 4) X(FileSize, 5)         \
   X(CreateDirectories, 6) X(CreateExclusive, 7) X(Delete, 8) X(DeleteRecursive, 9) X(Rename, 10)   \
   X(RenameDirectory, 11) X(Link, 12) X(ListDirectories, 13) X(ListFiles, 14) X(Fsync, 15)          \
-  X(FsyncDirectory, 16)
+  X(FsyncDirectory, 16) X(OpenUnder, 17)
 QR_ENUM(FsOp, uint8_t, QR_FSOP)
 
 // Failures carry errno as their code and a message naming the path.
@@ -82,6 +118,12 @@ class FileSystem {
   virtual Result<std::vector<std::string>> ListFiles(const std::string& path) = 0;
   virtual Status Fsync(const std::string& path) = 0;
   virtual Status FsyncDirectory(const std::string& path) = 0;
+  // Opens root/relative for reading without following a link anywhere below root: each folder on
+  // the way is opened O_NOFOLLOW|O_DIRECTORY, the file O_NOFOLLOW|O_NONBLOCK (so a FIFO cannot
+  // block), and only a regular file is taken (fstat). A link is ELOOP, a linked or non-folder
+  // segment ENOTDIR, a FIFO, device, socket or folder EINVAL; `relative` follows JoinUnder's rules.
+  // root itself is the caller's own folder and is opened as it stands.
+  virtual Result<std::unique_ptr<InputStream>> OpenUnder(const std::string& root, std::string_view relative) = 0;
 
   // Whole-file text as UTF-8: a UTF-8, UTF-16 LE/BE or UTF-32 LE/BE byte-order mark picks the
   // encoding and is dropped; without one the bytes are UTF-8. Invalid sequences become U+FFFD.
@@ -120,6 +162,7 @@ class PosixFileSystem final : public FileSystem {
   Result<std::vector<std::string>> ListFiles(const std::string& path) override;
   Status Fsync(const std::string& path) override;
   Status FsyncDirectory(const std::string& path) override;
+  Result<std::unique_ptr<InputStream>> OpenUnder(const std::string& root, std::string_view relative) override;
 };
 
 // Sets the current file system for one scope (tests).
@@ -211,6 +254,8 @@ class FaultyFileSystem final : public FileSystem {
   Result<std::vector<std::string>> ListFiles(const std::string& path) override;
   Status Fsync(const std::string& path) override;
   Status FsyncDirectory(const std::string& path) override;
+  // One operation for the open; reads of the stream are not counted.
+  Result<std::unique_ptr<InputStream>> OpenUnder(const std::string& root, std::string_view relative) override;
 
  private:
   // Counts the call and returns the injected errno for it, 0 to go ahead.

@@ -35,8 +35,13 @@ static void spend(Sandbox* sb) {
   if (sb->L) lua_sethook(sb->L, count_hook, LUA_MASKCOUNT, 1);
 }
 
-static int budget_error(lua_State* L) {
-  return luaL_error(L, "script exceeded its budget of %d steps", (int)QRL_STEP_BUDGET);
+/* The budget error, placed at `level`: 0 in the hook (the Lua function that was running), 1 in a C
+ * function (the Lua code that called it). */
+static int budget_error(lua_State* L, int level) {
+  luaL_where(L, level);
+  lua_pushfstring(L, "script exceeded its budget of %d steps", (int)QRL_STEP_BUDGET);
+  lua_concat(L, 2);
+  return lua_error(L);
 }
 
 static void count_hook(lua_State* L, lua_Debug* ar) {
@@ -48,7 +53,7 @@ static void count_hook(lua_State* L, lua_Debug* ar) {
     if (sb->used < QRL_STEP_BUDGET) return;
     spend(sb);
   }
-  budget_error(L);
+  budget_error(L, 0);
 }
 
 void qrl_charge(lua_State* L, unsigned long long steps) {
@@ -59,7 +64,7 @@ void qrl_charge(lua_State* L, unsigned long long steps) {
     if (sb->used < QRL_STEP_BUDGET) return;
     spend(sb);
   }
-  budget_error(L);
+  budget_error(L, 1);
 }
 
 /* Frees always succeed; growth beyond the limit is refused, which Lua reports as "not enough

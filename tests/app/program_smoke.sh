@@ -80,6 +80,38 @@ done
   fail "--test-weapons katana,Shotgun exited $?: $(cat "$work/out")"
 grep -q "Test run weapons: 3 held" "$work/tw2/logs/quillrun.log" || fail "--test-weapons did not add its two weapons"
 
+# Lua stat mods, with the scripting library beside the program: every fixture in files/Mods, plus a
+# script that is a link to /dev/zero and one that is a FIFO. The good ones load, each bad one is
+# skipped once, the stage plays and the program exits 0; the escaping script leaves no marker in
+# the folder the program runs in. Two such runs with one seed end in one state.
+fixtures="$(cd "$(dirname "$0")/../mods/fixtures/stat" && pwd)"
+modrun() {  # name
+  mods="$work/$1/files/Mods"
+  mkdir -p "$mods"
+  cp -r "$fixtures/." "$mods/"
+  for m in devzero fifo; do
+    mkdir "$mods/$m"
+    printf '{"id": "%s", "api": 1, "enabled": true, "hook": "damage_multiplier"}' "$m" >"$mods/$m/manifest.json"
+  done
+  ln -s /dev/zero "$mods/devzero/main.lua"
+  mkfifo "$mods/fifo/main.lua"
+  (cd "$work/$1" && timeout 120 "$bin" --headless --frames 240 --seed 7 --data-dir "$work/$1" --test-run --state-hash) \
+    >"$work/$1.out" 2>"$work/$1.err" || fail "the run with stat mods exited $?: $(cat "$work/$1.err")"
+  [ ! -e "$work/$1/escape-marker" ] || fail "the escaping stat mod wrote its marker"
+}
+modrun mods1
+modrun mods2
+log="$work/mods1/logs/quillrun.log"
+for m in armor escape fast pager-1 pager-2 pager-3 pager-4 pager-5 pager-6 pager-7; do
+  grep -q "Lua mod loaded: $m " "$log" || fail "stat mod $m did not load: $(grep 'Lua mod' "$log")"
+done
+for m in Fast devzero fifo gc loop membomb nul pattern pcall-loop syntax zero; do
+  [ "$(grep -c "Lua mod skipped: $m: " "$log")" -eq 1 ] || fail "stat mod $m was not skipped once: $(grep 'Lua mod' "$log")"
+done
+if grep -Eq "Lua mod [a-z]+: (disabled|package)" "$log"; then fail "a disabled mod or a content package was read"; fi
+grep -q "Shrines spawned: map=Forest" "$log" || fail "the run with stat mods played no stage"
+cmp -s "$work/mods1.out" "$work/mods2.out" || fail "two runs with stat mods and one seed differ: $(cat "$work/mods1.out" "$work/mods2.out")"
+
 # Help exits 0.
 "$bin" --help >"$work/out" 2>&1 || fail "--help exited non-zero"
 grep -q -- "--headless" "$work/out" || fail "--help does not list --headless"

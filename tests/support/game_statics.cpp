@@ -1,5 +1,6 @@
 #include "support/game_statics.h"
 
+#include "mods/lua/android_lua_mods.h"
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "core/time/my_time.h"
@@ -78,6 +79,7 @@ namespace testsupport {
 
 void ResetStaticServices() {
   AlwaysManager::Instance.Reset();
+  AndroidLuaMods::Reset();
   LateFixedUpdate::A_LateUpdate.Clear();
 
   EnemyTargeting::buffers.clear();

@@ -8,8 +8,12 @@
 #include "core/input/my_input_manager.h"
 #include "core/time/late_fixed_update.h"
 #include "engine/core/core.h"
+#include "engine/loop/loop.h"
 #include "engine/ui/ui.h"
 #include "fx/audio/game_audio.h"
+#include "mods/lua/android_lua_mods.h"
+#include "player/my_player.h"
+#include "player/player_xp.h"
 #include "run/run/map_controller.h"
 #include "ui/framework/boot_preload.h"
 #include "ui/hud/icon_manager.h"
@@ -45,6 +49,11 @@ void InstallNoticeSaves() {
 }  // namespace
 
 void RegisterBootScene(const std::string& contentDir) {
+  // Stat mods apply at every spawn. The hook runs before the first scene, so before the root's
+  // Awake installs the run hooks; it is handed the player's two events itself.
+  engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, [] {
+    AndroidLuaMods::Install(MyPlayer::A_PlayerInventoryInitialized, PlayerXp::A_LevelUp);
+  });
   IconManager::sheetPath = contentDir + "/ui/icons.json";
   MainMenuScene::contentDir = contentDir;
   // The main menu, unless a test put its own scene under that name.

@@ -37,6 +37,7 @@
 #include "items/credit_cards.h"
 #include "items/item_inventory.h"
 #include "items/passives/passive_ability.h"
+#include "mods/lua/android_lua_mods.h"
 #include "mods/vantrelo_map_lua_hooks.h"
 #include "mods/vantrelo_stacking_item.h"
 #include "pickups/pickup.h"
@@ -422,6 +423,20 @@ void InstallFactories() {
   };
 }
 
+// Lua stat mods reach the run's inventory and the player object through these.
+void InstallLuaModServices() {
+  AndroidLuaMods::services.statInventory = [](PlayerInventory& i) { return i.statInventory.get(); };
+  AndroidLuaMods::services.playerStats = [](PlayerInventory& i) { return i.playerStats.get(); };
+  AndroidLuaMods::services.level = [](PlayerInventory& i) -> std::optional<int> {
+    if (!i.playerXp) return std::nullopt;
+    return i.playerXp->level;
+  };
+  AndroidLuaMods::services.playerInventory = []() -> PlayerInventory* {
+    MyPlayer* player = MyPlayer::Instance.get();
+    return player ? player->inventory.get() : nullptr;
+  };
+}
+
 }  // namespace
 
 void InstallRunHooks() {
@@ -445,6 +460,7 @@ void InstallRunHooks() {
   InstallHudHooks();
   InstallAudioHooks();
   InstallAnimationFootstepFx();
+  InstallLuaModServices();
 }
 
 void RemoveRunHooks() {
@@ -489,6 +505,7 @@ void RemoveRunHooks() {
   RemoveHudHooks();
   RemoveAudioHooks();
   RemoveAnimationFootstepFx();
+  AndroidLuaMods::services = {};
 }
 
 std::vector<std::string> MissingRunHooks() {
@@ -555,5 +572,6 @@ std::vector<std::string> MissingRunHooks() {
   check(HudHooksInstalled(), "the HUD meters' hooks (player, inventory, pickups)");
   check(AudioHooksInstalled(), "the sounds' hooks (pickups, menu buttons)");
   check(static_cast<bool>(PlayerModelHooks::addFootstepFx), "PlayerModelHooks::addFootstepFx");
+  check(AndroidLuaMods::ServicesInstalled(), "AndroidLuaMods::services (the stat mods' inventory and player)");
   return missing;
 }

@@ -56,6 +56,37 @@ void ReadEffect(const Reader& r, const std::string& path, const Value& v, EnemyS
   }
 }
 
+// A registered kind's records give only the kind's own numbers, each by its rule; the numbers of a
+// kind that has not registered are read as they stand.
+void ReadKindFields(const Reader& r, const std::string& path, const Value& v, const SpecialAttackRegistry::Kind* kind,
+                    EnemySpecialAttack& out) {
+  using Rule = SpecialAttackRegistry::FieldRule;
+  for (const auto& [field, value] : v.Members()) {
+    const std::string f = path + "." + field;
+    const SpecialAttackRegistry::KindField* declared = nullptr;
+    if (kind) {
+      for (const SpecialAttackRegistry::KindField& k : kind->fields)
+        if (k.name == field) declared = &k;
+      if (!declared) r.Fail(f, Format("a {0} has no such field", out.kind));
+    }
+    const Rule rule = declared ? declared->rule : (value.type() == Value::Type::Bool ? Rule::Flag : Rule::Number);
+    float number = 0;
+    switch (rule) {
+      case Rule::Flag: number = r.Flag(f, value) ? 1.0f : 0.0f; break;
+      case Rule::Whole: number = static_cast<float>(r.Whole(f, value)); break;
+      case Rule::Count: {
+        const int n = r.Whole(f, value);
+        if (n < 0) r.Fail(f, "expected a count of 0 or more");
+        number = static_cast<float>(n);
+        break;
+      }
+      case Rule::NonNegative: number = r.NonNegative(f, value); break;
+      case Rule::Number: number = r.Number(f, value); break;
+    }
+    out.kindFields[field] = number;
+  }
+}
+
 std::shared_ptr<EnemySpecialAttack> ReadAttack(const Reader& r, const std::string& at, const Value& v) {
   r.Object(at, v);
   auto a = std::make_shared<EnemySpecialAttack>();
@@ -65,6 +96,7 @@ std::shared_ptr<EnemySpecialAttack> ReadAttack(const Reader& r, const std::strin
   if (a->attackName.empty()) r.Fail(at + ".attackName", "an attack needs a name");
   const std::string path = a->attackName;
   bool hasKind = false, hasKey = false;
+  const Value* fields = nullptr;
   for (const auto& [key, member] : v.Members()) {
     const std::string f = path + "." + key;
     if (key == "attackName") continue;
@@ -92,15 +124,16 @@ std::shared_ptr<EnemySpecialAttack> ReadAttack(const Reader& r, const std::strin
     else if (key == "damageMultiplier") a->damageMultiplier = r.NonNegative(f, member);
     else if (key == "fields") {
       r.Object(f, member);
-      for (const auto& [field, value] : member.Members()) {
-        const std::string ff = f + "." + field;
-        a->kindFields[field] = value.type() == Value::Type::Bool ? (value.AsBool() ? 1.0f : 0.0f) : r.Number(ff, value);
-      }
+      fields = &member;
     } else if (key == "effect") ReadEffect(r, f, member, a->effect);
     else r.Fail(f, "unknown field");
   }
   if (!hasKind) r.Fail(path + ".kind", "missing: the attack object's kind");
   if (!hasKey) r.Fail(path + ".eAttack", "missing: the attack's key");
+  const SpecialAttackRegistry::Kind* kind = SpecialAttackRegistry::FindKind(a->kind);
+  if (fields) ReadKindFields(r, path + ".fields", *fields, kind, *a);
+  if (kind && kind->dividesByChargeTime && !(a->attackChargeTime > 0))
+    r.Fail(path + ".attackChargeTime", Format("a {0} needs a charge time above 0", a->kind));
   return a;
 }
 

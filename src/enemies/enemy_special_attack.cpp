@@ -35,9 +35,20 @@ void SpecialAttackRegistry::Clear() {
   attacks_.clear();
 }
 
-void SpecialAttackRegistry::RegisterKind(const std::string& kind, KindFactory factory) {
+void SpecialAttackRegistry::RegisterKind(const std::string& kind, KindFactory factory, std::vector<KindField> fields,
+                                         bool dividesByChargeTime) {
   if (kind.empty() || !factory) return;
-  kinds_[kind] = std::move(factory);
+  kinds_[kind] = Kind{std::move(factory), std::move(fields), dividesByChargeTime};
+}
+
+const SpecialAttackRegistry::Kind* SpecialAttackRegistry::FindKind(std::string_view kind) {
+  auto it = kinds_.find(kind);
+  return it == kinds_.end() ? nullptr : &it->second;
+}
+
+float SpecialAttackRegistry::Field(const EnemySpecialAttack& record, std::string_view name, float fallback) {
+  auto it = record.kindFields.find(name);
+  return it == record.kindFields.end() ? fallback : it->second;
 }
 
 void SpecialAttackRegistry::ClearKinds() {
@@ -61,7 +72,7 @@ void SpecialAttackRegistry::BuildTemplates(EnemySpecialAttack& record) {
   auto factory = kinds_.find(record.kind);
   if (factory == kinds_.end()) return;
   engine::GameObject* root = engine::GameObject::CreateTemplate(record.attackName);
-  EnemySpecialAttackPrefab* attack = factory->second(*root, record);
+  EnemySpecialAttackPrefab* attack = factory->second.factory(*root, record);
   if (!attack) {
     engine::DestroyImmediate(root);
     return;
@@ -129,7 +140,7 @@ CircleWarning* EnemySpecialAttackPrefab::CreateWarningSphere(engine::Vector3 pos
 }
 
 bool EnemySpecialAttackPrefab::CreateWarningHitscan(engine::Vector3 pos, engine::Vector3 dir, float distance,
-                                                    std::function<void()> complete) {
+                                                    std::function<void()> complete, TubeWarning** placed) {
   StagePools* pools = StagePools::Current();
   if (!pools || !pools->warningTubePool || !specialAttack) return false;
   engine::Handle<engine::GameObject> taken = pools->warningTubePool->Get();
@@ -145,6 +156,7 @@ bool EnemySpecialAttackPrefab::CreateWarningHitscan(engine::Vector3 pos, engine:
   if (dir.sqrMagnitude() > 0)
     object->transform().SetRotation(engine::Quaternion::LookRotation(dir.normalized()));
   tube->Set(specialAttack->attackRadius, distance, specialAttack->attackChargeTime, std::move(complete));
+  if (placed) *placed = tube;
   return true;
 }
 

@@ -81,17 +81,35 @@ class SpecialAttackRegistry {
   static void Clear();
   static bool Contains(const std::string& attackName) { return attacks_.count(attackName) > 0; }
 
+  // What a kind's own number may hold: a flag (true/false), a whole number, a count (whole, 0 or
+  // more), a time or size (0 or more), or any number.
+  enum class FieldRule { Flag, Whole, Count, NonNegative, Number };
+  struct KindField {
+    std::string name;
+    FieldRule rule = FieldRule::Number;
+  };
+  struct Kind {
+    KindFactory factory;
+    std::vector<KindField> fields;  // the only names a record of the kind may give
+    bool dividesByChargeTime = false;  // its records need a charge time above 0
+  };
+
   // The attack kinds register themselves by their component type's name; a record of a kind that
-  // has not registered stays without a template, and the controller passes it over.
-  static void RegisterKind(const std::string& kind, KindFactory factory);
+  // has not registered stays without a template, and the controller passes it over. The content
+  // loader checks a registered kind's records against its fields.
+  static void RegisterKind(const std::string& kind, KindFactory factory, std::vector<KindField> fields = {},
+                           bool dividesByChargeTime = false);
   static void ClearKinds();
+  static const Kind* FindKind(std::string_view kind);
   // The kind names attack records may use.
   static bool IsKnownKind(std::string_view kind);
+  // A record's own number, or `fallback` when the record does not give it.
+  static float Field(const EnemySpecialAttack& record, std::string_view name, float fallback);
 
  private:
   static void BuildTemplates(EnemySpecialAttack& record);
   static inline std::map<std::string, std::shared_ptr<EnemySpecialAttack>, std::less<>> attacks_;
-  static inline std::map<std::string, KindFactory, std::less<>> kinds_;
+  static inline std::map<std::string, Kind, std::less<>> kinds_;
 };
 
 // ---- [Attack objects] ---------------------------------------------------------------------------
@@ -132,7 +150,7 @@ class EnemySpecialAttackPrefab : public engine::Component {
   // A warning tube of the attack's radius and `distance` long from `pos` along `dir`, filling over
   // the charge time; false when the stage has no tube to give (a shot kind then stops placing).
   bool CreateWarningHitscan(engine::Vector3 pos, engine::Vector3 dir, float distance,
-                            std::function<void()> complete);
+                            std::function<void()> complete, TubeWarning** placed = nullptr);
   engine::GameObject* GetEffectPrefab() const;
   // BypassEvade | BossDamage, and FinalBossDamage for the final boss and the ghost king.
   DcFlags GetDamageFlags() const;

@@ -109,6 +109,7 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
   EXPECT_NE(std::find(before.begin(), before.end(), "DataServices::createPassive"), before.end());
 
   SpecialAttackRegistry::Clear();
+  SpecialAttackRegistry::ClearKinds();
 
   GameBootOptions options;
   options.contentDir = std::string(QUILLRUN_SOURCE_DIR) + "/content";
@@ -142,9 +143,23 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
   EXPECT_EQ(enemy.GetEliteXp(), static_cast<int>(std::lround(static_cast<float>(enemy.xp) * 3.5f)));
   XpUtility::eliteEnemyXpMultiplier = savedEliteMultiplier;
   // The special attacks the enemy kinds name were read with the data.
+  // The boot registered the ten attack kinds before, so each of their records has its template.
+  for (const char* kind : {"EnemySpecialAttackPrefabSingle", "EnemySpecialAttackFollowing", "EnemySpecialAttackPrefabMulti",
+                           "EnemySpecialAttackManyRandom", "EnemyProjectileMud", "EnemyGroundSlam",
+                           "EnemySpecialAttackCactusProjectile", "EnemySpecialAttackHitscanMultiple",
+                           "EnemySpecialAttackSpinningLasers", "EnemySpecialAttackTargetLaser"})
+    EXPECT_TRUE(SpecialAttackRegistry::FindKind(kind)) << kind;
+  int withTemplate = 0;
   for (const auto& kind : data->unsortedEnemies)
-    for (const std::string& attack : kind->specialAttacks)
-      EXPECT_TRUE(SpecialAttackRegistry::Find(attack)) << engine::EnumName(kind->enemyName) << " " << attack;
+    for (const std::string& attack : kind->specialAttacks) {
+      auto record = SpecialAttackRegistry::Find(attack);
+      ASSERT_TRUE(record) << engine::EnumName(kind->enemyName) << " " << attack;
+      if (SpecialAttackRegistry::FindKind(record->kind)) {
+        EXPECT_TRUE(record->attackPrefab) << attack;
+        ++withTemplate;
+      }
+    }
+  EXPECT_GT(withTemplate, 15);
 
   // The test run's stage (the first map, as a plain launch's menu would start it): one late
   // announcement per physics step reaches a subscriber.

@@ -11,6 +11,7 @@
 #include "core/data/data_manager.h"
 #include "core/data/enemy_data.h"
 #include "core/time/my_time.h"
+#include "enemies/attacks/attack_kinds.h"
 #include "enemies/enemy_special_attack.h"
 #include "engine/loop/loop.h"
 
@@ -47,6 +48,7 @@ TEST_F(EnemyAttackContentTest, ShippedAttacksCoverEveryEnemyKindThatNamesOne) {
   DataManager::Instance = &data;
   const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
   ASSERT_TRUE(data.Load(content));
+  RegisterSpecialAttackKinds();  // as the boot does, so each record is checked against its kind
   engine::Status loaded = EnemyAttackContent::Load(content, &data);
   ASSERT_TRUE(loaded) << loaded.message();
   int named = 0;
@@ -59,6 +61,11 @@ TEST_F(EnemyAttackContentTest, ShippedAttacksCoverEveryEnemyKindThatNamesOne) {
       EXPECT_GT(attack->attackCooldown, 0) << name;
       EXPECT_GT(attack->triggerDistance, 0) << name;
       EXPECT_GT(attack->damageMultiplier, 0) << name;
+      // Every record of a registered kind has its template, so its enemy attacks.
+      if (SpecialAttackRegistry::FindKind(attack->kind)) {
+        ASSERT_TRUE(attack->attackPrefab) << name;
+        EXPECT_TRUE(attack->attackPrefab->GetComponent<EnemySpecialAttackPrefab>()) << name;
+      }
     }
     // A kind with two attacks tries them in a fixed order, not by a coin.
     if (enemy->specialAttacks.size() == 2)
@@ -162,6 +169,51 @@ TEST_F(EnemyAttackContentTest, AnUnsoundFileRegistersNothingAndNamesTheFault) {
     EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
     EXPECT_FALSE(SpecialAttackRegistry::Contains("Slam"));
   }
+}
+
+// A registered kind's records give only the kind's numbers, each by its rule; a kind that divides
+// by the charge time needs one above 0. The message names the record and the field.
+TEST_F(EnemyAttackContentTest, ARegisteredKindRefusesFieldsItLacksNegativeCountsAndDelaysAndAZeroChargeTime) {
+  RegisterSpecialAttackKinds();
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a field the kind lacks", R"([{"attackName": "Slam", "kind": "EnemyGroundSlam", "eAttack": "GroundSlam",
+                                      "fields": {"numHits": 3}}])",
+       "Slam.fields.numHits: a EnemyGroundSlam has no such field"},
+      {"a negative count", R"([{"attackName": "Slam", "kind": "EnemySpecialAttackFollowing", "eAttack": "RootSpikes",
+                                "fields": {"numHits": -1}}])",
+       "Slam.fields.numHits: expected a count of 0 or more"},
+      {"a count with a fraction", R"([{"attackName": "Slam", "kind": "EnemySpecialAttackPrefabMulti",
+                                       "eAttack": "SandPillar", "fields": {"numLines": 2.5}}])",
+       "Slam.fields.numLines: expected a whole number"},
+      {"a negative delay", R"([{"attackName": "Slam", "kind": "EnemySpecialAttackManyRandom", "eAttack": "BonePillar",
+                                "fields": {"delayBetweenCircles": -0.2}}])",
+       "Slam.fields.delayBetweenCircles: expected a number of 0 or more"},
+      {"a flag given as a number", R"([{"attackName": "Slam", "kind": "EnemySpecialAttackPrefabSingle",
+                                        "eAttack": "RootSpikes", "fields": {"grounded": 1}}])",
+       "Slam.fields.grounded: expected true or false"},
+      {"a lob without charge time", R"([{"attackName": "Slam", "kind": "EnemySpecialAttackCactusProjectile",
+                                         "eAttack": "CactusProjectile", "attackChargeTime": 0}])",
+       "Slam.attackChargeTime: a EnemySpecialAttackCactusProjectile needs a charge time above 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpecialAttackRegistry::Clear();
+    engine::Status s = EnemyAttackContent::Parse(c.text, "attacks.json", nullptr);
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
+    EXPECT_FALSE(SpecialAttackRegistry::Contains("Slam"));
+  }
+  // Zero counts and delays are numbers the kinds take; a lob with a charge time reads.
+  EXPECT_TRUE(EnemyAttackContent::Parse(R"([{"attackName": "Slam", "kind": "EnemySpecialAttackFollowing",
+      "eAttack": "RootSpikes", "fields": {"numHits": 0, "delayBetweenHits": 0, "grounded": false}},
+      {"attackName": "Lob", "kind": "EnemySpecialAttackCactusProjectile", "eAttack": "CactusProjectile",
+       "attackChargeTime": 0.5, "fields": {"arcHeight": -3}}])",
+                                        "attacks.json", nullptr));
 }
 
 TEST_F(EnemyAttackContentTest, AnEnemyKindNamingAMissingAttackFailsTheFile) {

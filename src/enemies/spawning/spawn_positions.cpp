@@ -92,7 +92,7 @@ engine::Vector3 SpawnPositions::GetEnemySpawnPositionBiased(const EnemyData*, fl
     min = std::min(min, maxDistance);
     max = std::min(max, maxDistance);
   }
-  engine::Vector3 centre = body->position() + body->velocity() * 0.75f;
+  engine::Vector3 centre = PredictPlayerPosition(0.75f);
   engine::Vector3 d0;
   d0 = RunState::StagePlayerMovingDirection().normalized();
   d0.y = 0;
@@ -110,6 +110,13 @@ engine::Vector3 SpawnPositions::GetEnemySpawnPositionBiased(const EnemyData*, fl
     if (found) return hit.point;
   }
   return INVALID_POS;
+}
+
+engine::Vector3 SpawnPositions::PredictPlayerPosition(float time) {
+  engine::Handle<engine::Rigidbody> found = RunState::StagePlayerBody();
+  if (!found) found = RunState::PlayerBody();
+  if (engine::Rigidbody* body = found.get()) return body->position() + body->velocity() * time;
+  return RunState::PlayerPosition().value_or(engine::Vector3::zero);
 }
 
 const std::vector<engine::RaycastHit>& SpawnPositions::MyRaycastAll(engine::Vector3 origin, engine::Vector3 dir,

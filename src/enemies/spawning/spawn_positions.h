@@ -35,6 +35,10 @@ class SpawnPositions {
   // game manager.
   static engine::Vector3 GetRandomSpawnPositionOnMap(float extraHeight);
 
+  // The player's body position plus its velocity x `time` (the stage player's body, else the one
+  // player movement's); the player root's position without a body, zero without a player.
+  static engine::Vector3 PredictPlayerPosition(float time);
+
   // Every hit along one line, nearest first, at most `maxHits`.
   static const std::vector<engine::RaycastHit>& MyRaycastAll(engine::Vector3 origin, engine::Vector3 dir,
                                                              int layerMask, float maxDistance, int maxHits);

@@ -14,6 +14,7 @@
 #include "interactables/interactables_status.h"
 #include "pickups/money_utility.h"
 #include "core/stats/xp_utility.h"
+#include "enemies/attacks/attack_kinds.h"
 #include "enemies/enemy_attack_content.h"
 #include "progression/challenge_content.h"
 #include "progression/challenges_tracker.h"
@@ -59,7 +60,9 @@ void AlwaysManager::Awake() {
     if (loaded)
       if (engine::Status challenges = ChallengeContent::Load(contentDir, *dataManager); !challenges)
         engine::Log::Error("Challenges failed to load: {0}", challenges.message());
-    // The enemies' special attacks, checked against the enemy kinds that name them.
+    // The enemies' special attacks, checked against the enemy kinds that name them and against the
+    // attack kinds, which register first.
+    RegisterSpecialAttackKinds();
     if (loaded)
       if (engine::Status attacks = EnemyAttackContent::Load(contentDir, dataManager.get()); !attacks)
         engine::Log::Error("Enemy attacks failed to load: {0}", attacks.message());

@@ -59,6 +59,7 @@
 #include "interactables/detect_interactables.h"
 #include "run/boot/chest_hooks.h"
 #include "run/boot/end_screen_hooks.h"
+#include "run/boot/fight_hooks.h"
 #include "run/boot/menu_hooks.h"
 #include "run/boot/run_setup_hooks.h"
 #include "run/boot/portal_hooks.h"
@@ -461,6 +462,7 @@ void InstallRunHooks() {
   InstallAudioHooks();
   InstallAnimationFootstepFx();
   InstallLuaModServices();
+  InstallFightHooks();
 }
 
 void RemoveRunHooks() {
@@ -506,6 +508,7 @@ void RemoveRunHooks() {
   RemoveAudioHooks();
   RemoveAnimationFootstepFx();
   AndroidLuaMods::services = {};
+  RemoveFightHooks();
 }
 
 std::vector<std::string> MissingRunHooks() {
@@ -573,5 +576,6 @@ std::vector<std::string> MissingRunHooks() {
   check(AudioHooksInstalled(), "the sounds' hooks (pickups, menu buttons)");
   check(static_cast<bool>(PlayerModelHooks::addFootstepFx), "PlayerModelHooks::addFootstepFx");
   check(AndroidLuaMods::ServicesInstalled(), "AndroidLuaMods::services (the stat mods' inventory and player)");
+  check(FightHooksInstalled(), "the attacks' and boss arenas' hooks (player, weapons, effects, camera)");
   return missing;
 }

@@ -1,0 +1,21 @@
+#include "enemies/fight_services.h"
+
+bool FightServices::IsInstalled() {
+  return playerHealth && playerStatusEffects && playerDied && heldWeapons && toggleWeapon && wrenchAmount &&
+         takeItem && giveItem && scorePopup && playStageMusic && setPlayerCameraActive && rayToGround;
+}
+
+void FightServices::Reset() {
+  playerHealth = nullptr;
+  playerStatusEffects = nullptr;
+  playerDied = nullptr;
+  heldWeapons = nullptr;
+  toggleWeapon = nullptr;
+  wrenchAmount = nullptr;
+  takeItem = nullptr;
+  giveItem = nullptr;
+  scorePopup = nullptr;
+  playStageMusic = nullptr;
+  setPlayerCameraActive = nullptr;
+  rayToGround = nullptr;
+}

@@ -114,6 +114,8 @@ int BootGame(const GameBootOptions& options) {
   engine::Input::SetAxes(std::move(*axes));
   engine::Engine::SetVirtualRealTime(!windowed);
   if (windowed) engine::InstallSystemUrlOpener();
+  // The mods menu's "Import ZIP" reaches the picker stand-in, headless too.
+  engine::InstallDesktopModPicker();
   // The version the menus show is content: one line of text.
   if (auto version = engine::FileSystem::Current().ReadTextAtMost(options.contentDir + "/version.txt", 64)) {
     std::string text = *version;

@@ -101,6 +101,14 @@ void InstallSystemUrlOpener();
 // the bridge as gamepads (with a vibrator when they can rumble), and the bridge's vibrations and
 // cancels become rumble on them. The phone's own vibrator is absent.
 void InstallDesktopBridge();
+// The desktop's stand-in for the phone's mod picker, started as the activity "ModPickerActivity":
+// it copies the regular file named by the text extra "quillrun_mod_import_file" (its first
+// 1 MiB + 1 bytes, enough for the importer to see a file that is too large) to
+// <cache>/quillrun-mod-import.zip and, a frame later, sends "ok" to the scene object
+// "AndroidModImportReceiver" (method OnPickerResult). Without the extra it sends "cancel"; a file
+// it cannot read or copy sends that error's message. A link, FIFO or device is not read. An answer
+// with no receiver in the scene is dropped.
+void InstallDesktopModPicker();
 
 // ---- [Dynamic libraries] ------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "engine/log/log.h"
+#include "mods/ui/android_mods_menu.h"
 #include "run/boot/menu_scenery_scene.h"
 #include "run/run/default_run.h"
 #include "run/run/map_controller.h"
@@ -461,6 +462,8 @@ MainMenu* BuildMainMenu() {
   particlesHome->coinAttractor = coins->AddComponent<UiParticleAttractor>();
   particlesHome->coinEffect = CoinBurst();
   for (const auto& dress : MainMenuScene::dressers) dress(*menu);
+  // The mods button beside Play and the mods panel behind it.
+  holder->AddComponent<AndroidModsMenu>();
   holder->SetActive(true);
   return menu;
 }

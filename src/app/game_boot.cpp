@@ -51,6 +51,7 @@ GameBootOptions BootOptionsFrom(const engine::AppOptions& options, std::string c
   boot.screenshot = options.screenshot;
   boot.frames = options.frames;
   boot.dt = options.dt;
+  boot.fixedDt = options.fixedDt;
   boot.stateHash = options.stateHash;
   boot.inputScript = options.inputScript;
   if (options.testRun) {
@@ -112,7 +113,7 @@ int BootGame(const GameBootOptions& options) {
     return 1;
   }
   engine::Input::SetAxes(std::move(*axes));
-  engine::Engine::SetVirtualRealTime(!windowed);
+  engine::Engine::SetVirtualRealTime(!windowed || options.fixedDt);
   if (windowed) engine::InstallSystemUrlOpener();
   // The mods menu's "Import ZIP" reaches the picker stand-in, headless too.
   engine::InstallDesktopModPicker();
@@ -187,7 +188,7 @@ int RunGame(const GameBootOptions& options) {
     if (g_interrupted || engine::Application::quitRequested() || engine::RenderSystem::quitRequested()) break;
     if (wantShot && frame == options.frames - 1) engine::RenderSystem::CaptureScreenshot(options.screenshot);
     double dt = options.dt;
-    if (windowed) {
+    if (windowed && !options.fixedDt) {
       Clock::time_point now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
       last = now;

@@ -16,6 +16,7 @@ struct GameBootOptions {
   std::string screenshot;  // PNG of the last frame (needs frames > 0)
   int frames = -1;         // -1: until quit
   double dt = 1.0 / 60.0;  // headless frame length
+  bool fixedDt = false;    // a window's frames take dt too, on the virtual clock (a repeatable picture)
   bool stateHash = false;  // print "state-hash <hex>" on stdout after the last frame
   // --test-run: the map (empty: the first enabled one), tier and stage (empty: the first) to start.
   bool testRun = false;

@@ -31,6 +31,7 @@ struct AppOptions {
   bool headless = false;
   int frames = -1;                 // frames to run before exiting; -1 runs until quit
   double dt = 1.0 / 60.0;          // headless frame length, seconds
+  bool fixedDt = false;            // --dt was given: a window's frames take that length too
   std::optional<int32_t> seed;     // none: seeded from the tick count
   std::string dataDir;             // empty: the default data folder
   int width = 1280;

@@ -19,7 +19,7 @@ struct FlagInfo {
 constexpr FlagInfo kFlags[] = {
     {"--headless", "", "no window and no sound device: null renderer and audio, virtual clock"},
     {"--frames", "N", "run N frames, then exit"},
-    {"--dt", "X", "frame length in seconds for headless runs (default 1/60)"},
+    {"--dt", "X", "frame length in seconds for headless runs (default 1/60); given, a window's frames too"},
     {"--seed", "N", "seed for the engine's random source"},
     {"--data-dir", "DIR", "saves, preferences and logs (default $XDG_DATA_HOME/quillrun, else ~/.local/share/quillrun)"},
     {"--width", "N", "window width in pixels (default 1280)"},
@@ -148,6 +148,7 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       const auto d = ParseDoubleStrict(v);
       if (!d || *d <= 0) return bad("a number of seconds above 0");
       o.dt = *d;
+      o.fixedDt = true;
     } else if (name == "--seed") {
       const auto n = ParseInt32Strict(v);
       if (!n) return bad("a whole number");

@@ -7,6 +7,7 @@
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 namespace {
@@ -21,13 +22,22 @@ void OnPauseChanged(bool paused) {
   if (paused) (void)PlayerPrefs::Save();
 }
 
-void OnQuitting() { (void)PlayerPrefs::Save(); }
+void OnQuitting() {
+  (void)PlayerPrefs::Save();
+  GlyphCache::SaveAll();
+}
+
+// Glyphs rendered while a scene was prepared join their cache file once the scene is in.
+void OnSceneLoaded(Scene, LoadSceneMode) {
+  GlyphCache::SaveAll();
+}
 
 void Install() {
   // Last in the end-of-frame phase, after screen capture and anything else that may set a value.
   Engine::AddHook(LoopPhase::EndOfFrame, EndOfFrame, std::numeric_limits<int>::max());
   Application::pauseChanged.Add(OnPauseChanged);
   Application::quitting.Add(OnQuitting);
+  SceneManager::sceneLoaded.Add(OnSceneLoaded);
 }
 
 bool g_installed = false;

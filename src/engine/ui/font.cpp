@@ -1,5 +1,5 @@
 // Fonts on FreeType: faces rendered into dynamic atlases (shelf-packed R8 textures), fallback
-// search, and the named font catalogue.
+// search, and the named font catalogue. The glyph cache's file format is in glyph_cache.cpp.
 // Index: [Faces] [Glyphs] [Atlases] [Fallbacks] [Catalogue]
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -49,6 +49,8 @@ struct FontAsset::Face {
   FT_Face face = nullptr;
   std::vector<std::vector<uint8_t>> pixels;  // CPU copy of each atlas, rows from the bottom
   std::vector<bool> dirty;
+  std::shared_ptr<ui::detail::GlyphStore> store;
+  bool storeTried = false;
   ~Face() {
     if (face) FT_Done_Face(face);
   }
@@ -124,24 +126,63 @@ bool FontAsset::HasCharacter(uint32_t codePoint, bool searchFallbacks) const {
   return const_cast<FontAsset*>(this)->FindFontFor(codePoint) != nullptr;
 }
 
+ui::detail::GlyphStore* FontAsset::Store() {
+  if (!face_->storeTried) {
+    face_->storeTried = true;
+    ui::detail::GlyphCacheKey key;
+    if (!CurrentAppFolders().cache.empty() && ui::detail::KeyOf(*this, key))
+      face_->store = ui::detail::StoreFor(key);
+  }
+  return face_->store.get();
+}
+
 bool FontAsset::AddGlyph(uint32_t codePoint) {
+  ui::detail::GlyphStore* store = Store();
+  if (store)
+    if (const ui::detail::GlyphBitmap* cached = store->Find(codePoint)) return PlaceGlyph(*cached);
+  ui::detail::GlyphBitmap fresh;
+  if (!RenderGlyph(codePoint, fresh)) return false;
+  return PlaceGlyph(store ? store->Add(std::move(fresh)) : fresh);
+}
+
+bool FontAsset::RenderGlyph(uint32_t codePoint, ui::detail::GlyphBitmap& out) const {
   FT_Face f = face_->face;
   FT_UInt index = FT_Get_Char_Index(f, codePoint);
   if (index == 0 || FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) != 0) return false;
   FT_GlyphSlot slot = f->glyph;
-  GlyphInfo g;
-  g.codePoint = codePoint;
-  g.glyphIndex = index;
-  g.advance = static_cast<float>(slot->advance.x) / 64.0f;
+  out.codePoint = codePoint;
+  out.glyphIndex = index;
+  out.advance = static_cast<float>(slot->advance.x) / 64.0f;
   bool hasOutline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0;
   if (hasOutline) {
+    ui::detail::CountRenderedGlyph();
     FT_Render_Mode rm = mode_ == GlyphRenderMode::SDF ? FT_RENDER_MODE_SDF : FT_RENDER_MODE_NORMAL;
     if (FT_Render_Glyph(slot, rm) != 0 && (rm == FT_RENDER_MODE_NORMAL || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0))
       hasOutline = false;
   }
   if (hasOutline && slot->bitmap.width > 0 && slot->bitmap.rows > 0) {
     const FT_Bitmap& bm = slot->bitmap;
-    int bw = static_cast<int>(bm.width), bh = static_cast<int>(bm.rows);
+    out.width = bm.width;
+    out.height = bm.rows;
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (uint32_t row = 0; row < out.height; ++row) {
+      const uint8_t* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
+      std::copy(src, src + out.width, out.pixels.begin() + static_cast<std::ptrdiff_t>(row * out.width));
+    }
+  }
+  return true;
+}
+
+bool FontAsset::PlaceGlyph(const ui::detail::GlyphBitmap& bitmap) {
+  const uint32_t codePoint = bitmap.codePoint;
+  GlyphInfo g;
+  g.codePoint = codePoint;
+  g.glyphIndex = bitmap.glyphIndex;
+  g.advance = bitmap.advance;
+  if (bitmap.width > 0 && bitmap.height > 0) {
+    int bw = static_cast<int>(bitmap.width), bh = static_cast<int>(bitmap.height);
     // SDF bitmaps carry their spread already; raster ones get the padding around them.
     int pad = mode_ == GlyphRenderMode::SDF ? 0 : padding_;
     int sdfSpread = mode_ == GlyphRenderMode::SDF ? std::clamp(padding_, 2, 32) : 0;
@@ -159,7 +200,7 @@ bool FontAsset::AddGlyph(uint32_t codePoint) {
     int atlas = static_cast<int>(atlases_.size()) - 1;
     std::vector<uint8_t>& px = face_->pixels[static_cast<std::size_t>(atlas)];
     for (int row = 0; row < bh; ++row) {
-      const uint8_t* src = bm.buffer + row * bm.pitch;
+      const uint8_t* src = bitmap.pixels.data() + static_cast<std::ptrdiff_t>(row) * bw;
       // Bitmaps come top row first; the atlas stores rows from the bottom.
       int dy = y + pad + (bh - 1 - row);
       std::copy(src, src + bw, px.begin() + dy * atlasW_ + x + pad);
@@ -169,8 +210,8 @@ bool FontAsset::AddGlyph(uint32_t codePoint) {
     g.atlasRect = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
     g.width = static_cast<float>(bw - 2 * sdfSpread);
     g.height = static_cast<float>(bh - 2 * sdfSpread);
-    g.bearingX = static_cast<float>(slot->bitmap_left) + static_cast<float>(sdfSpread);
-    g.bearingY = static_cast<float>(slot->bitmap_top) - static_cast<float>(sdfSpread);
+    g.bearingX = static_cast<float>(bitmap.left) + static_cast<float>(sdfSpread);
+    g.bearingY = static_cast<float>(bitmap.top) - static_cast<float>(sdfSpread);
   }
   auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codePoint, [](const auto& e, uint32_t cp) { return e.first < cp; });
   glyphs_.insert(it, {codePoint, g});
@@ -224,6 +265,11 @@ void FontAsset::ClearFontAssetData() {
 }
 
 // ---- [Atlases] -----------------------------------------------------------------------------------
+std::span<const uint8_t> FontAsset::atlasPixels(int atlas) const {
+  if (atlas < 0 || static_cast<std::size_t>(atlas) >= face_->pixels.size()) return {};
+  return face_->pixels[static_cast<std::size_t>(atlas)];
+}
+
 bool FontAsset::Pack(int w, int h, int& x, int& y) {
   if (shelfX_ + w > atlasW_) {
     shelfY_ += shelfH_;

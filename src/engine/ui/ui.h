@@ -266,9 +266,16 @@ struct GlyphInfo {
   float advance = 0;
 };
 
+namespace ui::detail {
+struct GlyphStore;
+struct GlyphBitmap;
+}  // namespace ui::detail
+
 // A FreeType face rendered into dynamic atlases at one sampling size. Characters are added on
 // first use (or in one request with TryAddCharacters); when an atlas is full another one opens.
 // Fallback fonts answer for characters this face lacks, searched depth-first, each font once.
+// A glyph's bitmap comes from the glyph cache when a start before this one rendered it (see
+// GlyphCache), else FreeType renders it.
 class FontAsset {
  public:
   std::string name;
@@ -282,6 +289,7 @@ class FontAsset {
   ~FontAsset();
 
   const std::string& path() const { return path_; }
+  int faceIndex() const { return 0; }  // the face of the file (a collection's first)
   int samplingPointSize() const { return samplingSize_; }
   int atlasPadding() const { return padding_; }
   GlyphRenderMode renderMode() const { return mode_; }
@@ -291,6 +299,8 @@ class FontAsset {
   float descender() const { return descender_; }  // negative
   float lineHeight() const { return lineHeight_; }
   const std::vector<Handle<Texture2D>>& atlases() const { return atlases_; }
+  // The CPU copy of an atlas, rows from the bottom (empty for a bad index).
+  std::span<const uint8_t> atlasPixels(int atlas) const;
   std::size_t glyphCount() const { return glyphs_.size(); }
 
   bool HasCharacter(uint32_t codePoint, bool searchFallbacks = false) const;
@@ -329,6 +339,13 @@ class FontAsset {
  private:
   FontAsset() = default;
   bool AddGlyph(uint32_t codePoint);
+  // FreeType's rendering of a glyph of this face at its settings; false when the face cannot load it.
+  bool RenderGlyph(uint32_t codePoint, ui::detail::GlyphBitmap& out) const;
+  // Packs a rendered glyph into the atlas and records it.
+  bool PlaceGlyph(const ui::detail::GlyphBitmap& bitmap);
+  // This font's glyph cache: attached (and its file read) at the first glyph, when a data folder
+  // is set; null without one.
+  ui::detail::GlyphStore* Store();
   bool Pack(int w, int h, int& x, int& y);
   void OpenAtlas();
 
@@ -359,6 +376,34 @@ class Fonts {
   // Keeps a font made at run time for the process's life.
   static FontAsset* Adopt(std::unique_ptr<FontAsset> font);
   static std::string FindSystemFont(std::string_view file);
+};
+
+// Rendered glyphs kept under the data folder, one file a face and settings
+// (cache/fonts/<FileName>), so that a later start copies the bitmaps into its atlases instead of
+// rendering them again. The file holds a format version, its key (the font file's content hash,
+// face, sampling size, padding, render mode and atlas size), each glyph's code point, metrics and
+// bitmap, and a checksum over the whole; it is written with ReplaceAtomically. A file that is
+// missing, short, damaged, of another font or settings, or of another version is not read (with
+// one warning line, none for a missing one) and is written again at the next save. Fonts of the
+// same key share one cache.
+class GlyphCache {
+ public:
+  static constexpr uint32_t kFormatVersion = 1;
+  // "<16 hex digits of the font file's hash>-f<face>-s<size>-p<padding>-<sdf|raster>-<w>x<h>.bin";
+  // empty when the font file cannot be read.
+  static std::string FileName(const FontAsset& font);
+  // The file under the current data folder's cache folder; empty without a data folder.
+  static std::string PathFor(const FontAsset& font);
+  // Why the bytes of a cache file would not be taken for the font, or "" when they would.
+  static std::string Check(std::string_view bytes, const FontAsset& font);
+  // Writes every cache holding glyphs its file under the current data folder lacks. The program
+  // calls it when a scene has loaded and when it quits, never per frame. A failed write is one
+  // warning line; that cache is not written again in this process.
+  static void SaveAll();
+  // Forgets the caches held in memory, as a new process starts; fonts keep the one they hold.
+  static void Forget();
+  // Glyphs FreeType rendered in this process (a start served by its cache renders none).
+  static int64_t renderedGlyphs();
 };
 
 // ---- [Labels] -------------------------------------------------------------------------------

@@ -44,9 +44,11 @@ class AudioClip final : public Object {
   static constexpr uint64_t kMaxOggBytes = 32ull << 20;   // a larger file is refused unread
   static constexpr double kMaxSeconds = 20 * 60;          // a longer stream is refused
 
-  // Decodes the file whole (a corrupt or truncated stream is an error naming the file) and registers
-  // the clip under the file's stem ("content/audio/hit.ogg" -> "hit"), replacing an older clip of that
-  // name in the lookup (the old clip stays alive). `keepLoaded` false drops the samples after the check.
+  // Checks the file (a corrupt or truncated stream is an error naming the file) and registers the
+  // clip under the file's stem ("content/audio/hit.ogg" -> "hit"), replacing an older clip of that
+  // name in the lookup (the old clip stays alive). With `keepLoaded` the stream is decoded whole now;
+  // without, only its pages are checked (capture patterns, checksums, headers, its end) and the
+  // samples are decoded at the first LoadAudioData or play.
   static Result<AudioClip*> LoadOgg(const std::string& path, bool keepLoaded = true);
   static Result<AudioClip*> LoadOggFromMemory(std::string name, std::string bytes, bool keepLoaded = true);
   // A silent PCM clip to fill with SetData (tones in tests, generated sounds); not registered by name.
@@ -81,6 +83,8 @@ class AudioClip final : public Object {
   int samples_ = 0, channels_ = 1, frequency_ = 44100;
   AudioDataLoadState state_ = AudioDataLoadState::Unloaded;
   uint64_t revision_ = 1;
+  bool preloadQueued_ = false;  // LoadClipFolder queued it to be decoded ahead of its first play
+  friend class Audio;
 };
 
 // ---- [Mixer] --------------------------------------------------------------------------------------
@@ -265,8 +269,14 @@ class Audio {
   static void PlayOneShot(AudioClip* clip, float volume = 1, const AudioMixerGroup* group = nullptr,
                           float pitch = 1);
   // Loads every *.ogg of a folder as registered clips; returns how many loaded (each failure is one
-  // error line naming its file).
+  // error line naming its file). Their pages are checked at once and their samples decoded later:
+  // with `keepLoaded` one clip a frame from the next frame on (PreloadNextClip, which the audio
+  // system's frame hook calls), else at a clip's first play. A clip played before its turn is
+  // decoded then.
   static int LoadClipFolder(const std::string& folder, bool keepLoaded = true);
+  // Decodes the next clip that LoadClipFolder queued and nothing has loaded or unloaded since;
+  // false when none is left.
+  static bool PreloadNextClip();
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Index: [Registry] [Decoding] [Clips]
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -40,6 +41,9 @@ struct StringHash {
 struct ClipRegistry {
   std::unordered_map<uint32_t, std::unique_ptr<AudioClip>> bySlot;
   std::unordered_map<std::string, Handle<AudioClip>, StringHash, std::equal_to<>> byName;
+  // Clips of a folder to decode ahead of their first play, one a frame, from preloadNext on.
+  std::vector<Handle<AudioClip>> preload;
+  std::size_t preloadNext = 0;
 };
 
 ClipRegistry& Clips() {
@@ -59,6 +63,75 @@ struct Decoded {
   int channels = 0, frequency = 0, samples = 0;
   std::vector<float> pcm;
 };
+
+// What the Ogg pages say without decoding a sample: every page starts with the capture pattern and
+// matches its checksum, the first holds the Vorbis identification header, and the last ends the
+// stream; its granule position is the stream's length, which the decoder reads the same way.
+uint32_t OggCrc(uint32_t crc, const uint8_t* data, std::size_t n) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24;
+      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+      t[i] = r;
+    }
+    return t;
+  }();
+  for (std::size_t i = 0; i < n; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xffu];
+  return crc;
+}
+
+Result<Decoded> CheckOggPages(std::string_view name, const std::string& bytes) {
+  if (bytes.empty()) return Error{1, Format("Audio clip \"{0}\": the file is empty", name)};
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+  const std::size_t size = bytes.size();
+  auto u32 = [&](std::size_t at) {
+    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
+           static_cast<uint32_t>(b[at + 3]) << 24;
+  };
+  Decoded out;
+  uint64_t granule = 0;
+  bool ended = false;
+  for (std::size_t at = 0, page = 0; at < size; ++page) {
+    if (ended) return Error{1, Format("Audio clip \"{0}\": bytes follow the end of the stream (corrupt)", name)};
+    if (size - at < 27 || std::memcmp(b + at, "OggS", 4) != 0 || b[at + 4] != 0) {
+      if (page == 0) return Error{1, Format("Audio clip \"{0}\": not an OGG Vorbis stream", name)};
+      return Error{1, Format("Audio clip \"{0}\": page {1} is damaged (corrupt or truncated)", name, page)};
+    }
+    const std::size_t segments = b[at + 26];
+    if (size - at < 27 + segments)
+      return Error{1, Format("Audio clip \"{0}\": the stream is truncated in page {1}", name, page)};
+    std::size_t body = 0;
+    for (std::size_t i = 0; i < segments; ++i) body += b[at + 27 + i];
+    const std::size_t length = 27 + segments + body;
+    if (size - at < length) return Error{1, Format("Audio clip \"{0}\": the stream is truncated in page {1}", name, page)};
+    // The checksum covers the page with its own field read as zero.
+    static constexpr uint8_t kZero[4] = {};
+    uint32_t crc = OggCrc(0, b + at, 22);
+    crc = OggCrc(crc, kZero, 4);
+    crc = OggCrc(crc, b + at + 26, length - 26);
+    if (crc != u32(at + 22)) return Error{1, Format("Audio clip \"{0}\": page {1} fails its checksum (corrupt)", name, page)};
+    if (page == 0) {
+      const uint8_t* id = b + at + 27 + segments;
+      if ((b[at + 5] & 0x02) == 0 || body < 30 || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0)
+        return Error{1, Format("Audio clip \"{0}\": not an OGG Vorbis stream", name)};
+      out.channels = id[11];
+      out.frequency = static_cast<int>(u32(at + 27 + segments + 12));
+    }
+    const uint64_t g = static_cast<uint64_t>(u32(at + 6)) | static_cast<uint64_t>(u32(at + 10)) << 32;
+    if (g != ~0ull) granule = g;
+    ended = (b[at + 5] & 0x04) != 0;
+    at += length;
+  }
+  if (!ended) return Error{1, Format("Audio clip \"{0}\": the stream stops before its end (truncated)", name)};
+  if (out.channels < 1 || out.channels > 2 || out.frequency < 8000 || out.frequency > 192000)
+    return Error{1, Format("Audio clip \"{0}\": {1} channels at {2} Hz is not supported (mono or stereo, 8-192 kHz)",
+                           name, out.channels, out.frequency)};
+  if (granule == 0 || granule > static_cast<uint64_t>(AudioClip::kMaxSeconds * out.frequency))
+    return Error{1, Format("Audio clip \"{0}\": the stream length ({1} samples) is empty or too long", name, granule)};
+  out.samples = static_cast<int>(granule);
+  return out;
+}
 
 // The whole stream, checked: a stream that ends before its declared length is truncated.
 Result<Decoded> DecodeOgg(std::string_view name, const std::string& bytes, bool keepSamples) {
@@ -127,7 +200,8 @@ Result<AudioClip*> AudioClip::LoadOgg(const std::string& path, bool keepLoaded) 
 Result<AudioClip*> AudioClip::LoadOggFromMemory(std::string name, std::string bytes, bool keepLoaded) {
   if (bytes.size() > kMaxOggBytes)
     return Error{1, Format("Audio clip \"{0}\": {1} bytes is over the {2}-byte limit", name, bytes.size(), kMaxOggBytes)};
-  auto decoded = DecodeOgg(name, bytes, keepLoaded);
+  // The pages are checked whole; the samples are decoded now only when they are to be kept.
+  auto decoded = keepLoaded ? DecodeOgg(name, bytes, true) : CheckOggPages(name, bytes);
   if (!decoded) return decoded.error();
   std::unique_ptr<AudioClip> clip(AudioClipAccess::New());
   AudioClipAccess::Set(*clip, name, decoded->samples, decoded->channels, decoded->frequency);
@@ -174,10 +248,15 @@ float AudioClip::length() const {
 }
 
 bool AudioClip::LoadAudioData() {
+  preloadQueued_ = false;
   if (state_ == AudioDataLoadState::Loaded) return true;
-  if (encoded_.empty()) return false;
+  // A stream that failed to decode is not tried (and reported) again at every play.
+  if (encoded_.empty() || state_ == AudioDataLoadState::Failed) return false;
   state_ = AudioDataLoadState::Loading;
   auto decoded = DecodeOgg(name_, encoded_, true);
+  if (decoded && decoded->samples != samples_)
+    decoded = Error{1, Format("Audio clip \"{0}\": {1} samples decoded where its pages promise {2} (corrupt)", name_,
+                              decoded->samples, samples_)};
   if (!decoded) {
     state_ = AudioDataLoadState::Failed;
     Log::Error("{0}", decoded.message());
@@ -190,6 +269,7 @@ bool AudioClip::LoadAudioData() {
 }
 
 bool AudioClip::UnloadAudioData() {
+  preloadQueued_ = false;
   if (encoded_.empty()) return false;  // a made clip has nothing to reload from
   if (state_ != AudioDataLoadState::Loaded) return true;
   audio::ClipChanged(*this, true);
@@ -224,11 +304,31 @@ int Audio::LoadClipFolder(const std::string& folder, bool keepLoaded) {
   int loaded = 0;
   for (const std::string& file : *files) {
     if (file.size() < 5 || file.compare(file.size() - 4, 4, ".ogg") != 0) continue;
-    auto clip = AudioClip::LoadOgg(folder + "/" + file, keepLoaded);
-    if (clip) ++loaded;
-    else Log::Error("{0}", clip.message());
+    auto clip = AudioClip::LoadOgg(folder + "/" + file, false);
+    if (!clip) {
+      Log::Error("{0}", clip.message());
+      continue;
+    }
+    ++loaded;
+    if (keepLoaded) {
+      (*clip)->preloadQueued_ = true;
+      Clips().preload.push_back(*clip);
+    }
   }
   return loaded;
+}
+
+bool Audio::PreloadNextClip() {
+  auto& queue = Clips().preload;
+  while (Clips().preloadNext < queue.size()) {
+    AudioClip* clip = queue[Clips().preloadNext++].get();
+    if (!clip || !clip->preloadQueued_) continue;
+    clip->LoadAudioData();
+    return true;
+  }
+  queue.clear();
+  Clips().preloadNext = 0;
+  return false;
 }
 
 }  // namespace engine

@@ -354,7 +354,12 @@ bool AudioSystem::deviceWarned() { return S().warned; }
 void AudioSystem::InstallLoopHooks() {
   State& s = S();
   auto hook = [] {
-    Engine::AddHook(LoopPhase::Render, [] { AudioSystem::Update(Time::unscaledDeltaTime()); }, 1000);
+    Engine::AddHook(LoopPhase::Render, [] {
+      AudioSystem::Update(Time::unscaledDeltaTime());
+      // After the frame's sounds started: the start-up's clips are decoded one a frame, so no frame
+      // pays for all of them.
+      (void)Audio::PreloadNextClip();
+    }, 1000);
   };
   if (s.hooksInstalled) return;
   s.hooksInstalled = true;

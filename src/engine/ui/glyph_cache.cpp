@@ -3,12 +3,14 @@
 //
 // File layout, little-endian:
 //   "QRGLYPHS", u32 version,
-//   key: 32-byte SHA-256 of the font file, u32 face, sampling size, padding, render mode, atlas
+//   key: 16-byte hash of the font file, u32 face, sampling size, padding, render mode, atlas
 //        width, atlas height,
 //   u32 glyph count, then per glyph in increasing code point: u32 code point, u32 glyph index,
 //        f32 advance, i32 bitmap left, i32 bitmap top, u32 width, u32 height, width * height bytes
 //        (top row first),
-//   32-byte SHA-256 of every byte before it.
+//   16-byte hash of every byte before it.
+// The hash guards against damage and stale files, not against someone who writes the folder on
+// purpose: that one can change the program's own files as well.
 // Index: [Keys] [Format] [Stores] [Saving]
 #include <sys/stat.h>
 
@@ -16,7 +18,6 @@
 #include <cstring>
 #include <map>
 
-#include "engine/crypto/crypto.h"
 #include "engine/io/io.h"
 #include "engine/log/log.h"
 #include "engine/text/text.h"
@@ -27,9 +28,10 @@ namespace ui::detail {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'R', 'G', 'L', 'Y', 'P', 'H', 'S'};
-constexpr std::size_t kHeaderBytes = 8 + 4 + 32 + 6 * 4 + 4;
+constexpr std::size_t kHashBytes = 16;
+constexpr std::size_t kHeaderBytes = 8 + 4 + kHashBytes + 6 * 4 + 4;
 constexpr std::size_t kGlyphHeaderBytes = 7 * 4;
-constexpr std::size_t kChecksumBytes = 32;
+constexpr std::size_t kChecksumBytes = kHashBytes;
 constexpr uint32_t kMaxBitmapSide = 8192;
 constexpr uint64_t kMaxFileBytes = 64ull << 20;
 
@@ -52,10 +54,48 @@ uint32_t GetU32(std::string_view in, std::size_t at) {
   return v;
 }
 
-std::array<uint8_t, 32> Checksum(std::string_view bytes) {
-  Sha256 sha;
-  sha.Update(bytes);
-  return sha.Finish();
+uint64_t Rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+uint64_t Finish64(uint64_t k) {
+  k ^= k >> 33;
+  k *= 0xff51afd7ed558ccdull;
+  k ^= k >> 33;
+  k *= 0xc4ceb9fe1a85ec53ull;
+  return k ^ (k >> 33);
+}
+
+// A 128-bit hash in two lanes of 16-byte blocks (the last one padded with zeros), fast enough for a
+// font file at every start where a cryptographic one took as long as the rest of the cache.
+std::array<uint8_t, kHashBytes> Hash(std::string_view bytes) {
+  constexpr uint64_t c1 = 0x87c37b91114253d5ull, c2 = 0x4cf5ad432745937full;
+  const uint64_t n = bytes.size();
+  uint64_t h1 = 0x9E3779B97F4A7C15ull ^ n, h2 = 0xC2B2AE3D27D4EB4Full;
+  auto block = [&](const char* p) {
+    uint64_t k1, k2;
+    std::memcpy(&k1, p, 8);
+    std::memcpy(&k2, p + 8, 8);
+    h1 ^= Rotl(k1 * c1, 31) * c2;
+    h1 = (Rotl(h1, 27) + h2) * 5 + 0x52dce729;
+    h2 ^= Rotl(k2 * c2, 33) * c1;
+    h2 = (Rotl(h2, 31) + h1) * 5 + 0x38495ab5;
+  };
+  std::size_t i = 0;
+  for (; i + 16 <= bytes.size(); i += 16) block(bytes.data() + i);
+  char tail[16] = {};
+  std::memcpy(tail, bytes.data() + i, bytes.size() - i);
+  block(tail);
+  h1 ^= n;
+  h2 ^= n;
+  h1 += h2;
+  h2 += h1;
+  h1 = Finish64(h1);
+  h2 = Finish64(h2);
+  h1 += h2;
+  h2 += h1;
+  std::array<uint8_t, kHashBytes> out{};
+  std::memcpy(out.data(), &h1, 8);
+  std::memcpy(out.data() + 8, &h2, 8);
+  return out;
 }
 
 std::string CacheFolder() {
@@ -67,7 +107,12 @@ std::string CacheFolder() {
 
 // ---- [Keys] --------------------------------------------------------------------------------------
 std::string GlyphCacheKey::FileName() const {
-  std::string hash = ToHex(std::span<const uint8_t>(fontHash.data(), 8));
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hash;
+  for (std::size_t i = 0; i < 8; ++i) {
+    hash += kDigits[fontHash[i] >> 4];
+    hash += kDigits[fontHash[i] & 15];
+  }
   return Format("{0}-f{1}-s{2}-p{3}-{4}-{5}x{6}.bin", hash, faceIndex, samplingSize, padding,
                 renderMode == static_cast<uint32_t>(GlyphRenderMode::SDF) ? "sdf" : "raster", atlasWidth,
                 atlasHeight);
@@ -78,7 +123,7 @@ bool KeyOf(const FontAsset& font, GlyphCacheKey& key) {
   // from one file share the hash.
   struct Hashed {
     int64_t size = -1, changed = 0;
-    std::array<uint8_t, 32> hash{};
+    std::array<uint8_t, 16> hash{};
   };
   static auto* hashes = new std::map<std::string, Hashed, std::less<>>();
   struct stat st {};
@@ -95,7 +140,7 @@ bool KeyOf(const FontAsset& font, GlyphCacheKey& key) {
       Log::Warning("Glyph cache: {0}; the font's glyphs are not cached", bytes.message());
       return false;
     }
-    Hashed h{static_cast<int64_t>(st.st_size), changed, Checksum(*bytes)};
+    Hashed h{static_cast<int64_t>(st.st_size), changed, Hash(*bytes)};
     it = hashes->insert_or_assign(font.path(), h).first;
   }
   key.fontHash = it->second.hash;
@@ -129,7 +174,7 @@ std::string EncodeGlyphCache(const GlyphStore& store) {
       PutU32(out, v);
     out.append(reinterpret_cast<const char*>(g.pixels.data()), g.pixels.size());
   }
-  const auto sum = Checksum(out);
+  const auto sum = Hash(out);
   out.append(reinterpret_cast<const char*>(sum.data()), sum.size());
   return out;
 }
@@ -143,7 +188,7 @@ std::string DecodeGlyphCache(std::string_view bytes, const GlyphCacheKey& key,
   if (uint32_t version = GetU32(bytes, 8); version != GlyphCache::kFormatVersion)
     return Format("it is of version {0}, this program's is {1}", version, GlyphCache::kFormatVersion);
   const std::string_view body = bytes.substr(0, bytes.size() - kChecksumBytes);
-  const auto sum = Checksum(body);
+  const auto sum = Hash(body);
   if (std::memcmp(sum.data(), bytes.data() + body.size(), kChecksumBytes) != 0)
     return "it is damaged (its checksum does not match)";
   GlyphCacheKey stored;

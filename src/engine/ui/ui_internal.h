@@ -62,7 +62,7 @@ struct GlyphBitmap {
 
 // What a cache file is made for.
 struct GlyphCacheKey {
-  std::array<uint8_t, 32> fontHash{};  // SHA-256 of the font file
+  std::array<uint8_t, 16> fontHash{};  // a 128-bit hash of the font file's bytes
   uint32_t faceIndex = 0, samplingSize = 0, padding = 0, renderMode = 0, atlasWidth = 0, atlasHeight = 0;
   bool operator==(const GlyphCacheKey&) const = default;
   std::string FileName() const;

@@ -236,13 +236,78 @@ TEST(AudioClipData, CorruptTruncatedAndOversizedFilesAreOneErrorAndNoClip) {
       {"truncated", good->substr(0, good->size() / 2), "truncated"},
       {"huge", std::string(AudioClip::kMaxOggBytes + 1, 'x'), "limit"},
   };
-  for (const Row& r : rows) {
-    auto clip = AudioClip::LoadOggFromMemory(r.name, r.bytes);
-    ASSERT_FALSE(clip) << r.name;
-    EXPECT_NE(clip.message().find(r.error), std::string::npos) << r.name << ": " << clip.message();
-    EXPECT_NE(clip.message().find(r.name), std::string::npos) << clip.message();
-    EXPECT_EQ(AudioClip::Find(r.name), nullptr);
+  // Decoded at once or only checked for a later decode, a bad file is refused the same way.
+  for (bool keepLoaded : {true, false})
+    for (const Row& r : rows) {
+      SCOPED_TRACE(keepLoaded ? "decoded at once" : "checked only");
+      auto clip = AudioClip::LoadOggFromMemory(r.name, r.bytes, keepLoaded);
+      ASSERT_FALSE(clip) << r.name;
+      EXPECT_NE(clip.message().find(r.error), std::string::npos) << r.name << ": " << clip.message();
+      EXPECT_NE(clip.message().find(r.name), std::string::npos) << clip.message();
+      EXPECT_EQ(AudioClip::Find(r.name), nullptr);
+    }
+  // Damage in the middle of a page (a few bytes past the first page) is its checksum's to find.
+  std::string flipped = *good;
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x01);
+  auto clip = AudioClip::LoadOggFromMemory("flipped", flipped, false);
+  ASSERT_FALSE(clip);
+  EXPECT_NE(clip.message().find("corrupt"), std::string::npos) << clip.message();
+}
+
+// What a clip's pages promise (its length and format, known before a sample is decoded) is what
+// the decoder then gives, for every clip the game ships.
+TEST(AudioClipData, EveryShippedClipDecodesToWhatItsPagesPromise) {
+  auto files = engine::FileSystem::Current().ListFiles(ContentAudio());
+  ASSERT_TRUE(files);
+  int clips = 0;
+  for (const std::string& file : *files) {
+    if (!file.ends_with(".ogg")) continue;
+    auto bytes = engine::FileSystem::Current().ReadAll(ContentAudio() + "/" + file);
+    ASSERT_TRUE(bytes);
+    auto checked = AudioClip::LoadOggFromMemory("checked_" + file, *bytes, false);
+    auto decoded = AudioClip::LoadOggFromMemory("decoded_" + file, *bytes, true);
+    ASSERT_TRUE(checked) << checked.message();
+    ASSERT_TRUE(decoded) << decoded.message();
+    EXPECT_EQ((*checked)->samples(), (*decoded)->samples()) << file;
+    EXPECT_EQ((*checked)->channels(), (*decoded)->channels()) << file;
+    EXPECT_EQ((*checked)->frequency(), (*decoded)->frequency()) << file;
+    EXPECT_EQ((*checked)->loadState(), engine::AudioDataLoadState::Unloaded);
+    ASSERT_TRUE((*checked)->LoadAudioData()) << file;
+    EXPECT_EQ((*checked)->data().size(), (*decoded)->data().size()) << file;
+    AudioClip::Destroy(*checked);
+    AudioClip::Destroy(*decoded);
+    ++clips;
   }
+  EXPECT_GT(clips, 20);
+}
+
+// A folder's clips are checked at once and decoded one a frame afterwards; one played before its
+// turn is decoded at its play, and one unloaded on purpose stays unloaded.
+TEST_F(AudioTest, AFoldersClipsAreDecodedOneAFrameAfterTheStart) {
+  const int n = engine::Audio::LoadClipFolder(ContentAudio());
+  ASSERT_GT(n, 20);
+  auto loaded = [&] {
+    int count = 0;
+    auto files = engine::FileSystem::Current().ListFiles(ContentAudio());
+    for (const std::string& file : *files)
+      if (file.ends_with(".ogg"))
+        if (AudioClip* c = AudioClip::Find(file.substr(0, file.size() - 4)); c && c->preloaded()) ++count;
+    return count;
+  };
+  EXPECT_EQ(loaded(), 0) << "nothing is decoded while the folder loads";
+  AudioClip* hit = AudioClip::Find("hit");
+  AudioClip* wind = AudioClip::Find("wind");
+  ASSERT_TRUE(hit && wind);
+  EXPECT_GT(wind->length(), 0.5f) << "the length is known before the samples";
+  EXPECT_TRUE(wind->UnloadAudioData());  // taken off the queue
+  Source(hit)->Play();
+  EXPECT_TRUE(hit->preloaded()) << "played before its turn: decoded at the play";
+  engine::Engine::RunFrames(1);
+  EXPECT_EQ(loaded(), 2) << "one clip a frame";
+  engine::Engine::RunFrames(n + 2);
+  EXPECT_EQ(loaded(), n - 1);
+  EXPECT_FALSE(wind->preloaded());
+  EXPECT_FALSE(engine::Audio::PreloadNextClip());
 }
 
 // One OpenAL render through the loopback device: real samples, and the EFX low-pass at work.

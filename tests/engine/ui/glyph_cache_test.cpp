@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 
-#include "engine/crypto/crypto.h"
 #include "engine/io/io.h"
 #include "engine/json/json.h"
 #include "engine/render/render.h"
@@ -164,9 +163,9 @@ TEST_F(GlyphCacheTest, ABadFileIsRefusedForItsReasonAndWrittenAgain) {
   }
   std::string otherVersion = good;
   otherVersion[8] = static_cast<char>(GlyphCache::kFormatVersion + 1);
-  // One bit of a bitmap: the last glyph's last byte sits just before the checksum.
+  // One bit of a bitmap: the last glyph's last byte sits just before the 16-byte checksum.
   std::string flipped = good;
-  flipped[flipped.size() - 33] = static_cast<char>(flipped[flipped.size() - 33] ^ 0x10);
+  flipped[flipped.size() - 17] = static_cast<char>(flipped[flipped.size() - 17] ^ 0x10);
 
   struct Row {
     const char* what;

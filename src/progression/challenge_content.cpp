@@ -134,6 +134,7 @@ engine::Status ChallengeContent::Load(const std::filesystem::path& contentDir, D
       c->name = c->internalName;
       c->localizedName = LocalizedText{"Challenges", c->internalName + "_NAME"};
       c->localizedDescription = LocalizedText{"Challenges", c->internalName + "_DESC"};
+      c->icon = "icons/challenges/" + c->internalName;
       Pending p{c, {}, path};
       bool hasMap = false;
       for (const auto& [key, member] : v.Members()) {
@@ -146,6 +147,7 @@ engine::Status ChallengeContent::Load(const std::filesystem::path& contentDir, D
         else if (key == "name") c->localizedName = r.Localized(f, member);
         else if (key == "description") c->localizedDescription = r.Localized(f, member);
         else if (key == "suggestionAuthor") c->suggestionAuthor = r.Text(f, member);
+        else if (key == "icon") c->icon = r.Text(f, member);
         else if (key == "requiresNumChallengesCompleted") c->requiresNumChallengesCompleted = r.Whole(f, member);
         else if (key == "prerequisite") p.prerequisite = r.Text(f, member);
         else if (key == "isEnabled") c->isEnabled = r.Flag(f, member);

@@ -1,6 +1,8 @@
 #include "progression/challenge_data.h"
 
+#include "core/data/data_manager.h"
 #include "core/data/data_services.h"
+#include "core/data/map_data.h"
 #include "core/util/text_utility.h"
 #include "progression/my_achievements.h"
 #include "progression/saves/my_stats.h"
@@ -15,6 +17,15 @@ bool ChallengeData::CanShow() const {
   SaveManager* saves = SaveManager::Instance;
   if (!saves || !saves->stats) return false;
   return MyStats::GetStat("challengesCompleted") >= static_cast<float>(requiresNumChallengesCompleted);
+}
+
+bool ChallengeData::IsChallengeVisible() const {
+  const DataManager* data = DataManager::Instance;
+  const std::shared_ptr<MapData> mapData = data ? data->GetMap(map) : nullptr;
+  if (!mapData || !MyAchievements::IsUnlocked(mapData.get(), nullptr)) return false;
+  SaveManager* saves = SaveManager::Instance;
+  ProgressionSaveFile* progression = saves ? saves->progression.get() : nullptr;
+  return progression && progression->menuMeta.IsTierCompleted(map, tier);
 }
 
 std::string ChallengeData::GetSilverMultiplier() const { return MyStringUtil::ShowOnlyDecimals(silverMultiplier); }

@@ -77,6 +77,9 @@ struct ChallengeData : MyAchievement {
   std::vector<std::shared_ptr<const ChallengeModifier>> challengeModifiers;
   std::shared_ptr<const ChallengeWinCondition> winCondition;  // required
 
+  // Shown in the quests window once its map is unlocked and its tier won.
+  bool IsChallengeVisible() const override;
+
   // The title with " " + tier + 1 from the second tier on (tier 0 shows the bare title).
   std::string GetDisplayName() const override {
     std::string title = MyAchievement::GetDisplayName();

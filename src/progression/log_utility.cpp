@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/data/data_manager.h"
 #include "core/data/enemy_data.h"
+#include "enemies/enemy.h"
+#include "progression/saves/my_stats.h"
 #include "progression/saves/save_manager.h"
 
 EnemyLog* LogUtility::FindLog(EEnemy enemy) {
@@ -29,9 +32,12 @@ int LogUtility::GetNumUnlockedEntries() {
 int LogUtility::GetNumChallengeKills(EEnemy enemy, int tier) {
   const DataManager* data = DataManager::Instance;
   std::shared_ptr<EnemyData> enemyData = data ? data->GetEnemyData(enemy) : nullptr;
-  if (!enemyData) return 0;
+  // A kind that costs nothing (or no number) has no challenges to reach.
+  if (!enemyData || !(enemyData->creditCost > 0)) return 0;
   const double base = tier <= 0 ? 1.0 : std::pow(10.0, tier + 1);
-  return static_cast<int>(std::ceil(base / static_cast<double>(enemyData->creditCost)));
+  const double kills = std::ceil(base / static_cast<double>(enemyData->creditCost));
+  return kills >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                       : static_cast<int>(kills);
 }
 
 LogUtility::Progress LogUtility::GetChallengeProgress(EEnemy enemy) {
@@ -66,4 +72,23 @@ bool LogUtility::HasClaimedAllRewards(EEnemy enemy) {
 int LogUtility::GetReward(EEnemy enemy) {
   const EnemyLog* log = FindLog(enemy);
   return log ? log->currentChallengeTier * 100 + 100 : 0;
+}
+
+void LogUtility::Init() {
+  Enemy::A_EnemyDied.Remove(&LogUtility::OnEnemyDied);
+  Enemy::A_EnemyDied.Add(&LogUtility::OnEnemyDied);
+}
+
+void LogUtility::Cleanup() {
+  Enemy::A_EnemyDied.Remove(&LogUtility::OnEnemyDied);
+}
+
+void LogUtility::OnEnemyDied(Enemy* enemy, DamageContainer&) {
+  if (!enemy || !enemy->enemyData) return;
+  SaveManager* saves = SaveManager::Instance;
+  if (!saves || !saves->stats) return;
+  EnemyLog& log = saves->stats->enemyLogs[enemy->enemyData->enemyName];
+  if (log.kills < std::numeric_limits<int32_t>::max()) ++log.kills;
+  // Written with the statistics at their usual points (a death, the main menu, a pause).
+  MyStats::hasUnsavedChanges = true;
 }

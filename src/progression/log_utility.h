@@ -1,9 +1,12 @@
 #pragma once
 // The enemy log: a bestiary kept in the statistics file. For each enemy kind, how many were
 // killed and how many of its six kill challenges were claimed. A missing save manager, model or
-// entry reads as no log.
+// entry reads as no log. Kills are counted from the enemies' deaths.
 #include "core/enums/enemy.h"
 #include "progression/saves/stats_save_file.h"
+
+class Enemy;
+struct DamageContainer;
 
 class LogUtility {
  public:
@@ -29,4 +32,10 @@ class LogUtility {
   static bool HasClaimedAllRewards(EEnemy enemy);
   // The next claim's reward as the logs window shows it: tier x 100 + 100 (0 without a log).
   static int GetReward(EEnemy enemy);
+
+  // Every death of an enemy with data counts one kill into its kind's log (made at tier 0 when
+  // missing) and marks the statistics unsaved.
+  static void Init();
+  static void Cleanup();
+  static void OnEnemyDied(Enemy* enemy, DamageContainer& dc);
 };

@@ -22,11 +22,9 @@ ProgressionSaveFile* ProgressionFile() {
 
 bool SavesLoaded() { return SaveManager::Instance && SaveManager::loaded; }
 
-// The requirement line of an achievement: its localized unlock description.
-std::string RequirementText(const MyAchievement& achievement) {
-  const LocalizedText& text = achievement.localizedDescription;
-  if (!text.IsSet()) return "";
-  return DataServices::Localize(text.table, text.key);
+std::shared_ptr<MyAchievement> Find(std::string_view name) {
+  DataManager* data = DataManager::Instance;
+  return data ? data->GetAchievement(name) : nullptr;
 }
 
 }  // namespace
@@ -42,6 +40,7 @@ void MyAchievements::Init() {
   SaveManager::A_ProgressionSaved.Add(&MyAchievements::OnProgressionSaved);
   // The data assets ask through this whether an achievement is unlocked.
   DataServices::isAchievementUnlocked = [](const MyAchievement& a) { return IsUnlocked(&a); };
+  DataServices::isUnlockableUnlocked = [](const UnlockableBase& u) { return IsUnlocked(&u, nullptr); };
 }
 
 void MyAchievements::Cleanup() {
@@ -51,6 +50,7 @@ void MyAchievements::Cleanup() {
   MyTime::A_Pause.Remove(&MyAchievements::OnPause);
   SaveManager::A_ProgressionSaved.Remove(&MyAchievements::OnProgressionSaved);
   DataServices::isAchievementUnlocked = nullptr;
+  DataServices::isUnlockableUnlocked = nullptr;
 }
 
 bool MyAchievements::TryUnlock(const std::string& unlockName) {
@@ -71,10 +71,56 @@ bool MyAchievements::IsUnlocked(const MyAchievement* achievement) {
   return IsUnlocked(achievement->internalName);
 }
 
+bool MyAchievements::CheckAchievementValue(std::string_view achievementName, double value) {
+  const std::shared_ptr<MyAchievement> achievement = Find(achievementName);
+  if (!achievement || !achievement->IsUsingTargetValue()) return false;
+  return value >= static_cast<double>(achievement->targetValue);
+}
+
 int MyAchievements::GetAchievementTargetValue(std::string_view achName) {
-  DataManager* data = DataManager::Instance;
-  std::shared_ptr<MyAchievement> achievement = data ? data->GetAchievement(achName) : nullptr;
+  const std::shared_ptr<MyAchievement> achievement = Find(achName);
   return achievement ? achievement->targetValue : 0;
+}
+
+float MyAchievements::GetAchievementTargetValueFloat(std::string_view achName) {
+  const std::shared_ptr<MyAchievement> achievement = Find(achName);
+  return achievement ? achievement->targetValueFloat : 0.0f;
+}
+
+int MyAchievements::NumCompletedAchievements() {
+  ProgressionSaveFile* progression = ProgressionFile();
+  return progression ? static_cast<int>(progression->achievements.size()) : 0;
+}
+
+int MyAchievements::NumTotalAchievements() {
+  DataManager* data = DataManager::Instance;
+  if (!data) return 0;
+  int total = 0;
+  for (const auto& achievement : data->unsortedAchievements)
+    if (achievement && achievement->isEnabled && !achievement->IsHiddenInMenus()) ++total;
+  return total;
+}
+
+bool MyAchievements::AreAllQuestsCompleted() {
+  if (!DataManager::Instance || !ProgressionFile()) return false;
+  return NumCompletedAchievements() >= NumTotalAchievements();
+}
+
+void MyAchievements::GetAchievementTypeProgress(EAchievementType type, int& completed, int& total,
+                                                int& unclaimed) {
+  completed = total = unclaimed = 0;
+  DataManager* data = DataManager::Instance;
+  if (!data) return;
+  const ProgressionSaveFile* progression = ProgressionFile();
+  for (const auto& achievement : data->unsortedAchievements) {
+    if (!achievement || achievement->achievementType != type || !achievement->isEnabled ||
+        !achievement->IsVisible())
+      continue;
+    ++total;
+    if (!IsUnlocked(achievement.get())) continue;
+    ++completed;
+    if (progression && !progression->claimedAchievements.Contains(achievement->internalName)) ++unclaimed;
+  }
 }
 
 bool MyAchievements::IsUnlocked(std::string_view unlockName) {
@@ -98,7 +144,7 @@ bool MyAchievements::IsUnlocked(const UnlockableBase* unlockable, std::string* r
   };
   if (const MyAchievement* requirement = unlockable->GetUnlockRequirement()) {
     bool met = IsUnlocked(requirement);
-    text += "<color=" + colorFor(met) + ">* " + RequirementText(*requirement) + "\n";
+    text += "<color=" + colorFor(met) + ">* " + requirement->GetUnlockRequirement() + "\n";
     result = met;
   }
   if (const UnlockableBase* purchase = unlockable->GetUnlockableRequirement()) {
@@ -125,6 +171,15 @@ bool MyAchievements::IsActivated(const UnlockableBase* unlockable) {
   if (!switchable) return true;
   ProgressionSaveFile* progression = ProgressionFile();
   return !(progression && progression->inactivated.Contains(unlockable->GetInternalName()));
+}
+
+bool MyAchievements::CanToggleActivation(const UnlockableBase* unlockable) {
+  ProgressionSaveFile* progression = ProgressionFile();
+  if (!unlockable || !progression || progression->GetShopItemLevel(EShopItem::Toggler) <= 0) return false;
+  if (unlockable->canAlwaysToggle) return true;
+  if (unlockable->GetPrice() <= 0 || !unlockable->GetUnlockRequirement()) return false;
+  // Characters and hats stay on unless marked canAlwaysToggle.
+  return !dynamic_cast<const CharacterData*>(unlockable) && !dynamic_cast<const HatData*>(unlockable);
 }
 
 bool MyAchievements::IsAvailable(const UnlockableBase* unlockable) {

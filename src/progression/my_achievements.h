@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data/progression_data.h"
 #include "engine/core/event.h"
 
-struct MyAchievement;
 struct MyStat;
 class UnlockableBase;
 
@@ -43,14 +43,35 @@ class MyAchievements {
   static bool IsUnlocked(std::string_view unlockName);
   static bool IsUnlockedInternalNameAch(std::string_view achName) { return IsUnlocked(achName); }
   static bool IsAchievementDone(std::string_view achName) { return IsUnlocked(achName); }
-  // The achievement's target value; 0 without the data registry or such an achievement.
+  // False without the registry, such an achievement or any target; otherwise value >= targetValue.
+  static bool CheckAchievementValue(std::string_view achievementName, double value);
+  // The achievement's target values; 0 without the data registry or such an achievement.
   static int GetAchievementTargetValue(std::string_view achName);
+  static float GetAchievementTargetValueFloat(std::string_view achName);
+  // The completed names saved (0 without saves).
+  static int NumCompletedAchievements();
+  // Enabled registry achievements, challenges included, that are not hidden in menus.
+  static int NumTotalAchievements();
+  // False without the registry or saves.
+  static bool AreAllQuestsCompleted();
+  // Over the enabled, visible achievements of the type: how many there are, how many are
+  // completed, and how many of those wait to be claimed.
+  static void GetAchievementTypeProgress(EAchievementType type, int& completed, int& total, int& unclaimed);
 
   static bool IsUnlocked(const UnlockableBase* unlockable, std::string* requirementsString);
   static bool IsPurchased(const UnlockableBase* unlockable);
   static bool IsActivated(const UnlockableBase* unlockable);
   // Bought, switched on and its requirements met: what a run may offer.
   static bool IsAvailable(const UnlockableBase* unlockable);
+  // The player may switch it off and on: only with the Toggler bought, and then anything marked
+  // canAlwaysToggle, or a priced unlockable with an unlock achievement that is neither a
+  // character nor a hat.
+  static bool CanToggleActivation(const UnlockableBase* unlockable);
+
+  // The desktop build has no store service with achievements to test, switch off or sync.
+  static bool IsTestUnlockEverything() { return false; }
+  static bool AreAchievementsDisabled() { return false; }
+  static void SyncToSteamAchievements() {}
 
   static void TryStartStatTracking();
   static void OnStatUpdated(const std::string& statName, const MyStat& stat);

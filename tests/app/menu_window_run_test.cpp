@@ -29,6 +29,7 @@
 #include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
 #include "run/boot/run_hooks.h"
+#include "run/boot/window_run.h"
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "support/data_folder.h"
@@ -47,7 +48,7 @@
 #include "ui/menus/map_stats.h"
 #include "ui/menus/music_selection_ui.h"
 #include "ui/menus/progress_buttons.h"
-#include "run/boot/window_run.h"
+#include "ui/menus/skin_selection.h"
 
 namespace {
 
@@ -480,6 +481,35 @@ TEST_F(MenuWindowRunTest, AControllerPlaysFromThePlayButtonIntoTheDesert) {
   EXPECT_EQ(MapController::runConfig->mapData->eMap, EMap::Desert);
   EXPECT_EQ(MapController::runConfig->mapTierIndex, 0);
   EXPECT_EQ(MyPlayer::Instance->character, ECharacter::Fox);
+}
+
+// A fresh profile: Zoraziv is locked behind the first run, and its requirement row reads the
+// quest's own target, in the requirement-missing colour.
+TEST_F(MenuWindowRunTest, AFreshProfilesCharacterWindowShowsWhatZorazivStillNeeds) {
+  Launch();
+  if (HasFatalFailure()) return;
+  Click(&menu->btnPlay->gameObject());
+  ASSERT_TRUE(menu->tabCharacters->activeSelf());
+  Frames(40);
+  MyButtonCharacter* zoraziv = CharacterButton(ECharacter::Zoraziv);
+  ASSERT_NE(zoraziv, nullptr);
+  EXPECT_FALSE(zoraziv->canUseCharacter) << "locked on a fresh profile";
+  Click(&zoraziv->gameObject());
+  Frames(10);
+  CharacterInfoUI* info = engine::FindObjectOfType<CharacterInfoUI>();
+  ASSERT_NE(info, nullptr);
+  RequirementsContainer* rows = info->reqContainer.get();
+  ASSERT_NE(rows, nullptr);
+  ASSERT_TRUE(rows->gameObject().activeInHierarchy()) << "a locked character shows what it needs";
+  const std::string text = rows->t_requirements->text();
+  EXPECT_EQ(text.rfind("<color=#ff6a38>* Complete 1 run\n", 0), 0u) << text;
+
+  Frames(5);
+  auto shot = Shot("character_requirements.png");
+  ASSERT_TRUE(shot);
+  const engine::Rect box = ScreenRectOf(rows->t_requirements->gameObject());
+  auto orange = [](Rgb c) { return c.r > 200 && c.g > 60 && c.g < 150 && c.b < 100; };
+  EXPECT_GT(Count(*shot, box, orange), 60) << "the row's orange text in the rows' box";
 }
 
 }  // namespace

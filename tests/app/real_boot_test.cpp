@@ -15,6 +15,8 @@
 #include "combat/combat_context.h"
 #include "core/data/character_data.h"
 #include "core/data/data_manager.h"
+#include "core/data/data_services.h"
+#include "core/data/map_data.h"
 #include "core/data/enemy_data.h"
 #include "core/data/item_data.h"
 #include "core/run_state/run_state.h"
@@ -160,6 +162,16 @@ TEST_F(RealBootTest, TheBootInstallsEverySeamAndTheDefaultRunsStageUsesThem) {
       }
     }
   EXPECT_GT(withTemplate, 15);
+
+  // The data assets read the saved silver and the achievements service's unlock test through the
+  // boot's services: the Forest is open on a fresh profile, the Desert is not.
+  ASSERT_TRUE(SaveManager::loaded && SaveManager::Instance->progression);
+  SaveManager::Instance->progression->silver = 37;
+  EXPECT_EQ(DataServices::GetSilver(), 37);
+  SaveManager::Instance->progression->silver = 0;
+  ASSERT_TRUE(data->GetMap(EMap::Forest) && data->GetMap(EMap::Desert));
+  EXPECT_TRUE(DataServices::IsUnlockableUnlocked(*data->GetMap(EMap::Forest)));
+  EXPECT_FALSE(DataServices::IsUnlockableUnlocked(*data->GetMap(EMap::Desert)));
 
   // The test run's stage (the first map, as a plain launch's menu would start it): one late
   // announcement per physics step reaches a subscriber.

@@ -149,10 +149,12 @@ TestSaves::TestSaves() {
   saves.stats = std::make_unique<StatsSaveFile>();
   saves.progression = std::make_shared<ProgressionSaveFile>();
   DataServices::getShopItemLevel = [this](EShopItem item) { return saves.progression->GetShopItemLevel(item); };
+  DataServices::getSilver = [this] { return saves.progression->silver; };
 }
 
 TestSaves::~TestSaves() {
   DataServices::getShopItemLevel = nullptr;
+  DataServices::getSilver = nullptr;
   SaveManager::loaded = false;
   SaveManager::A_ProgressionSaved.Clear();
   SaveManager::A_StatsSaved.Clear();

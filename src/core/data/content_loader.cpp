@@ -180,6 +180,26 @@ class Record {
       Fail(f, Format("expected \"Table/KEY\", found '{0}'", text));
     out = LocalizedText{text.substr(0, slash), text.substr(slash + 1)};
   }
+  void Convert(std::string_view f, const Value& v, LocalizationKey& out) const {
+    // {"key": "who", "value": "Table/KEY"}
+    if (v.type() != Value::Type::Object) Fail(f, "expected {\"key\", \"value\"}");
+    bool hasKey = false, hasValue = false;
+    for (const auto& [key, member] : v.Members()) {
+      const std::string path = Format("{0}.{1}", f, key);
+      if (key == "key") {
+        Convert(path, member, out.key);
+        if (out.key.empty()) Fail(path, "empty");
+        hasKey = true;
+      } else if (key == "value") {
+        Convert(path, member, out.localizedValue);
+        hasValue = true;
+      } else {
+        Fail(path, "unknown field");
+      }
+    }
+    if (!hasKey) Fail(Format("{0}.key", f), "missing");
+    if (!hasValue) Fail(Format("{0}.value", f), "missing");
+  }
   void Convert(std::string_view f, const Value& v, StatModifierPtr& out) const {
     if (v.type() != Value::Type::Object) Fail(f, "expected {\"stat\", \"type\", \"value\"}");
     auto m = std::make_shared<StatModifier>();
@@ -320,6 +340,15 @@ std::shared_ptr<MyAchievement> ReadAchievement(Record& r) {
   r.Read("achievementType", a->achievementType);
   r.Read("achIteration", a->achIteration);
   r.Read("useIterations", a->useIterations);
+  // The description's named arguments: one value a name, and "value" is the target's own.
+  r.Read("localizationKeys", a->serializedLocalizationKeys);
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < a->serializedLocalizationKeys.size(); ++i) {
+    const std::string& name = a->serializedLocalizationKeys[i].key;
+    const std::string field = Format("localizationKeys[{0}].key", i);
+    if (!names.insert(name).second) r.Fail(field, Format("'{0}' is given twice", name));
+    if (name == "value" && a->IsUsingTargetValue()) r.Fail(field, "'value' is the target's own argument");
+  }
   return a;
 }
 

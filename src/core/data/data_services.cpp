@@ -6,6 +6,8 @@ void DataServices::Reset() {
   isAchievementClaimed = nullptr;
   getCharacterRank = nullptr;
   getShopItemLevel = nullptr;
+  getSilver = nullptr;
+  isUnlockableUnlocked = nullptr;
   getWeaponLevel = nullptr;
   getTomeLevel = nullptr;
   getWeaponMaxLevel = nullptr;

@@ -16,6 +16,7 @@
 #include "core/stats/xp_utility.h"
 
 struct MyAchievement;
+class UnlockableBase;
 class TomeData;
 class WeaponData;
 struct CharacterData;
@@ -36,6 +37,9 @@ struct DataServices {
   static inline std::function<bool(std::string_view internalName)> isAchievementClaimed;
   static inline std::function<int(const CharacterData&)> getCharacterRank;
   static inline std::function<int(EShopItem)> getShopItemLevel;
+  static inline std::function<int()> getSilver;  // the saved silver
+  // The achievements service's unlock test of an unlockable (its requirements met).
+  static inline std::function<bool(const UnlockableBase&)> isUnlockableUnlocked;
 
   // The current run (0 outside a run).
   static inline std::function<int(EWeapon)> getWeaponLevel;
@@ -73,6 +77,10 @@ struct DataServices {
   // Wrappers with the defaults above.
   static bool IsAchievementUnlocked(const MyAchievement& a) { return isAchievementUnlocked && isAchievementUnlocked(a); }
   static float GetLifetimeStat(std::string_view name) { return getLifetimeStat ? getLifetimeStat(name) : 0.0f; }
+  static int GetSilver() { return getSilver ? getSilver() : 0; }
+  static bool IsUnlockableUnlocked(const UnlockableBase& u) {
+    return isUnlockableUnlocked && isUnlockableUnlocked(u);
+  }
   static int GetWeaponMaxLevel() { return getWeaponMaxLevel ? getWeaponMaxLevel() : 40; }
   static int GetTomeMaxLevel() { return getTomeMaxLevel ? getTomeMaxLevel() : 99; }
   static float GetEliteEnemyXpMultiplier() {

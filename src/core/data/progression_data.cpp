@@ -1,10 +1,14 @@
 #include "core/data/progression_data.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/data/character_data.h"
+#include "core/data/cosmetic_data.h"
 #include "core/data/data_manager.h"
 #include "core/data/data_services.h"
 #include "engine/math/math.h"
+#include "engine/text/text.h"
 
 bool MyAchievement::IsUnlocked() const { return DataServices::IsAchievementUnlocked(*this); }
 
@@ -19,16 +23,80 @@ std::string MyAchievement::GetDisplayName() const {
   return title;
 }
 
+NamedArguments MyAchievement::GetKeys() const {
+  NamedArguments keys;
+  if (IsUsingTargetValue()) {
+    std::string value;
+    if (targetValueFloat != 0)
+      value = engine::Format("{0}", targetValueFloat);
+    else if (!targetValueString.empty())
+      value = targetValueString;
+    else
+      value = engine::Format("{0:N0}", targetValue);
+    keys.emplace_back("value", std::move(value));
+  }
+  for (auto& entry : LocalizedArguments(serializedLocalizationKeys)) keys.push_back(std::move(entry));
+  return keys;
+}
+
 std::string MyAchievement::GetUnlockDescription() const {
   if (!localizedDescription.IsSet()) return {};
-  std::string out = DataServices::Localize(localizedDescription.table, localizedDescription.key);
-  for (const LocalizationKey& arg : serializedLocalizationKeys) {
-    const std::string placeholder = "{" + arg.key + "}";
-    const std::string value = DataServices::Localize(arg.localizedValue.table, arg.localizedValue.key);
-    for (std::size_t at = out.find(placeholder); at != std::string::npos; at = out.find(placeholder, at + value.size()))
-      out.replace(at, placeholder.size(), value);
+  const std::string text = DataServices::Localize(localizedDescription.table, localizedDescription.key);
+  if (text.empty()) return {};
+  return FormatNamed(text, GetKeys());
+}
+
+std::string MyAchievement::GetUnlockedString() const {
+  if (!unlockable) return {};
+  return "<sprite name=unlock> " + unlockable->GetUnlockableTypeDisplayString() + " - " +
+         unlockable->GetName();
+}
+
+std::string MyAchievement::GetRewardString() const {
+  return engine::Format("<size=110%><sprite name=silver></size> {0} {1}", GetSilverReward(),
+                        DataServices::Localize("Other", "SILVER", "Silver"));
+}
+
+float MyAchievement::GetProgress() const {
+  if (!IsTrackingStat()) return IsUnlocked() ? 1.0f : 0.0f;
+  // The watcher completes a target of 0 or less at once; dividing by it would give no number.
+  if (targetValue <= 0) return 1.0f;
+  const float progress = DataServices::GetLifetimeStat(statName) / static_cast<float>(targetValue);
+  return std::isnan(progress) ? 0.0f : std::clamp(progress, 0.0f, 1.0f);
+}
+
+int MyAchievement::GetCurrentValue() const {
+  if (!IsTrackingStat()) return IsUnlocked() ? 1 : 0;
+  return engine::Mathf::RoundToInt(DataServices::GetLifetimeStat(statName));
+}
+
+bool MyAchievement::IsVisible() const {
+  if (!isEnabled || IsHiddenInMenus()) return false;
+  switch (achievementType) {
+    case EAchievementType::Skins: {
+      // A skin's quest waits for its character; a quest of this tab that unlocks no skin shows.
+      const auto* skin = dynamic_cast<const SkinData*>(unlockable);
+      if (!skin) return true;
+      const DataManager* data = DataManager::Instance;
+      const std::shared_ptr<CharacterData> character =
+          data ? data->GetCharacterData(skin->character) : nullptr;
+      return character && DataServices::IsUnlockableUnlocked(*character);
+    }
+    case EAchievementType::Challenges:
+      return IsChallengeVisible();
+    default:
+      return true;
   }
-  return out;
+}
+
+int MyAchievement::CompareTo(const MyAchievement* other) const {
+  if (other == this) return 0;
+  if (other == nullptr) return 1;
+  if (const int byOrder = CompareValues(sortingOrder, other->sortingOrder)) return byOrder;
+  if (unlockable && other->unlockable)
+    if (const int byUnlockable = unlockable->CompareTo(other->unlockable)) return byUnlockable;
+  if (const int byName = internalName.compare(other->internalName)) return byName < 0 ? -1 : 1;
+  return CompareValues(GetSilverReward(), other->GetSilverReward());
 }
 
 bool MyAchievement::IsClaimed() const {
@@ -75,6 +143,10 @@ int ShopItemData::GetMaxLevel() const {
     if (achievement && achievement->IsUnlocked()) ++level;
   }
   return level;
+}
+
+bool ShopItemData::CanBuy() const {
+  return GetLevel() < GetMaxLevel() && DataServices::GetSilver() >= GetPrice();
 }
 
 int ShopItemData::CompareTo(const UnlockableBase* other) const {

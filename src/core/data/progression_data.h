@@ -47,18 +47,45 @@ struct MyAchievement {
   // The title: the localized name (with " " + iteration + 1 when iterations are used), else the
   // unlockable's name, else empty.
   virtual std::string GetDisplayName() const;
-  // The localized description with its named arguments; empty when none is set.
+  // The description's named arguments: first "value" when a target is used (a non-zero
+  // targetValueFloat, else a non-empty targetValueString, else targetValue with group
+  // separators), then the authored keys in list order.
+  NamedArguments GetKeys() const;
+  bool IsUsingTargetValue() const {
+    return targetValue != 0 || targetValueFloat != 0 || !targetValueString.empty();
+  }
+  // The localized description formatted with GetKeys(); empty when none is set.
   std::string GetUnlockDescription() const;
+  // What must be done, as requirement lists show it.
+  virtual std::string GetUnlockRequirement() const { return GetUnlockDescription(); }
+  // "<sprite name=unlock> " + the unlockable's kind + " - " + its name; empty without one.
+  std::string GetUnlockedString() const;
+  // The silver reward with the silver sprite and word.
+  std::string GetRewardString() const;
   // Silver paid for completing it: Medium 2, Hard 4, Cooked 8, otherwise 1.
   int GetSilverReward() const;
-  // What must be done, as the quest entries show it: the unlock description.
-  std::string GetUnlockRequirement() const { return GetUnlockDescription(); }
   bool IsCompleted() const { return IsUnlocked(); }
   // Its reward was claimed (the progression file names it).
   bool IsClaimed() const;
   bool IsTrackingStat() const { return !statName.empty(); }
+  // Tracked: the lifetime statistic over targetValue, in 0..1 (a target of 0 or less is reached);
+  // otherwise 1 when unlocked, else 0.
+  float GetProgress() const;
+  // Tracked: the statistic rounded half to even; otherwise 1 when unlocked, else 0.
+  int GetCurrentValue() const;
+  bool IsHiddenInMenus() const { return isHidden && !IsUnlocked(); }
+  // Enabled and not hidden; a skin's quest also needs its character unlocked, a challenge its map
+  // unlocked and its tier won.
+  bool IsVisible() const;
+  // Negative, zero or positive: sortingOrder, then the unlockables' own order (when both have
+  // one), then internalName, then the reward; the same object 0, any before none.
+  virtual int CompareTo(const MyAchievement* other) const;
   // The unlockable's icon when one is attached, else the achievement's own.
   std::string GetIcon() const;
+
+ protected:
+  // Whether a record of type Challenges shows: only a challenge's own record knows its map and tier.
+  virtual bool IsChallengeVisible() const { return false; }
 };
 
 class ShopItemData : public UnlockableBase {
@@ -84,6 +111,8 @@ class ShopItemData : public UnlockableBase {
   int GetMaxLevel() const;
   bool IsMaxLevel() const { return GetLevel() >= GetMaxLevel(); }
   int CompareTo(const UnlockableBase* other) const override;
+  // Below the maximum level and the saved silver covers the next level.
+  bool CanBuy() const override;
   std::string GetIcon() const override { return icon; }
   const MyAchievement* GetUnlockRequirement() const override { return unlockRequirement.get(); }
   const UnlockableBase* GetUnlockableRequirement() const override { return nullptr; }

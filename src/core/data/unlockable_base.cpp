@@ -1,6 +1,7 @@
 #include "core/data/unlockable_base.h"
 
 #include "core/data/data_services.h"
+#include "engine/localization/localization.h"
 #include "engine/math/math.h"
 
 int UnlockableBase::CompareTo(const UnlockableBase* other) const {
@@ -9,23 +10,37 @@ int UnlockableBase::CompareTo(const UnlockableBase* other) const {
   return CompareValues(sortingPriority, other->sortingPriority);
 }
 
-std::string UnlockableBase::Localized(const LocalizedText& text, const std::vector<LocalizationKey>& args) {
-  if (!text.IsSet()) return {};
-  std::string out = DataServices::Localize(text.table, text.key);
-  // Named placeholders "{key}" take each argument's own localized value.
-  for (const auto& arg : args) {
-    const std::string placeholder = "{" + arg.key + "}";
-    const std::string value = DataServices::Localize(arg.localizedValue.table, arg.localizedValue.key);
-    for (std::size_t at = out.find(placeholder); at != std::string::npos; at = out.find(placeholder, at + value.size()))
-      out.replace(at, placeholder.size(), value);
-  }
+std::string FormatNamed(const std::string& text, const NamedArguments& arguments) {
+  if (arguments.empty()) return text;
+  engine::SmartArguments named;
+  // The first of a repeated key stands; the content check refuses repeats anyway.
+  for (const auto& [key, value] : arguments) named.emplace(key, value);
+  return engine::SmartFormat(text, named);
+}
+
+NamedArguments LocalizedArguments(const std::vector<LocalizationKey>& keys) {
+  NamedArguments out;
+  out.reserve(keys.size());
+  for (const LocalizationKey& k : keys)
+    out.emplace_back(k.key, DataServices::Localize(k.localizedValue.table, k.localizedValue.key));
   return out;
 }
 
-std::string UnlockableBase::GetName() const { return Localized(localizedName, serializedLocalizationKeysName); }
+std::string UnlockableBase::Localized(const LocalizedText& text, const NamedArguments& args) {
+  if (!text.IsSet()) return {};
+  return FormatNamed(DataServices::Localize(text.table, text.key), args);
+}
+
+std::string UnlockableBase::GetName() const {
+  return Localized(localizedName, GetKeysName());
+}
 
 std::string UnlockableBase::GetDescription() const {
-  return Localized(localizedDescription, serializedLocalizationKeys);
+  return Localized(localizedDescription, GetKeysDesc());
+}
+
+bool UnlockableBase::CanBuy() const {
+  return DataServices::GetSilver() >= GetPrice();
 }
 
 int UnlockableBase::PriceOf(float basePrice) {

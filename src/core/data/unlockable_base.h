@@ -2,6 +2,7 @@
 // Everything that can be locked, bought with silver and switched on or off between runs.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/stat_modifier.h"
@@ -21,6 +22,14 @@ struct LocalizationKey {
   std::string key;
   LocalizedText localizedValue;
 };
+
+// Named arguments of a localized text (key, text), in authored order.
+using NamedArguments = std::vector<std::pair<std::string, std::string>>;
+
+// The text with its "{key}" placeholders filled; an empty list leaves the text as it is.
+std::string FormatNamed(const std::string& text, const NamedArguments& arguments);
+// One entry per key, each with its own localized value, in list order.
+NamedArguments LocalizedArguments(const std::vector<LocalizationKey>& keys);
 
 class UnlockableBase {
  public:
@@ -42,10 +51,15 @@ class UnlockableBase {
 
   // Negative, zero or positive; any unlockable comes after none.
   virtual int CompareTo(const UnlockableBase* other) const;
+  // The localized name and description, formatted with their named arguments.
   virtual std::string GetName() const;
   virtual std::string GetDescription() const;
+  NamedArguments GetKeysName() const { return LocalizedArguments(serializedLocalizationKeysName); }
+  NamedArguments GetKeysDesc() const { return LocalizedArguments(serializedLocalizationKeys); }
   // price x 1.75 in single precision, halves to even.
   virtual int GetPrice() const;
+  // The saved silver covers GetPrice() (the subclass's own price counts).
+  virtual bool CanBuy() const;
   virtual std::string GetIcon() const = 0;
   virtual const MyAchievement* GetUnlockRequirement() const = 0;
   virtual const UnlockableBase* GetUnlockableRequirement() const = 0;
@@ -53,7 +67,7 @@ class UnlockableBase {
   virtual std::string GetInternalName() const = 0;
 
  protected:
-  static std::string Localized(const LocalizedText& text, const std::vector<LocalizationKey>& args);
+  static std::string Localized(const LocalizedText& text, const NamedArguments& args);
   static int PriceOf(float basePrice);
 };
 

@@ -227,10 +227,38 @@ void ProgressionSaveFile::CompleteAchievement(const MyAchievement& achievement) 
   achievements.Add(achievement.internalName);
 }
 
-void ProgressionSaveFile::ClaimAchievement(const MyAchievement& achievement) {
+bool ProgressionSaveFile::ClaimAchievement(const MyAchievement& achievement) {
+  // Two rows of one quest (the quests window and the quick quests) must not pay twice.
+  if (!achievements.Contains(achievement.internalName) ||
+      claimedAchievements.Contains(achievement.internalName))
+    return false;
   claimedAchievements.Add(achievement.internalName);
   AddSilver(achievement.GetSilverReward());
   A_AchievementClaimed.Raise(&achievement);
+  return true;
+}
+
+bool ProgressionSaveFile::PurchaseUnlockable(const UnlockableBase& unlockable) {
+  const std::string name = unlockable.GetInternalName();
+  if (!unlockable.CanBuy() || purchases.Contains(name)) return false;
+  RemoveSilver(unlockable.GetPrice());
+  purchases.Add(name);
+  A_UnlockablePurchased.Raise(&unlockable);
+  return true;
+}
+
+bool ProgressionSaveFile::PurchaseShopItem(const ShopItemData& item) {
+  if (!item.CanBuy()) return false;
+  RemoveSilver(item.GetPrice());
+  shopItems[item.eShopItem] += 1;
+  return true;
+}
+
+bool ProgressionSaveFile::RefundShopItem(const ShopItemData& item) {
+  if (!item.CanRefund()) return false;
+  AddSilver(item.GetRefundPrice());
+  shopItems[item.eShopItem] -= 1;
+  return true;
 }
 
 void ProgressionSaveFile::AddSilver(int32_t change) {

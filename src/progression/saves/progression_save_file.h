@@ -18,6 +18,7 @@
 #include "progression/saves/ordered.h"
 
 struct MyAchievement;
+class ShopItemData;
 class UnlockableBase;
 
 // ---- [CharacterProgression] ---------------------------------------------------------------------
@@ -163,8 +164,16 @@ class ProgressionSaveFile {
   // Records a completed achievement and marks what it unlocks as new in its menu. The achievements
   // service calls it once per achievement, after testing that it was not completed before.
   void CompleteAchievement(const MyAchievement& achievement);
-  // Pays an achievement's silver reward once the player claims it.
-  void ClaimAchievement(const MyAchievement& achievement);
+  // Pays a completed, unclaimed achievement's silver reward and marks it claimed; anything else
+  // (not completed, claimed before) changes nothing and raises nothing.
+  bool ClaimAchievement(const MyAchievement& achievement);
+
+  // Buys an unlockable for its price when it can be bought (CanBuy) and was not bought before.
+  bool PurchaseUnlockable(const UnlockableBase& unlockable);
+  // One more level of a shop item for its price, when it can be bought (CanBuy).
+  bool PurchaseShopItem(const ShopItemData& item);
+  // Sells the last level back for what it cost, when the item allows it (CanRefund).
+  bool RefundShopItem(const ShopItemData& item);
 
   // Saturates at the int range rather than wrap: a wrap would turn a fortune into a debt.
   void AddSilver(int32_t change);

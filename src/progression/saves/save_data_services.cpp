@@ -20,6 +20,10 @@ void InstallSaveDataServices() {
     const ProgressionSaveFile* progression = LoadedProgression();
     return progression ? static_cast<int>(progression->GetShopItemLevel(item)) : 0;
   };
+  DataServices::getSilver = [] {
+    const ProgressionSaveFile* progression = LoadedProgression();
+    return progression ? static_cast<int>(progression->silver) : 0;
+  };
   DataServices::getCharacterRank = [](const CharacterData& character) {
     const ProgressionSaveFile* progression = LoadedProgression();
     if (!progression) return 0;

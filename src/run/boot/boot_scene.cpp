@@ -29,7 +29,8 @@ const std::vector<std::string> kPreloadTables = {"MainMenuOther", "PopupText", "
                                                  "Items", "ItemsGray", "Game_Interactables", "Game_Moai",
                                                  "Game_ShadyGuy", "Achievements", "Main Menu", "Other",
                                                  "ChallengesUi", "DynamicWindows", "Maps", "Stages",
-                                                 "Characters", "Hats", "Weapons", "Passives"};
+                                                 "Characters", "Hats", "Weapons", "Passives", "Unlockables",
+                                                 "ShopItems"};
 // The notice reads and writes the acceptance in the settings file.
 void InstallNoticeSaves() {
   PhotosensWarning::saves.loaded = [] { return SaveManager::loaded; };

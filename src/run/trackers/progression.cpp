@@ -4,6 +4,7 @@
 #include "run/trackers/achievement_tracker.h"
 #include "run/trackers/population_stats.h"
 #include "progression/challenges_tracker.h"
+#include "progression/log_utility.h"
 #include "progression/my_achievements.h"
 #include "progression/saves/my_stats.h"
 #include "progression/track_stats.h"
@@ -14,6 +15,7 @@ void Progression::Init() {
   AchievementTracker::Init();
   ChallengesTracker::Init();
   TrackStats::Init();
+  LogUtility::Init();
   PopulationStats::Init();
   RunUnlockables::Init();
 }
@@ -24,6 +26,7 @@ void Progression::Cleanup() {
   AchievementTracker::Cleanup();
   ChallengesTracker::Cleanup();
   TrackStats::Cleanup();
+  LogUtility::Cleanup();
   PopulationStats::Cleanup();
   RunUnlockables::Cleanup();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Brings the progression services up and down in one order: lifetime statistics, achievements,
 // the achievement tracker, the challenges tracker, the statistics tracker (with the run
-// statistics) and the run's item pools.
+// statistics), the enemy log's kills and the run's item pools.
 class Progression {
  public:
   static void Init();

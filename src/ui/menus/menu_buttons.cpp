@@ -5,15 +5,16 @@
 #include "core/input/my_input_manager.h"
 #include "core/util/my_color_utility.h"
 #include "core/util/text_utility.h"
+#include "engine/loop/loop.h"
+#include "engine/text/text.h"
 #include "progression/log_utility.h"
 #include "progression/saves/my_stats.h"
 #include "progression/saves/progression_save_file.h"
 #include "progression/saves/save_manager.h"
-#include "engine/loop/loop.h"
-#include "engine/text/text.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/menus/always_ui.h"
 #include "ui/menus/menu_scenery.h"
+#include "ui/menus/progress_buttons.h"
 #include "ui/menus/ui_text_popup.h"
 
 namespace {
@@ -93,8 +94,7 @@ void MyButtonQuest::Set(const MyAchievement& a) {
     bar->color = MyColorUtility::GetRedToGreenGradient(p);
   }
   if (engine::Image* i = i_icon.get()) {
-    engine::SpriteAsset* sheet = engine::SpriteAsset::defaultAsset();
-    i->sprite = sheet ? sheet->Find(a.GetIcon()) : nullptr;
+    i->sprite = FindMenuIcon(a.GetIcon());
     i->color = completed_ ? engine::Color::white : engine::Color::black;
   }
   if (engine::GameObject* o = claimOverlay.get()) o->SetActive(completed_ && !claimed_);
@@ -113,9 +113,12 @@ void MyButtonQuest::TryClaimButton() {
   if (!a || !completed_ || claimed_) return;
   SaveManager* saves = SaveManager::Instance;
   if (!saves || !saves->progression) return;
-  saves->progression->ClaimAchievement(*a);
+  // Another row of this quest may have claimed it since this one was filled: then the row only
+  // catches up, and no coins fly.
+  const bool paid = saves->progression->ClaimAchievement(*a);
   claimed_ = true;
   if (engine::GameObject* o = claimOverlay.get()) o->SetActive(false);
+  if (!paid) return;
   if (engine::Label* l = t_claimAmount.get())
     if (MenuParticles* particles = MenuParticles::Instance.get()) particles->CoinEffect(l->transform().position());
 }

@@ -128,17 +128,7 @@ void MyButtonHat::OnClick() {
 // ---- quest-category tab ----
 void MyButtonTabsQuest::GetAchievementTypeProgress(EAchievementType type, int& completed, int& total,
                                                    int& unclaimedCount) {
-  completed = total = unclaimedCount = 0;
-  DataManager* registry = DataManager::Instance;
-  if (!registry) return;
-  ProgressionSaveFile* p = Progression();
-  for (const auto& a : registry->unsortedAchievements) {
-    if (!a || !a->isEnabled || a->achievementType != type) continue;
-    ++total;
-    if (!MyAchievements::IsUnlocked(a.get())) continue;
-    ++completed;
-    if (p && !p->claimedAchievements.Contains(a->internalName)) ++unclaimedCount;
-  }
+  MyAchievements::GetAchievementTypeProgress(type, completed, total, unclaimedCount);
 }
 
 void MyButtonTabsQuest::Awake() {

@@ -81,7 +81,7 @@ class MyButtonTabsQuest : public MyButtonTabs {
   EAchievementType achievementType = EAchievementType::General;
   int unclaimed = 0;
 
-  // Completed, total and unclaimed achievements of a type (enabled ones of the registry).
+  // Completed, total and unclaimed achievements of a type, as the achievements service counts them.
   static void GetAchievementTypeProgress(EAchievementType type, int& completed, int& total, int& unclaimedCount);
   void Awake() override;
   void OnDestroy() override;

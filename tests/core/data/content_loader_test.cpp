@@ -7,6 +7,7 @@
 
 #include "core/data/data_manager.h"
 #include "core/data/data_services.h"
+#include "core/data/progression_data.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -86,14 +87,25 @@ TEST_F(BrokenContent, MoreFaults) {
   };
   const Row rows[] = {
       {"hats.json", R"([{"id": "Glasses", "orientations": [{"character": "Vlad"}]}])",
-       "data/hats.json: record 'Glasses': field 'orientations': needs an entry for Fox (content characters wear "
+       "data/hats.json: record 'Glasses': field 'orientations': needs an entry for Fox (content characters "
+       "wear "
        "hats as Fox does)"},
-      {"enemies.json", R"([{"id": "Skeleton", "hp": 5, "damage": 1, "speed": 1, "xp": 1, "maps": ["Forest", "Moon"]}])",
+      {"enemies.json",
+       R"([{"id": "Skeleton", "hp": 5, "damage": 1, "speed": 1, "xp": 1, "maps": ["Forest", "Moon"]}])",
        "data/enemies.json: record 'Skeleton': field 'maps[1]': unknown EMap 'Moon'"},
       {"skins.json", R"([{"id": "Plain", "character": "Fox", "skinType": "Default", "unlock": "a_nothing"}])",
        "data/skins.json: record 'Plain': field 'unlock': unknown achievement 'a_nothing'"},
       {"achievements.json", R"([{"id": "quest"}])",
        "data/achievements.json: record 'quest': field 'id': achievement names begin with \"a_\""},
+      {"achievements.json",
+       R"([{"id": "a_q", "localizationKeys": [{"key": "who", "value": "Characters/Fox"}, {"key": "who", "value": "Maps/Forest"}]}])",
+       "data/achievements.json: record 'a_q': field 'localizationKeys[1].key': 'who' is given twice"},
+      {"achievements.json",
+       R"([{"id": "a_q", "targetValue": 3, "localizationKeys": [{"key": "value", "value": "Maps/Forest"}]}])",
+       "data/achievements.json: record 'a_q': field 'localizationKeys[0].key': 'value' is the target's own "
+       "argument"},
+      {"achievements.json", R"([{"id": "a_q", "localizationKeys": [{"key": "who"}]}])",
+       "data/achievements.json: record 'a_q': field 'localizationKeys[0].value': missing"},
       {"tomes.json", R"({"id": "Damage"})", "data/tomes.json: expected a list of records, found an object"},
       {"weapons.json", R"([{"id": "Bow", "damage": 1, "endCooldown": 0, "upgrades": []}])",
        "data/weapons.json: record 'Bow': field 'endCooldown': must be positive"},
@@ -146,6 +158,28 @@ TEST_F(BrokenContent, RequiredFieldsAndPositiveHp) {
     const std::string error = LoadError();
     EXPECT_NE(error.find(row.message), std::string::npos) << error;
   }
+}
+
+TEST_F(BrokenContent, AnAchievementsAuthoredArgumentsLoadInTheirOrder) {
+  std::ifstream in(root() / "data" / "achievements.json", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t open = text.find('[');
+  ASSERT_NE(open, std::string::npos);
+  text.insert(open + 1,
+              R"({"id": "a_argued", "localizationKeys": [{"key": "where", "value": "Maps/Forest_NAME"},
+    {"key": "value", "value": "Other/SILVER"}]},)");
+  Write("achievements.json", text);
+  DataManager registry;
+  const auto status = registry.Load(root());
+  ASSERT_TRUE(status.ok()) << status.message();
+  const auto argued = registry.GetAchievement("a_argued");
+  ASSERT_NE(argued, nullptr);
+  ASSERT_EQ(argued->serializedLocalizationKeys.size(), 2u);
+  EXPECT_EQ(argued->serializedLocalizationKeys[0].key, "where");
+  EXPECT_EQ(argued->serializedLocalizationKeys[0].localizedValue.table, "Maps");
+  EXPECT_EQ(argued->serializedLocalizationKeys[1].key, "value")
+      << "without a target, \"value\" is free to use";
+  EXPECT_EQ(argued->GetKeys(), (NamedArguments{{"where", "Forest_NAME"}, {"value", "SILVER"}}));
 }
 
 TEST_F(BrokenContent, MissingFileIsNamed) {

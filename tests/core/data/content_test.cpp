@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "core/data/data_manager.h"
 #include "core/data/data_services.h"
+#include "core/data/progression_data.h"
+#include "engine/io/io.h"
+#include "engine/json/json.h"
+#include "progression/challenge_content.h"
 
 namespace {
 
@@ -77,6 +82,33 @@ TEST_F(ShippedContent, AchievementsLinkToWhatTheyUnlock) {
     EXPECT_NE(registry.GetAchievement(req->internalName), nullptr) << u->GetInternalName();
   }
   for (const auto& [id, w] : registry.weapons) EXPECT_FALSE(w->upgradeData->upgradeModifiers.empty()) << w->name;
+}
+
+// A quest that unlocks nothing, a challenge and a shop upgrade show their own pictures, drawn into
+// the menus' sheet.
+TEST_F(ShippedContent, QuestsChallengesAndShopItemsHaveTheirPictures) {
+  const std::filesystem::path content = std::filesystem::path(QUILLRUN_SOURCE_DIR) / "content";
+  ASSERT_TRUE(ChallengeContent::Load(content, registry).ok());
+  auto text = engine::FileSystem::Current().ReadText((content / "ui" / "menu_icons.json").string());
+  ASSERT_TRUE(text.ok()) << text.message();
+  auto doc = engine::json::Parse(*text, "menu_icons.json");
+  ASSERT_TRUE(doc.ok()) << doc.message();
+  std::set<std::string> drawn;
+  for (const engine::json::Value& sprite : doc->Find("sprites")->Items())
+    drawn.insert(sprite.Find("name")->AsString());
+  int ownIcons = 0, challenges = 0;
+  for (const auto& a : registry.unsortedAchievements) {
+    if (a->unlockable) continue;
+    const std::string icon = a->GetIcon();
+    EXPECT_FALSE(icon.empty()) << a->internalName << " unlocks nothing, so it shows its own picture";
+    EXPECT_TRUE(drawn.contains(icon)) << a->internalName << ": " << icon;
+    ++ownIcons;
+    if (a->achievementType == EAchievementType::Challenges) ++challenges;
+  }
+  EXPECT_GT(challenges, 0);
+  EXPECT_GT(ownIcons, challenges);
+  for (const auto& item : registry.unsortedShopItems)
+    EXPECT_TRUE(drawn.contains(item->GetIcon())) << item->GetInternalName() << ": " << item->GetIcon();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/data/cosmetic_data.h"
 #include "core/data/data_services.h"
 #include "core/data/enemy_data.h"
+#include "core/data/item_data.h"
 #include "core/data/map_data.h"
 #include "core/data/progression_data.h"
 #include "core/data/tome_data.h"
@@ -325,6 +327,219 @@ TEST_F(Assets, AchievementRewards) {
         {static_cast<EAchievementDifficulty>(9), 1}}) {
     a.difficulty = difficulty;
     EXPECT_EQ(a.GetSilverReward(), silver);
+  }
+}
+
+// A string table of a few entries; anything else answers its fallback, else its key.
+void UseTexts(std::map<std::string, std::string> entries) {
+  DataServices::localize = [entries = std::move(entries)](std::string_view table, std::string_view key,
+                                                          std::string_view fallback) {
+    const auto it = entries.find(std::string(table) + "/" + std::string(key));
+    if (it != entries.end()) return it->second;
+    return std::string(fallback.empty() ? key : fallback);
+  };
+}
+
+TEST_F(Assets, AchievementTitlesArgumentsAndLines) {
+  UseTexts({{"Achievements/a_aim_NAME", "Sharpshooter"},
+            {"Achievements/a_aim_DESC", "Hit {value} times as {who} in {where}"},
+            {"Achievements/BRACES", "Keep {value} as written"},
+            {"Characters/FOX", "Fox"},
+            {"Maps/FOREST", "the Forest"},
+            {"Weapons/Bow_NAME", "Bow"},
+            {"Unlockables/WEAPON", "Weapon"},
+            {"Other/SILVER", "Silver"}});
+  WeaponData bow;
+  bow.localizedName = {"Weapons", "Bow_NAME"};
+
+  struct Title {
+    const char* what;
+    bool titled, withUnlockable, useIterations;
+    std::string title;
+  };
+  for (const Title& row :
+       {Title{"no title: the unlockable's name", false, true, false, "Bow"},
+        Title{"neither: empty", false, false, false, ""}, Title{"a title", true, true, false, "Sharpshooter"},
+        Title{"the first step of a quest in steps", true, false, true, "Sharpshooter 1"}}) {
+    MyAchievement a;
+    a.internalName = "a_aim";
+    if (row.titled) a.localizedName = {"Achievements", "a_aim_NAME"};
+    if (row.withUnlockable) a.SetUnlockable(&bow);
+    a.useIterations = row.useIterations;
+    EXPECT_EQ(a.GetDisplayName(), row.title) << row.what;
+  }
+
+  const std::vector<LocalizationKey> who = {{"who", {"Characters", "FOX"}}, {"where", {"Maps", "FOREST"}}};
+  struct Keys {
+    const char* what;
+    int target;
+    float targetFloat;
+    std::string targetString;
+    std::vector<LocalizationKey> authored;
+    NamedArguments keys;
+  };
+  const Keys keyRows[] = {
+      {"a whole target with group separators", 1500, 0, "", {}, {{"value", "1,500"}}},
+      {"a fraction wins over the text and the number", 1500, 3.5f, "ten", {}, {{"value", "3.5"}}},
+      {"the text wins over the number", 1500, 0, "ten", {}, {{"value", "ten"}}},
+      {"authored keys follow the target in list order",
+       7,
+       0,
+       "",
+       who,
+       {{"value", "7"}, {"who", "Fox"}, {"where", "the Forest"}}},
+      {"no target, no value", 0, 0, "", who, {{"who", "Fox"}, {"where", "the Forest"}}},
+      {"nothing at all", 0, 0, "", {}, {}},
+  };
+  for (const Keys& row : keyRows) {
+    MyAchievement a;
+    a.targetValue = row.target;
+    a.targetValueFloat = row.targetFloat;
+    a.targetValueString = row.targetString;
+    a.serializedLocalizationKeys = row.authored;
+    EXPECT_EQ(a.IsUsingTargetValue(), row.target != 0 || row.targetFloat != 0 || !row.targetString.empty())
+        << row.what;
+    EXPECT_EQ(a.GetKeys(), row.keys) << row.what;
+  }
+
+  MyAchievement a;
+  a.localizedDescription = {"Achievements", "a_aim_DESC"};
+  a.targetValue = 1500;
+  a.serializedLocalizationKeys = who;
+  EXPECT_EQ(a.GetUnlockDescription(), "Hit 1,500 times as Fox in the Forest");
+  EXPECT_EQ(a.GetUnlockRequirement(), a.GetUnlockDescription());
+  MyAchievement plain;
+  plain.localizedDescription = {"Achievements", "BRACES"};
+  EXPECT_EQ(plain.GetUnlockDescription(), "Keep {value} as written") << "no arguments: the text as it stands";
+  plain.localizedDescription = {};
+  EXPECT_EQ(plain.GetUnlockDescription(), "");
+
+  EXPECT_EQ(plain.GetUnlockedString(), "") << "it unlocks nothing";
+  plain.SetUnlockable(&bow);
+  EXPECT_EQ(plain.GetUnlockedString(), "<sprite name=unlock> Weapon - Bow");
+  plain.difficulty = EAchievementDifficulty::Hard;
+  EXPECT_EQ(plain.GetRewardString(), "<size=110%><sprite name=silver></size> 4 Silver");
+
+  // The unlockables' own names and descriptions take their named arguments the same way.
+  bow.localizedDescription = {"Achievements", "a_aim_DESC"};
+  bow.serializedLocalizationKeys = who;
+  EXPECT_EQ(bow.GetDescription(), "Hit {value} times as Fox in the Forest") << "an argument not given stays";
+  EXPECT_EQ(bow.GetKeysDesc(), (NamedArguments{{"who", "Fox"}, {"where", "the Forest"}}));
+  EXPECT_TRUE(bow.GetKeysName().empty());
+}
+
+TEST_F(Assets, AchievementProgressFollowsItsStatistic) {
+  float stat = 0;
+  bool unlocked = false;
+  DataServices::getLifetimeStat = [&](std::string_view name) { return name == "kills" ? stat : 0.0f; };
+  DataServices::isAchievementUnlocked = [&](const MyAchievement&) { return unlocked; };
+  struct Row {
+    const char* what;
+    std::string statName;
+    int target;
+    float stat;
+    bool unlocked;
+    float progress;
+    int current;
+  };
+  const Row rows[] = {
+      {"past the target: 1, not 1.5", "kills", 100, 150, false, 1.0f, 150},
+      {"halfway", "kills", 100, 50, false, 0.5f, 50},
+      {"a half rounds to even, down", "kills", 100, 2.5f, false, 0.025f, 2},
+      {"a half rounds to even, up", "kills", 100, 3.5f, false, 0.035f, 4},
+      {"a target of 0 is reached", "kills", 0, 0, false, 1.0f, 0},
+      {"no statistic, unlocked", "", 100, 40, true, 1.0f, 1},
+      {"no statistic, locked", "", 100, 40, false, 0.0f, 0},
+  };
+  for (const Row& row : rows) {
+    MyAchievement a;
+    a.statName = row.statName;
+    a.targetValue = row.target;
+    stat = row.stat;
+    unlocked = row.unlocked;
+    EXPECT_FLOAT_EQ(a.GetProgress(), row.progress) << row.what;
+    EXPECT_EQ(a.GetCurrentValue(), row.current) << row.what;
+  }
+}
+
+TEST_F(Assets, AchievementOrder) {
+  HatData cheapHat, dearHat;
+  cheapHat.name = "Beret";
+  dearHat.name = "Antlers";
+  dearHat.price = 10;
+  ItemData common, rare;
+  common.rarity = EItemRarity::Common;
+  common.price = 50;
+  rare.rarity = EItemRarity::Rare;
+  auto make = [](const char* name, int order, const UnlockableBase* unlockable = nullptr,
+                 EAchievementDifficulty difficulty = EAchievementDifficulty::Easy) {
+    MyAchievement a;
+    a.internalName = name;
+    a.sortingOrder = order;
+    a.unlockable = unlockable;
+    a.difficulty = difficulty;
+    return a;
+  };
+  const MyAchievement first = make("a_first", 0);
+  struct Row {
+    const char* what;
+    MyAchievement a, b;
+    int sign;
+  };
+  const Row rows[] = {
+      {"by sortingOrder, ascending", make("a_z", 1), make("a_a", 2), -1},
+      {"the hats' own order (price) before the names", make("a_z", 0, &cheapHat), make("a_a", 0, &dearHat),
+       -1},
+      {"the items' own order (rarity) before the names", make("a_a", 0, &rare), make("a_z", 0, &common), 1},
+      {"equal unlockables: by name", make("a_a", 0, &cheapHat), make("a_b", 0, &cheapHat), -1},
+      {"only one with an unlockable: by name", make("a_b", 0, &dearHat), make("a_a", 0), 1},
+      {"names compare ordinally", make("a_B", 0), make("a_b", 0), -1},
+      {"then the reward, ascending", make("a_same", 0, nullptr, EAchievementDifficulty::Cooked),
+       make("a_same", 0, nullptr, EAchievementDifficulty::Medium), 1},
+      {"equal in every key", make("a_same", 0), make("a_same", 0), 0},
+  };
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const Row& row : rows) {
+    EXPECT_EQ(sign(row.a.CompareTo(&row.b)), row.sign) << row.what;
+    EXPECT_EQ(sign(row.b.CompareTo(&row.a)), -row.sign) << row.what << " (turned round)";
+  }
+  EXPECT_EQ(first.CompareTo(&first), 0) << "the same object";
+  EXPECT_EQ(first.CompareTo(nullptr), 1) << "before none";
+}
+
+TEST_F(Assets, UnlockablesAndShopItemsCanBeBoughtWithTheSilverTheirPriceNeeds) {
+  int silver = 0;
+  int level = 0;
+  DataServices::getSilver = [&] { return silver; };
+  DataServices::getShopItemLevel = [&](EShopItem) { return level; };
+  WeaponData weapon;
+  weapon.price = 10;  // 18 silver
+  SkinData skin;
+  skin.skinType = ESkinType::Kills;  // its own price: 10
+  ShopItemData shop;
+  shop.price = 100;
+  shop.exponentialMultiplier = 1.5f;
+  shop.linearIncrease = 10;
+  shop.maxLevel = 3;
+  struct Row {
+    const char* what;
+    const UnlockableBase* unlockable;
+    int silver, level;
+    bool canBuy;
+  };
+  const Row rows[] = {
+      {"a weapon at its price", &weapon, 18, 0, true},
+      {"a weapon one below", &weapon, 17, 0, false},
+      {"a skin counts its own price", &skin, 10, 0, true},
+      {"a skin one below its own price", &skin, 9, 0, false},
+      {"a shop level at its price", &shop, 160, 1, true},
+      {"a shop level one below", &shop, 159, 1, false},
+      {"a shop item at its maximum", &shop, 100000, 3, false},
+  };
+  for (const Row& row : rows) {
+    silver = row.silver;
+    level = row.level;
+    EXPECT_EQ(row.unlockable->CanBuy(), row.canBuy) << row.what;
   }
 }
 

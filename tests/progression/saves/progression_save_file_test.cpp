@@ -1,17 +1,23 @@
+#include "progression/saves/progression_save_file.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 #include <vector>
 
-#include "core/data/progression_data.h"
-#include "core/data/map_data.h"
 #include "core/data/cosmetic_data.h"
+#include "core/data/data_manager.h"
+#include "core/data/data_services.h"
 #include "core/data/item_data.h"
-#include "engine/json/json.h"
+#include "core/data/map_data.h"
+#include "core/data/progression_data.h"
+#include "core/data/weapon_data.h"
 #include "core/stats/xp_utility.h"
+#include "engine/json/json.h"
+#include "progression/my_achievements.h"
 #include "progression/saves/json_overlay.h"
-#include "progression/saves/progression_save_file.h"
+#include "progression/saves/save_data_services.h"
 #include "saves_fixture.h"
 
 namespace {
@@ -278,7 +284,7 @@ TEST_F(SavesTest, CopiesCarryTheSavedFieldsButNotTheSubscription) {
   EXPECT_EQ(GameManager::A_GameOver.Count(), 0);
 }
 
-TEST_F(SavesTest, CompletingAndClaimingAchievements) {
+TEST_F(SavesTest, CompletingAchievementsMarksWhatTheyUnlockAsNew) {
   NewManager();
   manager->stats = std::make_unique<StatsSaveFile>();
   manager->stats->Init();
@@ -298,13 +304,150 @@ TEST_F(SavesTest, CompletingAndClaimingAchievements) {
   EXPECT_EQ(p.newMaps.Items(), std::vector<std::string>{map.GetInternalName()});
   EXPECT_TRUE(p.newUnlockables.empty());
   EXPECT_TRUE(p.HasUnclaimedQuests());
-  const MyAchievement* claimed = nullptr;
-  ProgressionSaveFile::A_AchievementClaimed.AddLambda([&](const MyAchievement* a) { claimed = a; });
-  p.ClaimAchievement(plain);
-  p.ClaimAchievement(unlocksMap);
-  EXPECT_EQ(claimed, &unlocksMap);
-  EXPECT_EQ(p.silver, plain.GetSilverReward() + unlocksMap.GetSilverReward());
-  EXPECT_FALSE(p.HasUnclaimedQuests());
+}
+
+// The loaded progression of a live save manager, as the menus spend from it, with the services the
+// data assets read it through.
+class SpendingTest : public SavesTest {
+ protected:
+  void SetUp() override {
+    SavesTest::SetUp();
+    NewManager();
+    manager->stats = std::make_unique<StatsSaveFile>();
+    manager->stats->Init();
+    manager->progression = std::make_shared<ProgressionSaveFile>();
+    manager->progression->Init();
+    SaveManager::loaded = true;
+    DataManager::Instance = &data;
+    InstallSaveDataServices();
+    MyAchievements::Init();
+    ProgressionSaveFile::A_SilverChanged.AddLambda([this](int change) { changes.push_back(change); });
+  }
+  void TearDown() override {
+    MyAchievements::Cleanup();
+    DataServices::Reset();
+    DataManager::Instance = nullptr;
+    SavesTest::TearDown();
+  }
+  ProgressionSaveFile& progression() { return *manager->progression; }
+  std::shared_ptr<MyAchievement> Quest(const std::string& name, EAchievementDifficulty difficulty) {
+    auto a = std::make_shared<MyAchievement>();
+    a->internalName = name;
+    a->difficulty = difficulty;
+    data.achievementsData[name] = a;
+    data.unsortedAchievements.push_back(a);
+    return a;
+  }
+
+  DataManager data;
+  std::vector<int> changes;
+};
+
+TEST_F(SpendingTest, AQuestPaysOnceAndOnlyWhenCompleted) {
+  auto hard = Quest("a_hard", EAchievementDifficulty::Hard);
+  auto open = Quest("a_open", EAchievementDifficulty::Cooked);
+  MyAchievements::TryUnlock("a_hard");
+  std::vector<const MyAchievement*> claimed;
+  ProgressionSaveFile::A_AchievementClaimed.AddLambda([&](const MyAchievement* a) { claimed.push_back(a); });
+  struct Row {
+    const char* what;
+    const MyAchievement& quest;
+    bool pays;
+    int silver;
+  };
+  const Row rows[] = {
+      {"completed and unclaimed: pays its reward", *hard, true, 4},
+      {"claimed before (a second row of the same quest)", *hard, false, 4},
+      {"not completed", *open, false, 4},
+  };
+  for (const Row& row : rows) {
+    changes.clear();
+    claimed.clear();
+    EXPECT_EQ(progression().ClaimAchievement(row.quest), row.pays) << row.what;
+    EXPECT_EQ(progression().silver, row.silver) << row.what;
+    EXPECT_EQ(changes, row.pays ? std::vector<int>{row.quest.GetSilverReward()} : std::vector<int>{})
+        << row.what;
+    EXPECT_EQ(claimed.size(), row.pays ? 1u : 0u) << row.what;
+  }
+  EXPECT_EQ(progression().claimedAchievements.Items(), std::vector<std::string>{"a_hard"});
+  EXPECT_FALSE(progression().HasUnclaimedQuests());
+}
+
+TEST_F(SpendingTest, ShopLevelsAreBoughtAndSoldBackForWhatTheyCost) {
+  auto slots = Quest("a_weaponSlots", EAchievementDifficulty::Easy);
+  ShopItemData refresh;  // 100, 160, 245 silver for levels 1, 2, 3
+  refresh.eShopItem = EShopItem::Refresh;
+  refresh.price = 100;
+  refresh.exponentialMultiplier = 1.5f;
+  refresh.linearIncrease = 10;
+  refresh.maxLevel = 3;
+  ShopItemData kept = refresh;
+  kept.eShopItem = EShopItem::Skip;
+  kept.canRefund = false;
+  ShopItemData weapons = refresh;
+  weapons.eShopItem = EShopItem::Weapons;  // its maximum is its slot quests done
+
+  enum Op { Buy, Refund };
+  struct Row {
+    const char* what;
+    const ShopItemData& item;
+    bool slotQuestDone;
+    int level, silver;
+    Op op;
+    bool done;
+    int silverAfter, levelAfter;
+  };
+  const Row rows[] = {
+      {"buys the second level", refresh, false, 1, 200, Buy, true, 40, 2},
+      {"sells the second level back", refresh, false, 2, 40, Refund, true, 200, 1},
+      {"one silver short", refresh, false, 1, 159, Buy, false, 159, 1},
+      {"just enough", refresh, false, 1, 160, Buy, true, 0, 2},
+      {"at its maximum level", refresh, false, 3, 100000, Buy, false, 100000, 3},
+      {"weapon slots before their quest", weapons, false, 0, 100000, Buy, false, 100000, 0},
+      {"weapon slots after their first quest", weapons, true, 0, 100, Buy, true, 0, 1},
+      {"an item that cannot be sold back", kept, false, 2, 0, Refund, false, 0, 2},
+      {"nothing to sell back at level 0", refresh, false, 0, 0, Refund, false, 0, 0},
+  };
+  for (const Row& row : rows) {
+    progression().achievements.Clear();
+    if (row.slotQuestDone) MyAchievements::TryUnlock(slots->internalName);
+    progression().shopItems[row.item.eShopItem] = row.level;
+    progression().silver = row.silver;
+    changes.clear();
+    const int price = row.op == Buy ? row.item.GetPrice() : row.item.GetRefundPrice();
+    const bool done =
+        row.op == Buy ? progression().PurchaseShopItem(row.item) : progression().RefundShopItem(row.item);
+    EXPECT_EQ(done, row.done) << row.what;
+    EXPECT_EQ(progression().silver, row.silverAfter) << row.what;
+    EXPECT_EQ(progression().GetShopItemLevel(row.item.eShopItem), row.levelAfter) << row.what;
+    const std::vector<int> announced =
+        !row.done ? std::vector<int>{} : std::vector<int>{row.op == Buy ? -price : price};
+    EXPECT_EQ(changes, announced) << row.what;
+  }
+  EXPECT_EQ(MyStats::GetStat("silver"), 200.0f) << "a refund is added silver, which sets the lifetime total";
+}
+
+TEST_F(SpendingTest, AnUnlockableIsBoughtOnceForItsPrice) {
+  WeaponData bow;
+  bow.eWeapon = EWeapon::Bow;
+  bow.price = 10;  // 18 silver
+  std::vector<const UnlockableBase*> bought;
+  ProgressionSaveFile::A_UnlockablePurchased.AddLambda([&](const UnlockableBase* u) { bought.push_back(u); });
+  progression().silver = 17;
+  EXPECT_FALSE(progression().PurchaseUnlockable(bow));
+  EXPECT_EQ(progression().silver, 17);
+  EXPECT_TRUE(changes.empty());
+  progression().silver = 18;
+  EXPECT_TRUE(progression().PurchaseUnlockable(bow));
+  EXPECT_EQ(progression().silver, 0);
+  EXPECT_TRUE(progression().purchases.Contains(bow.GetInternalName()));
+  EXPECT_EQ(changes, std::vector<int>{-18});
+  EXPECT_EQ(bought, std::vector<const UnlockableBase*>{&bow});
+  progression().silver = 100;
+  EXPECT_FALSE(progression().PurchaseUnlockable(bow)) << "bought already";
+  EXPECT_EQ(progression().silver, 100);
+  EXPECT_EQ(bought.size(), 1u);
+  EXPECT_EQ(changes.size(), 1u);
 }
 
 }  // namespace

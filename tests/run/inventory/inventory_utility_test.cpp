@@ -104,6 +104,18 @@ TEST_F(InventoryUtilityTest, SlotsAreTwoOfEachAndOneUnderMinimalist) {
   EXPECT_TRUE(InventoryUtility::CanUnlockTomes());
 }
 
+TEST_F(InventoryUtilityTest, BoughtSlotLevelsAddSlotsExceptUnderMinimalist) {
+  testsupport::TestSaves saves;
+  registry->AddShopItem(EShopItem::Weapons, 2);
+  registry->AddShopItem(EShopItem::Tomes, 2);
+  saves.SetShopLevel(EShopItem::Weapons, 1);
+  OnStage();
+  EXPECT_EQ(InventoryUtility::GetNumAvailableWeaponSlots(), 3);
+  EXPECT_EQ(InventoryUtility::GetNumAvailableTomeSlots(), 2) << "no tome slot bought";
+  ChallengesTracker::modifierNames.insert(ChallengesTracker::MODIFIER_MINIMALIST);
+  EXPECT_EQ(InventoryUtility::GetNumAvailableWeaponSlots(), 1);
+}
+
 TEST_F(InventoryUtilityTest, WithEverySlotFullOnlyHeldWeaponsBelowTheirMaximumAreOffered) {
   OnStage();  // the fire staff
   Hold(EWeapon::Axe);

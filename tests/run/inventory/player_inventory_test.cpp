@@ -241,6 +241,7 @@ struct AllowanceCase {
   int runs;
   int refreshLevel, skipLevel, banishLevel;
   int refreshes, skips, banishes;
+  int maxLevel = 3;
 };
 
 class AllowanceTest : public InventoryTest, public testing::WithParamInterface<AllowanceCase> {};
@@ -250,9 +251,9 @@ TEST_P(AllowanceTest, ShopLevelsPlusOneOnceEnoughRunsWereMade) {
   testsupport::TestSaves saves;
   saves.saves.config->cfGameSettings.krov_mode = c.krovMode;
   saves.SetStat("runs", static_cast<float>(c.runs));
-  registry->AddShopItem(EShopItem::Refresh, 3);
-  registry->AddShopItem(EShopItem::Skip, 3);
-  registry->AddShopItem(EShopItem::Banish, 3);
+  registry->AddShopItem(EShopItem::Refresh, c.maxLevel);
+  registry->AddShopItem(EShopItem::Skip, c.maxLevel);
+  registry->AddShopItem(EShopItem::Banish, c.maxLevel);
   saves.SetShopLevel(EShopItem::Refresh, c.refreshLevel);
   saves.SetShopLevel(EShopItem::Skip, c.skipLevel);
   saves.SetShopLevel(EShopItem::Banish, c.banishLevel);
@@ -262,13 +263,20 @@ TEST_P(AllowanceTest, ShopLevelsPlusOneOnceEnoughRunsWereMade) {
   EXPECT_EQ(inv.banishes, c.banishes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AllowanceTest,
-                         testing::Values(AllowanceCase{"KrovModeHasNone", 1, 20, 3, 3, 3, 0, 0, 0},
-                                         AllowanceCase{"SixRuns", 0, 6, 2, 0, 1, 3, 1, 1},
-                                         AllowanceCase{"FirstRuns", 0, 2, 0, 0, 0, 0, 0, 0},
-                                         AllowanceCase{"NineRuns", 0, 9, 0, 0, 0, 1, 1, 1},
-                                         AllowanceCase{"LevelsCappedAtTheirMaximum", 0, 0, 7, 0, 0, 3, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AllowanceTest,
+    testing::Values(AllowanceCase{"KrovModeHasNone", 1, 20, 3, 3, 3, 0, 0, 0},
+                    AllowanceCase{"SixRuns", 0, 6, 2, 0, 1, 3, 1, 1},
+                    AllowanceCase{"FirstRuns", 0, 2, 0, 0, 0, 0, 0, 0},
+                    AllowanceCase{"NineRuns", 0, 9, 0, 0, 0, 1, 1, 1},
+                    AllowanceCase{"LevelsCappedAtTheirMaximum", 0, 0, 7, 0, 0, 3, 0, 0},
+                    AllowanceCase{"RefreshBelowItsMaximumAfterSixRuns", 0, 6, 3, 0, 0, 4, 1, 0, 5},
+                    AllowanceCase{"StoredAboveTheMaximumOfFive", 0, 0, 7, 7, 7, 5, 5, 5, 5},
+                    AllowanceCase{"KrovModeWithLevels", 1, 6, 3, 3, 3, 0, 0, 0, 5},
+                    AllowanceCase{"SkipAfterThreeRuns", 0, 3, 0, 0, 0, 0, 1, 0, 5},
+                    AllowanceCase{"BanishNotYetAtEightRuns", 0, 8, 0, 0, 0, 1, 1, 0, 5},
+                    AllowanceCase{"BanishAtNineRuns", 0, 9, 0, 0, 0, 1, 1, 1, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InventoryTest, AnUpgradeGoesToTheTomesOrTheWeaponsByTheAssetsType) {
   PlayerInventory& inv = Make();

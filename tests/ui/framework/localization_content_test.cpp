@@ -1,15 +1,40 @@
 // The game's own English texts: every key the code reads is in content/localization.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
-#include "engine/json/json.h"
+#include "core/data/data_manager.h"
+#include "core/data/data_services.h"
+#include "core/data/progression_data.h"
 #include "engine/text/enum.h"
+#include "engine/text/text.h"
+#include "progression/challenge_content.h"
+#include "progression/challenge_data.h"
 #include "support/localization_tables.h"
 #include "ui/framework/localization_utility.h"
 
 namespace {
+
+// The shipped records, challenges among them, reading their texts from the tables as they stand:
+// a missing entry shows as missing, whatever fallback the code gives.
+struct Registry {
+  Registry() {
+    DataManager::Instance = &data;
+    DataServices::localize = [](std::string_view table, std::string_view key, std::string_view) {
+      return LocalizationUtility::GetLocalizedString(table, key);
+    };
+    const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+    const engine::Status loaded = data.Load(content);
+    EXPECT_TRUE(loaded.ok()) << loaded.message();
+    const engine::Status challenges = ChallengeContent::Load(content, data);
+    EXPECT_TRUE(challenges.ok()) << challenges.message();
+  }
+  ~Registry() {
+    DataServices::Reset();
+    DataManager::Instance = nullptr;
+  }
+  DataManager data;
+};
 
 class LocalizationContentTest : public testing::Test {
  protected:
@@ -23,6 +48,7 @@ class LocalizationContentTest : public testing::Test {
   static void ExpectFound(const std::string& text, const std::string& what) {
     EXPECT_EQ(text.find("Missing localization for"), std::string::npos) << what << ": " << text;
     EXPECT_EQ(text.find("LOCALIZATION ERROR"), std::string::npos) << what << ": " << text;
+    EXPECT_EQ(text.find("MISSING LOCALIZATION"), std::string::npos) << what << ": " << text;
     EXPECT_FALSE(text.empty()) << what;
   }
 };
@@ -62,34 +88,52 @@ TEST_F(LocalizationContentTest, EveryEnumTextAndKeyTheGameReadsIsThere) {
             "Needs an item of Epic rarity");
 }
 
-// Each achievement has a name and a description of its own, and a description of an achievement with a
-// target states that target (as 5000 or as 5,000), so a retuned target cannot leave a stale text behind.
+// Each achievement has a name and a description of its own, and the description of one with a
+// target reads it from the record ("{value}"), so a retuned target cannot leave a stale text behind.
 TEST_F(LocalizationContentTest, EveryAchievementHasANameAndADescription) {
-  std::ifstream file(std::string(QUILLRUN_SOURCE_DIR) + "/content/data/achievements.json");
-  std::stringstream text;
-  text << file.rdbuf();
-  auto achievements = engine::json::Parse(text.str(), "achievements.json");
-  ASSERT_TRUE(achievements) << achievements.message();
-  ASSERT_GT(achievements->Size(), 0u);
-  for (const engine::json::Value& a : achievements->Items()) {
-    const engine::json::Value* id = a.Find("id");
-    ASSERT_NE(id, nullptr);
-    std::string name = LocalizationUtility::GetLocalizedString("Achievements", id->AsString() + "_NAME");
-    ExpectFound(name, id->AsString());
-    std::string description = LocalizationUtility::GetLocalizedString("Achievements", id->AsString() + "_DESC");
-    ExpectFound(description, id->AsString() + "_DESC");
-    EXPECT_NE(description, name) << id->AsString();
-    const engine::json::Value* target = a.Find("targetValue");
-    const long long value = target ? static_cast<long long>(target->AsInt()) : 0;
-    if (value > 0) {
-      std::string plain = std::to_string(value), grouped = plain;
-      for (int at = static_cast<int>(grouped.size()) - 3; at > 0; at -= 3) grouped.insert(static_cast<size_t>(at), ",");
-      EXPECT_TRUE(description.find(plain) != std::string::npos || description.find(grouped) != std::string::npos)
-          << id->AsString() << " (target " << value << "): " << description;
+  Registry registry;
+  ASSERT_GT(registry.data.unsortedAchievements.size(), 0u);
+  for (const auto& a : registry.data.unsortedAchievements) {
+    if (dynamic_cast<const ChallengeData*>(a.get())) continue;
+    const std::string& id = a->internalName;
+    const std::string name = a->GetDisplayName();
+    ExpectFound(name, id);
+    const std::string description = a->GetUnlockDescription();
+    ExpectFound(description, id + "_DESC");
+    EXPECT_NE(description, name) << id;
+    EXPECT_EQ(description.find('{'), std::string::npos)
+        << id << ": every argument is filled: " << description;
+    if (a->targetValue > 0) {
+      EXPECT_NE(description.find(engine::Format("{0:N0}", a->targetValue)), std::string::npos)
+          << id << " (target " << a->targetValue << "): " << description;
+      const std::string raw = LocalizationUtility::GetLocalizedString("Achievements", id + "_DESC");
+      EXPECT_NE(raw.find("{value}"), std::string::npos)
+          << id << ": the text states its target itself: " << raw;
     }
   }
-  EXPECT_EQ(LocalizationUtility::GetLocalizedString("Achievements", "a_kills5000_NAME"), "Kills 5000");
-  EXPECT_EQ(LocalizationUtility::GetLocalizedString("Achievements", "a_kills5000_DESC"), "Kill more than 5,000 enemies in one run");
+  const auto kills = registry.data.GetAchievement("a_kills5000");
+  ASSERT_NE(kills, nullptr);
+  EXPECT_EQ(kills->GetDisplayName(), "Kills 5000");
+  EXPECT_EQ(kills->GetUnlockDescription(), "Kill more than 5,000 enemies in one run");
+}
+
+// The quests', challenges' and shop's texts of the shipped records, through the records' own
+// readers, and the word for every kind of unlockable.
+TEST_F(LocalizationContentTest, EveryRecordsTextsAreShipped) {
+  Registry registry;
+  for (const auto& a : registry.data.unsortedAchievements) {
+    ExpectFound(a->GetDisplayName(), a->internalName + " title");
+    ExpectFound(a->GetUnlockRequirement(), a->internalName + " requirement");
+    ExpectFound(a->GetRewardString(), a->internalName + " reward");
+  }
+  for (const auto& u : registry.data.unsortedUnlockables)
+    ExpectFound(u->GetUnlockableTypeDisplayString(), u->GetInternalName() + " kind");
+  ASSERT_EQ(registry.data.unsortedShopItems.size(), engine::EnumCount<EShopItem>());
+  for (const auto& item : registry.data.unsortedShopItems) {
+    ExpectFound(item->GetName(), item->GetInternalName() + " name");
+    ExpectFound(item->GetDescription(), item->GetInternalName() + " description");
+    EXPECT_NE(item->GetDescription(), item->GetName()) << item->GetInternalName();
+  }
 }
 
 }  // namespace

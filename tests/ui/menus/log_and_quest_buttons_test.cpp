@@ -2,12 +2,15 @@
 // saved statistics and progression, and what a claim changes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/data/data_services.h"
 #include "core/data/enemy_data.h"
 #include "core/data/progression_data.h"
 #include "core/util/my_color_utility.h"
+#include "enemies/enemy.h"
 #include "engine/render/render.h"
 #include "progression/log_utility.h"
 #include "progression/saves/my_stats.h"
@@ -37,6 +40,7 @@ class LogAndQuestTest : public testsupport::EngineTest {
     InstallSaveDataServices();
   }
   void TearDown() override {
+    LogUtility::Cleanup();
     DataServices::Reset();
     ButtonManager::Reset();
     EngineTest::TearDown();
@@ -96,6 +100,48 @@ TEST_F(LogAndQuestTest, ChallengeThresholdsProgressAndRewardsFollowTheKillsAndTh
   Log(EEnemy::Skeleton, 5000000, 6);
   EXPECT_TRUE(LogUtility::HasClaimedAllRewards(EEnemy::Skeleton));
   EXPECT_FALSE(LogUtility::HasUnclaimedReward(EEnemy::Skeleton));
+}
+
+TEST_F(LogAndQuestTest, AKindThatCostsNothingHasNoChallengeToReach) {
+  for (const float cost : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    registry.data.GetEnemyData(EEnemy::Goblin)->creditCost = cost;
+    Log(EEnemy::Goblin, 50, 0);
+    EXPECT_EQ(LogUtility::GetNumChallengeKills(EEnemy::Goblin, 0), 0) << cost;
+    EXPECT_EQ(LogUtility::GetChallengeProgress(EEnemy::Goblin).currentChallengeProgress, 0) << cost;
+    EXPECT_FALSE(LogUtility::HasUnclaimedReward(EEnemy::Goblin)) << cost;
+  }
+  registry.data.GetEnemyData(EEnemy::Goblin)->creditCost = 1e-9f;
+  EXPECT_EQ(LogUtility::GetNumChallengeKills(EEnemy::Goblin, 5), std::numeric_limits<int>::max())
+      << "more kills than a count holds stays at the largest count";
+}
+
+TEST_F(LogAndQuestTest, EveryDeathOfAnEnemyWithDataCountsIntoItsKindsLog) {
+  LogUtility::Init();
+  LogUtility::Init();  // a second start keeps one subscription
+  Enemy* goblin = engine::GameObject::Create("Goblin")->AddComponent<Enemy>();
+  goblin->enemyData = registry.data.GetEnemyData(EEnemy::Goblin).get();  // creditCost 0.5
+  Enemy* stranger = engine::GameObject::Create("Stranger")->AddComponent<Enemy>();
+  DamageContainer dc;
+  MyStats::hasUnsavedChanges = false;
+
+  Enemy::A_EnemyDied.Raise(stranger, dc);
+  EXPECT_TRUE(saves.saves.stats->enemyLogs.empty()) << "an enemy without data has no kind to log";
+  EXPECT_FALSE(MyStats::hasUnsavedChanges);
+
+  Enemy::A_EnemyDied.Raise(goblin, dc);
+  Enemy::A_EnemyDied.Raise(goblin, dc);
+  const EnemyLog* log = LogUtility::FindLog(EEnemy::Goblin);
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->kills, 2);
+  EXPECT_EQ(log->currentChallengeTier, 0);
+  EXPECT_TRUE(LogUtility::IsEntryUnlocked(EEnemy::Goblin));
+  EXPECT_TRUE(LogUtility::HasUnclaimedReward(EEnemy::Goblin)) << "2 kills reach the first challenge";
+  EXPECT_TRUE(MyStats::hasUnsavedChanges) << "written at the statistics' next save";
+  EXPECT_EQ(LogUtility::FindLog(EEnemy::Skeleton), nullptr);
+
+  LogUtility::Cleanup();
+  Enemy::A_EnemyDied.Raise(goblin, dc);
+  EXPECT_EQ(LogUtility::FindLog(EEnemy::Goblin)->kills, 2);
 }
 
 TEST_F(LogAndQuestTest, ALogEntryShowsItsNumberNameAndMarksAndClaimsOneTierAtATime) {
@@ -203,6 +249,7 @@ TEST_F(LogAndQuestTest, AQuestEntryShowsItsProgressAndClaimsOnceWhenCompleted) {
 
   // Completed past the target: the value is held at the target, the claim pays once.
   done = true;
+  saves.saves.progression->achievements.Add("a_kills");
   MyStats::SetValueForce("kills", 2600);
   quest->Set(kills);
   EXPECT_EQ(quest->t_progress->text(), "2,000/2,000");
@@ -211,8 +258,14 @@ TEST_F(LogAndQuestTest, AQuestEntryShowsItsProgressAndClaimsOnceWhenCompleted) {
   EXPECT_TRUE(quest->claimOverlay->activeSelf());
   EXPECT_FALSE(quest->rewardContainer->activeSelf());
   EXPECT_TRUE(quest->i_completeCheck->gameObject().activeSelf());
+  // A second row of the same quest (the quick quests beside the quests window), filled while unclaimed.
+  auto* quickRow = Make<MyButtonQuest>("QuickQuest");
+  quickRow->Set(kills);
   quest->OnClick();
   EXPECT_EQ(saves.saves.progression->silver, silver + 4);
+  quickRow->selectedAtTime = -1000;
+  quickRow->OnClick();
+  EXPECT_EQ(saves.saves.progression->silver, silver + 4) << "the other row does not pay again";
   EXPECT_FALSE(quest->claimOverlay->activeSelf());
   EXPECT_TRUE(kills.IsClaimed()) << "the progression file names it";
   quest->OnClick();

@@ -242,6 +242,9 @@ TEST_F(ProgressButtonsTest, QuestTabCountsItsTypeAndDropsClaims) {
   auto a2 = add("a_two", EAchievementType::Weapons);
   add("a_three", EAchievementType::Weapons);
   add("a_other", EAchievementType::Items);
+  // Not counted: a secret still open, a disabled one.
+  add("a_secret", EAchievementType::Weapons)->isHidden = true;
+  add("a_off", EAchievementType::Weapons)->isEnabled = false;
   progression().achievements.Add("a_one");
   progression().achievements.Add("a_two");
   progression().achievements.Add("a_other");

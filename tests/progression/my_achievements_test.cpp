@@ -282,6 +282,10 @@ TEST_F(MyAchievementsTest, CountsAndValueChecks) {
 
   saves.reset();
   SaveManager::Instance = nullptr;
+  TestUnlockable priced, free;
+  priced.price = 4;
+  EXPECT_FALSE(MyAchievements::IsPurchased(&priced)) << "no saves: nothing is bought";
+  EXPECT_TRUE(MyAchievements::IsPurchased(&free)) << "but a free one needs no purchase";
   EXPECT_EQ(MyAchievements::NumCompletedAchievements(), 0);
   EXPECT_FALSE(MyAchievements::AreAllQuestsCompleted()) << "no saves";
   MyAchievements::GetAchievementTypeProgress(EAchievementType::Weapons, completed, total, unclaimed);

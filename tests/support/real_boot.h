@@ -24,6 +24,8 @@ inline std::string ContentDir() { return std::string(QUILLRUN_SOURCE_DIR) + "/co
 // program at a fresh install's data folder below root. Returns that folder's error, or "".
 inline std::string BeginRealBootTest(const std::string& root) {
   engine::Engine::Reset();
+  // The mod flags' store is bound to the data folder it was first read from.
+  engine::SharedPreferences::ResetAll();
   ResetRunCoreStatics();
   ResetStaticServices();
   ResetSaveAndDataStatics();
@@ -39,6 +41,7 @@ inline void EndRealBootTest() {
   ResetRunCoreStatics();
   ResetSaveAndDataStatics();
   engine::PlayerPrefs::Reset();
+  engine::SharedPreferences::ResetAll();
   engine::SetAppFolders({});
 }
 

@@ -33,7 +33,8 @@ bool Absent(int code) {
 engine::Result<std::optional<std::string>> ReadModFile(const std::string& name, const char* file) {
   using R = engine::Result<std::optional<std::string>>;
   engine::FileSystem& fs = engine::FileSystem::Current();
-  auto stream = fs.OpenUnder(engine::CurrentAppFolders().files, "Mods/" + name + "/" + file);
+  // Nothing below "Mods" is followed; "Mods" itself is the folder that was listed.
+  auto stream = fs.OpenUnder(AndroidLuaMods::ModsFolder(), name + "/" + file);
   if (!stream) {
     if (Absent(stream.error().code)) return std::optional<std::string>();
     return stream.error();

@@ -1,0 +1,132 @@
+// Lua scripting costs:
+//   build/<dir>/bench/bench_mods_lua_bench
+// - one session event call with a trivial handler ("allocs": the game side's heap allocations per
+//   call; the library's own allocations go through its state's allocator and are not counted);
+// - Apply at a spawn with 20 enabled stat mods of 8 hooks each (a fresh Lua state per mod);
+// - how long the endless-loop fixture runs before its budget ends it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/data/character_data.h"
+#include "core/stats/stat_inventory.h"
+#include "engine/io/io.h"
+#include "engine/launch/launch.h"
+#include "engine/prefs/prefs.h"
+#include "mods/lua/android_lua_mods.h"
+#include "mods/lua/quillrun_lua_binding.h"
+#include "run/inventory/player_inventory.h"
+#include "support/allocation_counter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string BinaryDir() {
+  // The benchmark programs live in <build>/bench/, the library in <build>/.
+  return fs::canonical("/proc/self/exe").parent_path().parent_path().string();
+}
+
+void UseLibrary() {
+  QuillrunLua::UseLibrary(BinaryDir() + "/libquillrun_lua.so");
+}
+
+void BM_SessionEvent(benchmark::State& state) {
+  UseLibrary();
+  auto session = QuillrunLuaSession::Create("function stack_changed(a) return a.input * 2 end");
+  if (!session) {
+    state.SkipWithError(session.message().c_str());
+    return;
+  }
+  const std::string name = "stack_changed";
+  double value = 0;
+  long allocations = 0;
+  for (auto _ : state) {
+    testsupport::g_allocations = 0;
+    testsupport::g_counting = true;
+    LuaCall call = session->Event(name, 3, value);
+    testsupport::g_counting = false;
+    allocations += testsupport::g_allocations;
+    benchmark::DoNotOptimize(call.status);
+  }
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SessionEvent);
+
+// A data folder holding 20 api 2 mods of 8 hooks, and a run inventory to apply them to.
+class SpawnWorld {
+ public:
+  SpawnWorld() {
+    root = fs::current_path() / ("quillrun-bench-" + std::to_string(::getpid()));
+    fs::create_directories(root / "files/Mods");
+    engine::SetAppFolders(
+        {root.string(), (root / "files").string(), (root / "cache").string(), (root / "cache/tmp").string()});
+    engine::SharedPreferences::ResetAll();
+    engine::PlatformBridge::Instance().Reset();
+    const char* hooks[] = {"stat_add:Armor",     "stat_mul:PickupRange", "stat_add:Luck",
+                           "stat_mul:Luck",      "damage_multiplier",    "xp_multiplier",
+                           "stat_add:MaxHealth", "gold_multiplier"};
+    for (int m = 0; m < 20; ++m) {
+      const std::string id = "bench-" + std::to_string(m);
+      fs::create_directories(root / "files/Mods" / id);
+      std::ostringstream manifest;
+      manifest << "{\"id\": \"" << id << "\", \"api\": 2, \"enabled\": true, \"hooks\": [";
+      for (int h = 0; h < 8; ++h) manifest << (h ? ", " : "") << "\"" << hooks[h] << "\"";
+      manifest << "]}";
+      std::ofstream(root / "files/Mods" / id / "manifest.json") << manifest.str();
+      std::ofstream(root / "files/Mods" / id / "main.lua")
+          << "local base = 1 + " << m << " / 100\nreturn 2, base, 1, base, base, base, 5, base\n";
+    }
+    UseLibrary();
+    inventory =
+        std::make_unique<PlayerInventory>(std::make_shared<CharacterData>(), /*ignoreShopItems=*/true);
+    AndroidLuaMods::services.statInventory = [](PlayerInventory& i) { return i.statInventory.get(); };
+    AndroidLuaMods::services.playerStats = [](PlayerInventory& i) { return i.playerStats.get(); };
+    AndroidLuaMods::services.level = [](PlayerInventory&) -> std::optional<int> { return 0; };
+    AndroidLuaMods::services.playerInventory = [this] { return inventory.get(); };
+  }
+  ~SpawnWorld() {
+    AndroidLuaMods::Reset();
+    AndroidLuaMods::services = {};
+    inventory.reset();
+    engine::SharedPreferences::ResetAll();
+    engine::SetAppFolders({});
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  fs::path root;
+  std::unique_ptr<PlayerInventory> inventory;
+};
+
+void BM_ApplyAtSpawn(benchmark::State& state) {
+  SpawnWorld world;
+  AndroidLuaMods::Apply(world.inventory.get());
+  if (AndroidLuaMods::activeKeys.size() != 160u) {
+    state.SkipWithError("the 20 mods did not all apply");
+    return;
+  }
+  for (auto _ : state) AndroidLuaMods::Apply(world.inventory.get());
+  state.counters["keys"] = static_cast<double>(AndroidLuaMods::activeKeys.size());
+}
+BENCHMARK(BM_ApplyAtSpawn)->Unit(benchmark::kMillisecond);
+
+void BM_LoopUntilItsBudgetEnds(benchmark::State& state) {
+  UseLibrary();
+  std::ifstream in(std::string(QUILLRUN_SOURCE_DIR) + "/tests/mods/fixtures/stat/loop/main.lua");
+  std::stringstream script;
+  script << in.rdbuf();
+  double value = 0;
+  for (auto _ : state) {
+    LuaCall call = QuillrunLua::Eval(script.str(), value);
+    if (call.ok()) state.SkipWithError("the loop ended by itself");
+  }
+}
+BENCHMARK(BM_LoopUntilItsBudgetEnds)->Unit(benchmark::kMillisecond);
+
+}  // namespace

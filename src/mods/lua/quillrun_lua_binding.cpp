@@ -12,13 +12,14 @@ namespace {
 // The library's size for error texts; the buffer is always on the caller's stack.
 constexpr std::size_t kErrorSize = 256;
 
-#define QR_LUA_ENTRIES(X)                                                                            \
-  X(quillrun_lua_eval)                                                                               \
-  X(quillrun_lua_eval_values) X(quillrun_lua_session_create) X(quillrun_lua_session_destroy)         \
-      X(quillrun_lua_session_event) X(quillrun_lua_session_map_enemy)                                \
-          X(quillrun_lua_session_tick_context_v3) X(quillrun_lua_session_pre_attack)                 \
-              X(quillrun_lua_session_on_hit_actions) X(quillrun_lua_session_enemy_killed_actions_v2) \
-                  X(quillrun_lua_session_player_damage) X(quillrun_lua_session_weapon_attack)
+#define QR_LUA_ENTRIES(X)                                                                           \
+  X(quillrun_lua_eval)                                                                              \
+  X(quillrun_lua_eval_values)                                                                       \
+  X(quillrun_lua_session_create) X(quillrun_lua_session_destroy) X(quillrun_lua_session_event)      \
+      X(quillrun_lua_session_map_enemy) X(quillrun_lua_session_tick_context_v3)                     \
+          X(quillrun_lua_session_pre_attack) X(quillrun_lua_session_on_hit_actions)                 \
+              X(quillrun_lua_session_enemy_killed_actions_v2) X(quillrun_lua_session_player_damage) \
+                  X(quillrun_lua_session_weapon_attack)
 
 enum class Entry : int {
 #define QR_LUA_ENUM(name) name,
@@ -82,18 +83,30 @@ Fn* Resolve(Entry entry, std::string& error) {
 
 #define QR_LUA_RESOLVE(name, error) Resolve<decltype(name)>(Entry::name, error)
 
-LuaCall Finish(int status, const char* buffer) {
-  LuaCall call;
-  call.status = status;
-  if (status != LuaCall::kOk) call.error.assign(buffer, strnlen(buffer, kErrorSize));
-  return call;
-}
-
 LuaCall Unavailable(std::string error) {
   LuaCall call;
   call.status = LuaCall::kFailed;
   call.error = std::move(error);
   return call;
+}
+
+// Calls the entry point with `args` and the stack's error buffer, or fails naming what is missing.
+template <class Fn, class... Args>
+LuaCall Invoke(Entry entry, Args... args) {
+  std::string missing;
+  Fn* fn = Resolve<Fn>(entry, missing);
+  if (!fn) return Unavailable(std::move(missing));
+  char error[kErrorSize] = {};
+  LuaCall call;
+  call.status = fn(args..., error, sizeof error);
+  if (call.status != LuaCall::kOk) call.error.assign(error, strnlen(error, kErrorSize));
+  return call;
+}
+
+#define QR_LUA_INVOKE(name, ...) Invoke<decltype(name)>(Entry::name, __VA_ARGS__)
+
+LuaCall NoSession() {
+  return Unavailable("The Lua session is closed");
 }
 
 }  // namespace
@@ -106,21 +119,13 @@ void QuillrunLua::UseLibrary(std::string nameOrPath) {
 }
 
 LuaCall QuillrunLua::Eval(const std::string& script, double& value) {
-  std::string missing;
-  auto* fn = QR_LUA_RESOLVE(quillrun_lua_eval, missing);
-  if (!fn) return Unavailable(std::move(missing));
-  char error[kErrorSize] = {};
   value = 0;
-  return Finish(fn(script.c_str(), &value, error, sizeof error), error);
+  return QR_LUA_INVOKE(quillrun_lua_eval, script.c_str(), &value);
 }
 
 LuaCall QuillrunLua::EvalValues(const std::string& script, int count, double* values) {
-  std::string missing;
-  auto* fn = QR_LUA_RESOLVE(quillrun_lua_eval_values, missing);
-  if (!fn) return Unavailable(std::move(missing));
-  char error[kErrorSize] = {};
   for (int i = 0; i < count; ++i) values[i] = 0;
-  return Finish(fn(script.c_str(), count, values, error, sizeof error), error);
+  return QR_LUA_INVOKE(quillrun_lua_eval_values, script.c_str(), count, values);
 }
 
 engine::Result<QuillrunLuaSession> QuillrunLuaSession::Create(const std::string& script) {
@@ -152,101 +157,61 @@ void QuillrunLuaSession::Destroy() {
   destroy_ = nullptr;
 }
 
-namespace {
-LuaCall NoSession() {
-  return Unavailable("The Lua session is closed");
-}
-}  // namespace
-
 LuaCall QuillrunLuaSession::Event(const std::string& name, double input, double& value) {
   value = 0;
   if (!handle_) return NoSession();
-  std::string missing;
-  auto* fn = QR_LUA_RESOLVE(quillrun_lua_session_event, missing);
-  if (!fn) return Unavailable(std::move(missing));
-  char error[kErrorSize] = {};
-  return Finish(fn(handle_, name.c_str(), input, &value, error, sizeof error), error);
+  return QR_LUA_INVOKE(quillrun_lua_session_event, handle_, name.c_str(), input, &value);
 }
 
 LuaCall QuillrunLuaSession::MapEnemy(const std::string& name, int stage, const std::string& enemy,
                                      double& value) {
   value = 0;
   if (!handle_) return NoSession();
-  std::string missing;
-  auto* fn = QR_LUA_RESOLVE(quillrun_lua_session_map_enemy, missing);
-  if (!fn) return Unavailable(std::move(missing));
-  char error[kErrorSize] = {};
-  return Finish(fn(handle_, name.c_str(), stage, enemy.c_str(), &value, error, sizeof error), error);
+  return QR_LUA_INVOKE(quillrun_lua_session_map_enemy, handle_, name.c_str(), stage, enemy.c_str(), &value);
 }
 
 LuaCall QuillrunLuaSession::TickContext(const LuaTickArgs& a, double (&values)[3]) {
   for (double& v : values) v = 0;
   if (!handle_) return NoSession();
-  std::string missing;
-  auto* fn = QR_LUA_RESOLVE(quillrun_lua_session_tick_context_v3, missing);
-  if (!fn) return Unavailable(std::move(missing));
-  char error[kErrorSize] = {};
-  return Finish(fn(handle_, a.stacks, a.healthAvailable, a.hp, a.maxHp, a.shield, a.maxShield, a.time,
-                   a.levelAvailable, a.level, a.managerAvailable, a.managerTime, values, error, sizeof error),
-                error);
+  return QR_LUA_INVOKE(quillrun_lua_session_tick_context_v3, handle_, a.stacks, int{a.healthAvailable}, a.hp,
+                       a.maxHp, a.shield, a.maxShield, a.time, int{a.levelAvailable}, a.level,
+                       int{a.managerAvailable}, a.managerTime, values);
 }
 
 LuaCall QuillrunLuaSession::PreAttack(const LuaAttackArgs& a, double& value) {
   value = 0;
   if (!handle_) return NoSession();
-  std::string missing;
-  auto* fn = QR_LUA_RESOLVE(quillrun_lua_session_pre_attack, missing);
-  if (!fn) return Unavailable(std::move(missing));
-  char error[kErrorSize] = {};
-  return Finish(fn(handle_, a.stacks, a.hasTarget, a.boss, a.elite, a.targetHealth, a.element, a.critical,
-                   a.procCoefficient, &value, error, sizeof error),
-                error);
+  return QR_LUA_INVOKE(quillrun_lua_session_pre_attack, handle_, a.stacks, int{a.hasTarget}, int{a.boss},
+                       int{a.elite}, a.targetHealth, a.element, int{a.critical}, a.procCoefficient, &value);
 }
 
 LuaCall QuillrunLuaSession::OnHitActions(const LuaAttackArgs& a, double (&values)[5]) {
   for (double& v : values) v = 0;
   if (!handle_) return NoSession();
-  std::string missing;
-  auto* fn = QR_LUA_RESOLVE(quillrun_lua_session_on_hit_actions, missing);
-  if (!fn) return Unavailable(std::move(missing));
-  char error[kErrorSize] = {};
-  return Finish(fn(handle_, a.stacks, a.hasTarget, a.boss, a.elite, a.targetHealth, a.element, a.critical,
-                   a.procCoefficient, a.damage, values, error, sizeof error),
-                error);
+  return QR_LUA_INVOKE(quillrun_lua_session_on_hit_actions, handle_, a.stacks, int{a.hasTarget}, int{a.boss},
+                       int{a.elite}, a.targetHealth, a.element, int{a.critical}, a.procCoefficient, a.damage,
+                       values);
 }
 
 LuaCall QuillrunLuaSession::EnemyKilledActions(const LuaAttackArgs& a, double (&values)[4]) {
   for (double& v : values) v = 0;
   if (!handle_) return NoSession();
-  std::string missing;
-  auto* fn = QR_LUA_RESOLVE(quillrun_lua_session_enemy_killed_actions_v2, missing);
-  if (!fn) return Unavailable(std::move(missing));
-  char error[kErrorSize] = {};
-  return Finish(fn(handle_, a.stacks, a.hasTarget, a.boss, a.elite, a.targetHealth, a.element, a.critical,
-                   a.procCoefficient, a.damage, values, error, sizeof error),
-                error);
+  return QR_LUA_INVOKE(quillrun_lua_session_enemy_killed_actions_v2, handle_, a.stacks, int{a.hasTarget},
+                       int{a.boss}, int{a.elite}, a.targetHealth, a.element, int{a.critical},
+                       a.procCoefficient, a.damage, values);
 }
 
 LuaCall QuillrunLuaSession::PlayerDamage(const LuaPlayerDamageArgs& a, double& value) {
   value = 0;
   if (!handle_) return NoSession();
-  std::string missing;
-  auto* fn = QR_LUA_RESOLVE(quillrun_lua_session_player_damage, missing);
-  if (!fn) return Unavailable(std::move(missing));
-  char error[kErrorSize] = {};
-  return Finish(fn(handle_, a.after, a.damage, a.stacks, a.hp, a.maxHp, a.shield, a.maxShield, a.shieldHit,
-                   a.hasEnemy, a.boss, a.elite, a.element, a.critical, &value, error, sizeof error),
-                error);
+  return QR_LUA_INVOKE(quillrun_lua_session_player_damage, handle_, int{a.after}, a.damage, a.stacks, a.hp,
+                       a.maxHp, a.shield, a.maxShield, int{a.shieldHit}, int{a.hasEnemy}, int{a.boss},
+                       int{a.elite}, a.element, int{a.critical}, &value);
 }
 
 LuaCall QuillrunLuaSession::WeaponAttack(const LuaWeaponAttackArgs& a, double& value) {
   value = 0;
   if (!handle_) return NoSession();
-  std::string missing;
-  auto* fn = QR_LUA_RESOLVE(quillrun_lua_session_weapon_attack, missing);
-  if (!fn) return Unavailable(std::move(missing));
-  char error[kErrorSize] = {};
-  return Finish(
-      fn(handle_, a.level, a.enemy.c_str(), a.boss, a.elite, a.hp, a.distance, &value, error, sizeof error),
-      error);
+  return QR_LUA_INVOKE(quillrun_lua_session_weapon_attack, handle_, a.level, a.enemy.c_str(), int{a.boss},
+                       int{a.elite}, a.hp, a.distance, &value);
 }

@@ -60,6 +60,7 @@ GameBootOptions BootOptionsFrom(const engine::AppOptions& options, std::string c
     boot.testTier = options.testRun->tier.value_or(0);
     boot.testStage = options.testRun->stage;
     boot.testWeapons = options.testWeapons;
+    for (const engine::TestItemOption& item : options.testItems) boot.testItems.emplace_back(item.name, item.count);
   }
   return boot;
 }
@@ -145,7 +146,9 @@ int StartGameRun(const GameBootOptions& options) {
   if (options.testRun) {
     std::string error;
     const bool started = WindowRun::Start(
-        [&] { return StartTestRun(options.testMap, options.testTier, options.testStage, options.testWeapons, error); });
+        [&] { return StartTestRun(options.testMap, options.testTier, options.testStage, options.testWeapons, error,
+                            options.testItems);
+        });
     if (!started) {
       std::fprintf(stderr, "quillrun: %s\n", error.empty() ? "the test run could not start; see the log." : error.c_str());
       return error.empty() ? 1 : 2;

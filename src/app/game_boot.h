@@ -3,6 +3,7 @@
 // options into effect; this wires the backends, registers the boot scene holding the root object,
 // starts the default run and drives frames until the run is asked to end.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/input.h"
@@ -24,6 +25,8 @@ struct GameBootOptions {
   int testTier = 0;
   // --test-weapons: the weapon kinds the test run plays with (names as typed; unknown ones fail).
   std::vector<std::string> testWeapons;
+  // --test-items: the items the test run starts with and how many of each (names as typed).
+  std::vector<std::pair<std::string, int>> testItems;
   // --input-script: played through a scripted device source, timed on the real-time clock.
   std::vector<engine::InputScriptEvent> inputScript;
 };
@@ -40,8 +43,8 @@ GameBootOptions BootOptionsFrom(const engine::AppOptions& options, std::string c
 void SeedRandomSources(const engine::AppOptions& options);
 
 // Returns the process exit code: 0 ok, 1 runtime failure (content or boot errors, a stage that
-// could not be generated; logged), 2 an unknown --test-run map, tier or stage or
-// --test-weapons weapon.
+// could not be generated; logged), 2 an unknown --test-run map, tier or stage, --test-weapons
+// weapon or --test-items item.
 int RunGame(const GameBootOptions& options);
 
 // RunGame's steps before its first frame, for the tests that check what the real boot sets up.

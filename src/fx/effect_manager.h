@@ -89,6 +89,9 @@ class EffectManager : public engine::Component {
   engine::Handle<engine::GameObject> magnetFx, electricPlugFx, mirrorFx, zapEffect;
   engine::Handle<EffectPlayer> electricPlugEffect, activeMirrorFx, activeZapFx;
   engine::Handle<engine::GameObject> lanternExplosion;  // read by the lantern item (a LanternExplosion)
+  // The gloves' blasts (effect players; the power glove's a unit ring on the ground, scaled to its
+  // radius). Each glove makes its own copy.
+  engine::Handle<engine::GameObject> gloveBlood, gloveCurse, gloveLightning, glovePoison, glovePower;
   engine::Handle<engine::GameObject> stealItemWui, giveItemWui;  // icons of an item taken or given back
 
   // ---- Desert map events

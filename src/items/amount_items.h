@@ -2,24 +2,10 @@
 // Items read by other systems: the chests, pickups, shrines, stage placement and the player's
 // health look the item up and change their own numbers by it, or read a value the item keeps.
 // None of them acts on its own.
-#include <functional>
 #include <string>
 
 #include "items/item_no_implementation.h"
-
-// What these items need of the run's player. The player sits above the items, so the run layer
-// installs these at boot; not installed (no player): 0.
-struct ItemPlayer {
-  static inline std::function<float()> maxHp;
-  static inline std::function<float()> baseDamage;
-  // Heals the stage player (healing multipliers and bleeding apply there).
-  static inline std::function<void(float amount, bool allowOverheal)> heal;
-  static float MaxHp() { return maxHp ? maxHp() : 0.0f; }
-  static void Heal(float amount, bool allowOverheal) {
-    if (heal) heal(amount, allowOverheal);
-  }
-  static float BaseDamage() { return baseDamage ? baseDamage() : 0.0f; }
-};
+#include "items/item_player.h"
 
 // Each copy adds one more stat line to a weapon upgrade offer (read by the offers).
 class ItemAnvil : public ItemNoImplementation {

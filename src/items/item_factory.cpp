@@ -7,9 +7,12 @@
 #include "engine/text/text.h"
 #include "items/amount_items.h"
 #include "items/credit_cards.h"
+#include "items/glove_items.h"
 #include "items/item_level_cap.h"
 #include "items/item_no_implementation.h"
 #include "items/item_za_warudo.h"
+#include "items/on_hit_items.h"
+#include "items/pre_attack_items.h"
 #include "items/stat_items.h"
 
 std::unique_ptr<ItemBase> ItemFactory::CreateItem(EItem eItem, ItemInventory* inventory) {
@@ -75,6 +78,30 @@ std::unique_ptr<ItemBase> ItemFactory::CreateItem(EItem eItem, ItemInventory* in
     case EItem::Pot: return std::make_unique<ItemPotSteel>(eItem, inventory);
     case EItem::WizardsHat: return std::make_unique<ItemWizardsHat>(eItem, inventory);
     case EItem::ZaWarudo: return std::make_unique<ItemZaWarudo>(eItem, inventory);
+    case EItem::BossBuster: return std::make_unique<ItemBossBuster>(eItem, inventory);
+    case EItem::BrassKnuckles: return std::make_unique<ItemBrassKnuckles>(eItem, inventory);
+    case EItem::GiantFork: return std::make_unique<ItemGiantFork>(eItem, inventory);
+    case EItem::TacticalGlasses: return std::make_unique<ItemTacticalGlasses>(eItem, inventory);
+    case EItem::BloodyCleaver: return std::make_unique<ItemBloodyCleaver>(eItem, inventory);
+    case EItem::Dragonfire: return std::make_unique<ItemDragonfire>(eItem, inventory);
+    case EItem::EagleClaw: return std::make_unique<ItemEagleClaw>(eItem, inventory);
+    case EItem::GrandmasSecretTonic: return std::make_unique<ItemGrandmasSecretTonic>(eItem, inventory);
+    case EItem::IceCrystal: return std::make_unique<ItemIceCrystal>(eItem, inventory);
+    case EItem::IceCube: return std::make_unique<ItemIceCube>(eItem, inventory);
+    case EItem::LightningOrb: return std::make_unique<ItemLightningOrb>(eItem, inventory);
+    case EItem::MoldyCheese: return std::make_unique<ItemMoldyCheese>(eItem, inventory);
+    case EItem::QuinsMask: return std::make_unique<ItemQuinsMask>(eItem, inventory);
+    case EItem::SluttyCannon: return std::make_unique<ItemSluttyCannon>(eItem, inventory);
+    case EItem::Snek: return std::make_unique<ItemSnek>(eItem, inventory);
+    case EItem::SpicyMeatball: return std::make_unique<ItemSpicyMeatball>(eItem, inventory);
+    case EItem::UnstableTransfusion: return std::make_unique<ItemUnstableTransfusion>(eItem, inventory);
+    case EItem::WeebHeadset: return std::make_unique<ItemWeebHeadset>(eItem, inventory);
+    case EItem::Zorver: return std::make_unique<ItemZorver>(eItem, inventory);
+    case EItem::GloveBlood: return std::make_unique<ItemGlovesBlood>(eItem, inventory);
+    case EItem::GloveCurse: return std::make_unique<ItemGlovesCursed>(eItem, inventory);
+    case EItem::GloveLightning: return std::make_unique<ItemGlovesLightning>(eItem, inventory);
+    case EItem::GlovePoison: return std::make_unique<ItemGlovesPoison>(eItem, inventory);
+    case EItem::GlovePower: return std::make_unique<ItemGlovesPower>(eItem, inventory);
     default:
       // The behaviour classes of the other built-in items join here as they are written; until
       // then such an item holds its stack and does nothing else.

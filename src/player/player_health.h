@@ -21,6 +21,7 @@
 #include "core/enums/status_effect.h"
 #include "engine/core/event.h"
 #include "engine/math/math.h"
+#include "items/item_player.h"
 
 class Enemy;
 class Pickup;
@@ -93,7 +94,7 @@ class PlayerHealth : public IStatusEffectTarget {
   static inline engine::Event<PlayerHealth*, float, bool> A_Heal;
   static inline engine::Event<PlayerHealth*> A_MaxValuesChanged;
   static inline engine::Event<PlayerHealth*> A_OverhealUpdate;
-  static inline engine::Event<Enemy*, int> A_LifestealProc;
+  static inline engine::Event<Enemy*, int>& A_LifestealProc = ItemPlayer::A_LifestealProc;
   static inline engine::Event<int> A_LifestealHealing;
 
   // ---- [Seams] ----------------------------------------------------------------------------------

@@ -112,6 +112,18 @@ if grep -Eq "Lua mod [a-z]+: (disabled|package)" "$log"; then fail "a disabled m
 grep -q "Shrines spawned: map=Forest" "$log" || fail "the run with stat mods played no stage"
 cmp -s "$work/mods1.out" "$work/mods2.out" || fail "two runs with stat mods and one seed differ: $(cat "$work/mods1.out" "$work/mods2.out")"
 
+# The test run's items: an unknown name or a count that is not a whole number above 0 is refused
+# the same way; a known list is held from the start (the log says how many kinds).
+for items in "Nothing" "Zorver:0" "Zorver:x"; do
+  "$bin" --headless --frames 1 --data-dir "$work/ti" --test-run --test-items "$items" >"$work/out" 2>&1
+  rc=$?
+  [ $rc -eq 2 ] || fail "--test-items $items exited $rc, want 2"
+  [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--test-items $items printed more than one line: $(cat "$work/out")"
+done
+"$bin" --headless --frames 30 --data-dir "$work/ti2" --test-run --test-items zorver,GloveBlood:3 >"$work/out" 2>&1 ||
+  fail "--test-items zorver,GloveBlood:3 exited $?: $(cat "$work/out")"
+grep -q "Test run items: 2 kinds held" "$work/ti2/logs/quillrun.log" || fail "--test-items did not add its two items"
+
 # Help exits 0.
 "$bin" --help >"$work/out" 2>&1 || fail "--help exited non-zero"
 grep -q -- "--headless" "$work/out" || fail "--help does not list --headless"

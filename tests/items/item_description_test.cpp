@@ -31,10 +31,25 @@ TEST(ItemDescriptionTest, TheItemDataShowsTheFilledDescription) {
   for (Case c : {Case{EItem::Battery, "+8%"}, Case{EItem::Beer, "+20%"}, Case{EItem::Beer, "-5%"},
                  Case{EItem::Chonkplate, "75%"}, Case{EItem::CreditCardRed, "+2.5%"}, Case{EItem::Wrench, "7.5%"},
                  Case{EItem::Wrench, "Charge Shrine"}, Case{EItem::Pot, "10"}, Case{EItem::Pot, "9"},
-                 Case{EItem::TimeBracelet, "Time Bracelet"}, Case{EItem::TurboSocks, "+15%"}}) {
+                 Case{EItem::TimeBracelet, "Time Bracelet"}, Case{EItem::TurboSocks, "+15%"},
+                 Case{EItem::GiantFork, "14"}, Case{EItem::GiantFork, "+15%"}, Case{EItem::GiantFork, "15"},
+                 Case{EItem::GloveLightning, "10s"}, Case{EItem::GloveBlood, "7.5%"}, Case{EItem::GloveBlood, "9s"},
+                 Case{EItem::Zorver, "2%"}, Case{EItem::Zorver, "20x"}}) {
     const std::string text = data.GetItem(c.item)->GetDescription();
     EXPECT_NE(text.find(c.shows), std::string::npos) << engine::EnumName(c.item) << ": " << text;
     EXPECT_EQ(text.find('{'), std::string::npos) << "every placeholder filled: " << text;
+  }
+  // The hit-time items: every named value of their texts is filled.
+  for (EItem item : {EItem::BossBuster, EItem::BrassKnuckles, EItem::GiantFork, EItem::TacticalGlasses,
+                     EItem::BloodyCleaver, EItem::Dragonfire, EItem::EagleClaw, EItem::GrandmasSecretTonic,
+                     EItem::IceCrystal, EItem::IceCube, EItem::LightningOrb, EItem::MoldyCheese, EItem::QuinsMask,
+                     EItem::SluttyCannon, EItem::Snek, EItem::SpicyMeatball, EItem::UnstableTransfusion,
+                     EItem::WeebHeadset, EItem::Zorver, EItem::GloveBlood, EItem::GloveCurse, EItem::GloveLightning,
+                     EItem::GlovePoison, EItem::GlovePower}) {
+    const std::string text = data.GetItem(item)->GetDescription();
+    EXPECT_FALSE(text.empty()) << engine::EnumName(item);
+    EXPECT_EQ(text.find("Missing"), std::string::npos) << engine::EnumName(item) << ": " << text;
+    EXPECT_EQ(text.find('{'), std::string::npos) << engine::EnumName(item) << ": " << text;
   }
   DataManager::Instance = nullptr;
   DataServices::localize = nullptr;

@@ -9,8 +9,11 @@
 #include "engine/loop/loop.h"
 #include "combat/weapon_base.h"
 #include "core/data/weapon_data.h"
+#include "items/glove_items.h"
 #include "items/item_factory.h"
 #include "items/item_level_cap.h"
+#include "items/on_hit_items.h"
+#include "items/pre_attack_items.h"
 #include "support/game_statics.h"
 #include "support/stat_run.h"
 
@@ -242,6 +245,11 @@ TEST_F(StatItemsTest, SetStatOnTheDescriptionOnlyItemChangesNothingAndRaisesNoth
   EXPECT_EQ(anvilLike->GetDescription("plain {value1}"), "plain {value1}") << "no keys: the plain text";
 }
 
+template <class T>
+bool Is(const ItemBase& item) {
+  return typeid(item) == typeid(T);
+}
+
 TEST_F(StatItemsTest, FactoryMakesTheClassOfEachId) {
   ItemInventory inventory;
   EXPECT_NE(dynamic_cast<ItemPotSteel*>(ItemFactory::CreateItem(EItem::Pot, &inventory).get()), nullptr);
@@ -249,6 +257,35 @@ TEST_F(StatItemsTest, FactoryMakesTheClassOfEachId) {
   for (EItem e : {EItem::CageKey, EItem::GoldenRing, EItem::CryptKey}) {
     std::unique_ptr<ItemBase> made = ItemFactory::CreateItem(e, &inventory);
     EXPECT_EQ(typeid(*made), typeid(ItemNoImplementation));
+  }
+  struct Made {
+    EItem item;
+    bool (*isClass)(const ItemBase&);
+  };
+  const Made hitTime[] = {
+      {EItem::BossBuster, &Is<ItemBossBuster>},       {EItem::BrassKnuckles, &Is<ItemBrassKnuckles>},
+      {EItem::GiantFork, &Is<ItemGiantFork>},         {EItem::TacticalGlasses, &Is<ItemTacticalGlasses>},
+      {EItem::BloodyCleaver, &Is<ItemBloodyCleaver>}, {EItem::Dragonfire, &Is<ItemDragonfire>},
+      {EItem::EagleClaw, &Is<ItemEagleClaw>},         {EItem::GrandmasSecretTonic, &Is<ItemGrandmasSecretTonic>},
+      {EItem::IceCrystal, &Is<ItemIceCrystal>},       {EItem::IceCube, &Is<ItemIceCube>},
+      {EItem::LightningOrb, &Is<ItemLightningOrb>},   {EItem::MoldyCheese, &Is<ItemMoldyCheese>},
+      {EItem::QuinsMask, &Is<ItemQuinsMask>},         {EItem::SluttyCannon, &Is<ItemSluttyCannon>},
+      {EItem::Snek, &Is<ItemSnek>},                   {EItem::SpicyMeatball, &Is<ItemSpicyMeatball>},
+      {EItem::UnstableTransfusion, &Is<ItemUnstableTransfusion>}, {EItem::WeebHeadset, &Is<ItemWeebHeadset>},
+      {EItem::Zorver, &Is<ItemZorver>},               {EItem::GloveBlood, &Is<ItemGlovesBlood>},
+      {EItem::GloveCurse, &Is<ItemGlovesCursed>},     {EItem::GloveLightning, &Is<ItemGlovesLightning>},
+      {EItem::GlovePoison, &Is<ItemGlovesPoison>},    {EItem::GlovePower, &Is<ItemGlovesPower>},
+  };
+  for (const Made& m : hitTime) {
+    std::unique_ptr<ItemBase> made = ItemFactory::CreateItem(m.item, &inventory);
+    EXPECT_TRUE(m.isClass(*made)) << engine::EnumName(m.item);
+    // The on-hit and pre-attack families answer their hooks; the glove and on-hit items the on-hit one.
+    const bool preAttack = m.item == EItem::BossBuster || m.item == EItem::BrassKnuckles ||
+                           m.item == EItem::GiantFork || m.item == EItem::TacticalGlasses || m.item == EItem::EagleClaw;
+    EXPECT_EQ(made->HasPreAttackProc(), preAttack) << engine::EnumName(m.item);
+    const bool onHit = !(m.item == EItem::BossBuster || m.item == EItem::BrassKnuckles || m.item == EItem::GiantFork ||
+                         m.item == EItem::TacticalGlasses);
+    EXPECT_EQ(made->HasOnHitEffectProc(), onHit) << engine::EnumName(m.item);
   }
   auto* beer = dynamic_cast<ItemBeer*>(ItemFactory::CreateItem(EItem::Beer, nullptr).get());
   ASSERT_NE(beer, nullptr);

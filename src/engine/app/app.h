@@ -27,6 +27,13 @@ struct SafeAreaOption {
   int x = 0, y = 0, width = 0, height = 0;  // pixels, in the screen's own coordinates
 };
 
+// One entry of --test-items: an item name as typed and how many of it.
+struct TestItemOption {
+  std::string name;
+  int count = 1;
+  bool operator==(const TestItemOption&) const = default;
+};
+
 struct AppOptions {
   bool headless = false;
   int frames = -1;                 // frames to run before exiting; -1 runs until quit
@@ -54,6 +61,9 @@ struct AppOptions {
   // --test-weapons K1,K2 (with --test-run): the weapon kinds the run plays with, as typed; the game
   // checks the names against its weapons.
   std::vector<std::string> testWeapons;
+  // --test-items K[:N],... (with --test-run): the items the run starts with, as typed, and their
+  // counts (1 when not given); the game checks the names against its items.
+  std::vector<TestItemOption> testItems;
   // --input-script FILE: the scripted input a test run plays, parsed (a malformed line is an error).
   std::vector<InputScriptEvent> inputScript;
   bool help = false;

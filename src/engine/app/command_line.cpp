@@ -38,6 +38,7 @@ constexpr FlagInfo kFlags[] = {
     {"--state-hash", "", "at exit, print one line with a hash of the game state"},
     {"--test-run", "[MAP[:TIER[:STAGE]]]", "testing: start this map, tier and stage after boot (default the first map, 0, its first stage)"},
     {"--test-weapons", "K1,K2", "testing, with --test-run: play with these weapons instead of the character's starting weapon"},
+    {"--test-items", "K[:N],...", "testing, with --test-run: start the run holding N (default 1) of each item K"},
     {"--input-script", "FILE", "testing: play input from a file, one \"<seconds> <key|button|axis> <name> <value>\" per line"},
     {"--help", "", "this text"},
 };
@@ -187,6 +188,26 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
         start = comma + 1;
       }
       o.testWeapons = std::move(kinds);
+    } else if (name == "--test-items") {
+      std::vector<TestItemOption> items;
+      std::size_t start = 0;
+      while (start <= v.size()) {
+        std::size_t comma = v.find(',', start);
+        if (comma == std::string_view::npos) comma = v.size();
+        const std::string_view entry = v.substr(start, comma - start);
+        const std::size_t colon = entry.find(':');
+        TestItemOption item;
+        item.name = std::string(entry.substr(0, colon));
+        if (item.name.empty()) return bad("item names separated by commas, each with an optional whole count above 0 (K:N)");
+        if (colon != std::string_view::npos) {
+          const auto n = ParseInt32Strict(entry.substr(colon + 1));
+          if (!n || *n < 1) return bad("item names separated by commas, each with an optional whole count above 0 (K:N)");
+          item.count = *n;
+        }
+        items.push_back(std::move(item));
+        start = comma + 1;
+      }
+      o.testItems = std::move(items);
     } else if (name == "--input-script") {
       if (v.empty()) return bad("a file");
       auto text = FileSystem::Current().ReadTextAtMost(std::string(v), kMaxExtrasFileBytes);
@@ -209,6 +230,7 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (!o.testWeapons.empty() && !o.testRun) return R::Fail("--test-weapons needs --test-run");
+  if (!o.testItems.empty() && !o.testRun) return R::Fail("--test-items needs --test-run");
   return o;
 }
 

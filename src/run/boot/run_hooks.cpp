@@ -3,6 +3,7 @@
 #include "combat/weapon_attack.h"
 #include "fx/animation_effects.h"
 #include "fx/effect_manager.h"
+#include "fx/effect_player.h"
 #include "fx/fx_utility.h"
 
 #include <exception>
@@ -31,6 +32,8 @@
 #include "engine/log/log.h"
 #include "items/amount_items.h"
 #include "items/item_base.h"
+#include "items/item_effects.h"
+#include "items/xp_damager.h"
 #include "items/item_factory.h"
 #include "items/item_utility.h"
 #include "items/amount_items.h"
@@ -406,6 +409,48 @@ void InstallSubsystemHooks() {
   };
 }
 
+// The items' effects come from the stage's hub: hit effects by source and the gloves' blasts.
+void InstallItemEffects() {
+  ItemEffects::enemyHitEffect = [](engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy,
+                                   const std::string& source, bool useSfx) {
+    EffectManager* hub = EffectManager::Instance.get();
+    if (hub && PoolManager::Instance) hub->EnemyHitEffect(hitPos, moveDir, hitEnemy, source, nullptr, useSfx);
+  };
+  ItemEffects::makeGloveEffect = [](EItem glove) -> engine::GameObject* {
+    EffectManager* hub = EffectManager::Instance.get();
+    if (!hub) return nullptr;
+    engine::GameObject* effect = nullptr;
+    switch (glove) {
+      case EItem::GloveBlood: effect = hub->gloveBlood.get(); break;
+      case EItem::GloveCurse: effect = hub->gloveCurse.get(); break;
+      case EItem::GloveLightning: effect = hub->gloveLightning.get(); break;
+      case EItem::GlovePoison: effect = hub->glovePoison.get(); break;
+      case EItem::GlovePower: effect = hub->glovePower.get(); break;
+      default: break;
+    }
+    if (!effect) return nullptr;
+    engine::GameObject* copy = nullptr;
+    if (glove == EItem::GlovePower) {
+      MyPlayer* player = Stage() ? Stage()->GetPlayer() : MyPlayer::Instance.get();
+      engine::Transform* feet = player ? player->feet.get() : nullptr;
+      if (!feet) return nullptr;
+      copy = engine::Instantiate(*effect, feet);
+      copy->transform().SetLocalPosition({0, 0.01f, 0});
+    } else {
+      copy = engine::Instantiate(*effect);
+    }
+    copy->SetActive(true);
+    return copy;
+  };
+  ItemEffects::playEffect = [](engine::GameObject& effect) {
+    if (EffectPlayer* player = effect.GetComponent<EffectPlayer>()) (void)player->Play();
+  };
+  XpDamager::enemyHitEffect = [](engine::Vector3 position, engine::Vector3 direction) {
+    static const std::string source(XpDamager::damageSource);
+    ItemEffects::EnemyHitEffect(position, direction, true, source, true);
+  };
+}
+
 // The template behaviour objects that give items and passives their descriptions.
 void InstallFactories() {
   DataServices::createItem = [](const ItemData& item) -> std::shared_ptr<ItemBase> {
@@ -449,6 +494,7 @@ void InstallRunHooks() {
   InstallSubsystemHooks();
   InstallPickups();
   InstallFactories();
+  InstallItemEffects();
   InstallRunServices();
   InstallRewardHooks();
   InstallChestHooks();
@@ -495,6 +541,10 @@ void RemoveRunHooks() {
   SaveManager::prepareProfileImport = nullptr;
   DataServices::Reset();
   ItemInventory::findPlayerItemInventory = nullptr;
+  ItemEffects::enemyHitEffect = nullptr;
+  ItemEffects::makeGloveEffect = nullptr;
+  ItemEffects::playEffect = nullptr;
+  XpDamager::enemyHitEffect = nullptr;
   RemoveRewardHooks();
   RemoveChestHooks();
   RemovePortalHooks();
@@ -562,6 +612,10 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(DataServices::getTomeLevel), "DataServices::getTomeLevel");
   check(static_cast<bool>(DataServices::describeSpecialTome), "DataServices::describeSpecialTome");
   check(static_cast<bool>(ItemInventory::findPlayerItemInventory), "ItemInventory::findPlayerItemInventory");
+  check(static_cast<bool>(ItemEffects::enemyHitEffect) && static_cast<bool>(ItemEffects::makeGloveEffect) &&
+            static_cast<bool>(ItemEffects::playEffect),
+        "ItemEffects (hit effects, gloves)");
+  check(static_cast<bool>(XpDamager::enemyHitEffect), "XpDamager::enemyHitEffect");
   check(RewardHooksInstalled(), "the reward windows' hooks");
   check(ChestHooksInstalled(), "the chests' hooks");
   check(RunSetupHooksInstalled(), "the run-setup windows' hooks");

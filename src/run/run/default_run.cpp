@@ -7,6 +7,8 @@
 
 #include "core/data/character_data.h"
 #include "core/data/data_manager.h"
+#include "core/data/item_data.h"
+#include "items/item_inventory.h"
 #include "core/data/weapon_data.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
@@ -40,7 +42,7 @@ void RegisterRunStageScenes() {
 }
 
 bool StartTestRun(const std::string& map, int tier, const std::string& stage, const std::vector<std::string>& weapons,
-                  std::string& error) {
+                  std::string& error, const std::vector<std::pair<std::string, int>>& items) {
   DataManager* data = DataManager::Instance;
   if (!data || data->characterData.size() == 0 || data->maps.empty()) {
     error = "the data registry has no character or no map";
@@ -85,17 +87,32 @@ bool StartTestRun(const std::string& map, int tier, const std::string& stage, co
     }
     if (std::find(kinds.begin(), kinds.end(), *kind) == kinds.end()) kinds.push_back(*kind);
   }
+  std::vector<std::pair<EItem, int>> itemCounts;
+  for (const auto& [name, count] : items) {
+    const std::optional<EItem> kind = engine::ParseEnumIgnoreCase<EItem>(name);
+    std::shared_ptr<ItemData> known;
+    if (!kind || !data->TryGetItem(*kind, known) || !known) {
+      error = "--test-items: unknown item \"" + name + "\"";
+      return false;
+    }
+    if (count < 1) {
+      error = "--test-items: item \"" + name + "\" needs a count of 1 or more";
+      return false;
+    }
+    itemCounts.emplace_back(*kind, count);
+  }
   CharacterMenu::selectedCharacter = data->characterData.begin()->first;
   // Generated stages need the stage generator's data; without it the stages are the test floor,
   // and so they are when the launch asks for it (its movement course is there to try things on).
   RegisterRunStageScenes();
-  TestRunRequest request{chosen, tier, stageIndex, std::move(kinds)};
+  TestRunRequest request{chosen, tier, stageIndex, std::move(kinds), std::move(itemCounts)};
   MainMenu* menu = engine::FindObjectOfType<MainMenu>();
   if (!menu) {
     auto config = std::make_shared<RunConfig>();
     config->mapData = chosen;
     config->mapTierIndex = tier;
     config->testWeapons = std::move(request.weapons);
+    config->testItems = std::move(request.items);
     MapController::firstStageIndex = stageIndex;
     MapController::StartNewMap(config);
     return true;
@@ -166,6 +183,7 @@ void TestRunThroughMenu::Update() {
     engine::Log::Info("Test run: the save locks map {0} or tier {1}; set on the run configuration directly",
                       request.map->name, request.tier);
   selection->runConfig->testWeapons = std::move(request.weapons);
+  selection->runConfig->testItems = std::move(request.items);
   MapController::firstStageIndex = request.stageIndex;
   selection->StartMap();
 }
@@ -182,4 +200,11 @@ void ApplyTestWeapons(PlayerInventory& inventory, const std::vector<EWeapon>& we
     held.AddWeapon(data->GetWeapon(kind).get(), nullptr);
   }
   engine::Log::Info("Test run weapons: {0} held", held.GetNumWeapons());
+}
+
+void ApplyTestItems(PlayerInventory& inventory, const std::vector<std::pair<EItem, int>>& items) {
+  if (items.empty() || !inventory.itemInventory) return;
+  ItemInventory& held = *inventory.itemInventory;
+  for (const auto& [kind, count] : items) held.AddItem(kind, count);
+  engine::Log::Info("Test run items: {0} kinds held", held.items.Count());
 }

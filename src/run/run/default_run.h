@@ -5,8 +5,10 @@
 // the flat test floor.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/enums/item.h"
 #include "core/enums/weapon.h"
 #include "engine/core/core.h"
 
@@ -22,14 +24,15 @@ void RegisterRunStageScenes();
 // After boot: `map` (by name, any case; empty: the first enabled map), `tier` (0 to 2) and the
 // stage (its index or name; empty: the first), with the character the launch switches pick at
 // spawn, playing with `weapons` (names of weapon kinds, any case) instead of the starting weapon
-// when any are given. False with `error` set for an unknown map, tier, stage or weapon; nothing is
-// started then.
+// when any are given, and holding `items` (an item name in any case and its count, at least 1)
+// from the start. False with `error` set for an unknown map, tier, stage, weapon or item; nothing
+// is started then.
 // With the main menu in the scene, the frame after it opened the starter goes to map selection,
 // chooses the map's entry and the tier's button and presses start; a map or tier the save still
 // locks is set on the configuration directly, with one log line saying so (the menus themselves
 // never do that). Without a main menu (a test's own first scene) the run starts at once.
 bool StartTestRun(const std::string& map, int tier, const std::string& stage, const std::vector<std::string>& weapons,
-                  std::string& error);
+                  std::string& error, const std::vector<std::pair<std::string, int>>& items = {});
 
 // The starter's choice, waiting for the menu.
 struct TestRunRequest {
@@ -37,6 +40,7 @@ struct TestRunRequest {
   int tier = 0;
   int stageIndex = 0;
   std::vector<EWeapon> weapons;
+  std::vector<std::pair<EItem, int>> items;
 };
 
 // Plays one test run through the menu on the frame after it was made, then goes.
@@ -54,3 +58,8 @@ class TestRunThroughMenu : public engine::Component {
 // weapon is switched off (left on when it is one of them) and every other kind is added once.
 // Nothing for an empty list.
 void ApplyTestWeapons(PlayerInventory& inventory, const std::vector<EWeapon>& weapons);
+
+// The test run's items, added to the freshly built inventory (before a stage player holds it, so
+// the items' count-change reads see the player's base stats) with one log line. Nothing for an
+// empty list.
+void ApplyTestItems(PlayerInventory& inventory, const std::vector<std::pair<EItem, int>>& items);

@@ -119,7 +119,10 @@ std::shared_ptr<PlayerInventory> MapController::GetPlayerInventory(const std::sh
   if (!inventory) {
     DropRunOnEngineReset();
     inventory = std::make_shared<PlayerInventory>(characterData, false);
-    if (runConfig) ApplyTestWeapons(*inventory, runConfig->testWeapons);
+    if (runConfig) {
+      ApplyTestWeapons(*inventory, runConfig->testWeapons);
+      ApplyTestItems(*inventory, runConfig->testItems);
+    }
   }
   return inventory;
 }

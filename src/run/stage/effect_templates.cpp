@@ -28,6 +28,7 @@
 #include "fx/warning_looks.h"
 #include "fx/shrine_spawn_animation.h"
 #include "interactables/interactable_desert_grave.h"
+#include "items/item_projectile.h"
 #include "run/pools/pool_manager.h"
 #include "ui/hud/chest_window_ui.h"
 #include "ui/hud/enemy_hp_bar.h"
@@ -70,9 +71,18 @@ struct Look {
   std::string shake;  // camera-shake preset played when it is made (spheres) or rises (graves); unknown: none
 };
 
+// A homing item projectile: its look and its flight values.
+struct ItemShot {
+  Look look;
+  float projectileSpeed = 0.5f;  // m per physics step
+  float projectileRadius = 0.5f;
+  bool ignoreGroundCollision = false;
+};
+
 struct Document {
   std::map<std::string, Burst> bursts;
   std::map<std::string, Look> looks;
+  std::map<std::string, ItemShot> itemProjectiles;
 };
 
 std::unique_ptr<Document>& Doc() {
@@ -281,6 +291,20 @@ engine::GameObject* QuestTemplate(const char* name) {
   return root;
 }
 
+// A pooled homing projectile of the items: its look on a child, its flight on the root.
+engine::GameObject* ItemProjectileTemplate(const char* name) {
+  auto it = Doc()->itemProjectiles.find(name);
+  if (it == Doc()->itemProjectiles.end()) return nullptr;
+  const ItemShot& shot = it->second;
+  engine::GameObject* root = engine::GameObject::CreateTemplate(name);
+  Primitive(&root->transform(), std::string(name) + "Look", shot.look);
+  auto* projectile = root->AddComponent<ItemProjectile>();
+  projectile->projectileSpeed = shot.projectileSpeed;
+  projectile->projectileRadius = shot.projectileRadius;
+  projectile->ignoreGroundCollision = shot.ignoreGroundCollision;
+  return root;
+}
+
 }  // namespace
 
 engine::Status EffectTemplates::LoadText(std::string_view text) {
@@ -344,6 +368,25 @@ engine::Status EffectTemplates::LoadText(std::string_view text) {
       doc->looks[name] = l;
     }
   }
+  if (const Value* shots = root.Find("itemProjectiles")) {
+    for (const auto& [name, v] : shots->Members()) {
+      const std::string path = "itemProjectiles." + name;
+      if (v.type() != Value::Type::Object) {
+        r.Fail(path, "expected an object");
+        break;
+      }
+      ItemShot shot;
+      r.Color(v, path, shot.look.color);
+      r.Enum(v, path, "shape", shot.look.shape);
+      r.Floats(v, path, "scale", shot.look.scale, 3);
+      r.Float(v, path, "projectileSpeed", shot.projectileSpeed);
+      r.Float(v, path, "projectileRadius", shot.projectileRadius);
+      r.Bool(v, path, "ignoreGroundCollision", shot.ignoreGroundCollision);
+      if (!(shot.projectileSpeed > 0)) r.Fail(path + ".projectileSpeed", "expected a speed above 0");
+      if (!(shot.projectileRadius > 0)) r.Fail(path + ".projectileRadius", "expected a radius above 0");
+      doc->itemProjectiles[name] = shot;
+    }
+  }
   if (!r.ok()) return engine::Status::Fail(r.error);
   Doc() = std::move(doc);
   return engine::Status::Ok();
@@ -368,6 +411,12 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   if (const Burst* b = FindBurst("electricPlug")) hub.electricPlugFx = PlayerTemplate("ElectricPlugFx", *b);
   if (const Burst* b = FindBurst("mirror")) hub.mirrorFx = PlayerTemplate("MirrorFx", *b);
   if (const Burst* b = FindBurst("zap")) hub.zapEffect = PlayerTemplate("ZapEffect", *b);
+  // The gloves' blasts; each glove makes its own copy on its first blast.
+  if (const Burst* b = FindBurst("gloveBlood")) hub.gloveBlood = PlayerTemplate("GloveBloodEffect", *b);
+  if (const Burst* b = FindBurst("gloveCurse")) hub.gloveCurse = PlayerTemplate("GloveCurseEffect", *b);
+  if (const Burst* b = FindBurst("gloveLightning")) hub.gloveLightning = PlayerTemplate("GloveLightningEffect", *b);
+  if (const Burst* b = FindBurst("glovePoison")) hub.glovePoison = PlayerTemplate("GlovePoisonEffect", *b);
+  if (const Burst* b = FindBurst("glovePower")) hub.glovePower = PlayerTemplate("GlovePowerEffect", *b);
   if (const Burst* b = FindBurst("exploderStart")) hub.americanExplosionEffectStart = BurstTemplate("ExploderStart", *b);
   if (const Burst* b = FindBurst("exploderBlast")) {
     engine::GameObject* blast = BurstTemplate("ExploderBlast", *b);
@@ -393,6 +442,15 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   if (const Burst* b = FindBurst("execute")) pools.executeFx = BurstTemplate("ExecuteEffect", *b);
   if (const Burst* b = FindBurst("bloodmark")) pools.bloodmark = BurstTemplate("BloodmarkEffect", *b);
   if (const Burst* b = FindBurst("footstep")) pools.footstepPrefab = BurstTemplate("FootstepDust", *b);
+  if (const Burst* b = FindBurst("zorv")) pools.zorvFx = BurstTemplate("ZorvEffect", *b);
+  if (const Burst* b = FindBurst("freeze")) pools.freezeFx = BurstTemplate("FreezeEffect", *b);
+  if (const Burst* b = FindBurst("grandmaTonic")) pools.grandmaTonicFx = BurstTemplate("GrandmaTonicEffect", *b);
+  if (const Burst* b = FindBurst("quinMask")) pools.quinMaskFx = BurstTemplate("QuinMaskEffect", *b);
+  if (const Burst* b = FindBurst("snek")) pools.snekFx = BurstTemplate("SnekEffect", *b);
+  if (const Burst* b = FindBurst("spicyMeatball")) pools.spicyMeatballFx = BurstTemplate("SpicyMeatballEffect", *b);
+  pools.ghost = ItemProjectileTemplate("ghost");
+  pools.orb = ItemProjectileTemplate("orb");
+  pools.angrySoul = ItemProjectileTemplate("angrySoul");
   if (const Burst* b = FindBurst("enemySpawn")) {
     engine::ParticleSystem* ps = nullptr;
     engine::GameObject* puff = BurstTemplate("EnemySpawnPuff", *b, &ps);

@@ -4,8 +4,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/enums/item.h"
 #include "core/enums/weapon.h"
 
 struct ChallengeData;
@@ -22,6 +24,8 @@ struct RunConfig {
   // The test run's weapons (--test-weapons): when the run's inventory is built they replace the
   // character's starting weapon. Empty: the starting weapon alone, as in every other run.
   std::vector<EWeapon> testWeapons;
+  // The test run's items (--test-items) and their counts, added when the run's inventory is built.
+  std::vector<std::pair<EItem, int>> testItems;
 
   // Enemy numbers scaled by map and tier.
   float GetEnemyHp(float hp) const;

@@ -65,6 +65,10 @@ TEST(CommandLine, AcceptedFlags) {
        [](auto& o) { return o.testRun && o.testWeapons == std::vector<std::string>{"Axe"}; }},
       {{"--test-weapons=bow,Axe,bow", "--test-run", "Forest"},
        [](auto& o) { return o.testRun && o.testWeapons == std::vector<std::string>{"bow", "Axe", "bow"}; }},
+      {{"--test-run", "--test-items", "zorver,GloveBlood:3"},
+       [](auto& o) {
+         return o.testItems == std::vector<engine::TestItemOption>{{"zorver", 1}, {"GloveBlood", 3}};
+       }},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.args));
@@ -105,6 +109,8 @@ TEST(CommandLine, ErrorsAreOneLine) {
   engine::PosixFileSystem fs;
   ASSERT_TRUE(fs.WriteAll(dir / "bad.extras", "ez a true\n\nez b\n"));
   const std::string badFile = dir / "bad.extras";
+  const std::string kItemsWant =
+      "--test-items needs item names separated by commas, each with an optional whole count above 0 (K:N), got ";
   ASSERT_TRUE(fs.WriteAll(dir / "typed.extras", "# a typo\nef quillrun_speed 1,5\n"));
   const std::string typedFile = dir / "typed.extras";
   ASSERT_TRUE(fs.WriteAll(dir / "big.extras", std::string((1 << 20) + 1, '#')));
@@ -150,6 +156,12 @@ TEST(CommandLine, ErrorsAreOneLine) {
       {{"--test-run", "--test-weapons", "Axe,,Bow"}, "--test-weapons needs weapon names separated by commas, got \"Axe,,Bow\""},
       {{"--test-run", "--test-weapons", "Axe,"}, "--test-weapons needs weapon names separated by commas, got \"Axe,\""},
       {{"--test-run", "--test-weapons="}, "--test-weapons needs weapon names separated by commas, got \"\""},
+      {{"--test-items", "Zorver"}, "--test-items needs --test-run"},
+      {{"--test-run", "--test-items", "Zorver:0"}, kItemsWant + "\"Zorver:0\""},
+      {{"--test-run", "--test-items", "Zorver:x"}, kItemsWant + "\"Zorver:x\""},
+      {{"--test-run", "--test-items", "Zorver:1.5"}, kItemsWant + "\"Zorver:1.5\""},
+      {{"--test-run", "--test-items", "Zorver,,Snek"}, kItemsWant + "\"Zorver,,Snek\""},
+      {{"--test-run", "--test-items", ":2"}, kItemsWant + "\":2\""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.args));

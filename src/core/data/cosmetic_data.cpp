@@ -1,5 +1,7 @@
 #include "core/data/cosmetic_data.h"
 
+#include "core/data/character_data.h"
+#include "core/data/data_manager.h"
 #include "core/data/data_services.h"
 #include "engine/text/text.h"
 
@@ -22,8 +24,13 @@ std::string HatData::GetUnlockableTypeDisplayString() const {
 
 std::string SkinData::GetName() const {
   if (!localizedName.IsSet()) return "[MISSING LOCALIZATION]";
+  // The character's own name, as its record reads it; the kind's name when the registry lacks it.
+  const DataManager* data = DataManager::Instance;
+  std::shared_ptr<CharacterData> owner;
+  if (data) data->TryGetCharacterData(character, owner);
+  const std::string kind = engine::Format("{0}", character);
   const std::string characterName =
-      DataServices::Localize("Characters", engine::Format("{0}", character), engine::Format("{0}", character));
+      owner ? owner->GetName() : DataServices::Localize("Characters", kind + "_NAME", kind);
   return UnlockableBase::GetName() + " " + characterName;
 }
 

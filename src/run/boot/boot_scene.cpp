@@ -30,7 +30,7 @@ const std::vector<std::string> kPreloadTables = {"MainMenuOther", "PopupText", "
                                                  "Game_ShadyGuy", "Achievements", "Main Menu", "Other",
                                                  "ChallengesUi", "DynamicWindows", "Maps", "Stages",
                                                  "Characters", "Hats", "Weapons", "Passives", "Unlockables",
-                                                 "ShopItems"};
+                                                 "ShopItems", "Skins"};
 // The notice reads and writes the acceptance in the settings file.
 void InstallNoticeSaves() {
   PhotosensWarning::saves.loaded = [] { return SaveManager::loaded; };

@@ -7,6 +7,7 @@
 
 #include "core/data/character_data.h"
 #include "core/data/cosmetic_data.h"
+#include "core/data/data_manager.h"
 #include "core/data/data_services.h"
 #include "core/data/enemy_data.h"
 #include "core/data/item_data.h"
@@ -258,7 +259,21 @@ TEST_F(Assets, NamesGoThroughLocalization) {
   skin.character = ECharacter::Fox;
   EXPECT_EQ(skin.GetName(), "[MISSING LOCALIZATION]");
   skin.localizedName = {"Skins", "GILDED"};
-  EXPECT_EQ(skin.GetName(), "Skins:GILDED Characters:Fox");
+  EXPECT_EQ(skin.GetName(), "Skins:GILDED Characters:Fox_NAME") << "no registry: the kind's name key";
+  {
+    // The character's record names it, whatever table its text lives in.
+    DataManager registry;
+    auto fox = std::make_shared<CharacterData>();
+    fox->eCharacter = ECharacter::Fox;
+    fox->localizedName = {"Heroes", "FOX"};
+    registry.characterData.Add(ECharacter::Fox, fox);
+    DataManager::Instance = &registry;
+    EXPECT_EQ(skin.GetName(), "Skins:GILDED Heroes:FOX");
+    skin.character = ECharacter::Cl4nk;
+    EXPECT_EQ(skin.GetName(), "Skins:GILDED Characters:Cl4nk_NAME") << "a character the registry lacks";
+    DataManager::Instance = nullptr;
+    skin.character = ECharacter::Fox;
+  }
 
   WeaponData w;
   w.localizedName = {"Weapons", "SWORD_{level}"};

@@ -5,6 +5,7 @@
 
 #include "core/data/data_manager.h"
 #include "core/data/data_services.h"
+#include "core/data/item_data.h"
 #include "core/data/progression_data.h"
 #include "engine/text/enum.h"
 #include "engine/text/text.h"
@@ -126,8 +127,17 @@ TEST_F(LocalizationContentTest, EveryRecordsTextsAreShipped) {
     ExpectFound(a->GetUnlockRequirement(), a->internalName + " requirement");
     ExpectFound(a->GetRewardString(), a->internalName + " reward");
   }
-  for (const auto& u : registry.data.unsortedUnlockables)
+  for (const auto& u : registry.data.unsortedUnlockables) {
     ExpectFound(u->GetUnlockableTypeDisplayString(), u->GetInternalName() + " kind");
+    // An item's texts are written with its effect, which names the values they quote.
+    if (dynamic_cast<const ItemData*>(u.get())) continue;
+    ExpectFound(u->GetName(), u->GetInternalName() + " name");
+    ExpectFound(u->GetDescription(), u->GetInternalName() + " description");
+  }
+  // A quest that unlocks something names it (a skin by its kind and its character).
+  for (const auto& a : registry.data.unsortedAchievements)
+    if (a->unlockable && !dynamic_cast<const ItemData*>(a->unlockable))
+      ExpectFound(a->GetUnlockedString(), a->internalName + " unlocks");
   ASSERT_EQ(registry.data.unsortedShopItems.size(), engine::EnumCount<EShopItem>());
   for (const auto& item : registry.data.unsortedShopItems) {
     ExpectFound(item->GetName(), item->GetInternalName() + " name");

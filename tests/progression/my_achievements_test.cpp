@@ -165,6 +165,8 @@ TEST_F(MyAchievementsTest, VisibilityInTheQuestTabs) {
   data.characterData.Add(ECharacter::Fox, fox);
   SkinData foxSkin;
   foxSkin.character = ECharacter::Fox;
+  SkinData strangerSkin;
+  strangerSkin.character = ECharacter::Cl4nk;
   auto desertQuest = Achievement("a_desert");
   auto desert = std::make_shared<MapData>();
   desert->eMap = EMap::Desert;
@@ -201,6 +203,12 @@ TEST_F(MyAchievementsTest, VisibilityInTheQuestTabs) {
          a.unlockable = &foxSkin;
        },
        [&] { saves->progression->achievements.Add("a_fox"); }, true},
+      {"a skin's quest, its character not in the registry",
+       [&](MyAchievement& a) {
+         a.achievementType = EAchievementType::Skins;
+         a.unlockable = &strangerSkin;
+       },
+       [] {}, false},
       {"a challenge, its map locked", challenge,
        [&] { saves->progression->menuMeta.SetTierCompletion(EMap::Desert, 1); }, false, true},
       {"a challenge, its map open, its tier not won", challenge,

@@ -77,9 +77,10 @@ bool MyAchievement::IsVisible() const {
       // A skin's quest waits for its character; a quest of this tab that unlocks no skin shows.
       const auto* skin = dynamic_cast<const SkinData*>(unlockable);
       if (!skin) return true;
+      // A character the registry lacks cannot be unlocked, so its skins' quests stay hidden.
       const DataManager* data = DataManager::Instance;
-      const std::shared_ptr<CharacterData> character =
-          data ? data->GetCharacterData(skin->character) : nullptr;
+      std::shared_ptr<CharacterData> character;
+      if (data) data->TryGetCharacterData(skin->character, character);
       return character && DataServices::IsUnlockableUnlocked(*character);
     }
     case EAchievementType::Challenges:

@@ -2,7 +2,8 @@
 
 bool FightServices::IsInstalled() {
   return playerHealth && playerStatusEffects && playerDied && heldWeapons && toggleWeapon && wrenchAmount &&
-         takeItem && giveItem && scorePopup && playStageMusic && setPlayerCameraActive && rayToGround;
+         takeItem && giveItem && scorePopup && playStageMusic && setPlayerCameraActive && rayToGround &&
+         damageMultiplierAddition;
 }
 
 void FightServices::Reset() {
@@ -18,4 +19,5 @@ void FightServices::Reset() {
   playStageMusic = nullptr;
   setPlayerCameraActive = nullptr;
   rayToGround = nullptr;
+  damageMultiplierAddition = nullptr;
 }

@@ -58,6 +58,11 @@ struct FightServices {
   // The point below `pos` on the stage's ground within maxDistance, or `pos` itself.
   static inline std::function<engine::Vector3(engine::Vector3 pos, float maxDistance)> rayToGround;
 
+  // ---- Combat --------------------------------------------------------------------------------
+  // CombatScaling.GetDamageMultiplierAddition(): the run's time, final-swarm and stage additions to
+  // enemy damage (0 without a run).
+  static inline std::function<float()> damageMultiplierAddition;
+
   // ---- Wrappers with the defaults above --------------------------------------------------------
   static IStatusEffectTarget* Health() { return playerHealth ? playerHealth() : nullptr; }
   static ::PlayerStatusEffects* StatusEffects() {
@@ -71,6 +76,7 @@ struct FightServices {
     if (toggleWeapon) toggleWeapon(kind, enable);
   }
   static std::optional<int> WrenchAmount() { return wrenchAmount ? wrenchAmount() : std::nullopt; }
+  static float DamageMultiplierAddition() { return damageMultiplierAddition ? damageMultiplierAddition() : 0.0f; }
   static engine::Vector3 RayToGround(engine::Vector3 pos, float maxDistance) {
     return rayToGround ? rayToGround(pos, maxDistance) : pos;
   }

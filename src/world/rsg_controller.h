@@ -16,6 +16,9 @@ class CryptBossRoom : public engine::Component {
   bool isFightingBoss = false;
   bool isBossDefeated = false;  // its boss is dead (the music muffles outside the final swarm)
   engine::Handle<engine::GameObject> interactableGhostBossLeave;  // its leave marker
+  // How far the room's lights are up (1 full); its lamps only burn down while it is at least 0.85.
+  // Stays at 1 until the room darkens itself.
+  static inline float darknessLightIntensityMultiplier = 1;
 };
 
 class RsgStart : public engine::Component {

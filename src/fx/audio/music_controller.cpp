@@ -242,7 +242,7 @@ void MusicController::RefreshFilter() {
     FinalFightController* fight = finalFightController.get();
     if (!fight) {
       finalFightController = engine::FindObjectOfType<FinalFightController>();
-    } else if (fight->isBossDefeated && !RunState::IsFinalSwarm()) {
+    } else if (fight->isBossDefeated() && !RunState::IsFinalSwarm()) {
       desiredLowpass = static_cast<float>(lowpassLow);
     }
   }

@@ -1,5 +1,6 @@
 #include "run/boot/fight_hooks.h"
 
+#include "combat/combat_scaling.h"
 #include "combat/raycast_utility.h"
 #include "enemies/fight_services.h"
 #include "fx/audio/music_controller.h"
@@ -82,6 +83,10 @@ void InstallFightHooks() {
   };
   S::rayToGround = [](engine::Vector3 pos, float maxDistance) {
     return RaycastUtility::RayToGround(pos, maxDistance);
+  };
+  S::damageMultiplierAddition = [] {
+    float base = 0, swarm = 0, stage = 0;
+    return CombatScaling::GetDamageMultiplierAddition(base, swarm, stage);
   };
 }
 

@@ -88,6 +88,7 @@ class EffectManager : public engine::Component {
   // ---- Item and passive effects, made once and replayed
   engine::Handle<engine::GameObject> magnetFx, electricPlugFx, mirrorFx, zapEffect;
   engine::Handle<EffectPlayer> electricPlugEffect, activeMirrorFx, activeZapFx;
+  engine::Handle<engine::GameObject> campfire;  // read by the campfire item (a Campfire)
   engine::Handle<engine::GameObject> lanternExplosion;  // read by the lantern item (a LanternExplosion)
   // The gloves' blasts (effect players; the power glove's a unit ring on the ground, scaled to its
   // radius). Each glove makes its own copy.

@@ -1,8 +1,10 @@
 #pragma once
-// The player's active ability, ticked last in the run inventory's physics step.
+// The player's active ability, ticked last in the run inventory's physics step. Nothing in the
+// game calls Use: the dash is not bound to an input, so it runs only when a caller asks for it.
 #include <cstdint>
 #include <memory>
 
+#include "engine/math/math.h"
 #include "engine/text/enum.h"
 
 #define QR_EABILTIYACTIVE(X) X(Dash, 0)
@@ -11,24 +13,43 @@ QR_ENUM(EAbiltiyActive, int32_t, QR_EABILTIYACTIVE)
 class ActiveAbility {
  public:
   virtual ~ActiveAbility() = default;
-  virtual void Init() {}
+  float readyAtTime = 0;  // game time; 0 at creation, so the ability starts ready
+
   virtual void Tick() {}
+  virtual void Init() {}
+  virtual void Cleanup() {}
+  virtual void UseImplementation() {}
+  virtual float GetCooldown() const { return 0; }
+
+  bool IsReady() const;
+  // When ready: ready again GetCooldown() seconds from now, then the ability acts. Otherwise nothing.
+  void Use();
 };
 
-// A short burst along the player's wish direction. `isDashing` holds from Use until `duration`
-// seconds of game time have passed; the player's movement reads it while it moves the player.
+// A burst of `dashSpeed` (or the current horizontal speed + half of it, when faster) along the
+// player's wish direction, flattened onto the ground it stands on, for `dashDuration` seconds of
+// game time. While it lasts the movement's `isDashing` is set (the movement step applies no forces
+// and the dash particles show), gravity is off and the player passes through enemies; at its end
+// the pre-dash horizontal speed carries on along the dash direction.
 class AbilityDash : public ActiveAbility {
  public:
-  AbilityDash(float duration, float speed) : duration(duration), speed(speed) {}
+  AbilityDash(float dashDuration, float dashSpeed) : dashDuration(dashDuration), dashSpeed(dashSpeed) {}
 
-  float duration;       // seconds of game time
-  float speed;          // units per second along the dash direction
+  float dashDuration;  // seconds of game time
+  float dashSpeed;     // units per second
+  float dashOverAtTime = 0;
   bool isDashing = false;
-  float dashTimeLeft = 0;
+  engine::Vector3 dashDir;
+  engine::Vector3 preDashVel;  // horizontal
+  float dashSpeedToUse = 0;
 
-  // Starts a dash; a dash in progress is not restarted.
-  bool Use();
   void Tick() override;
+  void UseImplementation() override;
+  float GetCooldown() const override { return 1.5f; }
+
+ private:
+  void DashFinished();
+  static void SetPlayerHitsEnemies(bool on);
 };
 
 class ActiveAbilityFactory {

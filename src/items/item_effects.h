@@ -21,6 +21,51 @@ struct ItemEffects {
   // Plays the effect player on the object (particles and sound, throttled by the player itself).
   static inline std::function<void(engine::GameObject& effect)> playEffect;
 
+  // A new campfire object from the hub's campfire template (inactive, carrying a Campfire); none
+  // without the hub or the template.
+  static inline std::function<engine::GameObject*()> makeCampfire;
+
+  // The hub's open normal chest at the point, turned toward the player; none without the hub.
+  static inline std::function<void(engine::Vector3 point)> spawnOpenChest;
+
+  // The hub's zap effect at a point; the passives' sounds (the bullseye blast, the player's flex).
+  static inline std::function<void(engine::Vector3 pos)> zapEffect;
+  static inline std::function<void()> bullseyeSound;
+  static inline std::function<void()> flexSound;
+
+  static void ZapEffect(engine::Vector3 pos) {
+    if (zapEffect) zapEffect(pos);
+  }
+  static void BullseyeSound() {
+    if (bullseyeSound) bullseyeSound();
+  }
+  static void FlexSound() {
+    if (flexSound) flexSound();
+  }
+  // The hub's ghost launched from the player (a full pool adds the damage to a ghost in flight);
+  // the magnet effect on the player; a new lantern blast object from the hub's template (inactive)
+  // and its size.
+  static inline std::function<void(float damage, float duration, const std::string& source)> spawnGhost;
+  static inline std::function<void()> magnetEffect;
+  static inline std::function<engine::GameObject*()> makeLanternExplosion;
+  static inline std::function<void(engine::GameObject& blast, float radius)> setLanternRadius;
+
+  static void SpawnGhost(float damage, float duration, const std::string& source) {
+    if (spawnGhost) spawnGhost(damage, duration, source);
+  }
+  static void MagnetEffect() {
+    if (magnetEffect) magnetEffect();
+  }
+  static engine::GameObject* MakeLanternExplosion() {
+    return makeLanternExplosion ? makeLanternExplosion() : nullptr;
+  }
+  static void SetLanternRadius(engine::GameObject& blast, float radius) {
+    if (setLanternRadius) setLanternRadius(blast, radius);
+  }
+  static void SpawnOpenChest(engine::Vector3 point) {
+    if (spawnOpenChest) spawnOpenChest(point);
+  }
+  static engine::GameObject* MakeCampfire() { return makeCampfire ? makeCampfire() : nullptr; }
   static void EnemyHitEffect(engine::Vector3 hitPos, engine::Vector3 moveDir, bool hitEnemy,
                              const std::string& source, bool useSfx) {
     if (enemyHitEffect) enemyHitEffect(hitPos, moveDir, hitEnemy, source, useSfx);

@@ -14,6 +14,8 @@
 #include "items/on_hit_items.h"
 #include "items/pre_attack_items.h"
 #include "items/stat_items.h"
+#include "items/ticking_effect_items.h"
+#include "items/ticking_stat_items.h"
 
 std::unique_ptr<ItemBase> ItemFactory::CreateItem(EItem eItem, ItemInventory* inventory) {
   if (DataManager* data = DataManager::Instance) {
@@ -102,6 +104,19 @@ std::unique_ptr<ItemBase> ItemFactory::CreateItem(EItem eItem, ItemInventory* in
     case EItem::GloveLightning: return std::make_unique<ItemGlovesLightning>(eItem, inventory);
     case EItem::GlovePoison: return std::make_unique<ItemGlovesPoison>(eItem, inventory);
     case EItem::GlovePower: return std::make_unique<ItemGlovesPower>(eItem, inventory);
+    case EItem::BeefyRing: return std::make_unique<ItemBeefyRing>(eItem, inventory);
+    case EItem::GamerGoggles: return std::make_unique<ItemGamerGoggles>(eItem, inventory);
+    case EItem::Gasmask: return std::make_unique<ItemGasmask>(eItem, inventory);
+    case EItem::IdleJuice: return std::make_unique<ItemIdleJuice>(eItem, inventory);
+    case EItem::Rollerblades: return std::make_unique<ItemRollerblades>(eItem, inventory);
+    case EItem::SpikyShield: return std::make_unique<ItemSpikyShield>(eItem, inventory);
+    case EItem::Campfire: return std::make_unique<ItemCampfire>(eItem, inventory);
+    case EItem::SuckyMagnet: return std::make_unique<ItemSuckyHoof>(eItem, inventory);
+    case EItem::BobDead: return std::make_unique<ItemBobDead>(eItem, inventory);
+    case EItem::Ghost: return std::make_unique<ItemGhost>(eItem, inventory);
+    case EItem::BobsLantern: return std::make_unique<ItemBobLantern>(eItem, inventory);
+    case EItem::EnergyCore: return std::make_unique<ItemEnergyCore>(eItem, inventory);
+    case EItem::GoldenSneakers: return std::make_unique<ItemGoldenSneakers>(eItem, inventory);
     default:
       // The behaviour classes of the other built-in items join here as they are written; until
       // then such an item holds its stack and does nothing else.

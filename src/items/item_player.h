@@ -1,12 +1,20 @@
 #pragma once
-// What the items need of the run's player. The player sits above the items, so the run layer
-// installs the calls at boot (not installed, no player: 0 and nothing), and the player's events
-// that items listen to are declared here; the player raises them under its own names.
+// What the items and passives need of the run's player. The player sits above the items, so the
+// run layer installs the calls at boot (not installed, no player: 0, false and nothing), and the
+// player's events that items listen to are declared here or reached through pointers to the
+// player's own events, which the boot sets (none: nobody subscribes).
 #include <functional>
+#include <optional>
+#include <vector>
 
+#include "engine/core/core.h"
 #include "engine/core/event.h"
+#include "engine/math/math.h"
+#include "engine/physics/physics.h"
 
 class Enemy;
+class PlayerHealth;
+struct DamageContainer;
 
 struct ItemPlayer {
   static inline std::function<float()> maxHp;
@@ -22,4 +30,63 @@ struct ItemPlayer {
   // The enemy whose hit earned the player lifesteal points, and the points (PlayerHealth raises
   // it as its A_LifestealProc).
   static inline engine::Event<Enemy*, int> A_LifestealProc;
+
+  // The player's own events, as pointers the boot sets (process scope).
+  static inline engine::Event<int>* levelUpEvent = nullptr;  // PlayerXp::A_LevelUp
+  static inline engine::Event<DamageContainer&, bool>* checkStopDamageEvent =
+      nullptr;  // PlayerHealth::A_CheckStopDamage
+  static inline engine::Event<engine::Handle<Enemy>>* evadedEvent = nullptr;  // PlayerHealth::A_Evaded
+  static inline engine::Event<PlayerHealth*, const DamageContainer&, bool>* takeDamageEvent =
+      nullptr;  // PlayerHealth::A_TakeDamage
+
+  // The run's level, health (current plus overheal over maximum plus overheal) and gold.
+  static inline std::function<int()> level;
+  static inline std::function<int()> combinedHp;
+  static inline std::function<int()> combinedMaxHp;
+  static inline std::function<float()> gold;
+  static inline std::function<bool()> isDead;
+  // The stage player's position; none without one.
+  static inline std::function<std::optional<engine::Vector3>()> position;
+  // The player model's facing (horizontal, normalised); forward without a model.
+  static inline std::function<engine::Vector3()> facing;
+  static inline std::function<bool()> jumpHeld;  // the jump action is held
+
+  // The player's movement: its body, what it wants and where it stands.
+  static inline std::function<engine::Rigidbody*()> body;
+  static inline std::function<engine::Vector3()> wishDir;
+  static inline std::function<bool()> grounded;
+  static inline std::function<engine::Vector3()> groundNormal;
+  static inline std::function<float()> speedHorizontal;  // units per second
+  static inline std::function<float()> maxSpeed;         // the movement's maximum, with its multiplier
+  static inline std::function<float()> baseMoveSpeed;    // the maximum before the move-speed multiplier
+  static inline std::function<bool()> canFloat;
+  static inline std::function<float()> fallSpeed;  // vertical velocity at the start of the step
+  static inline std::function<void(bool)> setDashing;
+  static inline std::function<bool()> isDashing;
+
+  static int Level() { return level ? level() : 0; }
+  static int CombinedHp() { return combinedHp ? combinedHp() : 0; }
+  static int CombinedMaxHp() { return combinedMaxHp ? combinedMaxHp() : 0; }
+  static float Gold() { return gold ? gold() : 0.0f; }
+  static bool IsDead() { return isDead && isDead(); }
+  static std::optional<engine::Vector3> Position() { return position ? position() : std::nullopt; }
+  static engine::Vector3 Facing() { return facing ? facing() : engine::Vector3(0, 0, 1); }
+  static bool JumpHeld() { return jumpHeld && jumpHeld(); }
+  static engine::Rigidbody* Body() { return body ? body() : nullptr; }
+  static engine::Vector3 WishDir() { return wishDir ? wishDir() : engine::Vector3(); }
+  static bool Grounded() { return grounded && grounded(); }
+  static engine::Vector3 GroundNormal() { return groundNormal ? groundNormal() : engine::Vector3(); }
+  static float SpeedHorizontal() { return speedHorizontal ? speedHorizontal() : 0.0f; }
+  static float MaxSpeed() { return maxSpeed ? maxSpeed() : 0.0f; }
+  static float BaseMoveSpeed() { return baseMoveSpeed ? baseMoveSpeed() : 0.0f; }
+  static bool CanFloat() { return canFloat && canFloat(); }
+  static float FallSpeed() { return fallSpeed ? fallSpeed() : 0.0f; }
+  static void SetDashing(bool on) {
+    if (setDashing) setDashing(on);
+  }
+  static bool IsDashing() { return isDashing && isDashing(); }
+
+  // Every call above, as MissingRunHooks names them; empty when the boot installed them all.
+  static std::vector<const char*> Missing();
+  static void Reset();
 };

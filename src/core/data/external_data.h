@@ -73,3 +73,12 @@ class VantreloExternalMapData : public MapData {
 
 // A script is present, without NUL and at most 64 KiB of UTF-8.
 bool IsValidLuaSource(const std::string& source);
+
+// A content character's passive: per level, a Flat bonus of perLevel[i] x the level on stats[i].
+class VantreloLevelPassiveData : public PassiveData {
+ public:
+  std::string displayName;
+  std::string description;
+  std::vector<EStat> stats;
+  std::vector<float> perLevel;  // the same length as stats
+};

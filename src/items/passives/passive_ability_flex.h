@@ -1,9 +1,3 @@
 #pragma once
-// The flex passive's ready signal: true when it has recharged, false when it is used. The
-// player's model shows the ready state.
-#include "engine/core/event.h"
-
-class PassiveAbilityFlex {
- public:
-  static inline engine::Event<bool> A_FlexReady;
-};
+// The flex passive, whose ready signal the player's model shows.
+#include "items/passives/combat_passives.h"

@@ -2,6 +2,7 @@
 
 #include "core/effects/player_status_effects.h"
 #include "fx/transition_ui.h"
+#include "items/passives/combat_passives.h"
 #include "pickups/money_utility.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
@@ -13,6 +14,7 @@
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
+#include "ui/hud/hud_markers.h"
 #include "ui/hud/hud_services.h"
 
 namespace {
@@ -97,6 +99,13 @@ void InstallHudHooks() {
     CinematicBars* bars = CinematicBars::Instance.get();
     return bars && bars->IsShowing();
   };
+  H::isMarkedEnemy = [](const Enemy& enemy) { return PassiveAbilityBullseye::IsMarkedEnemy(&enemy); };
+  ZapBar::findZapAbility = []() -> PassiveAbilityZooma* {
+    MyPlayer* player = StagePlayer();
+    return player && player->inventory ? dynamic_cast<PassiveAbilityZooma*>(player->inventory->passiveAbility.get())
+                                       : nullptr;
+  };
+  ZapBar::chargeOf = [](const PassiveAbilityZooma& zap) { return zap.GetProgress(); };
 }
 
 void RemoveHudHooks() {
@@ -126,6 +135,11 @@ void RemoveHudHooks() {
   H::aim = nullptr;
   H::stageTimeMax = nullptr;
   H::cinematicBarsShowing = nullptr;
+  H::isMarkedEnemy = nullptr;
+  ZapBar::findZapAbility = nullptr;
+  ZapBar::chargeOf = nullptr;
 }
 
-bool HudHooksInstalled() { return HudServices::Installed(); }
+bool HudHooksInstalled() {
+  return HudServices::Installed() && HudServices::isMarkedEnemy && ZapBar::findZapAbility && ZapBar::chargeOf;
+}

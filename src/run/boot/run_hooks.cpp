@@ -2,7 +2,10 @@
 
 #include "combat/weapon_attack.h"
 #include "fx/animation_effects.h"
+#include "enemies/kill_enemy_trigger.h"
+#include "fx/audio/audio_manager.h"
 #include "fx/effect_manager.h"
+#include "fx/explosions.h"
 #include "fx/effect_player.h"
 #include "fx/fx_utility.h"
 
@@ -39,8 +42,10 @@
 #include "items/amount_items.h"
 #include "items/credit_cards.h"
 #include "items/item_inventory.h"
+#include "items/item_player.h"
 #include "items/passives/passive_ability.h"
 #include "mods/lua/android_lua_mods.h"
+#include "mods/vantrelo_level_passive.h"
 #include "mods/vantrelo_map_lua_hooks.h"
 #include "mods/vantrelo_stacking_item.h"
 #include "pickups/pickup.h"
@@ -49,10 +54,13 @@
 #include "platform/android/android_profile_import.h"
 #include "platform/android/input/android_input_backend.h"
 #include "player/my_player.h"
+#include "progression/my_achievements.h"
 #include "player/player_animations.h"
 #include "player/player_effects.h"
 #include "player/player_health.h"
 #include "player/player_movement.h"
+#include "player/player_input.h"
+#include "player/player_renderer.h"
 #include "player/player_xp.h"
 #include "progression/challenges_tracker.h"
 #include "ui/menus/config_warning.h"
@@ -442,6 +450,47 @@ void InstallItemEffects() {
     copy->SetActive(true);
     return copy;
   };
+  ItemEffects::makeCampfire = []() -> engine::GameObject* {
+    EffectManager* hub = EffectManager::Instance.get();
+    engine::GameObject* fire = hub ? hub->campfire.get() : nullptr;
+    if (!fire) return nullptr;
+    engine::GameObject* copy = engine::Instantiate(*fire);
+    copy->SetActive(false);
+    return copy;
+  };
+  KillEnemyTrigger::tryUnlockAchievement = [](const std::string& name) { MyAchievements::TryUnlock(name); };
+  ItemEffects::spawnOpenChest = [](engine::Vector3 point) {
+    EffectManager* hub = EffectManager::Instance.get();
+    if (hub && hub->openChestNormal) hub->SpawnChestForcePosition(hub->openChestNormal.get(), point);
+  };
+  ItemEffects::spawnGhost = [](float damage, float duration, const std::string& source) {
+    if (EffectManager* hub = EffectManager::Instance.get()) hub->SpawnGhostProjectile(damage, duration, source);
+  };
+  ItemEffects::magnetEffect = [] {
+    if (EffectManager* hub = EffectManager::Instance.get()) hub->MagnetEffect();
+  };
+  ItemEffects::makeLanternExplosion = []() -> engine::GameObject* {
+    EffectManager* hub = EffectManager::Instance.get();
+    engine::GameObject* blast = hub ? hub->lanternExplosion.get() : nullptr;
+    if (!blast) return nullptr;
+    engine::GameObject* copy = engine::Instantiate(*blast);
+    copy->SetActive(false);
+    if (LanternExplosion* sphere = copy->GetComponent<LanternExplosion>()) sphere->disableOnFinish = true;
+    return copy;
+  };
+  ItemEffects::setLanternRadius = [](engine::GameObject& blast, float radius) {
+    if (LanternExplosion* sphere = blast.GetComponent<LanternExplosion>()) sphere->SetRadius(radius);
+  };
+  ItemEffects::zapEffect = [](engine::Vector3 pos) {
+    if (EffectManager* hub = EffectManager::Instance.get()) hub->ZapEffect(pos);
+  };
+  ItemEffects::bullseyeSound = [] {
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->Bullseye();
+  };
+  ItemEffects::flexSound = [] {
+    MyPlayer* player = Stage() ? Stage()->GetPlayer() : MyPlayer::Instance.get();
+    if (player && player->playerSfxs) player->playerSfxs->Flex();
+  };
   ItemEffects::playEffect = [](engine::GameObject& effect) {
     if (EffectPlayer* player = effect.GetComponent<EffectPlayer>()) (void)player->Play();
   };
@@ -452,6 +501,105 @@ void InstallItemEffects() {
 }
 
 // The template behaviour objects that give items and passives their descriptions.
+// What the items and passives ask of the stage player, its movement and its events.
+void InstallItemPlayer() {
+  ItemPlayer::levelUpEvent = &PlayerXp::A_LevelUp;
+  ItemPlayer::checkStopDamageEvent = &PlayerHealth::A_CheckStopDamage;
+  ItemPlayer::evadedEvent = &PlayerHealth::A_Evaded;
+  ItemPlayer::takeDamageEvent = &PlayerHealth::A_TakeDamage;
+  auto player = []() -> MyPlayer* { return Stage() ? Stage()->GetPlayer() : MyPlayer::Instance.get(); };
+  auto movement = [player]() -> PlayerMovement* {
+    MyPlayer* p = player();
+    return p ? p->Movement() : nullptr;
+  };
+  auto health = [player]() -> PlayerHealth* {
+    MyPlayer* p = player();
+    return p && p->inventory ? RunState::InventoryHealth(*p->inventory) : nullptr;
+  };
+  ItemPlayer::level = [player] {
+    MyPlayer* p = player();
+    return p && p->inventory ? p->inventory->GetCharacterLevel() : 0;
+  };
+  ItemPlayer::combinedHp = [health] {
+    PlayerHealth* h = health();
+    return h ? h->GetCombinedHp() : 0;
+  };
+  ItemPlayer::combinedMaxHp = [health] {
+    PlayerHealth* h = health();
+    return h ? h->GetCombinedMaxHp() : 0;
+  };
+  ItemPlayer::gold = [player] {
+    MyPlayer* p = player();
+    return p && p->inventory ? p->inventory->gold() : 0.0f;
+  };
+  ItemPlayer::isDead = [player] {
+    MyPlayer* p = player();
+    return p && p->IsDead();
+  };
+  ItemPlayer::position = [player]() -> std::optional<engine::Vector3> {
+    MyPlayer* p = player();
+    if (!p) return std::nullopt;
+    return p->transform().position();
+  };
+  ItemPlayer::facing = [player] {
+    MyPlayer* p = player();
+    engine::Vector3 f = p && p->playerRenderer ? p->playerRenderer->transform().forward() : engine::Vector3(0, 0, 1);
+    f.y = 0;
+    return f.sqrMagnitude() < 1e-10f ? engine::Vector3(0, 0, 1) : f.normalized();
+  };
+  ItemPlayer::jumpHeld = [player] {
+    MyPlayer* p = player();
+    PlayerInput* input = p ? p->Input() : nullptr;
+    return input && input->IsHoldingJump();
+  };
+  ItemPlayer::body = [movement]() -> engine::Rigidbody* {
+    PlayerMovement* m = movement();
+    return m ? m->GetRb() : nullptr;
+  };
+  ItemPlayer::wishDir = [movement] {
+    PlayerMovement* m = movement();
+    return m ? m->GetWishDir() : engine::Vector3();
+  };
+  ItemPlayer::grounded = [movement] {
+    PlayerMovement* m = movement();
+    return m && m->grounded;
+  };
+  ItemPlayer::groundNormal = [movement] {
+    PlayerMovement* m = movement();
+    return m ? m->DashSurfaceNormal() : engine::Vector3();
+  };
+  ItemPlayer::speedHorizontal = [movement] {
+    PlayerMovement* m = movement();
+    return m ? m->GetSpeedHorizontal() : 0.0f;
+  };
+  ItemPlayer::maxSpeed = [movement] {
+    PlayerMovement* m = movement();
+    return m ? m->movementValues.GetMaxSpeed() : 0.0f;
+  };
+  ItemPlayer::baseMoveSpeed = [player] {
+    MyPlayer* p = player();
+    return p ? p->baseMovementSpeed : 0.0f;
+  };
+  ItemPlayer::canFloat = [movement] {
+    PlayerMovement* m = movement();
+    return m && m->CanFloat();
+  };
+  ItemPlayer::fallSpeed = [movement] {
+    PlayerMovement* m = movement();
+    return m ? m->HoarderFallSpeed() : 0.0f;
+  };
+  ItemPlayer::setDashing = [movement](bool on) {
+    if (PlayerMovement* m = movement()) m->isDashing = on;
+  };
+  ItemPlayer::isDashing = [movement] {
+    PlayerMovement* m = movement();
+    return m && m->isDashing;
+  };
+  PassiveAbilityFactory::createContentPackagePassive = [](const VantreloLevelPassiveData& data) {
+    return std::unique_ptr<PassiveAbility>(std::make_unique<VantreloLevelPassive>(data));
+  };
+}
+
 void InstallFactories() {
   DataServices::createItem = [](const ItemData& item) -> std::shared_ptr<ItemBase> {
     try {
@@ -466,6 +614,9 @@ void InstallFactories() {
   };
   DataServices::createPassive = [](const PassiveData& passive) -> std::shared_ptr<PassiveAbility> {
     return PassiveAbilityFactory::CreatePassiveAbility(&passive);
+  };
+  DataServices::describePassive = [](const PassiveAbility& passive, const std::string& localizedDescription) {
+    return passive.GetDescription(localizedDescription);
   };
 }
 
@@ -494,6 +645,7 @@ void InstallRunHooks() {
   InstallSubsystemHooks();
   InstallPickups();
   InstallFactories();
+  InstallItemPlayer();
   InstallItemEffects();
   InstallRunServices();
   InstallRewardHooks();
@@ -528,6 +680,8 @@ void RemoveRunHooks() {
   EnemySpecialAttackPrefab::takeAttackEffect = nullptr;
   EnemyAttackEffectPrefab::returnAttackEffect = nullptr;
   ItemFactory::createContentPackageItem = nullptr;
+  ItemPlayer::Reset();
+  PassiveAbilityFactory::createContentPackagePassive = nullptr;
   EffectTriggers::pickupKind = nullptr;
   PickupServices::Reset();
   GoldFilterUI::stonksTime = nullptr;
@@ -544,6 +698,16 @@ void RemoveRunHooks() {
   ItemEffects::enemyHitEffect = nullptr;
   ItemEffects::makeGloveEffect = nullptr;
   ItemEffects::playEffect = nullptr;
+  ItemEffects::makeCampfire = nullptr;
+  ItemEffects::spawnOpenChest = nullptr;
+  KillEnemyTrigger::tryUnlockAchievement = nullptr;
+  ItemEffects::zapEffect = nullptr;
+  ItemEffects::spawnGhost = nullptr;
+  ItemEffects::magnetEffect = nullptr;
+  ItemEffects::makeLanternExplosion = nullptr;
+  ItemEffects::setLanternRadius = nullptr;
+  ItemEffects::bullseyeSound = nullptr;
+  ItemEffects::flexSound = nullptr;
   XpDamager::enemyHitEffect = nullptr;
   RemoveRewardHooks();
   RemoveChestHooks();
@@ -608,14 +772,23 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(DataServices::createItem), "DataServices::createItem");
   check(static_cast<bool>(DataServices::describeItem), "DataServices::describeItem");
   check(static_cast<bool>(DataServices::createPassive), "DataServices::createPassive");
+  check(static_cast<bool>(DataServices::describePassive), "DataServices::describePassive");
+  for (const char* name : ItemPlayer::Missing()) missing.emplace_back(name);
+  check(static_cast<bool>(PassiveAbilityFactory::createContentPackagePassive),
+        "PassiveAbilityFactory::createContentPackagePassive");
   check(static_cast<bool>(DataServices::getWeaponLevel), "DataServices::getWeaponLevel");
   check(static_cast<bool>(DataServices::getTomeLevel), "DataServices::getTomeLevel");
   check(static_cast<bool>(DataServices::describeSpecialTome), "DataServices::describeSpecialTome");
   check(static_cast<bool>(ItemInventory::findPlayerItemInventory), "ItemInventory::findPlayerItemInventory");
   check(static_cast<bool>(ItemEffects::enemyHitEffect) && static_cast<bool>(ItemEffects::makeGloveEffect) &&
-            static_cast<bool>(ItemEffects::playEffect),
+            static_cast<bool>(ItemEffects::playEffect) && static_cast<bool>(ItemEffects::makeCampfire) &&
+            static_cast<bool>(ItemEffects::spawnOpenChest) && static_cast<bool>(ItemEffects::zapEffect) &&
+            static_cast<bool>(ItemEffects::bullseyeSound) && static_cast<bool>(ItemEffects::flexSound) &&
+            static_cast<bool>(ItemEffects::spawnGhost) && static_cast<bool>(ItemEffects::magnetEffect) &&
+            static_cast<bool>(ItemEffects::makeLanternExplosion) && static_cast<bool>(ItemEffects::setLanternRadius),
         "ItemEffects (hit effects, gloves)");
   check(static_cast<bool>(XpDamager::enemyHitEffect), "XpDamager::enemyHitEffect");
+  check(static_cast<bool>(KillEnemyTrigger::tryUnlockAchievement), "KillEnemyTrigger::tryUnlockAchievement");
   check(RewardHooksInstalled(), "the reward windows' hooks");
   check(ChestHooksInstalled(), "the chests' hooks");
   check(RunSetupHooksInstalled(), "the run-setup windows' hooks");

@@ -28,6 +28,9 @@
 #include "fx/warning_looks.h"
 #include "fx/shrine_spawn_animation.h"
 #include "interactables/interactable_desert_grave.h"
+#include "enemies/kill_enemy_trigger.h"
+#include "items/campfire.h"
+#include "items/passives/combat_passives.h"
 #include "items/item_projectile.h"
 #include "run/pools/pool_manager.h"
 #include "ui/hud/chest_window_ui.h"
@@ -448,6 +451,11 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   if (const Burst* b = FindBurst("quinMask")) pools.quinMaskFx = BurstTemplate("QuinMaskEffect", *b);
   if (const Burst* b = FindBurst("snek")) pools.snekFx = BurstTemplate("SnekEffect", *b);
   if (const Burst* b = FindBurst("spicyMeatball")) pools.spicyMeatballFx = BurstTemplate("SpicyMeatballEffect", *b);
+  if (const Burst* b = FindBurst("poisonCloud")) pools.poisonCloud = BurstTemplate("PoisonCloud", *b);
+  if (engine::GameObject* marker = LookTemplate("bullseyeMarker")) {
+    marker->AddComponent<BullseyeMarker>();
+    pools.bullseye = marker;
+  }
   pools.ghost = ItemProjectileTemplate("ghost");
   pools.orb = ItemProjectileTemplate("orb");
   pools.angrySoul = ItemProjectileTemplate("angrySoul");
@@ -517,7 +525,22 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     sphere->startSize = {look->scale[0], look->scale[1], look->scale[2]};
     sphere->lifeTime = look->lifeTime;
     sphere->shakePreset = PlayerCameraShake::Preset(look->shake);
+    // The blast's kill zone: a trigger as wide as the sphere; the item names its damage source.
+    auto* zone = lantern->AddComponent<engine::SphereCollider>();
+    zone->SetRadius(0.5f);
+    zone->SetIsTrigger(true);
+    lantern->AddComponent<KillEnemyTrigger>();
     hub.lanternExplosion = lantern;
+  }
+  if (engine::GameObject* fire = LookTemplate("campfire")) {
+    auto* campfire = fire->AddComponent<Campfire>();
+    if (const Burst* b = FindBurst("campfireCreate")) {
+      engine::GameObject* fx = engine::GameObject::Create("CampfireCreateFx", &fire->transform());
+      AddBurst(*fx, *b);
+      campfire->createFx = fx;
+      if (RandomSfx* sfx = AddSound(*fx, *b)) campfire->audioSource = sfx->s;
+    }
+    hub.campfire = fire;
   }
   hub.enemyHpBar = EnemyHpBar::SharedTemplate();
   if (engine::GameObject* tornado = LookTemplate("tornado")) hub.tornado = tornado;

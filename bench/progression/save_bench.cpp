@@ -1,5 +1,6 @@
 // Saving a late-game profile: serialise, encrypt, write the temporary file, sync it, keep the
-// backup, rename over the main file and sync the folder, for progression.json and stats.json.
+// backup, rename over the main file and sync the folder, for progression.json and stats.json; and
+// a save with unchanged bytes, which costs a read and no write.
 // The files go to a fresh folder under $TMPDIR (else the working folder) on the real disk, so the
 // figures include the device's sync cost.
 #include <benchmark/benchmark.h>
@@ -107,14 +108,49 @@ class Profile {
   std::string root_;
 };
 
+// Bytes the saves below wrote: every file written through the journal's WriteAll calls.
+uint64_t BytesWritten(const engine::FaultyFileSystem& fs) {
+  uint64_t bytes = 0;
+  engine::PosixFileSystem real;
+  for (const std::string& line : fs.journal()) {
+    if (!line.starts_with("WriteAll ")) continue;
+    const std::string path = line.substr(9);
+    // The temporary file is renamed over the main one by the save; the main one has its bytes.
+    const std::string written = path.ends_with(".tmp") ? path.substr(0, path.size() - 4) : path;
+    if (auto size = real.FileSize(written)) bytes += *size;
+  }
+  return bytes;
+}
+
 void BM_SaveProgression(benchmark::State& state) {
   Profile profile;
+  engine::PosixFileSystem real;
+  engine::FaultyFileSystem counting(real);
+  engine::ScopedFileSystem scoped(counting);
   for (auto _ : state) {
     profile.manager->progression->silver += 1;
     if (!profile.manager->SaveProgression()) state.SkipWithError("save failed");
   }
+  state.counters["bytes_written_per_save"] =
+      static_cast<double>(BytesWritten(counting)) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SaveProgression)->Unit(benchmark::kMicrosecond);
+
+// A save with nothing changed since the last one (the menu's arrival, then quit): read and
+// compared, never written, so the backup keeps the previous version.
+void BM_SaveProgressionUnchanged(benchmark::State& state) {
+  Profile profile;
+  profile.manager->SaveProgression();
+  engine::PosixFileSystem real;
+  engine::FaultyFileSystem counting(real);
+  engine::ScopedFileSystem scoped(counting);
+  for (auto _ : state) {
+    if (!profile.manager->SaveProgression()) state.SkipWithError("save failed");
+  }
+  state.counters["bytes_written_per_save"] =
+      static_cast<double>(BytesWritten(counting)) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SaveProgressionUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveStats(benchmark::State& state) {
   Profile profile;

@@ -147,6 +147,11 @@ bool FaultyFileSystem::IsSymlink(const std::string& path) {
   return inner_.IsSymlink(path);
 }
 
+bool FaultyFileSystem::IsRegularFile(const std::string& path) {
+  if (Begin(FsOp::IsRegularFile, path)) return false;
+  return inner_.IsRegularFile(path);
+}
+
 Result<uint64_t> FaultyFileSystem::FileSize(const std::string& path) {
   if (int e = Begin(FsOp::FileSize, path)) return Injected(FsOp::FileSize, path, e).error();
   return inner_.FileSize(path);

@@ -7,8 +7,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "engine/io/io_private.h"
+#include "engine/log/log.h"
 #include "engine/text/text.h"
 
 namespace engine {
@@ -107,6 +109,24 @@ Status ReplaceAtomically(FileSystem& fs, const std::string& path, std::string_vi
     return Status(Error{e.code, Format("Could not replace {0} at step {1}: {2}", path, step, e.message)});
   };
   const std::string tmp = path + ".tmp";
+  const std::string bakTmp = path + ".bak.tmp";
+
+  // Unchanged bytes: a rewrite would only rotate the backup over the previous version. A main file
+  // that is larger, or that cannot be read, counts as changed.
+  if (fs.IsRegularFile(path)) {
+    if (auto current = fs.ReadAllAtMost(path, bytes.size()); current && *current == bytes) {
+      if (failedStep) *failedStep = ReplaceStep::None;
+      return {};
+    }
+  }
+
+  for (const std::string* scratch : {&tmp, &bakTmp}) {
+    if (!fs.IsSymlink(*scratch) && (!fs.Exists(*scratch) || fs.IsRegularFile(*scratch))) continue;
+    if (auto moved = MoveAside(fs, *scratch, "stuck"))
+      Log::Warning("{0} was not a plain file and is kept aside as {1}", *scratch, *moved);
+    else
+      Log::Warning("{0} is not a plain file and could not be moved aside: {1}", *scratch, moved.message());
+  }
 
   if (auto s = fs.WriteAll(tmp, bytes); !s) {
     fs.Delete(tmp);
@@ -120,7 +140,6 @@ Status ReplaceAtomically(FileSystem& fs, const std::string& path, std::string_vi
   // The backup is prepared under a temporary name and only rotated in after the commit, so a
   // refused step never costs the older backup: until the commit nothing the player owns has
   // changed, and a refused rotation puts the old main file back.
-  const std::string bakTmp = path + ".bak.tmp";
   const bool backup = keepBackup && fs.Exists(path);
   if (backup) {
     fs.Delete(bakTmp);  // left over by an interrupted replace
@@ -155,6 +174,22 @@ Status ReplaceAtomically(FileSystem& fs, const std::string& path, std::string_vi
   if (auto s = fs.FsyncDirectory(ParentPath(path)); !s) return fail(ReplaceStep::SyncFolder, s.error());
   if (failedStep) *failedStep = ReplaceStep::None;
   return {};
+}
+
+Result<std::string> MoveAside(FileSystem& fs, const std::string& path, std::string_view tag) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = Format("{0}.{1}-{2}", path, tag, stamp);
+  std::string target = base;
+  for (int n = 2; fs.Exists(target) || fs.IsSymlink(target); ++n) {
+    if (n > 1000) return Result<std::string>::Fail(Format("No free name beside {0}", path), EEXIST);
+    target = Format("{0}-{1}", base, n);
+  }
+  if (auto s = fs.Rename(path, target); !s) return s.error();
+  return target;
 }
 
 Status ReplaceAtomically(const std::string& path, std::string_view bytes, bool keepBackup, ReplaceStep* failedStep) {

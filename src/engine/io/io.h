@@ -79,7 +79,7 @@ Result<std::string> ReadToEnd(InputStream& stream, uint64_t maxBytes, std::strin
   X(ReadAll, 0) X(WriteAll, 1) X(Exists, 2) X(IsDirectory, 3) X(IsSymlink, 4) X(FileSize, 5)         \
   X(CreateDirectories, 6) X(CreateExclusive, 7) X(Delete, 8) X(DeleteRecursive, 9) X(Rename, 10)   \
   X(RenameDirectory, 11) X(Link, 12) X(ListDirectories, 13) X(ListFiles, 14) X(Fsync, 15)          \
-  X(FsyncDirectory, 16) X(OpenUnder, 17)
+  X(FsyncDirectory, 16) X(OpenUnder, 17) X(IsRegularFile, 18)
 QR_ENUM(FsOp, uint8_t, QR_FSOP)
 
 // Failures carry errno as their code and a message naming the path.
@@ -97,6 +97,8 @@ class FileSystem {
   virtual bool Exists(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual bool IsSymlink(const std::string& path) = 0;
+  // A plain file (not a folder, link, FIFO, socket or device), looking at the entry itself.
+  virtual bool IsRegularFile(const std::string& path) = 0;
   virtual Result<uint64_t> FileSize(const std::string& path) = 0;
   // Creates every missing folder on the way; an existing folder is fine.
   virtual Status CreateDirectories(const std::string& path, uint32_t mode = 0755) = 0;
@@ -150,6 +152,7 @@ class PosixFileSystem final : public FileSystem {
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
   bool IsSymlink(const std::string& path) override;
+  bool IsRegularFile(const std::string& path) override;
   Result<uint64_t> FileSize(const std::string& path) override;
   Status CreateDirectories(const std::string& path, uint32_t mode = 0755) override;
   Status CreateExclusive(const std::string& path, std::string_view bytes) override;
@@ -191,7 +194,10 @@ std::string ExecutableFolder();
 QR_ENUM(ReplaceStep, uint8_t, QR_REPLACESTEP)
 
 // Replaces `path` with `bytes` so that a crash at any point leaves the old or the new file, never
-// neither:
+// neither. A main file that already holds exactly `bytes` is left alone: nothing is written and
+// the backup does not rotate, so path.bak always holds the version before the last change.
+// Something that is not a plain file at path.tmp or path.bak.tmp (a folder, a link, a FIFO) would
+// refuse every write for ever; it is moved aside as <name>.stuck-<time>, with a warning. Then:
 //  1. write path.tmp in full, fsync it;
 //  2. with keepBackup and an existing main file: hard-link it to path.bak.tmp (copy and fsync where
 //     links fail);
@@ -204,6 +210,10 @@ QR_ENUM(ReplaceStep, uint8_t, QR_REPLACESTEP)
 // `failedStep` (optional) receives the step, None on success.
 Status ReplaceAtomically(FileSystem& fs, const std::string& path, std::string_view bytes, bool keepBackup,
                          ReplaceStep* failedStep = nullptr);
+// Renames the entry at `path` (a file, folder or link, as it stands) to "<path>.<tag>-<UTC time>"
+// (with "-2", "-3", ... when that name is taken) and returns the new path.
+Result<std::string> MoveAside(FileSystem& fs, const std::string& path, std::string_view tag);
+
 // The same on the current file system.
 Status ReplaceAtomically(const std::string& path, std::string_view bytes, bool keepBackup,
                          ReplaceStep* failedStep = nullptr);
@@ -242,6 +252,7 @@ class FaultyFileSystem final : public FileSystem {
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
   bool IsSymlink(const std::string& path) override;
+  bool IsRegularFile(const std::string& path) override;
   Result<uint64_t> FileSize(const std::string& path) override;
   Status CreateDirectories(const std::string& path, uint32_t mode = 0755) override;
   Status CreateExclusive(const std::string& path, std::string_view bytes) override;

@@ -1,8 +1,11 @@
 // Atomic replace: the backup rules, injected failures at every operation and at every step, and
 // crashes (with and without a power loss that undoes unsynced renames) at every operation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "engine/io/io.h"
@@ -328,3 +331,80 @@ TEST(ReplaceAtomically, UsesTheCurrentFileSystem) {
 }
 
 }  // namespace
+
+// Bytes equal to the main file's cost no write and keep the backup one change behind; any
+// difference (longer, shorter, same length) replaces and rotates.
+TEST(ReplaceAtomically, UnchangedBytesWriteNothingAndKeepTheBackup) {
+  struct Case {
+    const char* bytes;
+    const char* mainAfter;
+    const char* bakAfter;
+  };
+  const Case cases[] = {
+      {"same", "same", "older"},
+      {"samf", "samf", "same"},
+      {"sam", "sam", "same"},
+      {"same and more", "same and more", "same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    TempFolder dir;
+    const std::string main = dir / "save.json";
+    Put(main, "same");
+    Put(main + ".bak", "older");
+    PosixFileSystem real;
+    FaultyFileSystem fs(real);
+    ReplaceStep step = ReplaceStep::Commit;
+    ASSERT_TRUE(ReplaceAtomically(fs, main, c.bytes, true, &step));
+    EXPECT_EQ(step, ReplaceStep::None);
+    EXPECT_EQ(Read(main), c.mainAfter);
+    EXPECT_EQ(Read(main + ".bak"), c.bakAfter);
+    bool wrote = false;
+    for (const std::string& line : fs.journal())
+      wrote = wrote || line.starts_with("WriteAll") || line.starts_with("Rename");
+    EXPECT_EQ(wrote, std::string(c.bytes) != "same");
+  }
+}
+
+// A folder, a link or a FIFO at a scratch name is moved aside once, and the save goes through.
+TEST(ReplaceAtomically, StuckScratchNamesAreMovedAside) {
+  struct Case {
+    const char* scratch;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {".tmp", "folder"},     {".tmp", "link"},     {".tmp", "fifo"},
+      {".bak.tmp", "folder"}, {".bak.tmp", "link"}, {".bak.tmp", "fifo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scratch) + " " + c.kind);
+    TempFolder dir;
+    const std::string main = dir / "save.json";
+    const std::string outside = dir / "outside";
+    Put(main, "old");
+    const std::string stuck = main + c.scratch;
+    if (std::string(c.kind) == "folder") {
+      ASSERT_EQ(::mkdir(stuck.c_str(), 0700), 0);
+      Put(stuck + "/inside", "kept");
+    } else if (std::string(c.kind) == "link") {
+      ASSERT_EQ(::symlink(outside.c_str(), stuck.c_str()), 0);
+    } else {
+      ASSERT_EQ(::mkfifo(stuck.c_str(), 0600), 0);
+    }
+    for (const char* bytes : {"new", "newer"}) {
+      ReplaceStep step = ReplaceStep::Commit;
+      auto s = ReplaceAtomically(main, bytes, true, &step);
+      ASSERT_TRUE(s) << s.message();
+      EXPECT_EQ(Read(main), bytes);
+    }
+    EXPECT_EQ(Read(main + ".bak"), "new");
+    EXPECT_FALSE(Exists(outside)) << "a write followed the link";
+    EXPECT_FALSE(Exists(main + ".tmp"));
+    // The stuck entry is kept, once, under its aside name.
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      if (entry.path().filename().string().starts_with(std::string("save.json") + c.scratch + ".stuck-"))
+        ++aside;
+    EXPECT_EQ(aside, 1);
+  }
+}

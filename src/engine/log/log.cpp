@@ -1,5 +1,9 @@
 #include "engine/log/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <deque>
 #include <exception>
@@ -138,19 +142,43 @@ int Log::StderrLevel() { return S().stderrLevel; }
 bool Log::OpenFile(const std::string& folder) {
   CloseFile();
   if (folder.empty()) return true;
+  // The log lives in the data folder and nowhere else: no link on the way is followed, a link at
+  // the log's own name is replaced by a plain file (its target is never touched), and only plain
+  // files rotate.
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
+    if (S_ISLNK(st.st_mode) && ::unlink(folder.c_str()) != 0) return false;
+  }
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path dir(folder);
-  fs::create_directories(dir, ec);
+  fs::create_directories(fs::path(folder), ec);
   if (ec) return false;
-  fs::path current = dir / "quillrun.log";
-  fs::path previous = dir / "quillrun.log.1";
-  if (fs::exists(current, ec)) {
-    fs::rename(current, previous, ec);  // replaces an older .1
-    if (ec) return false;
+  const std::string current = folder + "/quillrun.log";
+  const std::string previous = folder + "/quillrun.log.1";
+  if (::lstat(current.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) {
+      // Replaces an older plain ".1"; a folder there keeps it from rotating, and the log starts over.
+      struct stat old {};
+      if (::lstat(previous.c_str(), &old) != 0 || !S_ISDIR(old.st_mode))
+        ::rename(current.c_str(), previous.c_str());
+    } else if (!S_ISDIR(st.st_mode)) {
+      if (::unlink(current.c_str()) != 0) return false;
+    } else {
+      return false;
+    }
   }
-  std::FILE* f = std::fopen(current.c_str(), "wb");
-  if (!f) return false;
+  const int fd = ::open(current.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fchmod(fd, 0600) != 0) {
+    ::close(fd);
+    return false;
+  }
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    ::close(fd);
+    return false;
+  }
   S().file = f;
   return true;
 }

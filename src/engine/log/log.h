@@ -49,8 +49,10 @@ class Log {
   // stderr shows lines at or above this level; 3 silences it. Default: Warning.
   static void SetStderrLevel(int minimumLevel);  // 0 info, 1 warning, 2 error, 3 none
   static int StderrLevel();
-  // Opens <folder>/quillrun.log, creating the folder; an existing file is first renamed to
-  // quillrun.log.1 (replacing the older one). Empty closes the file. False when it cannot open.
+  // Opens <folder>/quillrun.log (0600), creating the folder; an existing plain file is first renamed
+  // to quillrun.log.1 (replacing the older one). Links are never followed: a link at the folder's
+  // or the log's name is replaced, its target untouched. Empty closes the file. False when it
+  // cannot open.
   static bool OpenFile(const std::string& folder);
   static void CloseFile();
   // The frame number printed at the start of each line; null prints 0.

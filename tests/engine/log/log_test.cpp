@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,6 +111,60 @@ TEST_F(LogTest, FileKeepsThePreviousRun) {
   EXPECT_FALSE(Log::OpenFile((folder / "quillrun.log").string()));
   Log::Info("no file now");
   EXPECT_EQ(ReadFile(folder / "quillrun.log"), "9 I third run\n");
+}
+
+// Links at the log's places are replaced, never followed: nothing appears at or changes in their
+// targets, and every log file is private to the user.
+TEST_F(LogTest, FileStaysInsideItsFolderAndIsPrivate) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& folder, const fs::path& outside)> arrange;
+  };
+  const Case cases[] = {
+      {"a dangling link at the log",
+       [](const fs::path& folder, const fs::path& outside) {
+         fs::create_directories(folder);
+         fs::create_symlink(outside / "target.log", folder / "quillrun.log");
+       }},
+      {"a link to an outside file at the log",
+       [](const fs::path& folder, const fs::path& outside) {
+         fs::create_directories(folder);
+         std::ofstream(outside / "target.log") << "outside";
+         fs::create_symlink(outside / "target.log", folder / "quillrun.log");
+       }},
+      {"a dangling link at the previous log",
+       [](const fs::path& folder, const fs::path& outside) {
+         fs::create_directories(folder);
+         std::ofstream(folder / "quillrun.log") << "older run\n";
+         fs::create_symlink(outside / "target.log", folder / "quillrun.log.1");
+       }},
+      {"the log folder is a link outside",
+       [](const fs::path& folder, const fs::path& outside) {
+         fs::create_directories(folder.parent_path());
+         fs::create_symlink(outside, folder);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_ = MakeTempDir();
+    const fs::path folder = dir_ / "data/logs";
+    const fs::path outside = dir_ / "outside";
+    fs::create_directories(outside);
+    c.arrange(folder, outside);
+    const std::string before =
+        fs::exists(outside / "target.log") ? ReadFile(outside / "target.log") : "<none>";
+    ASSERT_TRUE(Log::OpenFile(folder.string()));
+    Log::Info("inside");
+    Log::CloseFile();
+    EXPECT_FALSE(fs::is_symlink(folder));
+    EXPECT_FALSE(fs::is_symlink(folder / "quillrun.log"));
+    EXPECT_EQ(ReadFile(folder / "quillrun.log"), "0 I inside\n");
+    EXPECT_EQ(fs::exists(outside / "target.log") ? ReadFile(outside / "target.log") : "<none>", before);
+    EXPECT_EQ(fs::status(folder / "quillrun.log").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    fs::remove_all(dir_);
+  }
 }
 
 TEST_F(LogTest, StderrFiltersByLevel) {

@@ -1,7 +1,7 @@
 // Hand-damaged data folders, each started twice with the real program: the player's gold, kills
 // and volume must come through both starts as they were before the damage.
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -15,7 +15,9 @@
 #include "engine/io/io.h"
 #include "engine/json/json.h"
 #include "progression/saves/config_save_file.h"
+#include "progression/saves/json_overlay.h"
 #include "progression/saves/progression_save_file.h"
+#include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
 #include "progression/saves/stats_save_file.h"
 #include "support/temp_folder.h"
@@ -77,6 +79,7 @@ class DamagedDataFolder : public ::testing::Test {
       WriteFile(Stats(account).string() + suffix, *SimpleEncryptor::Encrypt(engine::json::WriteSave(stats.ToJson())));
       ProgressionSaveFile progression;
       progression.gold = gold;
+      progression.silver = gold;
       WriteFile(Progression(account).string() + suffix,
                 *SimpleEncryptor::Encrypt(engine::json::WriteSave(progression.ToJson())));
     };
@@ -165,7 +168,21 @@ TEST_F(DamagedDataFolder, EachDamageStartedTwiceKeepsGoldKillsAndVolume) {
       const Owned now = Read(row.account);
       EXPECT_EQ(now.gold, before.gold);
       EXPECT_EQ(now.kills, before.kills);
-      EXPECT_EQ(now.volume, before.volume);
+      // A damaged settings file gives the default settings; the file is kept aside, its backup stays.
+      if (std::string(row.what) == "a stored 1e400") {
+        EXPECT_FLOAT_EQ(now.volume, ConfigSaveFile().cfAudioSettings.master_volume);
+        auto bak = engine::json::Parse(ReadFile(Config().string() + ".bak"));
+        ASSERT_TRUE(bak);
+        const engine::json::Value* kept = At(*bak, {"cfAudioSettings", "master_volume"});
+        ASSERT_NE(kept, nullptr);
+        EXPECT_FLOAT_EQ(static_cast<float>(kept->AsDouble()), 0.3f);
+        bool aside = false;
+        for (const auto& entry : fs::directory_iterator(Config().parent_path()))
+          aside = aside || entry.path().filename().string().starts_with("config.json.damaged-");
+        EXPECT_TRUE(aside);
+      } else {
+        EXPECT_EQ(now.volume, before.volume);
+      }
       // Nothing written holds a number the next start would refuse.
       for (const auto& entry : fs::recursive_directory_iterator(Saves()))
         if (entry.is_regular_file()) EXPECT_EQ(ReadFile(entry.path()).find("Infinity"), std::string::npos) << entry.path();
@@ -174,5 +191,209 @@ TEST_F(DamagedDataFolder, EachDamageStartedTwiceKeepsGoldKillsAndVolume) {
     if (row.account != "0") EXPECT_FALSE(fs::exists(Stats("0"))) << "a new account 0 was started";
   }
 }
+
+// ---- Damaged files over two starts, a test run first -----------------------------------------
+
+// What the folder holds for one file: the newest copy that loads as the game loads it (main, else
+// its backup), decoded.
+struct LastGood {
+  bool found = false;
+  bool inMain = false;
+  int silver = -1;
+  float kills = -1;
+};
+
+LastGood ProgressionOnDisk(const fs::path& main) {
+  LastGood g;
+  for (const std::string& path : {main.string(), main.string() + ".bak"}) {
+    if (!fs::is_regular_file(path) || !SaveManager::CheckSaveFile(path)) continue;
+    ProgressionSaveFile model;
+    bool isNull = false;
+    if (!saves::ReadDocument(*SimpleEncryptor::Decrypt(ReadFile(path)), model, isNull)) continue;
+    g = {true, path == main.string(), model.silver, -1};
+    return g;
+  }
+  return g;
+}
+
+LastGood StatsOnDisk(const fs::path& main) {
+  LastGood g;
+  for (const std::string& path : {main.string(), main.string() + ".bak"}) {
+    if (!fs::is_regular_file(path) || !SaveManager::CheckSaveFile(path)) continue;
+    StatsSaveFile model;
+    bool isNull = false;
+    if (!saves::ReadDocument(*SimpleEncryptor::Decrypt(ReadFile(path)), model, isNull)) continue;
+    g = {true, path == main.string(), -1, model.stats["kills"].value};
+    return g;
+  }
+  return g;
+}
+
+struct DamageRow {
+  const char* name;
+  std::function<void(DamagedDataFolder&)> damage;
+  bool progressionSound;  // the main progression file still loads after the damage
+  bool statsSound;
+};
+
+std::string EncryptedJson(const std::string& json) {
+  return *SimpleEncryptor::Encrypt(json);
+}
+
+const DamageRow kDamageRows[] = {
+    {"nothing damaged", [](DamagedDataFolder&) {}, true, true},
+    {"progression an encrypted empty object",
+     [](DamagedDataFolder& t) { WriteFile(t.Progression("0"), EncryptedJson("{}")); }, false, true},
+    {"progression silver -5",
+     [](DamagedDataFolder& t) {
+       WriteFile(t.Progression("0"), EncryptedJson("{\"silver\": -5, \"gold\": 1}"));
+     },
+     false, true},
+    {"stats kills -1e30",
+     [](DamagedDataFolder& t) {
+       WriteFile(t.Stats("0"),
+                 EncryptedJson("{\"stats\": {\"kills\": {\"name\": \"kills\", \"value\": -1e30}}}"));
+     },
+     true, false},
+    {"config 30 MB of blanks then an empty object",
+     [](DamagedDataFolder& t) { WriteFile(t.Config(), std::string(30u << 20, ' ') + "{}"); }, true, true},
+    {"config truncated",
+     [](DamagedDataFolder& t) {
+       const std::string text = ReadFile(t.Config());
+       WriteFile(t.Config(), text.substr(0, text.size() / 2));
+     },
+     true, true},
+    {"progression truncated",
+     [](DamagedDataFolder& t) {
+       const std::string text = ReadFile(t.Progression("0"));
+       WriteFile(t.Progression("0"), text.substr(0, text.size() / 2));
+     },
+     false, true},
+    {"progression garbage", [](DamagedDataFolder& t) { WriteFile(t.Progression("0"), "%%% not a save %%%"); },
+     false, true},
+    {"progression under another key",
+     [](DamagedDataFolder& t) {
+       engine::KeyPair other;
+       other.key = engine::SecretBytes(std::vector<uint8_t>(32, 7));
+       other.iv = engine::SecretBytes(std::vector<uint8_t>(16, 9));
+       WriteFile(t.Progression("0"), *engine::EncryptText(other, "{\"silver\": 1}"));
+     },
+     false, true},
+    {"progression empty", [](DamagedDataFolder& t) { WriteFile(t.Progression("0"), ""); }, false, true},
+    {"a folder in place of progression",
+     [](DamagedDataFolder& t) {
+       fs::remove(t.Progression("0"));
+       fs::create_directories(t.Progression("0").string() + "/inside");
+     },
+     false, true},
+    {"a folder in place of the progression backup",
+     [](DamagedDataFolder& t) {
+       fs::remove(t.Progression("0").string() + ".bak");
+       fs::create_directories(t.Progression("0").string() + ".bak/inside");
+     },
+     true, true},
+    {"a folder in place of the progression temporary file",
+     [](DamagedDataFolder& t) { fs::create_directories(t.Progression("0").string() + ".tmp/inside"); }, true,
+     true},
+};
+
+class DamagedFolderRuns : public DamagedDataFolder, public ::testing::WithParamInterface<std::size_t> {
+ public:
+  // A seeded test run that fights for a while, then quits (the quit save runs).
+  int StartRun() {
+    const std::string command = "ALSOFT_DRIVERS=null '" + program +
+                                "' --headless --frames 1500 --seed 77 --test-run Forest --data-dir '" +
+                                dir.path() + "' >'" + dir.path() + "/out.txt' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+// Every damaged folder through a test run and a plain start: the last good version of each file
+// is never lost, and a sound progression (and sound statistics) take the run's silver and kills.
+// The first row, undamaged, is the run's own measure of what it earns.
+TEST_P(DamagedFolderRuns, NoGoodCopyIsLostAndARunsEarningsAreSaved) {
+  const DamageRow& row = kDamageRows[GetParam()];
+  SCOPED_TRACE(row.name);
+  Played("0");
+  row.damage(*this);
+  const LastGood progressionBefore = ProgressionOnDisk(Progression("0"));
+  const LastGood statsBefore = StatsOnDisk(Stats("0"));
+  ASSERT_TRUE(progressionBefore.found);
+  ASSERT_TRUE(statsBefore.found);
+
+  auto bytes = [](const fs::path& path) {
+    return fs::is_regular_file(path) ? ReadFile(path) : std::string("<none>");
+  };
+  const fs::path progressionBak = Progression("0").string() + ".bak";
+  const fs::path statsBak = Stats("0").string() + ".bak";
+  const std::string statsMainBefore = bytes(Stats("0"));
+  ASSERT_EQ(StartRun(), 0) << ReadFile(fs::path(dir.path()) / "out.txt");
+  const std::string progressionAfterRunBytes = bytes(Progression("0"));
+  const std::string progressionBakAfterRun = bytes(progressionBak);
+  const std::string statsBakAfterRun = bytes(statsBak);
+  const std::string runOutput = ReadFile(fs::path(dir.path()) / "out.txt");
+  const LastGood progressionAfterRun = ProgressionOnDisk(Progression("0"));
+  const LastGood statsAfterRun = StatsOnDisk(Stats("0"));
+  ASSERT_EQ(Start(), 0) << ReadFile(fs::path(dir.path()) / "out.txt");
+  const LastGood progressionAfter = ProgressionOnDisk(Progression("0"));
+  const LastGood statsAfter = StatsOnDisk(Stats("0"));
+
+  // Nothing good is lost: the last good version is still there, or a newer one.
+  ASSERT_TRUE(progressionAfter.found);
+  ASSERT_TRUE(statsAfter.found);
+  EXPECT_GE(progressionAfter.silver, progressionBefore.silver);
+  EXPECT_GE(statsAfter.kills, statsBefore.kills);
+  // The plain start after the run changes nothing the run saved.
+  EXPECT_EQ(progressionAfter.silver, progressionAfterRun.silver);
+  EXPECT_EQ(statsAfter.kills, statsAfterRun.kills);
+
+  // A start that changes nothing writes nothing: each backup still holds the version before the
+  // last change, never a copy of its main file.
+  EXPECT_EQ(bytes(Progression("0")), progressionAfterRunBytes);
+  EXPECT_EQ(bytes(progressionBak), progressionBakAfterRun);
+  EXPECT_EQ(bytes(statsBak), statsBakAfterRun);
+  if (row.progressionSound && fs::is_regular_file(progressionBak)) {
+    EXPECT_NE(bytes(progressionBak), bytes(Progression("0")));
+    EXPECT_TRUE(SaveManager::CheckSaveFile(progressionBak.string()));
+  }
+  if (row.statsSound) {
+    ASSERT_NE(bytes(Stats("0")), statsMainBefore);
+    EXPECT_NE(bytes(statsBak), bytes(Stats("0")));
+    EXPECT_TRUE(statsAfterRun.inMain);
+    EXPECT_GT(statsAfterRun.kills, statsBefore.kills) << "the run's kills were not saved\n" << runOutput;
+  } else {
+    EXPECT_EQ(statsAfterRun.kills, statsBefore.kills);
+    EXPECT_NE(runOutput.find("saving is off for this run: " + Stats("0").string() + ": "), std::string::npos)
+        << runOutput;
+  }
+  if (row.progressionSound) {
+    EXPECT_TRUE(progressionAfterRun.inMain);
+    EXPECT_GE(progressionAfterRun.silver, progressionBefore.silver);
+  } else {
+    // Saving is off for the damaged file, said at the start and again at quit.
+    const std::string line = "saving is off for this run: " + Progression("0").string() + ": ";
+    const std::size_t first = runOutput.find(line);
+    ASSERT_NE(first, std::string::npos) << runOutput;
+    EXPECT_NE(runOutput.find(line, first + 1), std::string::npos) << "not said again at quit\n" << runOutput;
+    EXPECT_EQ(progressionAfterRun.silver, progressionBefore.silver);
+  }
+  // Nothing unexpected beside the saves: only the kept-aside and stuck names the damage explains.
+  for (const auto& entry : fs::recursive_directory_iterator(Saves())) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".damaged-") != std::string::npos)
+      EXPECT_TRUE(name.starts_with("config.json.damaged-")) << name;
+    if (name.find(".stuck-") != std::string::npos)
+      EXPECT_TRUE(name.starts_with("progression.json.tmp.stuck-")) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DamagedFolderRuns, ::testing::Range<std::size_t>(0, std::size(kDamageRows)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           std::string name = kDamageRows[info.param].name;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "progression/saves/save_manager.h"
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/io/io.h"
@@ -56,10 +58,57 @@ struct FileRead {
   std::string failPath;     // on failure: the file that failed
 };
 
+// Far above anything the game writes; a larger file is damaged, not a save.
+constexpr uint64_t kMaxSaveBytes = 16u << 20;
+
+// A number a save of the game itself can hold: every value it writes (silver, gold, counts, tiers,
+// times, stat totals) is finite, not negative and within an int.
+engine::Status CheckNumbers(const engine::json::Value& v, const std::string& path) {
+  using Type = engine::json::Value::Type;
+  switch (v.type()) {
+    case Type::Int:
+    case Type::Float:
+    case Type::Double: {
+      const double d = v.type() == Type::Int ? static_cast<double>(v.AsInt()) : v.AsDouble();
+      const std::string at = path.empty() ? "(document)" : path;
+      if (!std::isfinite(d)) return engine::Status::Fail(engine::Format("{0}: not a finite number", at));
+      if (d < 0) return engine::Status::Fail(engine::Format("{0}: {1} is negative", at, d));
+      if (d > static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return engine::Status::Fail(engine::Format("{0}: {1} is larger than a count can be", at, d));
+      return {};
+    }
+    case Type::Object:
+      for (const auto& [key, member] : v.Members())
+        if (engine::Status s = CheckNumbers(member, path.empty() ? key : path + "." + key); !s) return s;
+      return {};
+    case Type::Array:
+      for (std::size_t i = 0; i < v.Size(); ++i)
+        if (engine::Status s = CheckNumbers(v.At(i), engine::Format("{0}[{1}]", path, i)); !s) return s;
+      return {};
+    default:
+      return {};
+  }
+}
+
+// Readable is not the same as sound: a statistics or progression document must be one the game
+// could have written. One without any of the fields the game writes, or with a number the game
+// never produces, is damaged.
+template <class Model>
+engine::Status CheckSound(std::string_view json) {
+  engine::json::Value doc;
+  bool isNull = false;
+  if (engine::Status s = saves::ParseDocument(json, doc, isNull); !s || isNull) return s;
+  const engine::json::Value written = Model().ToJson();
+  bool anyField = false;
+  for (const auto& [key, member] : written.Members()) anyField = anyField || doc.Find(key) != nullptr;
+  if (!anyField) return engine::Status::Fail("none of the fields the game writes is present");
+  return CheckNumbers(doc, "");
+}
+
 template <class Model>
 engine::Status ReadModelFrom(engine::FileSystem& fs, const std::string& path, bool encrypted,
                              const char* emptyMessage, Model& out) {
-  auto text = fs.ReadText(path);
+  auto text = fs.ReadTextAtMost(path, kMaxSaveBytes);
   if (!text) return engine::Status(text.error());
   std::string json;
   // An empty stored file decrypts to an empty text (zero blocks), which reads as no document.
@@ -75,6 +124,8 @@ engine::Status ReadModelFrom(engine::FileSystem& fs, const std::string& path, bo
   bool isNull = false;
   if (engine::Status s = saves::ReadDocument(json, model, isNull); !s) return s;
   if (isNull) return engine::Status::Fail(emptyMessage);
+  if (encrypted)
+    if (engine::Status s = CheckSound<Model>(json); !s) return s;
   out = std::move(model);
   return {};
 }
@@ -170,12 +221,47 @@ void SaveManager::Load(bool loadBackup) {
   // fine, so there is nothing to show. Opening the window over them would offer only ways to
   // lose them (continue without saving), and every retry would be refused again.
   if (reason.empty()) return;
-  engine::Log::Error(reason);
+  engine::Log::Error("{0}: {1}", path.empty() ? GetCloudFolder() : path, reason);
   ShowLoadFailure(reason, path);
 }
 
 void SaveManager::ShowLoadFailure(const std::string& reason, const std::string& path) {
   if (showConfigWarning) showConfigWarning(reason, path);
+}
+
+engine::Status SaveManager::CheckSaveFile(const std::string& path) {
+  engine::FileSystem& fs = engine::FileSystem::Current();
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  if (name.ends_with(".bak")) name.resize(name.size() - 4);
+  if (name == configName) {
+    ConfigSaveFile model;
+    return ReadModelFrom(fs, path, false, "Config file is empty or null", model);
+  }
+  if (name == statsName) {
+    StatsSaveFile model;
+    return ReadModelFrom(fs, path, USE_ENCRYPTION, "Stats file is empty or null", model);
+  }
+  if (name == progressionName) {
+    ProgressionSaveFile model;
+    return ReadModelFrom(fs, path, USE_ENCRYPTION, "Progression file is empty or null", model);
+  }
+  return engine::Status::Fail(engine::Format("{0} is not a save file", path));
+}
+
+std::vector<std::string> SaveManager::SavingOffLines() const {
+  std::vector<std::string> lines;
+  if (usingNoSave) {
+    lines.push_back("saving is off for this run: " + GetDataPath() +
+                    ": the player chose to continue without saving");
+    return lines;
+  }
+  for (const auto& [path, reason] : savingOff)
+    lines.push_back("saving is off for this run: " + path + ": " + reason);
+  return lines;
+}
+
+void SaveManager::LogSavingOff() const {
+  for (const std::string& line : SavingOffLines()) engine::Log::Warning(line);
 }
 
 bool SaveManager::Load(uint64_t serviceAccountId, bool loadBackup, std::string& failReason, std::string& failPath) {
@@ -190,8 +276,10 @@ bool SaveManager::Load(uint64_t serviceAccountId, bool loadBackup, std::string& 
   }
   failPath = GetCloudFolder();
 
-  // 2. The same account is loaded already.
-  if (serviceAccountId == accountId && loaded) {
+  // 2. The same account is loaded already. Files that failed to load are read again (a retry, a
+  // backup or a reset from the load-failure window); the files that loaded keep what is in memory.
+  const bool retry = serviceAccountId == accountId && loaded && !usingNoSave && !savingOff.empty();
+  if (serviceAccountId == accountId && loaded && !retry) {
     engine::Log::Error("Tried to load more than once?");
     return false;
   }
@@ -250,93 +338,119 @@ bool SaveManager::Load(uint64_t serviceAccountId, bool loadBackup, std::string& 
     }
   }
 
-  // 7. Settings.
-  FileRead configRead;
-  {
-    ConfigSaveFile model;
-    engine::Status s =
-        ReadModelFile(fs, configPath, loadBackup, freshStartPaths.contains(configPath), false,
-                      "Config file is empty or null", model, configRead);
-    if (!s) {
-      failPath = configRead.failPath;
-      failReason = "Failed to load config file: " + s.message();
-      return false;
+  // Which files this load reads, and what became of them.
+  auto wanted = [&](const std::string& path) { return !retry || savingOff.contains(path); };
+  auto noteBackup = [&](const std::string& path, const FileRead& read) {
+    if (read.fromBackup || read.keepBackup)
+      recoveredBackupPaths.insert(path);
+    else
+      recoveredBackupPaths.erase(path);
+    freshStartPaths.erase(path);
+  };
+  // Each file fails alone: the first failure is the one the window shows, every one is logged.
+  std::string firstReason, firstPath;
+  auto failed = [&](const std::string& path, const std::string& filePath, const std::string& reason) {
+    savingOff[path] = reason;
+    if (firstReason.empty()) {
+      firstReason = reason;
+      firstPath = filePath;
     }
-    if (configRead.missing) {
+  };
+
+  // 7. Settings. A damaged settings file never stops the saves: it is kept aside for the player
+  // and the settings start from their defaults.
+  if (wanted(configPath)) {
+    FileRead configRead;
+    ConfigSaveFile model;
+    engine::Status s = ReadModelFile(fs, configPath, loadBackup, freshStartPaths.contains(configPath), false,
+                                     "Config file is empty or null", model, configRead);
+    if (!s) {
+      const std::string damaged = configRead.failPath.empty() ? configPath : configRead.failPath;
+      auto aside = engine::MoveAside(fs, damaged, "damaged");
+      if (aside)
+        engine::Log::Warning(
+            "Failed to load config file {0}: {1}; using default settings, the damaged file is kept as {2}",
+            damaged, s.message(), aside.value());
+      else
+        engine::Log::Warning("Failed to load config file {0}: {1}; using default settings ({2})", damaged,
+                             s.message(), aside.message());
       config = std::make_unique<ConfigSaveFile>();
-      SaveConfig();
+    } else if (configRead.missing) {
+      config = std::make_unique<ConfigSaveFile>();
+      if (!retry) SaveConfig();
     } else {
       config = std::make_unique<ConfigSaveFile>(std::move(model));
     }
     config->ApplyFixUps();
+    noteBackup(configPath, configRead);
+    config->Init();
   }
 
-  // 8. Statistics.
-  FileRead statsRead;
-  {
+  // 8. Statistics. A file that fails keeps defaults in memory and is not written until it loads.
+  if (wanted(statsPath)) {
+    FileRead statsRead;
     StatsSaveFile model;
-    engine::Status s =
-        ReadModelFile(fs, statsPath, loadBackup, freshStartPaths.contains(statsPath), USE_ENCRYPTION,
-                      "Stats file is empty or null", model, statsRead);
+    engine::Status s = ReadModelFile(fs, statsPath, loadBackup, freshStartPaths.contains(statsPath),
+                                     USE_ENCRYPTION, "Stats file is empty or null", model, statsRead);
     if (!s) {
-      failPath = statsRead.failPath;
-      failReason = "Failed to load stats file: " + s.message();
-      return false;
-    }
-    if (statsRead.missing) {
+      failed(statsPath, statsRead.failPath, "Failed to load stats file: " + s.message());
       stats = std::make_unique<StatsSaveFile>();
-      SaveStats();
     } else {
-      stats = std::make_unique<StatsSaveFile>(std::move(model));
+      savingOff.erase(statsPath);
+      stats = std::make_unique<StatsSaveFile>(statsRead.missing ? StatsSaveFile() : std::move(model));
+      if (statsRead.missing && !retry) SaveStats();
+      noteBackup(statsPath, statsRead);
     }
+    stats->Init();
   }
 
-  // 9. Progression.
-  FileRead progressionRead;
-  {
+  // 9. Progression, the same way.
+  if (wanted(progressionPath)) {
+    FileRead progressionRead;
     ProgressionSaveFile model;
-    engine::Status s = ReadModelFile(fs, progressionPath, loadBackup, freshStartPaths.contains(progressionPath), USE_ENCRYPTION,
-                                     "Progression file is empty or null", model, progressionRead);
+    engine::Status s =
+        ReadModelFile(fs, progressionPath, loadBackup, freshStartPaths.contains(progressionPath),
+                      USE_ENCRYPTION, "Progression file is empty or null", model, progressionRead);
     if (!s) {
-      failPath = progressionRead.failPath;
-      failReason = "Failed to load progression file: " + s.message();
-      return false;
-    }
-    if (progressionRead.missing) {
+      failed(progressionPath, progressionRead.failPath, "Failed to load progression file: " + s.message());
       progression = std::make_shared<ProgressionSaveFile>();
-      SaveProgression();
     } else {
-      progression = std::make_shared<ProgressionSaveFile>(std::move(model));
+      savingOff.erase(progressionPath);
+      progression = std::make_shared<ProgressionSaveFile>(progressionRead.missing ? ProgressionSaveFile()
+                                                                                  : std::move(model));
+      if (progressionRead.missing && !retry) SaveProgression();
+      noteBackup(progressionPath, progressionRead);
     }
+    // 10 - 12. The models' own set-up. None of them can fail on a model the reader accepted (the
+    // reader turns nulls into defaults), so there is no failure to report here.
+    progression->Init();
   }
-
-  // 10 - 12. The models' own set-up. None of them can fail on a model the reader accepted (the
-  // reader turns nulls into defaults), so there is no failure to report here.
-  config->Init();
-  stats->Init();
-  progression->Init();
 
   // 13. Only one progression model listens to game over.
   if (initializedProgression && initializedProgression != progression) initializedProgression->Teardown();
   initializedProgression = progression;
 
-  // 14. Which files came from their ".bak". A reset file has had its fresh start.
+  // 14. A reset file has had its fresh start.
   freshStartPaths.clear();
-  recoveredBackupPaths.clear();
-  if (configRead.fromBackup || configRead.keepBackup) recoveredBackupPaths.insert(configPath);
-  if (statsRead.fromBackup || statsRead.keepBackup) recoveredBackupPaths.insert(statsPath);
-  if (progressionRead.fromBackup || progressionRead.keepBackup) recoveredBackupPaths.insert(progressionPath);
 
-  // 15.
+  // 15. Loaded, with saving off for any file that failed: the game goes on with defaults for it,
+  // and the damaged file (and its backup) stay as they are for the load-failure window.
   loaded = true;
   usingNoSave = false;
+  LogSavingOff();
   A_SavesLoaded.Raise();
+  if (!firstReason.empty()) {
+    failReason = firstReason;
+    failPath = firstPath;
+    return false;
+  }
   return true;
 }
 
 void SaveManager::LoadNoSave() {
   usingNoSave = true;
   loaded = false;
+  savingOff.clear();
   config = std::make_unique<ConfigSaveFile>();
   progression = std::make_shared<ProgressionSaveFile>();
   stats = std::make_unique<StatsSaveFile>();
@@ -346,6 +460,7 @@ void SaveManager::LoadNoSave() {
   if (initializedProgression && initializedProgression != progression) initializedProgression->Teardown();
   initializedProgression = progression;
   loaded = true;
+  LogSavingOff();
   A_SavesLoaded.Raise();
 }
 
@@ -357,14 +472,14 @@ bool SaveManager::SaveConfig() {
 }
 
 bool SaveManager::SaveStats() {
-  if (!stats || !loaded || usingNoSave) return false;
+  if (!stats || !loaded || usingNoSave || savingOff.contains(GetStatsPath())) return false;
   if (!SaveTemp(engine::json::WriteSave(stats->ToJson()), GetStatsPath(), USE_ENCRYPTION)) return false;
   A_StatsSaved.Raise();
   return true;
 }
 
 bool SaveManager::SaveProgression() {
-  if (!progression || !loaded || usingNoSave) return false;
+  if (!progression || !loaded || usingNoSave || savingOff.contains(GetProgressionPath())) return false;
   if (!SaveTemp(engine::json::WriteSave(progression->ToJson()), GetProgressionPath(), USE_ENCRYPTION)) return false;
   A_ProgressionSaved.Raise();
   return true;
@@ -390,7 +505,14 @@ bool SaveManager::SaveTemp(const std::string& serializedJson, const std::string&
   // main file it replaces is the one that failed.
   const bool keepBackup = recoveredBackupPaths.count(filePath) == 0;
   engine::ReplaceStep failedStep = engine::ReplaceStep::None;
-  if (engine::Status s = engine::ReplaceAtomically(filePath, text, keepBackup, &failedStep); !s) {
+  engine::Status s = engine::ReplaceAtomically(filePath, text, keepBackup, &failedStep);
+  if (!s && failedStep == engine::ReplaceStep::RenameBackup) {
+    // Something in the way of the backup (a folder at ".bak") must not stop every save for ever:
+    // the new version is committed without a backup, and the next save tries the backup again.
+    engine::Log::Warning("Could not keep a backup of {0}, saving without one: {1}", filePath, s.message());
+    s = engine::ReplaceAtomically(filePath, text, false, &failedStep);
+  }
+  if (!s) {
     // The new file and its backup are in place by then; only their durability across a power loss
     // is unknown. Reporting a failure would leave the game's state and its log disagreeing.
     if (failedStep != engine::ReplaceStep::SyncFolder) {
@@ -436,6 +558,8 @@ void SaveManager::OnApplicationQuit() {
   SaveConfig();
   SaveStats();
   SaveProgression();
+  // Said again at the end, where a player reading the last lines looks.
+  LogSavingOff();
 }
 
 void SaveManager::OnApplicationPause(bool paused) {

@@ -8,15 +8,20 @@
 //   <data>/Saves/CloudDir/<account id>/progression.json    the same
 //   ... each with ".tmp" (being written) and ".bak" (the previous version)
 //
-// Until a load succeeds (or the player chose to continue without saving) every save call does
-// nothing; readers wait for A_SavesLoaded or test `loaded`.
+// Until a load ran (or the player chose to continue without saving) every save call does nothing;
+// readers wait for A_SavesLoaded or test `loaded`. Each file fails alone: a damaged settings file
+// is kept aside and its defaults are used; a damaged statistics or progression file is shown in
+// the load-failure window and is not written while its saving is off, which the log says at the
+// load and again at quit.
 //
 // Index: [Models and state] [Loading] [Saving] [Paths] [App events]
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/result.h"
@@ -32,6 +37,10 @@ class SaveManager {
   std::shared_ptr<ProgressionSaveFile> progression;      // null until the first load
   bool usingNoSave = false;                              // continue without saving: saves do nothing
   std::set<std::string> recoveredBackupPaths;            // main paths last loaded from their ".bak"
+  // Statistics and progression files whose last load failed, by main path, with the reason. Each
+  // keeps defaults in memory and is never written, so the damaged file and its ".bak" stay for the
+  // load-failure window, until a later load reads it.
+  std::map<std::string, std::string> savingOff;
   // Main paths the player reset from the load-failure window: while missing they start fresh at
   // the next load instead of falling back to their ".bak", which stays on disk.
   std::set<std::string> freshStartPaths;
@@ -82,6 +91,12 @@ class SaveManager {
   bool Load(uint64_t serviceAccountId, bool loadBackup, std::string& failReason, std::string& failPath);
   // Continue without saving: default models, loaded, and no file is written until the app ends.
   void LoadNoSave();
+  // Reads one save file (settings, statistics or progression, told by its name; a ".bak" reads as
+  // its main) the way a load does, soundness checks included, and keeps nothing.
+  static engine::Status CheckSaveFile(const std::string& path);
+  // One line per reason saving is off ("saving is off for this run: <file>: <reason>"), none while
+  // every file saves.
+  std::vector<std::string> SavingOffLines() const;
 
   // ---- [Saving] ---------------------------------------------------------------------------------
   // Each writes one model; nothing while it is null, while not loaded or while without saving.
@@ -122,5 +137,6 @@ class SaveManager {
   void OnApplicationPause(bool paused);
 
  private:
+  void LogSavingOff() const;
   void ShowLoadFailure(const std::string& reason, const std::string& path);
 };

@@ -1,6 +1,7 @@
 #include "ui/menus/config_warning.h"
 
 #include "engine/io/io.h"
+#include "engine/log/log.h"
 #include "progression/saves/save_manager.h"
 #include "ui/framework/my_button.h"
 #include "ui/framework/tooltip.h"
@@ -87,11 +88,13 @@ void ConfigWarning::HideWarning() {
 }
 
 void ConfigWarning::RefreshFile() {
+  engine::Log::Info("Load-failure window: try again ({0})", configFilePath);
   HideWarning();
   if (SaveManager* saves = SaveManager::Instance) saves->Load(false);
 }
 
 void ConfigWarning::LoadBackup() {
+  engine::Log::Info("Load-failure window: load backup ({0})", configFilePath);
   HideWarning();
   if (SaveManager* saves = SaveManager::Instance) saves->Load(true);
 }
@@ -107,6 +110,7 @@ void ConfigWarning::ResetFile() {
                           ConfigWarning* w = self.get();
                           if (!w) return;
                           const std::string path = w->configFilePath;
+                          engine::Log::Info("Load-failure window: reset file ({0})", path);
                           engine::FileSystem& fs = engine::FileSystem::Current();
                           // A folder is never removed: the load simply runs again.
                           SaveManager* saves = SaveManager::Instance;
@@ -132,6 +136,8 @@ void ConfigWarning::IgnoreWarning() {
                         Localized("CONFIG_ERROR_IGNORE_WARNING", "Continue without saving?"), [self] {
                           ConfigWarning* w = self.get();
                           if (!w) return;
+                          engine::Log::Info("Load-failure window: continue without saving ({0})",
+                                            w->configFilePath);
                           w->HideWarning();
                           if (SaveManager* saves = SaveManager::Instance) saves->LoadNoSave();
                         });

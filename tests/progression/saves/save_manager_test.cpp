@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "run/boot/always_manager.h"
 #include "engine/io/io.h"
-#include "engine/loop/loop.h"
 #include "engine/json/json.h"
+#include "engine/loop/loop.h"
 #include "engine/prefs/prefs.h"
+#include "progression/saves/json_overlay.h"
+#include "run/boot/always_manager.h"
 #include "saves_fixture.h"
 #include "support/game_statics.h"
 
@@ -24,6 +26,15 @@ using savetest::Snapshot;
 using savetest::WriteFile;
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A model as the encrypted file on disk holds it.
+template <class Model>
+Model OnDisk(const std::string& path) {
+  Model model;
+  bool isNull = false;
+  EXPECT_TRUE(saves::ReadDocument(Decrypted(ReadFile(path)), model, isNull));
+  return model;
+}
 
 class SaveManagerTest : public SavesTest {
  protected:
@@ -165,6 +176,7 @@ TEST_F(SaveManagerTest, LoadingBackupsWithOnlyTheProgressionBackupPresent) {
   manager->progression->silver = 99;
   ASSERT_TRUE(manager->SaveProgression());
   EXPECT_EQ(ReadFile(ProgressionPath() + ".bak"), bak);
+  manager->progression->silver = 100;
   ASSERT_TRUE(manager->SaveProgression());
   EXPECT_NE(ReadFile(ProgressionPath() + ".bak"), bak);
 
@@ -289,12 +301,8 @@ TEST_F(SaveManagerTest, UnreadableFilesFailWithTheirReasonAndPathAndChangeNothin
        "Failed to load progression file: The input data is not a complete block."},
       {"stats empty", 1, "", "Failed to load stats file: Stats file is empty or null"},
       {"stats null", 1, Encrypted("null"), "Failed to load stats file: Stats file is empty or null"},
-      {"progression null", 2, Encrypted(" null "), "Failed to load progression file: Progression file is empty or null"},
-      {"config null", 0, "null", "Failed to load config file: Config file is empty or null"},
-      {"config empty", 0, "", "Failed to load config file: Config file is empty or null"},
-      {"config bad JSON", 0, "{\"settingsVersion\": }", "Failed to load config file: "},
-      {"config wrong type", 0, "{\"cfAudioSettings\": {\"music\": \"loud\"}}",
-       "Failed to load config file: cfAudioSettings.music: expected a number, found text"},
+      {"progression null", 2, Encrypted(" null "),
+       "Failed to load progression file: Progression file is empty or null"},
       {"stats wrong type", 1, Encrypted("{\"stats\": {\"kills\": {\"value\": true}}}"),
        "Failed to load stats file: stats.kills.value: expected a number, found a boolean"},
       {"progression unknown enum", 2, Encrypted("{\"shopItems\": {\"Jetpack\": 1}}"),
@@ -317,11 +325,179 @@ TEST_F(SaveManagerTest, UnreadableFilesFailWithTheirReasonAndPathAndChangeNothin
       EXPECT_EQ(reason, row.reason) << row.what;
     }
     EXPECT_EQ(path, target) << row.what;
-    EXPECT_FALSE(SaveManager::loaded) << row.what;
-    // Nothing on disk is changed or lost, and no save goes through afterwards.
+    // The other files load and save; the damaged one is not written over.
+    EXPECT_TRUE(SaveManager::loaded) << row.what;
+    EXPECT_EQ(manager->savingOff.size(), 1u) << row.what;
+    EXPECT_TRUE(manager->savingOff.contains(target)) << row.what;
+    EXPECT_FALSE(row.file == 1 ? manager->SaveStats() : manager->SaveProgression()) << row.what;
+    // Nothing on disk is changed or lost: the sound files hold what they held already.
     manager->OnApplicationQuit();
     EXPECT_EQ(Snapshot(Files()), before) << row.what;
   }
+}
+
+// Documents that read but that the game could never have written are damaged files: the load
+// fails for that file alone, nothing is written over it or its backup, and "load backup" brings
+// the good copy back.
+TEST_F(SaveManagerTest, ReadableButUnsoundFilesAreDamagedAndTheirBackupSurvives) {
+  const std::vector<FaultRow> rows = {
+      {"progression with none of its fields", 2, Encrypted("{}"), "none of the fields the game writes"},
+      {"negative silver", 2, Encrypted("{\"silver\": -5}"), "silver: -5 is negative"},
+      {"negative gold", 2, Encrypted("{\"gold\": -1, \"silver\": 3}"), "gold: -1 is negative"},
+      {"negative shop level", 2, Encrypted("{\"silver\": 3, \"shopItems\": {\"0\": -2}}"), "is negative"},
+      {"stats with none of its fields", 1, Encrypted("{\"unrelated\": 1}"),
+       "none of the fields the game writes"},
+      {"negative kills", 1, Encrypted("{\"stats\": {\"kills\": {\"name\": \"kills\", \"value\": -1e30}}}"),
+       "stats.kills.value: "},
+      {"kills beyond an int", 1, Encrypted("{\"stats\": {\"kills\": {\"name\": \"kills\", \"value\": 3e9}}}"),
+       "larger than a count can be"},
+  };
+  MakeTwoGenerations();
+  const auto pristine = Snapshot(Files());
+  for (const FaultRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const auto& [file, bytes] : pristine) WriteFile(file, bytes);
+    const std::string target = row.file == 1 ? StatsPath() : ProgressionPath();
+    WriteFile(target, row.content);
+    const auto before = Snapshot(Files());
+    SaveManager::loaded = false;
+    ASSERT_FALSE(LoadFresh());
+    EXPECT_NE(reason.find(row.reason), std::string::npos) << reason;
+    EXPECT_EQ(path, target);
+    manager->OnApplicationQuit();
+    EXPECT_EQ(Snapshot(Files()), before) << "the damaged file or its backup was written over";
+    // The window's "load backup": the good copy, and the next saves keep it.
+    SaveManager::loaded = false;
+    ASSERT_TRUE(LoadFresh(true)) << reason;
+    EXPECT_EQ(manager->progression->silver, row.file == 2 ? 10 : 20);
+    EXPECT_EQ(manager->stats->stats["kills"].value, row.file == 1 ? 1.0f : 2.0f);
+    manager->OnApplicationQuit();
+    EXPECT_EQ(ReadFile(target + ".bak"), pristine.at(target + ".bak"));
+    manager.reset();
+  }
+}
+
+// A damaged settings file costs only the settings: defaults, a warning naming the file, the file
+// kept aside; statistics and progression load and save as ever.
+TEST_F(SaveManagerTest, ADamagedConfigFallsBackAloneAndIsKeptAside) {
+  struct Row {
+    const char* what;
+    std::string content;
+  };
+  const std::vector<Row> rows = {
+      {"null", "null"},
+      {"empty", ""},
+      {"bad JSON", "{\"settingsVersion\": }"},
+      {"truncated", "{\"cfAudioSettings\": {\"music\": \"lou"},
+      {"wrong type", "{\"cfAudioSettings\": {\"music\": \"loud\"}}"},
+      {"30 MB of blanks", std::string(30u << 20, ' ') + "{}"},
+  };
+  MakeTwoGenerations();
+  const auto pristine = Snapshot(Files());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove_all(Files());
+    for (const auto& [file, bytes] : pristine) WriteFile(file, bytes);
+    WriteFile(ConfigPath(), row.content);
+    warnings.clear();
+    SaveManager::loaded = false;
+    ASSERT_TRUE(LoadFresh()) << reason;
+    EXPECT_TRUE(manager->savingOff.empty());
+    EXPECT_FLOAT_EQ(manager->config->cfAudioSettings.music, ConfigSaveFile().cfAudioSettings.music);
+    EXPECT_EQ(manager->progression->silver, 20);
+    EXPECT_EQ(manager->stats->stats["kills"].value, 2.0f);
+    bool named = false;
+    for (const std::string& w : warnings)
+      named = named || (w.starts_with("Failed to load config file " + ConfigPath() + ": ") &&
+                        w.find("damaged-") != std::string::npos);
+    EXPECT_TRUE(named) << (warnings.empty() ? "no warning" : warnings.back());
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Local())) {
+      if (!entry.path().filename().string().starts_with("config.json.damaged-")) continue;
+      ++aside;
+      EXPECT_EQ(ReadFile(entry.path().string()).size(), row.content.size());
+    }
+    EXPECT_EQ(aside, 1);
+    // A run's silver and kills still reach the disk.
+    manager->progression->silver = 21;
+    manager->stats->stats["kills"].value = 3.0f;
+    manager->OnApplicationQuit();
+    EXPECT_EQ(OnDisk<ProgressionSaveFile>(ProgressionPath()).silver, 21);
+    EXPECT_EQ(OnDisk<StatsSaveFile>(StatsPath()).stats["kills"].value, 3.0f);
+    EXPECT_EQ(ReadFile(ConfigPath() + ".bak"), pristine.at(ConfigPath() + ".bak"));
+    manager.reset();
+  }
+}
+
+// A save whose bytes are those already on disk writes nothing, so ".bak" keeps the version before
+// the last change however often the game saves.
+TEST_F(SaveManagerTest, UnchangedSavesKeepTheBackupOneChangeBehind) {
+  MakeTwoGenerations();
+  const std::string bak = ReadFile(ProgressionPath() + ".bak");
+  const std::string main = ReadFile(ProgressionPath());
+  for (int start = 0; start < 2; ++start) {
+    SaveManager::loaded = false;
+    ASSERT_TRUE(LoadFresh()) << reason;
+    manager->OnApplicationPause(true);
+    manager->OnApplicationQuit();
+    EXPECT_EQ(ReadFile(ProgressionPath() + ".bak"), bak);
+    EXPECT_EQ(ReadFile(ProgressionPath()), main);
+  }
+  manager->progression->silver = 30;
+  ASSERT_TRUE(manager->SaveProgression());
+  EXPECT_EQ(ReadFile(ProgressionPath() + ".bak"), main);
+}
+
+// Something other than a file at ".bak" costs the backup, never the save; once it is gone the
+// backups come back.
+TEST_F(SaveManagerTest, AFolderAtTheBackupDoesNotStopSaving) {
+  MakeTwoGenerations();
+  std::filesystem::remove(ProgressionPath() + ".bak");
+  std::filesystem::create_directories(ProgressionPath() + ".bak/inside");
+  ASSERT_TRUE(LoadFresh()) << reason;
+  for (int silver : {31, 32}) {
+    manager->progression->silver = silver;
+    warnings.clear();
+    ASSERT_TRUE(manager->SaveProgression());
+    EXPECT_EQ(OnDisk<ProgressionSaveFile>(ProgressionPath()).silver, silver);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_TRUE(warnings.front().starts_with("Could not keep a backup of " + ProgressionPath()))
+        << warnings.front();
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(ProgressionPath() + ".bak/inside"));
+  std::filesystem::remove_all(ProgressionPath() + ".bak");
+  const std::string last = ReadFile(ProgressionPath());
+  manager->progression->silver = 33;
+  ASSERT_TRUE(manager->SaveProgression());
+  EXPECT_EQ(ReadFile(ProgressionPath() + ".bak"), last);
+}
+
+// While a file does not save, the log says which and why when the load ends and again at quit;
+// a retry that reads it turns its saving back on and keeps what the others hold in memory.
+TEST_F(SaveManagerTest, SavingOffIsSaidAtLoadAndAtQuitAndARetryTurnsItBackOn) {
+  MakeTwoGenerations();
+  const std::string good = ReadFile(ProgressionPath());
+  WriteFile(ProgressionPath(), Encrypted("{\"silver\": -5}"));
+  ASSERT_FALSE(LoadFresh());
+  const std::string line = "saving is off for this run: " + ProgressionPath() + ": " + reason;
+  auto count = [&] { return std::count(warnings.begin(), warnings.end(), line); };
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(manager->SavingOffLines(), std::vector<std::string>{line});
+  manager->stats->stats["kills"].value = 5.0f;
+  manager->OnApplicationQuit();
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(OnDisk<StatsSaveFile>(StatsPath()).stats["kills"].value, 5.0f) << "stats saved alone";
+
+  // The player puts the good file back and tries again.
+  WriteFile(ProgressionPath(), good);
+  ASSERT_TRUE(manager->Load(0, false, reason, path)) << reason;
+  EXPECT_TRUE(manager->savingOff.empty());
+  EXPECT_TRUE(manager->SavingOffLines().empty());
+  EXPECT_EQ(manager->progression->silver, 20);
+  EXPECT_EQ(manager->stats->stats["kills"].value, 5.0f) << "the loaded statistics stay as they are in memory";
+  manager->progression->silver = 40;
+  EXPECT_TRUE(manager->SaveProgression());
+  EXPECT_EQ(ReadFile(ProgressionPath() + ".bak"), good);
 }
 
 TEST_F(SaveManagerTest, ByteOrderMarksAreSkipped) {
@@ -331,7 +507,7 @@ TEST_F(SaveManagerTest, ByteOrderMarksAreSkipped) {
   p.silver = 77;
   WriteFile(ConfigPath(), "\xEF\xBB\xBF" + engine::json::WriteSave(c.ToJson()));
   WriteFile(ProgressionPath(), Encrypted("\xEF\xBB\xBF" + engine::json::WriteSave(p.ToJson())));
-  WriteFile(StatsPath(), "\xEF\xBB\xBF" + Encrypted("{}"));
+  WriteFile(StatsPath(), "\xEF\xBB\xBF" + Encrypted("{\"stats\": {}}"));
   ASSERT_TRUE(LoadFresh()) << reason;
   EXPECT_FLOAT_EQ(manager->config->cfAudioSettings.music, 0.3f);
   EXPECT_EQ(manager->progression->silver, 77);
@@ -449,7 +625,8 @@ TEST_F(SaveManagerTest, UnreadableStoredAccountFallsBackOnTheAccountFolderOnDisk
   };
   for (const Row& row : rows) {
     std::filesystem::remove_all(Files() + "/Saves");
-    for (const std::string& id : row.accountsWithSaves) WriteFile(StatsPath(id), Encrypted("{}"));
+    for (const std::string& id : row.accountsWithSaves)
+      WriteFile(StatsPath(id), Encrypted("{\"stats\": {}}"));
     engine::PlayerPrefs::SetString("saves_last_steamid", row.stored);
     SaveManager::loaded = false;
     warnings.clear();
@@ -480,7 +657,8 @@ TEST_F(SaveManagerTest, MissingStoredAccountFallsBackOnTheAccountFolderOnDisk) {
   };
   for (const Row& row : rows) {
     std::filesystem::remove_all(Files() + "/Saves");
-    for (const std::string& id : row.accountsWithSaves) WriteFile(StatsPath(id), Encrypted("{}"));
+    for (const std::string& id : row.accountsWithSaves)
+      WriteFile(StatsPath(id), Encrypted("{\"stats\": {}}"));
     engine::PlayerPrefs::Reset();
     SaveManager::loaded = false;
     warnings.clear();
@@ -588,6 +766,7 @@ TEST_F(SaveManagerTest, TheAppsBackgroundAndQuitNotificationsSave) {
   EXPECT_FALSE(Exists(ProgressionPath() + ".bak"));
   engine::Application::SetPaused(false);
   EXPECT_FALSE(Exists(ProgressionPath() + ".bak"));  // coming back saves nothing
+  manager->progression->silver += 1;                 // a change since, so the quit save keeps the backup
   engine::Application::quitting.Raise();
   EXPECT_TRUE(Exists(ProgressionPath() + ".bak"));
   manager.reset();
@@ -653,7 +832,9 @@ class SaveManagerBootTest : public SaveManagerTest {
 TEST_F(SaveManagerBootTest, AFailedStartUpLoadShowsItsReasonAndPath) {
   WriteFile(StatsPath(), "definitely not base64 ###");
   Boot();
-  EXPECT_FALSE(SaveManager::loaded);
+  // The game goes on; the damaged file alone is not written.
+  EXPECT_TRUE(SaveManager::loaded);
+  EXPECT_TRUE(shared->savingOff.contains(StatsPath()));
   ConfigWarning& warning = *window;
   EXPECT_EQ(warning.timesShown, 0);
   Frame();
@@ -662,7 +843,7 @@ TEST_F(SaveManagerBootTest, AFailedStartUpLoadShowsItsReasonAndPath) {
   EXPECT_TRUE(StartsWith(warning.reason, "Failed to load stats file: ")) << warning.reason;
   EXPECT_EQ(warning.configFilePath, StatsPath());
   ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors.back(), warning.reason);
+  EXPECT_EQ(errors.back(), StatsPath() + ": " + warning.reason);
   // The window's actions: retry fails the same way; continue without saving loads defaults.
   warning.RefreshFile();
   EXPECT_FALSE(warning.visible());

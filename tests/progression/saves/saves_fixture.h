@@ -115,9 +115,21 @@ class SavesTest : public ::testing::Test {
       if (level == engine::LogLevel::Error) errors.emplace_back(message);
       if (level == engine::LogLevel::Warning) warnings.emplace_back(message);
     });
+    // Every save the game writes here must load again as it was written.
+    SaveManager::A_StatsSaved.AddLambda([this] { RereadWritten(SaveManager::GetStatsPath()); });
+    SaveManager::A_ProgressionSaved.AddLambda([this] { RereadWritten(SaveManager::GetProgressionPath()); });
+  }
+
+  void RereadWritten(const std::string& path) {
+    // Read from the disk itself, whatever file system the test put in front of it.
+    engine::PosixFileSystem disk;
+    engine::ScopedFileSystem scoped(disk);
+    if (engine::Status s = SaveManager::CheckSaveFile(path); !s)
+      unreadableWrites.push_back(path + ": " + s.message());
   }
 
   void TearDown() override {
+    EXPECT_TRUE(unreadableWrites.empty()) << "a written save does not load: " << unreadableWrites.front();
     engine::Log::RemoveListener(listener);
     manager.reset();
     ResetSaveStatics();
@@ -145,6 +157,7 @@ class SavesTest : public ::testing::Test {
   std::unique_ptr<SaveManager> manager;
   std::vector<std::string> errors;
   std::vector<std::string> warnings;
+  std::vector<std::string> unreadableWrites;
   engine::Log::ListenerId listener = 0;
 };
 

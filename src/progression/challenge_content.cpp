@@ -141,14 +141,17 @@ engine::Status ChallengeContent::Load(const std::filesystem::path& contentDir, D
         const std::string f = path + "." + key;
         if (key == "id") continue;
         if (key == "map") c->map = r.Enum<EMap>(f, member), hasMap = true;
-        else if (key == "tier") c->tier = r.Whole(f, member);
+        else if (key == "tier")
+          c->tier = r.Count(f, member);
         else if (key == "sortingOrder") c->sortingOrder = r.Whole(f, member);
-        else if (key == "silverMultiplier") c->silverMultiplier = r.Number(f, member);
+        else if (key == "silverMultiplier")
+          c->silverMultiplier = r.NonNegative(f, member);
         else if (key == "name") c->localizedName = r.Localized(f, member);
         else if (key == "description") c->localizedDescription = r.Localized(f, member);
         else if (key == "suggestionAuthor") c->suggestionAuthor = r.Text(f, member);
         else if (key == "icon") c->icon = r.Text(f, member);
-        else if (key == "requiresNumChallengesCompleted") c->requiresNumChallengesCompleted = r.Whole(f, member);
+        else if (key == "requiresNumChallengesCompleted")
+          c->requiresNumChallengesCompleted = r.Count(f, member);
         else if (key == "prerequisite") p.prerequisite = r.Text(f, member);
         else if (key == "isEnabled") c->isEnabled = r.Flag(f, member);
         else if (key == "difficulty") c->difficulty = r.Enum<EAchievementDifficulty>(f, member);

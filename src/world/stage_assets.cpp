@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "core/util/my_color_utility.h"
 #include "core/util/my_random.h"
-#include "world/rail.h"
 #include "engine/io/io.h"
 #include "engine/json/json.h"
 #include "engine/loop/loop.h"
 #include "engine/text/text.h"
 #include "world/procedural_tile_generation.h"
+#include "world/rail.h"
 
 using engine::GameObject;
 using engine::Status;
@@ -107,12 +108,16 @@ struct Reader {
   void Float(const Value& obj, const std::string& path, const char* key, float& out) {
     if (const Value* m = obj.Find(key)) {
       if (!Number(*m)) Fail(path + "." + key, "expected a number");
+      else if (!std::isfinite(m->AsDouble()) || std::fabs(m->AsDouble()) > std::numeric_limits<float>::max())
+        Fail(path + "." + key, "number out of range");
       else out = static_cast<float>(m->AsDouble());
     }
   }
   void Int(const Value& obj, const std::string& path, const char* key, int& out) {
     if (const Value* m = obj.Find(key)) {
       if (m->type() != Value::Type::Int) Fail(path + "." + key, "expected a whole number");
+      else if (m->AsInt() < std::numeric_limits<int>::min() || m->AsInt() > std::numeric_limits<int>::max())
+        Fail(path + "." + key, "number out of range");
       else out = static_cast<int>(m->AsInt());
     }
   }
@@ -276,6 +281,7 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
     r.Vec(v, path, "offset", o, 2);
     n.offset = Vector2(o[0], o[1]);
     if (n.octaves < 0) r.Fail(path + ".octaves", "must not be negative");
+    if (!(n.noiseScale > 0)) r.Fail(path + ".noiseScale", "must be positive");
     doc->noise[name] = n;
   });
   each("terrain", [&](const std::string& name, const Value& v, const std::string& path) {

@@ -61,6 +61,47 @@ struct Catalog {
 
 // ---- [Field readers] --------------------------------------------------------------------------
 
+// Fields that can only be 0 or more in the game's own terms (times, distances, sizes, speeds,
+// counts, levels, chances and multipliers), whichever file they appear in: a negated value there is
+// a typo the game would act on (a negative shrine multiplier, a negative pickup range).
+const std::set<std::string_view, std::less<>> kNonNegativeFields = {
+    "attackDuration",
+    "burstTime",
+    "colliderHeight",
+    "colliderRadius",
+    "colliderWidth",
+    "critChance",
+    "damage",
+    "despawnTime",
+    "endCooldown",
+    "knockbackResistance",
+    "mass",
+    "maxAmount",
+    "maxAmountPerRun",
+    "maxDuration",
+    "maxLevel",
+    "maxSizeMultiplier",
+    "maxStayAtDistance",
+    "maxSuckTime",
+    "minBurstInterval",
+    "minStage",
+    "minStayAtDistance",
+    "numChestsMultiplier",
+    "numQuestsRequiredForVisibilityInCharacterSelection",
+    "numShrinesMultiplier",
+    "numShrinesPotsAndOtherMultiplier",
+    "procCoefficient",
+    "projectileBounces",
+    "projectileSpeed",
+    "projectiles",
+    "shield",
+    "spawnProjectileRange",
+    "speed",
+    "stageDuration",
+    "teleportCooldown",
+    "xp",
+};
+
 class Record {
  public:
   Record(std::string file, const Value& value, const Catalog& catalog, std::size_t index)
@@ -96,6 +137,9 @@ class Record {
     const Value* v = value_.Find(field);
     if (v == nullptr) return false;
     Convert(field, *v, out);
+    if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
+      if (out < 0 && kNonNegativeFields.contains(field)) Fail(field, "expected a number of 0 or more");
+    }
     return true;
   }
   template <class T>
@@ -868,6 +912,8 @@ void ReadMusic(const std::filesystem::path& dir, Content& content) {
       flag("isInRandomPool", track->isInRandomPool);
       if (const Value* f = v.Find("maxStageCompatibility")) {
         if (f->type() != Value::Type::Int) fail("field 'maxStageCompatibility': expected a whole number");
+        if (f->AsInt() < 0 || f->AsInt() > INT32_MAX)
+          fail("field 'maxStageCompatibility': expected a whole number of 0 or more");
         track->maxStageCompatibility = static_cast<int>(f->AsInt());
       }
       if (const Value* f = v.Find("category")) {

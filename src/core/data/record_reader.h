@@ -2,6 +2,8 @@
 // Reads the fields of a content file's records with their places: every wrong type or value throws
 // a RecordFault that names the file and the field's path ("file: attacks[2].priority: expected a
 // whole number"), which the loader turns into its returned error.
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -32,9 +34,14 @@ class RecordReader {
     if (v.type() != Value::Type::String) Fail(path, "expected a text");
     return v.AsString();
   }
+  // Finite and within float range: 1e400 or 1e39 would turn into an infinity the game then
+  // spreads through everything computed from it.
   float Number(const std::string& path, const Value& v) const {
     if (!v.IsNumber()) Fail(path, "expected a number");
-    return static_cast<float>(v.AsDouble());
+    const double d = v.AsDouble();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+      Fail(path, "number out of range");
+    return static_cast<float>(d);
   }
   // Times, distances and sizes.
   float NonNegative(const std::string& path, const Value& v) const {
@@ -44,7 +51,15 @@ class RecordReader {
   }
   int Whole(const std::string& path, const Value& v) const {
     if (v.type() != Value::Type::Int) Fail(path, "expected a whole number");
+    if (v.AsInt() < std::numeric_limits<int>::min() || v.AsInt() > std::numeric_limits<int>::max())
+      Fail(path, "number out of range");
     return static_cast<int>(v.AsInt());
+  }
+  // Counts, tiers and levels.
+  int Count(const std::string& path, const Value& v) const {
+    const int n = Whole(path, v);
+    if (n < 0) Fail(path, "expected a whole number of 0 or more");
+    return n;
   }
   bool Flag(const std::string& path, const Value& v) const {
     if (v.type() != Value::Type::Bool) Fail(path, "expected true or false");

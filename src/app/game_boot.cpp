@@ -183,6 +183,7 @@ int RunGame(const GameBootOptions& options) {
 
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  std::signal(SIGHUP, OnInterrupt);  // a closed terminal quits the same way, with the quit save
   const bool wantShot = !options.screenshot.empty() && options.frames > 0;
   int frame = 0;
   using Clock = std::chrono::steady_clock;

@@ -11,8 +11,10 @@
 #include "engine/app/app.h"
 #include "engine/crypto/crypto.h"
 #include "engine/io/io.h"
+#include "engine/launch/launch.h"
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
+#include "player/my_player.h"
 #include "progression/saves/simple_encryptor.h"
 
 #ifndef QUILLRUN_SOURCE_DIR
@@ -51,6 +53,14 @@ int Fail(int code, const std::string& message) {
   return code;
 }
 
+// The launch's own switches are read by the stages; one the game cannot use is said once, here.
+void WarnUnknownSpawnCharacter() {
+  const auto name = engine::LaunchExtras::Instance().GetStringExtra(MyPlayer::spawnCharacterExtra);
+  if (name && !MyPlayer::ParseSpawnCharacter(*name))
+    engine::Log::Warning("Unknown {0} \"{1}\": the selected character plays", MyPlayer::spawnCharacterExtra,
+                         *name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +88,7 @@ int main(int argc, char** argv) {
   if (!engine::Log::OpenFile(folders.root + "/logs"))
     engine::Log::Warning("Could not open the log file in {0}", folders.root + "/logs");
   engine::Log::SetFrameSource([]() -> int64_t { return engine::Time::frameCount(); });
+  WarnUnknownSpawnCharacter();
   SimpleEncryptor::UseKeys(std::move(*keys));
   engine::InstallPlatformLoopHooks();
   SeedRandomSources(options);

@@ -1,6 +1,10 @@
 // The command line: flags of the program and the launch extras that stand in for a phone launcher's
 // intent extras.
+#include <sys/stat.h>
+
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/app/app.h"
@@ -46,6 +50,19 @@ constexpr FlagInfo kFlags[] = {
 // An extras file is a few lines typed by hand; anything near this size is the wrong file (or a
 // device that never ends), and reading it whole would exhaust memory.
 constexpr uint64_t kMaxExtrasFileBytes = 1 << 20;
+
+// A launch file must be a plain file (a link to one is fine): opening a FIFO blocks until a writer
+// comes, a device or socket never ends. Refused by its type, before anything opens it.
+std::optional<std::string> NotAPlainFile(std::string_view path) {
+  struct stat st {};
+  if (::stat(std::string(path).c_str(), &st) != 0) return std::nullopt;  // the read names the error
+  if (S_ISREG(st.st_mode)) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  return "not a plain file";
+}
 
 const FlagInfo* FindFlag(std::string_view name) {
   for (const auto& f : kFlags)
@@ -210,6 +227,8 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       o.testItems = std::move(items);
     } else if (name == "--input-script") {
       if (v.empty()) return bad("a file");
+      if (auto what = NotAPlainFile(v))
+        return R::Fail(Format("Cannot read input script {0}: it is {1}", v, *what));
       auto text = FileSystem::Current().ReadTextAtMost(std::string(v), kMaxExtrasFileBytes);
       if (!text) return R::Fail(Format("Cannot read input script: {0}", text.message()));
       auto events = ParseInputScript(*text, v);
@@ -217,6 +236,8 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       o.inputScript = std::move(*events);
     } else if (name == "--extras") {
       if (v.empty()) return bad("a file");
+      if (auto what = NotAPlainFile(v))
+        return R::Fail(Format("Cannot read extras file {0}: it is {1}", v, *what));
       auto text = FileSystem::Current().ReadTextAtMost(std::string(v), kMaxExtrasFileBytes);
       if (!text) return R::Fail(Format("Cannot read extras file: {0}", text.message()));
       if (auto s = o.extras.AddFromText(*text, v); !s) return R::Fail(s.message());
@@ -226,7 +247,13 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       if (name == "--data-dir") o.dataDir = std::string(v);
       else if (name == "--screenshot") o.screenshot = std::string(v);
       else if (name == "--package") o.packageName = std::string(v);
-      else if (name == "--content") o.contentDir = std::string(v);
+      else if (name == "--content") {
+        // A folder; a FIFO, socket or device in its place would block or never end when read.
+        struct stat st {};
+        if (::stat(std::string(v).c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+          return R::Fail(Format("--content needs a folder, got \"{0}\"", v));
+        o.contentDir = std::string(v);
+      }
     }
   }
   if (!o.testWeapons.empty() && !o.testRun) return R::Fail("--test-weapons needs --test-run");

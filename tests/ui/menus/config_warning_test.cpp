@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "core/data/data_services.h"
 #include "engine/io/io.h"
+#include "engine/log/log.h"
 #include "engine/json/json.h"
 #include "engine/localization/localization.h"
 #include "engine/loop/loop.h"
@@ -126,7 +129,8 @@ TEST_F(ConfigWarningBootTest, AStatsFileThatFailsToDecryptIsShownAndResetToAFres
   // the reset removed the damaged file.
   engine::SceneManager::Register("MainMenu", [] { engine::GameObject::Create("MainMenu"); });
   Boot(false);
-  ASSERT_FALSE(SaveManager::loaded);
+  // The game goes on with the damaged file's saving off.
+  ASSERT_TRUE(SaveManager::Instance && SaveManager::Instance->savingOff.contains(StatsFile()));
   ConfigWarning* w = Window();
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(w->visible());
@@ -186,14 +190,20 @@ TEST_F(ConfigWarningBootTest, LoadBackupsReadsTheProgressionBackupOrFailsAgain) 
   EXPECT_TRUE(w->visible());
   EXPECT_EQ(w->timesShown, 2);
   EXPECT_EQ(w->configFilePath, ProgressionFile());
-  EXPECT_FALSE(SaveManager::loaded);
+  EXPECT_TRUE(SaveManager::Instance->savingOff.contains(ProgressionFile()));
 
   WriteProgression(ProgressionFile() + ".bak", 55);
   Click("B_LoadBackup");
   engine::Engine::RunFrames(2);
   ASSERT_TRUE(SaveManager::loaded);
+  EXPECT_TRUE(SaveManager::Instance->savingOff.empty());
   EXPECT_FALSE(w->visible());
   EXPECT_EQ(SaveManager::Instance->progression->silver, 55);
+  // The log says which choice the player took, and for which file.
+  const std::vector<std::string> lines = engine::Log::RecentLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.ends_with("Load-failure window: load backup (" + ProgressionFile() + ")");
+  }));
 }
 
 TEST_F(ConfigWarningBootTest, BackLeadsToContinueWithoutSavingAndThenNothingIsWritten) {

@@ -66,7 +66,8 @@ TEST_F(ConfigWarningWindowTest, ADamagedProgressionIsRecoveredFromItsBackupByCli
   ConfigWarning* window = ConfigWarning::Instance.get();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->visible());
-  ASSERT_FALSE(SaveManager::loaded);
+  ASSERT_TRUE(SaveManager::Instance);
+  ASSERT_EQ(SaveManager::Instance->savingOff.size(), 1u);
   EXPECT_TRUE(window->reason.starts_with("Failed to load progression file: ")) << window->reason;
 
   const std::string png = temp / "config_warning.png";
@@ -116,6 +117,7 @@ TEST_F(ConfigWarningWindowTest, ADamagedProgressionIsRecoveredFromItsBackupByCli
   device->MouseButton(0, false);
   engine::Engine::RunFrames(3);
   ASSERT_TRUE(SaveManager::loaded);
+  EXPECT_TRUE(SaveManager::Instance->savingOff.empty()) << "the recovered file saves again";
   EXPECT_FALSE(window->visible());
   ASSERT_TRUE(SaveManager::Instance->progression);
   EXPECT_EQ(SaveManager::Instance->progression->silver, 444);

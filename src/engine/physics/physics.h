@@ -178,6 +178,13 @@ class PhysicsWorld {
   // contact events.
   void Simulate(float dt);
   int64_t stepCount() const;
+  // What Bullet's tier holds (objects in its world, broadphase pairs, contact manifolds) and how
+  // many broadphase pairs it has made and ended so far; for benchmarks and tests.
+  struct TierCounts {
+    int objects = 0, pairs = 0, manifolds = 0;
+    uint64_t pairsAdded = 0, pairsRemoved = 0;
+  };
+  TierCounts BulletTierCounts() const;
 
   // -- Bodies --
   BodyId CreateBody(const BodyDesc& desc);

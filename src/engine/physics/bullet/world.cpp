@@ -9,6 +9,8 @@
 
 #include "engine/log/log.h"
 #include "engine/core/prefetch.h"
+#include "engine/physics/bullet/mesh_bvh.h"
+#include "engine/physics/bullet/pair_cache.h"
 #include "engine/physics/bullet/world_impl.h"
 #include "engine/physics/geometry.h"
 
@@ -109,7 +111,8 @@ float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 PhysicsWorld::Impl::Impl() {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<Dispatcher>(config.get(), this);
-  broadphase = std::make_unique<btDbvtBroadphase>();
+  pairCache = std::make_unique<PairCache>();
+  broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
   // Stretch moving bounds along the velocity: crowds then re-insert their leaves (and search for
   // new pairs) every few steps instead of every step.
   broadphase->setVelocityPrediction(2.0f);
@@ -268,7 +271,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderRec& c) {
       Vector3 mn = m->vertices[0], mx = m->vertices[0];
       for (const Vector3& v : m->vertices) mn = Vector3::Min(mn, v), mx = Vector3::Max(mx, v);
       c.meshBounds.SetMinMax(mn, mx);
-      auto bvh = std::make_unique<btBvhTriangleMeshShape>(c.meshArrays.get(), true, true);
+      std::unique_ptr<btBvhTriangleMeshShape> bvh = std::make_unique<MeshShape>(c.meshArrays.get(), *m);
       if (s == Vector3(1, 1, 1)) {
         c.shape = std::move(bvh);
       } else {
@@ -595,6 +598,15 @@ PhysicsWorld::~PhysicsWorld() = default;
 Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
 void PhysicsWorld::SetGravity(Vector3 g) { impl_->gravity = g; }
 int64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+PhysicsWorld::TierCounts PhysicsWorld::BulletTierCounts() const {
+  TierCounts t;
+  t.objects = impl_->world->getNumCollisionObjects();
+  t.pairs = impl_->pairCache->getNumOverlappingPairs();
+  t.manifolds = impl_->dispatcher->getNumManifolds();
+  t.pairsAdded = impl_->pairCache->pairsAdded();
+  t.pairsRemoved = impl_->pairCache->pairsRemoved();
+  return t;
+}
 std::span<const ContactEvent> PhysicsWorld::contactEvents() const { return impl_->events; }
 std::span<const ContactPoint> PhysicsWorld::contactPoints() const { return impl_->points; }
 void PhysicsWorld::SetCrowdLayers(int mask) {

@@ -314,6 +314,7 @@ struct ObjectInfo {
 
 class Dispatcher;
 class DynamicsWorld;
+class PairCache;
 struct OverlapFilter;
 
 }  // namespace physics_detail
@@ -328,6 +329,7 @@ struct PhysicsWorld::Impl {
   // Bullet
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<physics_detail::Dispatcher> dispatcher;
+  std::unique_ptr<physics_detail::PairCache> pairCache;  // the broadphase's; outlives it
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;  // a physics_detail::DynamicsWorld

@@ -1,0 +1,202 @@
+// The late game in real time: a seeded headless test run on the Forest with six weapons, a player
+// made survivable through a copy of the content (max health +100000, regeneration +500) and a
+// scripted walk around a square, played through the real boot. Every reward window takes its first
+// choice so the fight goes on. Frames from game minute 9 to 12 are timed one by one:
+//   build/release/bench/bench_run_late_game_bench
+// reports, over those frames, the wall time per frame (mean, median, 99th percentile, max), what
+// Bullet's tier holds (objects, broadphase pairs, manifolds) and its pairs made and ended per frame,
+// and the process's resident memory at the stage's start, at minute 9 and 12, and after the fight
+// (the weapons switched off and the stage left for the main menu). LATE_GAME_FROM and LATE_GAME_TO
+// (minutes) move the window, for a quicker look.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_boot.h"
+#include "core/data/data_manager.h"
+#include "engine/app/app.h"
+#include "engine/crypto/crypto.h"
+#include "engine/loop/loop.h"
+#include "engine/physics/physics.h"
+#include "run/inventory/player_inventory.h"
+#include "run/inventory/weapon_inventory.h"
+#include "run/run/map_controller.h"
+#include "ui/hud/chest_window_ui.h"
+#include "ui/hud/encounter_windows.h"
+#include "ui/hud/levelup_screen.h"
+#include "ui/hud/ui_manager.h"
+#include "ui/hud/upgrade_picker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kWeapons = "Aura,Frostwalker,Axe,Bow,Katana,Tornado";
+
+double EnvMinutes(const char* name, double fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atof(v) : fallback;
+}
+
+double ResidentMb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+// The shipped content copied, with the first character given the health to outlast the fight.
+std::string SurvivableContent(const fs::path& root) {
+  const fs::path content = root / "content";
+  fs::copy(fs::path(QUILLRUN_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+  const fs::path characters = content / "data" / "characters.json";
+  std::ifstream in(characters);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string json = text.str();
+  const size_t fox = json.find("\"id\": \"Fox\"");
+  const std::string list = "\"statModifiers\": [";
+  const size_t at = fox == std::string::npos ? fox : json.find(list, fox);
+  if (at == std::string::npos) return "";
+  json.insert(at + list.size(),
+              "{\"stat\": \"MaxHealth\", \"type\": \"Flat\", \"value\": 100000}, "
+              "{\"stat\": \"HealthRegen\", \"type\": \"Flat\", \"value\": 500}, ");
+  std::ofstream(characters) << json;
+  return content.string();
+}
+
+// Eight seconds along each side of a square, on the controller's left stick, for `minutes`.
+std::string WalkScript(const fs::path& root, double minutes) {
+  const fs::path file = root / "walk.script";
+  std::ofstream out(file);
+  const char* axes[] = {"LeftY", "LeftX", "LeftY", "LeftX"};
+  const int signs[] = {1, 1, -1, -1};
+  int side = 0;
+  for (double t = 0.5; t < minutes * 60; t += 8, ++side) {
+    out << t << " axis " << axes[(side + 3) % 4] << " 0\n";
+    out << t << " axis " << axes[side % 4] << " " << signs[side % 4] << "\n";
+  }
+  return file.string();
+}
+
+// A reward window takes its first choice (a level-up its first offer, a chest its item).
+void TakeRewards() {
+  UiManager* ui = UiManager::Instance.get();
+  EncounterWindows* queue = ui ? ui->encounterWindows.get() : nullptr;
+  if (!queue || !queue->encounterInProgress) return;
+  BaseEncounterWindow* active = queue->activeEncounterWindow.get();
+  if (auto* screen = dynamic_cast<LevelupScreen*>(active);
+      screen && screen->IsShown() && screen->upgradePicker && !screen->upgradePicker->offers.empty()) {
+    screen->upgradePicker->OnOfferClicked(0);
+  } else if (auto* chest = dynamic_cast<ChestWindowUi*>(active); chest && chest->IsOpen()) {
+    if (chest->b_take && chest->b_take->activeSelf())
+      chest->TakeButton();
+    else if (chest->b_open && chest->b_open->activeSelf())
+      chest->OpenButton();
+  }
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+void LateGame(benchmark::State& state) {
+  const double from = EnvMinutes("LATE_GAME_FROM", 9), to = EnvMinutes("LATE_GAME_TO", 12);
+  const fs::path root = fs::temp_directory_path() / ("quillrun-late-game-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "data");
+  const std::string content = SurvivableContent(root);
+  if (content.empty()) return state.SkipWithError("the content copy has no Fox character to make survivable");
+  const std::string script = WalkScript(root, to + 1);
+  const std::string data = (root / "data").string();
+  const char* argv[] = {"quillrun",   "--headless",     "--seed",         "7",           "--test-run",
+                        "Forest",     "--test-weapons", kWeapons,         "--content",   content.c_str(),
+                        "--data-dir", data.c_str(),     "--input-script", script.c_str()};
+  auto parsed = engine::ParseCommandLine(static_cast<int>(std::size(argv)), argv);
+  if (!parsed) return state.SkipWithError(parsed.message().c_str());
+  engine::LaunchExtras::Instance() = parsed->extras;
+  if (auto keys = engine::LoadGameKeys(QUILLRUN_SOURCE_DIR); !keys)
+    return state.SkipWithError(keys.message().c_str());
+  if (engine::Status applied = engine::ApplyPlatformOptions(*parsed); !applied)
+    return state.SkipWithError(applied.message().c_str());
+  SeedRandomSources(*parsed);
+  const GameBootOptions boot = BootOptionsFrom(*parsed, content);
+  if (BootGame(boot) != 0) return state.SkipWithError("the boot failed");
+  for (int i = 0; i < 60 * 20 && !MapController::IsMainMenu(); ++i) engine::Engine::RunFrame(boot.dt);
+  if (StartGameRun(boot) != 0) return state.SkipWithError("the test run did not start");
+
+  const int first = static_cast<int>(from * 3600), last = static_cast<int>(to * 3600);
+  std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(last - first));
+  double objects = 0, pairs = 0, manifolds = 0, peakObjects = 0;
+  uint64_t added = 0, removed = 0;
+  double startMb = 0, fromMb = 0, toMb = 0;
+  for (auto _ : state) {
+    for (int frame = 0; frame < last; ++frame) {
+      if (frame == 60) startMb = ResidentMb();
+      if (frame == first) fromMb = ResidentMb();
+      TakeRewards();
+      const engine::PhysicsWorld::TierCounts before = engine::Physics::world().BulletTierCounts();
+      const auto t0 = std::chrono::steady_clock::now();
+      engine::Engine::RunFrame(boot.dt);
+      const auto t1 = std::chrono::steady_clock::now();
+      if (frame < first) continue;
+      const engine::PhysicsWorld::TierCounts after = engine::Physics::world().BulletTierCounts();
+      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      objects += after.objects, pairs += after.pairs, manifolds += after.manifolds;
+      peakObjects = std::max(peakObjects, static_cast<double>(after.objects));
+      added += after.pairsAdded - before.pairsAdded, removed += after.pairsRemoved - before.pairsRemoved;
+    }
+    toMb = ResidentMb();
+    state.SetIterationTime(0.001 * [&] {
+      double sum = 0;
+      for (double m : ms) sum += m;
+      return sum;
+    }());
+  }
+  const double n = std::max<double>(1, static_cast<double>(ms.size()));
+  double sum = 0;
+  for (double m : ms) sum += m;
+  state.counters["ms_mean"] = sum / n;
+  state.counters["ms_p50"] = Percentile(ms, 0.5);
+  state.counters["ms_p99"] = Percentile(ms, 0.99);
+  state.counters["ms_max"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+  state.counters["tier_objects"] = objects / n;
+  state.counters["tier_objects_max"] = peakObjects;
+  state.counters["pairs"] = pairs / n;
+  state.counters["manifolds"] = manifolds / n;
+  state.counters["pair_adds_per_frame"] = static_cast<double>(added) / n;
+  state.counters["pair_removes_per_frame"] = static_cast<double>(removed) / n;
+  state.counters["mb_start"] = startMb;
+  state.counters["mb_from"] = fromMb;
+  state.counters["mb_to"] = toMb;
+
+  // The fight ends: the weapons go quiet, what they have out finishes, and the stage is left.
+  if (auto inventory = MapController::inventory)
+    for (const char* w : {"Aura", "Frostwalker", "Axe", "Bow", "Katana", "Tornado"})
+      if (auto kind = engine::ParseEnumExact<EWeapon>(w))
+        inventory->weaponInventory->ToggleWeapon(*kind, false);
+  for (int i = 0; i < 60 * 15; ++i) TakeRewards(), engine::Engine::RunFrame(boot.dt);
+  state.counters["mb_weapons_off"] = ResidentMb();
+  (void)engine::SceneManager::LoadScene(MapController::mainMenuSceneName);
+  for (int i = 0; i < 60 * 5; ++i) engine::Engine::RunFrame(boot.dt);
+  state.counters["mb_main_menu"] = ResidentMb();
+  state.SetLabel(std::string(kWeapons) + ", minutes " + std::to_string(static_cast<int>(from)) + "-" +
+                 std::to_string(static_cast<int>(to)));
+  engine::Engine::Reset();
+  fs::remove_all(root);
+}
+BENCHMARK(LateGame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

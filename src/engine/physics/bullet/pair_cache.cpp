@@ -4,28 +4,57 @@
 
 namespace engine::physics_detail {
 
+namespace {
+btCollisionObject& ObjectOf(const btBroadphaseProxy* proxy) {
+  return *static_cast<btCollisionObject*>(proxy->m_clientObject);
+}
+}  // namespace
+
+std::vector<btBroadphaseProxy*>* PairCache::ListOf(const btBroadphaseProxy* proxy) {
+  const int slot = ObjectOf(proxy).getUserIndex3();
+  return slot >= 0 && slot < static_cast<int>(lists_.size()) ? &lists_[static_cast<size_t>(slot)] : nullptr;
+}
+
 void PairCache::Link(btBroadphaseProxy* a, btBroadphaseProxy* b) {
-  partners_[a].push_back(b);
-  partners_[b].push_back(a);
+  for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
+    std::vector<btBroadphaseProxy*>* list = ListOf(self);
+    if (!list) {
+      int slot;
+      if (!freeLists_.empty()) {
+        slot = freeLists_.back();
+        freeLists_.pop_back();
+      } else {
+        slot = static_cast<int>(lists_.size());
+        lists_.emplace_back();
+      }
+      ObjectOf(self).setUserIndex3(slot);
+      list = &lists_[static_cast<size_t>(slot)];
+    }
+    list->push_back(other);
+  }
 }
 
 void PairCache::Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b) {
   for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
-    auto it = partners_.find(self);
-    if (it == partners_.end()) continue;
-    std::vector<btBroadphaseProxy*>& list = it->second;
-    auto at = std::find(list.begin(), list.end(), other);
-    if (at != list.end()) {
-      *at = list.back();
-      list.pop_back();
+    std::vector<btBroadphaseProxy*>* list = ListOf(self);
+    if (!list) continue;
+    auto at = std::find(list->begin(), list->end(), other);
+    if (at != list->end()) {
+      *at = list->back();
+      list->pop_back();
     }
-    if (list.empty()) partners_.erase(it);
+    if (list->empty()) {
+      freeLists_.push_back(ObjectOf(self).getUserIndex3());
+      ObjectOf(self).setUserIndex3(-1);
+    }
   }
 }
 
 int PairCache::PartnerCount(const btBroadphaseProxy* proxy) const {
-  auto it = partners_.find(proxy);
-  return it == partners_.end() ? 0 : static_cast<int>(it->second.size());
+  const int slot = ObjectOf(proxy).getUserIndex3();
+  return slot >= 0 && slot < static_cast<int>(lists_.size())
+             ? static_cast<int>(lists_[static_cast<size_t>(slot)].size())
+             : 0;
 }
 
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
@@ -44,11 +73,11 @@ void* PairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* 
 
 void PairCache::PlacesOf(const btBroadphaseProxy* proxy) {
   places_.clear();
-  auto it = partners_.find(proxy);
-  if (it == partners_.end()) return;
+  std::vector<btBroadphaseProxy*>* list = ListOf(proxy);
+  if (!list) return;
   btBroadphaseProxy* self = const_cast<btBroadphaseProxy*>(proxy);
   const btBroadphasePair* first = getOverlappingPairArrayPtr();
-  for (btBroadphaseProxy* other : it->second)
+  for (btBroadphaseProxy* other : *list)
     if (const btBroadphasePair* pair = findPair(self, other))
       places_.push_back(static_cast<int>(pair - first));
   std::sort(places_.begin(), places_.end());

@@ -4,11 +4,11 @@
 // every pair there is, twice per removed object; with many objects coming and going each step that
 // walk dominated the step. This one visits only the proxy's own pairs, and in the order the walk
 // would have taken them, so the pair array and the dispatcher's manifolds end up in the same order
-// as before and a step gives the same results. Private to the physics module.
+// as before and a step gives the same results. The proxies' objects lend it their userIndex3.
+// Private to the physics module.
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace engine::physics_detail {
@@ -39,7 +39,11 @@ ATTRIBUTE_ALIGNED16(class) PairCache : public btHashedOverlappingPairCache {
   // The places in the pair array of the proxy's pairs, in increasing order.
   void PlacesOf(const btBroadphaseProxy* proxy);
 
-  std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+  // A proxy's partners sit in lists_[its object's userIndex3] (-1: in no pair). Emptied lists go
+  // back to a free list with their capacity, so a steady churn of pairs allocates nothing.
+  std::vector<btBroadphaseProxy*>* ListOf(const btBroadphaseProxy* proxy);
+  std::vector<std::vector<btBroadphaseProxy*>> lists_;
+  std::vector<int> freeLists_;
   std::vector<int> places_;
   uint64_t added_ = 0, removed_ = 0;
 };

@@ -122,7 +122,12 @@ void RecordColliderPose(Collider& c, PhysicsWorld& w) {
   auto& live = PhysicsAccess::Live(c);
   Transform& t = c.transform();
   live.scale = t.lossyScale();
-  live.layer = c.gameObject().layer();
+  // The layer recorded is the one the world holds: an object that changed layer while inactive
+  // (a pooled enemy's death layer) would otherwise keep colliding on the old one for good, as the
+  // sync compares against this record.
+  const int layer = c.gameObject().layer();
+  if (w.GetCollider(live.id).layer != (layer & 31)) w.SetColliderLayer(live.id, layer);
+  live.layer = layer;
   const ColliderDesc& d = w.GetCollider(live.id);
   if (Rigidbody* rb = BodyOf(d.body)) {
     Transform& bt = rb->transform();

@@ -319,6 +319,40 @@ TEST_F(PhysicsComponents, LayerAndChildOffsetChangesReachPhysicsAtSync) {
   EXPECT_TRUE(Physics::Raycast(Vector3(-2, 10, 1), Vector3(0, -1, 0), hit));
 }
 
+// A pooled object changes layer while it is away (an enemy's death layer, its live one on reuse):
+// whichever order the layer change and the deactivation come in, the world filters it by the
+// layer it has once it is back and synced.
+TEST_F(PhysicsComponents, ALayerChangedWhileInactiveReachesPhysicsOnReturn) {
+  Physics::SetSimulationMode(SimulationMode::Script);
+  struct Order {
+    const char* what;
+    bool syncBeforeAway;   // the change of layer is synced before the object goes away
+    bool changeWhileAway;  // the second change comes while inactive (else after the return)
+  };
+  for (const Order& o : {Order{"changed, synced, away, changed back while away", true, true},
+                         Order{"changed and away in one frame, changed back while away", false, true},
+                         Order{"changed, synced, away, back, then changed back", true, false}}) {
+    SCOPED_TRACE(o.what);
+    Engine::Reset();
+    Physics::SetSimulationMode(SimulationMode::Script);
+    GameObject* go = GameObject::Create("Pooled");
+    go->SetLayer(10);
+    go->AddComponent<Rigidbody>()->SetUseGravity(false);
+    go->AddComponent<CapsuleCollider>();
+    Physics::SyncTransforms();
+    go->SetLayer(0);  // dies
+    if (o.syncBeforeAway) Physics::SyncTransforms();
+    go->SetActive(false);  // back to the pool
+    if (o.changeWhileAway) go->SetLayer(10);
+    go->SetActive(true);  // reused
+    if (!o.changeWhileAway) go->SetLayer(10);
+    Physics::SyncTransforms();
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit, FLT_MAX, 1 << 10));
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit, FLT_MAX, 1 << 0));
+  }
+}
+
 TEST_F(PhysicsComponents, CapsuleResizesAtRunTime) {
   GameObject* go = GameObject::Create("Player");
   auto* cap = go->AddComponent<CapsuleCollider>();

@@ -5,10 +5,11 @@
 //   build/release/bench/bench_run_late_game_bench
 // reports, over those frames, the wall time per frame (mean, median, 99th percentile, max), what
 // Bullet's tier holds (objects, broadphase pairs, manifolds) and its pairs made and ended per frame,
-// and the process's resident memory at the stage's start, at minute 9 and 12, and after the fight
-// (the weapons switched off and the stage left for the main menu). LATE_GAME_FROM and LATE_GAME_TO
-// (minutes) move the window, for a quicker look.
+// and the process's resident memory and the heap it holds at the stage's start, at minute 9 and 12,
+// and after the fight (the weapons switched off, then the stage left for the main menu). LATE_GAME_FROM and
+// LATE_GAME_TO (minutes) move the window, for a quicker look.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 
 #include "app/game_boot.h"
 #include "core/data/data_manager.h"
+#include "enemies/enemy.h"
 #include "engine/app/app.h"
 #include "engine/crypto/crypto.h"
 #include "engine/loop/loop.h"
@@ -45,6 +47,11 @@ constexpr const char* kWeapons = "Aura,Frostwalker,Axe,Bow,Katana,Tornado";
 double EnvMinutes(const char* name, double fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::atof(v) : fallback;
+}
+
+// The heap the program holds (freed blocks the allocator keeps for reuse do not count).
+double HeapMb() {
+  return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 double ResidentMb() {
@@ -141,11 +148,13 @@ void LateGame(benchmark::State& state) {
   ms.reserve(static_cast<size_t>(last - first));
   double objects = 0, pairs = 0, manifolds = 0, peakObjects = 0;
   uint64_t added = 0, removed = 0;
-  double startMb = 0, fromMb = 0, toMb = 0;
+  double enemies = 0, enemySamples = 0;
+  int peakEnemies = 0;
+  double startMb = 0, fromMb = 0, toMb = 0, startHeap = 0, fromHeap = 0, toHeap = 0;
   for (auto _ : state) {
     for (int frame = 0; frame < last; ++frame) {
-      if (frame == 60) startMb = ResidentMb();
-      if (frame == first) fromMb = ResidentMb();
+      if (frame == 60) startMb = ResidentMb(), startHeap = HeapMb();
+      if (frame == first) fromMb = ResidentMb(), fromHeap = HeapMb();
       TakeRewards();
       const engine::PhysicsWorld::TierCounts before = engine::Physics::world().BulletTierCounts();
       const auto t0 = std::chrono::steady_clock::now();
@@ -154,11 +163,17 @@ void LateGame(benchmark::State& state) {
       if (frame < first) continue;
       const engine::PhysicsWorld::TierCounts after = engine::Physics::world().BulletTierCounts();
       ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      if (frame % 60 == 0) {
+        int alive = 0;
+        for (Enemy* e : engine::FindObjectsOfType<Enemy>())
+          alive += e->gameObject().activeInHierarchy() ? 1 : 0;
+        enemies += alive, enemySamples += 1, peakEnemies = std::max(peakEnemies, alive);
+      }
       objects += after.objects, pairs += after.pairs, manifolds += after.manifolds;
       peakObjects = std::max(peakObjects, static_cast<double>(after.objects));
       added += after.pairsAdded - before.pairsAdded, removed += after.pairsRemoved - before.pairsRemoved;
     }
-    toMb = ResidentMb();
+    toMb = ResidentMb(), toHeap = HeapMb();
     state.SetIterationTime(0.001 * [&] {
       double sum = 0;
       for (double m : ms) sum += m;
@@ -172,6 +187,8 @@ void LateGame(benchmark::State& state) {
   state.counters["ms_p50"] = Percentile(ms, 0.5);
   state.counters["ms_p99"] = Percentile(ms, 0.99);
   state.counters["ms_max"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+  state.counters["enemies"] = enemies / std::max(1.0, enemySamples);
+  state.counters["enemies_max"] = peakEnemies;
   state.counters["tier_objects"] = objects / n;
   state.counters["tier_objects_max"] = peakObjects;
   state.counters["pairs"] = pairs / n;
@@ -181,6 +198,9 @@ void LateGame(benchmark::State& state) {
   state.counters["mb_start"] = startMb;
   state.counters["mb_from"] = fromMb;
   state.counters["mb_to"] = toMb;
+  state.counters["heap_mb_start"] = startHeap;
+  state.counters["heap_mb_from"] = fromHeap;
+  state.counters["heap_mb_to"] = toHeap;
 
   // The fight ends: the weapons go quiet, what they have out finishes, and the stage is left.
   if (auto inventory = MapController::inventory)
@@ -189,9 +209,11 @@ void LateGame(benchmark::State& state) {
         inventory->weaponInventory->ToggleWeapon(*kind, false);
   for (int i = 0; i < 60 * 15; ++i) TakeRewards(), engine::Engine::RunFrame(boot.dt);
   state.counters["mb_weapons_off"] = ResidentMb();
+  state.counters["heap_mb_weapons_off"] = HeapMb();
   (void)engine::SceneManager::LoadScene(MapController::mainMenuSceneName);
   for (int i = 0; i < 60 * 5; ++i) engine::Engine::RunFrame(boot.dt);
   state.counters["mb_main_menu"] = ResidentMb();
+  state.counters["heap_mb_main_menu"] = HeapMb();
   state.SetLabel(std::string(kWeapons) + ", minutes " + std::to_string(static_cast<int>(from)) + "-" +
                  std::to_string(static_cast<int>(to)));
   engine::Engine::Reset();

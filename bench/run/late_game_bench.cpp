@@ -9,107 +9,33 @@
 // and after the fight (the weapons switched off, then the stage left for the main menu). LATE_GAME_FROM and
 // LATE_GAME_TO (minutes) move the window, for a quicker look.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/game_boot.h"
-#include "core/data/data_manager.h"
+#include "core/time/my_time.h"
 #include "enemies/enemy.h"
-#include "engine/app/app.h"
-#include "engine/crypto/crypto.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/map_controller.h"
-#include "ui/hud/chest_window_ui.h"
-#include "ui/hud/encounter_windows.h"
-#include "ui/hud/levelup_screen.h"
-#include "ui/hud/ui_manager.h"
-#include "ui/hud/upgrade_picker.h"
+#include "support/test_run_play.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using benchsupport::HeapMb;
+using benchsupport::ResidentMb;
+using benchsupport::TakeRewards;
 
 constexpr const char* kWeapons = "Aura,Frostwalker,Axe,Bow,Katana,Tornado";
 
 double EnvMinutes(const char* name, double fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::atof(v) : fallback;
-}
-
-// The heap the program holds (freed blocks the allocator keeps for reuse do not count).
-double HeapMb() {
-  return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
-}
-
-double ResidentMb() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
-}
-
-// The shipped content copied, with the first character given the health to outlast the fight.
-std::string SurvivableContent(const fs::path& root) {
-  const fs::path content = root / "content";
-  fs::copy(fs::path(QUILLRUN_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
-  const fs::path characters = content / "data" / "characters.json";
-  std::ifstream in(characters);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string json = text.str();
-  const size_t fox = json.find("\"id\": \"Fox\"");
-  const std::string list = "\"statModifiers\": [";
-  const size_t at = fox == std::string::npos ? fox : json.find(list, fox);
-  if (at == std::string::npos) return "";
-  json.insert(at + list.size(),
-              "{\"stat\": \"MaxHealth\", \"type\": \"Flat\", \"value\": 100000}, "
-              "{\"stat\": \"HealthRegen\", \"type\": \"Flat\", \"value\": 500}, ");
-  std::ofstream(characters) << json;
-  return content.string();
-}
-
-// Eight seconds along each side of a square, on the controller's left stick, for `minutes`.
-std::string WalkScript(const fs::path& root, double minutes) {
-  const fs::path file = root / "walk.script";
-  std::ofstream out(file);
-  const char* axes[] = {"LeftY", "LeftX", "LeftY", "LeftX"};
-  const int signs[] = {1, 1, -1, -1};
-  int side = 0;
-  for (double t = 0.5; t < minutes * 60; t += 8, ++side) {
-    out << t << " axis " << axes[(side + 3) % 4] << " 0\n";
-    out << t << " axis " << axes[side % 4] << " " << signs[side % 4] << "\n";
-  }
-  return file.string();
-}
-
-// A reward window takes its first choice (a level-up its first offer, a chest its item).
-void TakeRewards() {
-  UiManager* ui = UiManager::Instance.get();
-  EncounterWindows* queue = ui ? ui->encounterWindows.get() : nullptr;
-  if (!queue || !queue->encounterInProgress) return;
-  BaseEncounterWindow* active = queue->activeEncounterWindow.get();
-  if (auto* screen = dynamic_cast<LevelupScreen*>(active);
-      screen && screen->IsShown() && screen->upgradePicker && !screen->upgradePicker->offers.empty()) {
-    screen->upgradePicker->OnOfferClicked(0);
-  } else if (auto* chest = dynamic_cast<ChestWindowUi*>(active); chest && chest->IsOpen()) {
-    if (chest->b_take && chest->b_take->activeSelf())
-      chest->TakeButton();
-    else if (chest->b_open && chest->b_open->activeSelf())
-      chest->OpenButton();
-  }
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -120,28 +46,16 @@ double Percentile(std::vector<double> v, double p) {
 
 void LateGame(benchmark::State& state) {
   const double from = EnvMinutes("LATE_GAME_FROM", 9), to = EnvMinutes("LATE_GAME_TO", 12);
-  const fs::path root = fs::temp_directory_path() / ("quillrun-late-game-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "data");
-  const std::string content = SurvivableContent(root);
+  benchsupport::Scratch scratch("late-game");
+  const std::string content = benchsupport::SurvivableContent(scratch.root);
   if (content.empty()) return state.SkipWithError("the content copy has no Fox character to make survivable");
-  const std::string script = WalkScript(root, to + 1);
-  const std::string data = (root / "data").string();
-  const char* argv[] = {"quillrun",   "--headless",     "--seed",         "7",           "--test-run",
-                        "Forest",     "--test-weapons", kWeapons,         "--content",   content.c_str(),
-                        "--data-dir", data.c_str(),     "--input-script", script.c_str()};
-  auto parsed = engine::ParseCommandLine(static_cast<int>(std::size(argv)), argv);
-  if (!parsed) return state.SkipWithError(parsed.message().c_str());
-  engine::LaunchExtras::Instance() = parsed->extras;
-  if (auto keys = engine::LoadGameKeys(QUILLRUN_SOURCE_DIR); !keys)
-    return state.SkipWithError(keys.message().c_str());
-  if (engine::Status applied = engine::ApplyPlatformOptions(*parsed); !applied)
-    return state.SkipWithError(applied.message().c_str());
-  SeedRandomSources(*parsed);
-  const GameBootOptions boot = BootOptionsFrom(*parsed, content);
-  if (BootGame(boot) != 0) return state.SkipWithError("the boot failed");
-  for (int i = 0; i < 60 * 20 && !MapController::IsMainMenu(); ++i) engine::Engine::RunFrame(boot.dt);
-  if (StartGameRun(boot) != 0) return state.SkipWithError("the test run did not start");
+  GameBootOptions boot;
+  const std::string failed = benchsupport::BootTestRun(
+      {"--headless", "--seed", "7", "--test-run", "Forest", "--test-weapons", kWeapons, "--content", content,
+       "--data-dir", (scratch.root / "data").string(), "--input-script",
+       benchsupport::WalkScript(scratch.root, to + 1)},
+      boot);
+  if (!failed.empty()) return state.SkipWithError(failed.c_str());
 
   const int first = static_cast<int>(from * 3600), last = static_cast<int>(to * 3600);
   std::vector<double> ms;
@@ -149,6 +63,7 @@ void LateGame(benchmark::State& state) {
   double objects = 0, pairs = 0, manifolds = 0, peakObjects = 0;
   uint64_t added = 0, removed = 0;
   double enemies = 0, enemySamples = 0;
+  int pausedFrames = 0;
   int peakEnemies = 0;
   double startMb = 0, fromMb = 0, toMb = 0, startHeap = 0, fromHeap = 0, toHeap = 0;
   for (auto _ : state) {
@@ -161,6 +76,7 @@ void LateGame(benchmark::State& state) {
       engine::Engine::RunFrame(boot.dt);
       const auto t1 = std::chrono::steady_clock::now();
       if (frame < first) continue;
+      if (MyTime::paused) ++pausedFrames;
       const engine::PhysicsWorld::TierCounts after = engine::Physics::world().BulletTierCounts();
       ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       if (frame % 60 == 0) {
@@ -187,6 +103,12 @@ void LateGame(benchmark::State& state) {
   state.counters["ms_p50"] = Percentile(ms, 0.5);
   state.counters["ms_p99"] = Percentile(ms, 0.99);
   state.counters["ms_max"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+  // A fight that stopped (a window nobody answers, a stage that ended) would time nothing.
+  state.counters["paused_frames"] = pausedFrames;
+  state.counters["game_s"] = MyTime::time;
+  if (UiManager* ui = UiManager::Instance.get();
+      ui && ui->encounterWindows && ui->encounterWindows->activeEncounterWindow)
+    state.SetLabel("open window: " + ui->encounterWindows->activeEncounterWindow->gameObject().name());
   state.counters["enemies"] = enemies / std::max(1.0, enemySamples);
   state.counters["enemies_max"] = peakEnemies;
   state.counters["tier_objects"] = objects / n;
@@ -217,7 +139,6 @@ void LateGame(benchmark::State& state) {
   state.SetLabel(std::string(kWeapons) + ", minutes " + std::to_string(static_cast<int>(from)) + "-" +
                  std::to_string(static_cast<int>(to)));
   engine::Engine::Reset();
-  fs::remove_all(root);
 }
 BENCHMARK(LateGame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -445,6 +445,9 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
     }
   }
   for (const auto& map : maps)
+    if (r.ok() && map && !map->finalStageMaterial.empty() && !doc->materials.count(map->finalStageMaterial))
+      r.Fail("map " + map->name + ".finalStageMaterial", "unknown material " + map->finalStageMaterial);
+  for (const auto& map : maps)
     if (r.ok() && map && !map->randomObjectsOverride.empty() && !doc->randomObjects.count(map->randomObjectsOverride))
       r.Fail("map " + map->name + ".randomObjectsOverride", "unknown random object list " + map->randomObjectsOverride);
   for (const auto& [name, rail] : doc->rails)

@@ -1,12 +1,13 @@
 // A whole run of the real program, headless and seeded: the boot, the content and the hooks, and a
 // scripted player who buys a chest and takes its item, calls each stage's boss at its altar and
 // kills it, takes the next-stage portal (the item and the gold go along), calls the last stage's
-// final altar and ends the run at the final portal, which records the finished tier and saves the
-// progression. Played twice with one seed, both runs end in one state hash.
+// final altar, fights the final boss through its pylon sets and ends the run at the final portal
+// that shows after the boss's death, which records the finished tier and saves the progression. Played twice with one seed, both runs end in one state hash.
 #include "app/state_hash.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdio>
 #include <functional>
@@ -18,6 +19,11 @@
 #include "core/data/item_data.h"
 #include "core/time/my_time.h"
 #include "core/util/my_random.h"
+#include "core/effects/player_status_effects.h"
+#include "core/run_state/run_state.h"
+#include "enemies/bosses/boss_arena.h"
+#include "enemies/bosses/final_boss_cinematic.h"
+#include "enemies/bosses/final_fight_controller.h"
 #include "enemies/enemy.h"
 #include "engine/localization/localization.h"
 #include "engine/loop/loop.h"
@@ -29,6 +35,7 @@
 #include "interactables/portals.h"
 #include "items/item_inventory.h"
 #include "player/my_player.h"
+#include "player/player_health.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/boot_scene.h"
 #include "run/boot/window_run.h"
@@ -70,6 +77,20 @@ class FullRunTest : public ::testing::Test {
   static bool Playing() {
     return GameManager::Instance && GameManager::Instance->isPlaying && MyPlayer::Instance &&
            MyPlayer::Instance->gameObject().activeInHierarchy();
+  }
+
+  // Between the final fight's frames: a reward window (the weapons' kills level the player up) is
+  // taken, and the player's shield, which takes any one hit whole, is kept up. The fight's own hits
+  // are checked on their own; this run follows the fight's course, so the boss must not end it.
+  static bool Tend() {
+    UiManager* ui = UiManager::Instance.get();
+    if (ui && ui->encounterWindows && ui->encounterWindows->encounterInProgress) TakeRewards();
+    if (MyPlayer* p = MyPlayer::Instance.get(); p && p->inventory && p->inventory->playerHealth) {
+      PlayerHealth& health = *p->inventory->playerHealth;
+      health.shield = std::max(health.shield, 1.0e6f);
+      health.hp = health.maxHp;
+    }
+    return true;
   }
 
   // The rewards the script earned take their first choice, one window at a time, so the next use
@@ -133,6 +154,82 @@ class FullRunTest : public ::testing::Test {
     for (const engine::Handle<engine::GameObject>& other : aside)
       if (engine::GameObject* go = other.get()) go->SetTag("Interactable");
     ASSERT_TRUE(used) << what << " was used";
+  }
+
+  // The final-boss stage: the opening (bars, the meteor, the spawn portal, the boss's rise), then
+  // the fight. The script stands in each surfaced pylon's zone until it is charged and strikes the
+  // boss past each threshold and at last past its health; the final portal shows 10 s after the
+  // boss left play.
+  void FinalFight() {
+    ASSERT_TRUE(RunUntil(
+        [] { return MapController::IsFinalBossStage() && engine::FindObjectOfType<FinalFightController>(); },
+        15))
+        << "the final-boss stage loads";
+    FinalFightController* fight = engine::FindObjectOfType<FinalFightController>();
+    auto* opening = engine::FindObjectOfType<FianlBossCinematic>();
+    ASSERT_NE(opening, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return GameManager::Instance && GameManager::Instance->cutscene; }, 1))
+        << "the opening holds the player";
+    EXPECT_FALSE(fight->boss) << "no boss before the opening calls it";
+    ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(fight->boss); }, 9)) << "the boss spawns 7 s in";
+    EXPECT_TRUE(FinalFightController::isFightingFinalBoss);
+    ASSERT_TRUE(RunUntil(Playing, 10)) << "the spawn portal delivers the player";
+    Enemy* boss = fight->boss.get();
+    ASSERT_TRUE(RunUntil([&] { return boss->CanTakeDamage(); }, 5)) << "the boss has risen";
+
+    auto hit = [&](float damage) {
+      DamageContainer dc;
+      dc.procCoefficient = 0;
+      dc.damageSource = "Test";
+      dc.damage = damage;
+      dc.flags = DcFlags::BypassAll;
+      dc.enemy = boss;
+      boss->DamageExternal(dc);
+    };
+    for (float ratio : {0.7f, 0.45f, 0.2f}) {
+      SCOPED_TRACE("a hit to " + std::to_string(ratio));
+      ASSERT_TRUE(RunUntil([&] { return Tend() && boss->CanTakeDamage(); }, 2));
+      const int phase = fight->currentPhase();
+      hit(boss->hp - ratio * boss->maxHp);
+      EXPECT_EQ(fight->currentPhase(), phase + 1);
+      ASSERT_TRUE(fight->ArePylonsActive()) << "a pylon set rises";
+      EXPECT_TRUE(boss->isInvulnerable);
+      std::vector<engine::Handle<BossPylon>> set = fight->activePylons;
+      for (const engine::Handle<BossPylon>& pylon : set) {
+        ASSERT_TRUE(RunUntil([&] { return Tend() && pylon->moveTime >= 1; }, 3)) << "the pylon surfaces in 2 s";
+        auto standIn = [&] {
+          if (engine::Rigidbody* body = RunState::StagePlayerBody().get()) {
+            body->SetPosition(pylon->transform().position() + engine::Vector3::up);
+            body->SetVelocity(engine::Vector3::zero);
+          }
+          return Tend() && pylon->completed;
+        };
+        ASSERT_TRUE(RunUntil(standIn, 7)) << "standing in its zone charges it";
+      }
+      EXPECT_FALSE(fight->ArePylonsActive());
+      EXPECT_FALSE(boss->isInvulnerable) << "the charged set ends the boss's shield";
+    }
+    EXPECT_EQ(fight->currentPhase(), 3);
+    float releasedAt = -1;
+    const auto token =
+        FinalFightController::A_BossDefeated.AddLambda([&](bool) { releasedAt = MyTime::time; });
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          if (Enemy* e = fight->boss.get(); e && e->CanTakeDamage()) hit(e->hp * 10 + 1000);
+          return fight->isBossDefeated();
+        },
+        15))
+        << "the boss dies and leaves play";
+    FinalFightController::A_BossDefeated.RemoveToken(token);
+    EXPECT_FALSE(FinalFightController::isFightingFinalBoss);
+    ASSERT_GE(releasedAt, 0);
+    auto portalShown = [] {
+      auto* p = engine::FindObjectOfType<InteractablePortalFinal>();
+      return p && p->gameObject().activeInHierarchy();
+    };
+    EXPECT_FALSE(portalShown()) << "the final portal waits";
+    ASSERT_TRUE(RunUntil([&] { return Tend() && portalShown(); }, 11)) << "the final portal shows 10 s after the release";
+    EXPECT_NEAR(MyTime::time - releasedAt, 10, 0.1f);
   }
 
   // One run from a fresh data folder; its final state hash goes to `hash`.
@@ -229,9 +326,8 @@ class FullRunTest : public ::testing::Test {
     ASSERT_NE(finalAltar, nullptr) << "the last stage has its final altar";
     Use(*finalAltar, "the final altar");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(RunUntil([] { return MapController::IsFinalBossStage() && Playing(); }, 15))
-        << "the final-boss stage loads";
-    engine::Engine::RunFrames(30);
+    FinalFight();
+    if (HasFatalFailure()) return;
     auto* finalPortal = engine::FindObjectOfType<InteractablePortalFinal>();
     ASSERT_NE(finalPortal, nullptr) << "the final-boss stage shows its final portal";
 

@@ -663,6 +663,14 @@ std::shared_ptr<MapData> ReadMap(Record& r) {
   if (stages->type() != Value::Type::Array || stages->Size() == 0) r.Fail("stages", "expected a list of stages");
   std::vector<std::shared_ptr<StageData>> list;
   for (std::size_t i = 0; i < stages->Size(); ++i) list.push_back(ReadStage(r, Format("stages[{0}]", i), stages->At(i)));
+  // The first stage's boss comes back as the final fight's goons, the last one's is the final boss.
+  auto needsBoss = [&](std::size_t i) {
+    if (!list[i] || !list[i]->stageTimeline || !list[i]->stageTimeline->boss)
+      r.Fail(Format("stages[{0}].stageTimeline.boss", i), i == 0 ? "the first stage needs a boss"
+                                                                  : "the last stage needs a boss (the final boss)");
+  };
+  needsBoss(0);
+  needsBoss(list.size() - 1);
   m->stages = std::move(list);
   return m;
 }

@@ -65,6 +65,7 @@ void FinalFightController::SpawnBoss() {
   }
   boss = spawned;
   spawned->teleportTime = bossRiseSeconds;
+  engine::Log::Info("Final boss {0} rises with {1} hp", engine::EnumName(timeline->boss->enemyName), spawned->maxHp);
   std::vector<FightServices::HeldWeapon> held;
   FightServices::HeldWeapons(held);
   numWeaponsToTake = static_cast<int>(held.size());
@@ -321,6 +322,7 @@ void FinalFightController::OnEnemyReleasedFromPool(Enemy* enemy) {
     const float jumpTo = timeline->GetStageTime(RunState::IsFinalBossStage()) - bossDeadGracePeriod;
     if (MyTime::stageTimer < jumpTo) MyTime::stageTimer = jumpTo;
   }
+  engine::Log::Info("The final boss left play at stage time {0}", timer);
   A_BossDefeated.Raise(false);
   A_BossDefeatedTime.Raise(timer);
 }

@@ -20,6 +20,7 @@
 #include "ui/menus/map_entry.h"
 #include "ui/menus/map_selection.h"
 #include "ui/menus/character_menu.h"
+#include "run/stage/final_boss_map_scene.h"
 #include "run/stage/generated_map_scene.h"
 #include "run/stage/headless_stage.h"
 #include "world/stage_assets.h"
@@ -37,7 +38,10 @@ bool SameName(const std::string& a, const std::string& b) {
 
 void RegisterRunStageScenes() {
   const bool testFloor = engine::LaunchExtras::Instance().GetBooleanExtra(testFloorExtra, false);
-  if (StageAssets::loaded() && !testFloor) RegisterGeneratedMapScene();
+  if (StageAssets::loaded() && !testFloor) {
+    RegisterGeneratedMapScene();
+    RegisterFinalBossMapScene();
+  }
   RegisterHeadlessStageScenes();
 }
 
@@ -66,7 +70,11 @@ bool StartTestRun(const std::string& map, int tier, const std::string& stage, co
   }
   const int stages = chosen->stages ? static_cast<int>(chosen->stages->size()) : 0;
   int stageIndex = 0;
-  if (!stage.empty()) {
+  // "final": the map's final-boss stage at once, as its last stage's final altar would load it.
+  const bool finalStage = SameName(stage, "final") && stages > 0;
+  if (finalStage) {
+    stageIndex = stages - 1;
+  } else if (!stage.empty()) {
     stageIndex = -1;
     bool digits = std::all_of(stage.begin(), stage.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits && stage.size() < 9) stageIndex = std::stoi(stage);
@@ -105,7 +113,7 @@ bool StartTestRun(const std::string& map, int tier, const std::string& stage, co
   // Generated stages need the stage generator's data; without it the stages are the test floor,
   // and so they are when the launch asks for it (its movement course is there to try things on).
   RegisterRunStageScenes();
-  TestRunRequest request{chosen, tier, stageIndex, std::move(kinds), std::move(itemCounts)};
+  TestRunRequest request{chosen, tier, stageIndex, std::move(kinds), std::move(itemCounts), finalStage};
   MainMenu* menu = engine::FindObjectOfType<MainMenu>();
   if (!menu) {
     auto config = std::make_shared<RunConfig>();
@@ -114,6 +122,7 @@ bool StartTestRun(const std::string& map, int tier, const std::string& stage, co
     config->testWeapons = std::move(request.weapons);
     config->testItems = std::move(request.items);
     MapController::firstStageIndex = stageIndex;
+    MapController::startAtFinalStage = finalStage;
     MapController::StartNewMap(config);
     return true;
   }
@@ -185,6 +194,7 @@ void TestRunThroughMenu::Update() {
   selection->runConfig->testWeapons = std::move(request.weapons);
   selection->runConfig->testItems = std::move(request.items);
   MapController::firstStageIndex = request.stageIndex;
+  MapController::startAtFinalStage = request.finalStage;
   selection->StartMap();
 }
 

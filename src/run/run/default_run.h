@@ -41,6 +41,7 @@ struct TestRunRequest {
   int stageIndex = 0;
   std::vector<EWeapon> weapons;
   std::vector<std::pair<EItem, int>> items;
+  bool finalStage = false;  // the final-boss stage instead of stage `stageIndex`
 };
 
 // Plays one test run through the menu on the frame after it was made, then goes.

@@ -62,9 +62,19 @@ void MapController::StartNewMap(std::shared_ptr<RunConfig> newRunConfig) {
 
   if (!runConfig->stageData && StageCount(currentMap.get()) > 0) runConfig->stageData = currentMap->stages->front();
 
+  const bool finalStage = startAtFinalStage;
+  startAtFinalStage = false;
   A_NewRunStarted.Raise();
   engine::Log::Info("MapController initialized run: map={0}, stage={1}, stages={2}", MapName(runConfig.get()),
                     StageName(runConfig.get()), StageCount(currentMap.get()));
+  if (finalStage && StageCount(currentMap.get()) > 0) {
+    index += 1;
+    currentStage = (*currentMap->stages)[static_cast<std::size_t>(
+        std::clamp(index, 0, StageCount(currentMap.get()) - 1))];
+    runConfig->stageData = currentStage;
+    LoadFinalStage();
+    return;
+  }
   LoadNextStage();
 }
 

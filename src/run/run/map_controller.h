@@ -26,6 +26,8 @@ class MapController {
   static inline int index = 0;
   // The stage the next run starts on (the test-run starter sets it); used once, then back to 0.
   static inline int firstStageIndex = 0;
+  // The next run starts on its map's final-boss stage (at firstStageIndex, the last); used once.
+  static inline bool startAtFinalStage = false;
   // The final-boss scene is (being) played.
   static inline bool isFinalBossStage = false;
   // A restart is under way: the next stage load must not carry the old inventory.

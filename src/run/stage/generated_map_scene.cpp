@@ -105,13 +105,22 @@ GameObject* PortalTemplate() {
   return t;
 }
 
+}  // namespace
+
+GameObject* SpawnPortalTemplate() { return PortalTemplate(); }
+
+namespace {
+
 GameObject* LeaveMarkerTemplate() {
   GameObject* t = StageAssets::MarkerTemplate("CryptLeave", Color(0.3f, 0.8f, 0.9f, 1), Vector3(2, 3, 0.5f));
   if (!t->GetComponent<InteractableCryptLeave>()) t->AddComponent<InteractableCryptLeave>();
   return t;
 }
 
-void BuildGeneratedMap() {
+}  // namespace
+
+StageSceneCommon BuildStageSceneCommon() {
+  StageSceneCommon common;
   const int ground = EnsureLayer("Ground", 8);
   EnsureLayer("Object", 9);
   EnsureLayer("Enemy", 10);
@@ -192,6 +201,28 @@ void BuildGeneratedMap() {
   GameObject* box = GameObject::Create("WorldCollider");
   box->SetLayer(2);
   box->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+
+  common.gm = gm;
+  common.sun = light;
+  common.worldBox = box;
+  common.pools = pools;
+  common.hub = hub;
+  common.ui = ui;
+  common.player = player;
+  common.camera = camera;
+  common.ground = ground;
+  common.playerLayer = playerLayer;
+  return common;
+}
+
+namespace {
+
+void BuildGeneratedMap() {
+  const StageSceneCommon common = BuildStageSceneCommon();
+  const int ground = common.ground;
+  engine::Light* light = common.sun;
+  GameObject* box = common.worldBox;
+  PoolManager* pools = common.pools;
 
   auto* tiles = GameObject::Create("ProceduralTileGeneration")->AddComponent<ProceduralTileGeneration>();
   tiles->UseContentTemplates();

@@ -2,11 +2,14 @@
 
 #include "core/data/damage_container.h"
 #include "core/data/enemy_data.h"
+#include "core/run_state/run_state.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "engine/random/random.h"
 
 void KillEnemyTrigger::OnTriggerEnter(engine::Collider& other) {
+  // Only bodies on the enemy layers can be enemies; the ground and the player are not looked up.
+  if ((RunState::Masks().whatIsEnemy & (1 << other.gameObject().layer())) == 0) return;
   EnemyManager* manager = EnemyManager::Instance.get();
   Enemy* enemy = nullptr;
   if (!manager || !manager->GetEnemy(&other, enemy) || !enemy) return;

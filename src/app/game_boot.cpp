@@ -160,11 +160,17 @@ int StartGameRun(const GameBootOptions& options) {
 }
 
 int RunGame(const GameBootOptions& options) {
+  // From here on a stop request (a closed terminal too) ends the frame loop at its next frame, so
+  // the quit save runs; one that comes during the boot is acted on once the loop starts.
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  std::signal(SIGHUP, OnInterrupt);
   if (int booted = BootGame(options); booted != 0) return booted;
   const bool windowed = !engine::RenderSystem::headless();
   // The first scene prepares the texts and hands over to the main menu (15 s at the most).
-  for (int i = 0; i < 60 * 20 && !MapController::IsMainMenu(); ++i) engine::Engine::RunFrame(options.dt > 0 ? options.dt : 1.0 / 60.0);
-  if (!MapController::IsMainMenu()) engine::Log::Error("The main menu did not load; starting the run from the first scene");
+  for (int i = 0; i < 60 * 20 && !MapController::IsMainMenu() && !g_interrupted; ++i)
+    engine::Engine::RunFrame(options.dt > 0 ? options.dt : 1.0 / 60.0);
+  if (!MapController::IsMainMenu() && !g_interrupted) engine::Log::Error("The main menu did not load; starting the run from the first scene");
   // A stage that cannot be generated fails the run (the line is in the log too).
   bool generationFailed = false;
   const auto generationWatch = engine::Log::AddListener([&](engine::LogLevel level, std::string_view line) {
@@ -181,9 +187,6 @@ int RunGame(const GameBootOptions& options) {
     return started;
   }
 
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
-  std::signal(SIGHUP, OnInterrupt);  // a closed terminal quits the same way, with the quit save
   const bool wantShot = !options.screenshot.empty() && options.frames > 0;
   int frame = 0;
   using Clock = std::chrono::steady_clock;

@@ -132,7 +132,7 @@ TEST_F(LaunchInput, HangUpQuitsWithTheQuitSave) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     running = ReadFile(log).find("Mods menu initialized") != std::string::npos;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ::kill(child, SIGHUP);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -140,6 +140,20 @@ TEST_F(LaunchInput, HangUpQuitsWithTheQuitSave) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << Output();
   EXPECT_NE(ReadFile(log).find("quillrun stopped after"), std::string::npos);
+}
+
+// A spawn character the game does not know is said once, by name, however many stages spawn.
+TEST_F(LaunchInput, AnUnknownSpawnCharacterIsWarnedAboutOnce) {
+  const std::string data = dir / "data";
+  const Finished f = Run({"--headless", "--frames", "300", "--data-dir", data, "--test-run", "Forest", "--es",
+                          "quillrun_spawn_character", "Nobody"},
+                         60.0);
+  ASSERT_EQ(f.code, 0) << Output();
+  const std::string log = ReadFile(data + "/logs/quillrun.log");
+  const std::string line = "Unknown quillrun_spawn_character \"Nobody\"";
+  const std::size_t first = log.find(line);
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "said more than once";
 }
 
 }  // namespace

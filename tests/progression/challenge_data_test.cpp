@@ -145,6 +145,14 @@ TEST_F(ChallengeDataTest, AnUnsoundRecordAddsNothingAndNamesItsField) {
       {R"([{"id": "a_x", "map": "Forest", "winCondition": {"type": "KillEverything"}}])", "a_x.winCondition.type"},
       {"[" + good + R"(, "modifiers": [{"name": "m", "stats": [{"stat": "Luckiness", "value": 1}]}]}])",
        "a_x.modifiers[0].stats[0].stat"},
+      // Numbers out of their field's range: a wrapped count would read as "no requirement".
+      {"[" + good + R"(, "requiresNumChallengesCompleted": 2147483648}])", "a_x.requiresNumChallengesCompleted: number out of range"},
+      {"[" + good + R"(, "requiresNumChallengesCompleted": -1}])", "a_x.requiresNumChallengesCompleted: expected a whole number of 0 or more"},
+      {"[" + good + R"(, "silverMultiplier": -1.2}])", "a_x.silverMultiplier: expected a number of 0 or more"},
+      {"[" + good + R"(, "silverMultiplier": 1e400}])", "a_x.silverMultiplier: number out of range"},
+      {"[" + good + R"(, "silverMultiplier": 1e39}])", "a_x.silverMultiplier: number out of range"},
+      {"[" + good + R"(, "modifiers": [{"name": "m", "stats": [{"stat": "MaxHealth", "value": 1e39}]}]}])",
+       "a_x.modifiers[0].stats[0].value: number out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.records);

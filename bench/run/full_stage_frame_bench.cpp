@@ -64,8 +64,9 @@ int CountActive() {
   return n;
 }
 
-// Enemies spawned in rings around the player until `target` are up (or the pool is used up).
-void FillCrowd(int target) {
+// Enemies spawned in rings around the player until `target` are up (or the pool is used up);
+// `settle` lets a frame pass every fifty spawns, so they rise and join the crowd in batches.
+void FillCrowd(int target, bool settle) {
   EnemyManager* manager = EnemyManager::Instance.get();
   MyPlayer* player = MyPlayer::Instance.get();
   if (!manager || !player || !DataManager::Instance) return;
@@ -74,13 +75,17 @@ void FillCrowd(int target) {
     if (auto data = DataManager::Instance->GetEnemyData(kind)) kinds.push_back(data);
   if (kinds.empty()) return;
   const engine::Vector3 centre = player->transform().position();
-  for (int i = 0; CountActive<Enemy>() < target && i < target * 4; ++i) {
-    const float angle = static_cast<float>(i) * 2.39996f, radius = 12.0f + static_cast<float>(i % 40) * 0.9f;
+  int alive = CountActive<Enemy>();
+  const int tries = (target - alive) * 4;
+  for (int i = 0; alive < target && i < tries; ++i) {
+    const float angle = static_cast<float>(alive + i) * 2.39996f,
+                radius = 12.0f + static_cast<float>(i % 40) * 0.9f;
     const engine::Vector3 at =
         centre + engine::Vector3(std::cos(angle) * radius, 0, std::sin(angle) * radius);
-    manager->SpawnEnemy(*kinds[static_cast<size_t>(i) % kinds.size()], at, 1, true, EEnemyFlag::None, false,
-                        1.0f);
-    if (i % 50 == 49) engine::Engine::RunFrame(1.0 / 60);  // they rise and join the crowd in batches
+    if (manager->SpawnEnemy(*kinds[static_cast<size_t>(i) % kinds.size()], at, 1, true, EEnemyFlag::None,
+                            false, 1.0f))
+      ++alive;
+    if (settle && i % 50 == 49) engine::Engine::RunFrame(1.0 / 60);
   }
 }
 
@@ -125,7 +130,7 @@ void FullStageFrame(benchmark::State& state) {
 
   // Twenty seconds of play (the weapons level and fire), then the crowd and the pickups.
   for (int i = 0; i < 60 * 20; ++i) benchsupport::TakeRewards(), engine::Engine::RunFrame(boot.dt);
-  FillCrowd(enemies);
+  FillCrowd(enemies, true);
   StrewPickups(300, 30);
   for (int i = 0; i < 120; ++i) benchsupport::TakeRewards(), engine::Engine::RunFrame(boot.dt);
 
@@ -135,6 +140,7 @@ void FullStageFrame(benchmark::State& state) {
   for (auto _ : state) {
     for (int frame = 0; frame < 600; ++frame) {
       benchsupport::TakeRewards();
+      FillCrowd(enemies, false);  // the weapons' kills are replaced outside the timed frame
       testsupport::g_allocations = 0;
       testsupport::g_counting = true;
       const Clock::time_point t0 = Clock::now();
@@ -147,7 +153,7 @@ void FullStageFrame(benchmark::State& state) {
       renderCpu.push_back(renderCpuMs);
       draws.push_back(engine::RenderSystem::lastDrawCalls());
     }
-    shownEnemies = CountActive<Enemy>();
+    shownEnemies = CountActive<Enemy>();  // at the end
     projectiles = CountActive<ProjectileBase>();
     pickups = CountActive<Pickup>();
     for (engine::ParticleSystem* p : engine::FindObjectsOfType<engine::ParticleSystem>())

@@ -20,8 +20,10 @@
 #include "enemies/enemy.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
+#include "player/my_player.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
+#include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "support/test_run_play.h"
 
@@ -36,6 +38,19 @@ constexpr const char* kWeapons = "Aura,Frostwalker,Axe,Bow,Katana,Tornado";
 double EnvMinutes(const char* name, double fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::atof(v) : fallback;
+}
+
+// When and why the game clock stopped: the player's death, the run's end, or the window open.
+std::string WhyPaused() {
+  const MyPlayer* player = MyPlayer::Instance.get();
+  const GameManager* game = GameManager::Instance.get();
+  UiManager* ui = UiManager::Instance.get();
+  BaseEncounterWindow* open =
+      ui && ui->encounterWindows ? ui->encounterWindows->activeEncounterWindow.get() : nullptr;
+  return "paused at game second " + std::to_string(static_cast<int>(MyTime::time)) +
+         (player && player->IsDead() ? ", the player dead" : "") +
+         (game && game->isGameOver ? ", game over" : "") +
+         (open ? ", window " + open->gameObject().name() : "");
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -64,6 +79,8 @@ void LateGame(benchmark::State& state) {
   uint64_t added = 0, removed = 0;
   double enemies = 0, enemySamples = 0;
   int pausedFrames = 0;
+  std::string why;
+  bool wasPaused = false;
   int peakEnemies = 0;
   double startMb = 0, fromMb = 0, toMb = 0, startHeap = 0, fromHeap = 0, toHeap = 0;
   for (auto _ : state) {
@@ -76,6 +93,8 @@ void LateGame(benchmark::State& state) {
       engine::Engine::RunFrame(boot.dt);
       const auto t1 = std::chrono::steady_clock::now();
       if (frame < first) continue;
+      if (MyTime::paused && !wasPaused) why = WhyPaused();  // the last time the fight stopped
+      wasPaused = MyTime::paused;
       if (MyTime::paused) ++pausedFrames;
       const engine::PhysicsWorld::TierCounts after = engine::Physics::world().BulletTierCounts();
       ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -106,9 +125,6 @@ void LateGame(benchmark::State& state) {
   // A fight that stopped (a window nobody answers, a stage that ended) would time nothing.
   state.counters["paused_frames"] = pausedFrames;
   state.counters["game_s"] = MyTime::time;
-  if (UiManager* ui = UiManager::Instance.get();
-      ui && ui->encounterWindows && ui->encounterWindows->activeEncounterWindow)
-    state.SetLabel("open window: " + ui->encounterWindows->activeEncounterWindow->gameObject().name());
   state.counters["enemies"] = enemies / std::max(1.0, enemySamples);
   state.counters["enemies_max"] = peakEnemies;
   state.counters["tier_objects"] = objects / n;
@@ -136,8 +152,8 @@ void LateGame(benchmark::State& state) {
   for (int i = 0; i < 60 * 5; ++i) engine::Engine::RunFrame(boot.dt);
   state.counters["mb_main_menu"] = ResidentMb();
   state.counters["heap_mb_main_menu"] = HeapMb();
-  state.SetLabel(std::string(kWeapons) + ", minutes " + std::to_string(static_cast<int>(from)) + "-" +
-                 std::to_string(static_cast<int>(to)));
+  state.SetLabel(why + (why.empty() ? "" : "; ") + std::string(kWeapons) + ", minutes " +
+                 std::to_string(static_cast<int>(from)) + "-" + std::to_string(static_cast<int>(to)));
   engine::Engine::Reset();
 }
 BENCHMARK(LateGame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 #include "run/run/map_controller.h"
 #include "ui/hud/chest_window_ui.h"
 #include "ui/hud/encounter_windows.h"
+#include "ui/hud/kind_encounter_window.h"
 #include "ui/hud/levelup_screen.h"
 #include "ui/hud/ui_manager.h"
 #include "ui/hud/upgrade_picker.h"
@@ -93,7 +94,8 @@ inline std::string BootTestRun(const std::vector<std::string>& args, GameBootOpt
   return "";
 }
 
-// A reward window takes its first choice (a level-up its first offer, a chest its item).
+// A reward window takes its first choice (a level-up its first offer, a chest its item, any other
+// kind's window its submit).
 inline void TakeRewards() {
   UiManager* ui = UiManager::Instance.get();
   EncounterWindows* queue = ui ? ui->encounterWindows.get() : nullptr;
@@ -107,6 +109,9 @@ inline void TakeRewards() {
       chest->TakeButton();
     else if (chest->b_open && chest->b_open->activeSelf())
       chest->OpenButton();
+  } else if (auto* generic = dynamic_cast<KindEncounterWindow*>(active);
+             generic && !generic->shownKind.empty()) {
+    generic->Submit();
   }
 }
 

@@ -251,6 +251,7 @@ void BossMeteor::Update() {
   if (engine::GameObject* fx = explosionFx.get()) {
     fx->SetActive(true);
     fx->transform().SetParent(nullptr);
+    engine::Destroy(fx, explosionSeconds);
   }
   destination = nullptr;
   engine::Destroy(gameObject());

@@ -114,6 +114,7 @@ class BossMeteor : public engine::Component {
   engine::Handle<FianlBossCinematic> cinematic;
 
   static constexpr float rumbleIntensity = 0.8f, rumbleSeconds = 1;
+  static constexpr float explosionSeconds = 4;  // the blast left behind, then gone
 
   void Update() override;
 };

@@ -69,7 +69,7 @@ engine::ParticleSystem* Burst(GameObject& go, Color color, int count, float spee
 
 // One pylon, inactive until a set raises it: a column with a crystal, its charge zone (the trigger
 // on its own object, on the zone layer, and the disc that shows it), its ring, its icons, the arc
-// of its laser from the crystal, its rising dust and its finishing burst.
+// of its laser from the crystal , its rising dust and its finishing burst.
 BossPylon* Pylon(int index, int zoneLayer, engine::Material* column, engine::Material* crystal,
                  engine::Material* zone, engine::Material* laserLook, GameObject* finish) {
   GameObject* go = GameObject::Create("BossPylon" + std::to_string(index));
@@ -85,7 +85,7 @@ BossPylon* Pylon(int index, int zoneLayer, engine::Material* column, engine::Mat
   Shape("Column", &go->transform(), engine::PrimitiveType::Cube, column, {1.6f, 9, 1.6f}, {0, 4.5f, 0});
   Shape("Crystal", &go->transform(), engine::PrimitiveType::Sphere, crystal, {2, 2, 2}, {0, 10, 0});
   GameObject* disc =
-      Shape("Zone", &go->transform(), engine::PrimitiveType::Cylinder, zone, {8, 0.02f, 8}, {0, 0.06f, 0});
+      Shape("Zone", &go->transform(), engine::PrimitiveType::Cylinder, zone, {8, 0.05f, 8}, {0, 0.3f, 0});
   pylon->zoneRenderer = disc->GetComponent<engine::MeshRenderer>();
   GameObject* ring = GameObject::Create("CircleParent", &go->transform());
   pylon->circleParent = ring->AddComponent<engine::CanvasGroup>();
@@ -166,7 +166,7 @@ void BuildFinalBossMap() {
   arena->AddComponent<engine::BoxCollider>();
   GameObject* rim = Shape("ArenaRim", nullptr, engine::PrimitiveType::Cylinder,
                           Made("Quillrun/Standard", "ArenaRim", Color(0.22f, 0.2f, 0.26f, 1)),
-                          {2 * kPylonRing + 14, 0.1f, 2 * kPylonRing + 14}, {0, 0.02f, 0});
+                          {2 * kPylonRing + 14, 0.1f, 2 * kPylonRing + 14}, {0, 0.15f, 0});
   GameObject* grassObject = GameObject::Create("GrassRenderer");
   grassObject->SetActive(false);
   auto* grass = grassObject->AddComponent<GrassChunkManager>();

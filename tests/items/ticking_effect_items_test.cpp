@@ -16,6 +16,9 @@
 #include "interactables/detect_interactables.h"
 #include "items/item_effects.h"
 #include "items/item_player.h"
+#include "pickups/pickup.h"
+#include "pickups/pickup_services.h"
+#include "run/pools/pool_manager.h"
 #include "support/item_stage.h"
 
 namespace {
@@ -237,6 +240,40 @@ TEST_F(TickingEffectItemsTest, KillZoneOneshotsAboutAThirdOfRedGhostsWhenAskedNo
       EXPECT_NEAR(e->hp, 850, 1e-2f);
   }
   EXPECT_NEAR(static_cast<double>(killed) / n, 0.33, 0.08);
+}
+
+TEST_F(TickingEffectItemsTest, SuckyMagnetStartsOnlyExperienceFlyingWithinItsRange) {
+  constexpr int kPickup = 12;
+  auto* manager = engine::GameObject::Create("PickupManager")->AddComponent<PickupManager>();
+  manager->whatIsPickups = 1 << kPickup;
+  auto make = [](EPickup kind, Vector3 at) {
+    engine::GameObject* go = engine::GameObject::Create("Pickup");
+    go->SetLayer(kPickup);
+    go->transform().SetPosition(at);
+    go->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
+    Pickup* p = go->AddComponent<Pickup>();
+    p->ePickup = kind;
+    return p;
+  };
+  Pickup* xp = make(EPickup::Xp, {0, 0.5f, 100});
+  Pickup* gold = make(EPickup::Gold, {0, 0.5f, 100});
+  Pickup* farXp = make(EPickup::Xp, {0, 0.5f, 260});
+  engine::Physics::SyncTransforms();
+  PickupServices::playerTransform = [this] { return &world->stage.player->transform(); };
+  auto& magnet = Hold<ItemSuckyHoof>(EItem::SuckyMagnet, 3);
+  magnet.Tick();
+  EXPECT_TRUE(xp->pickedUp);
+  EXPECT_FALSE(gold->pickedUp) << "experience only";
+  EXPECT_FALSE(farXp->pickedUp) << "beyond 250";
+}
+
+TEST_F(TickingEffectItemsTest, AnOrbWithoutItsProjectileGoesBackToItsPoolAndIsCounted) {
+  engine::GameObject* plain = engine::GameObject::CreateTemplate("PlainOrb");
+  world->stage.pools->orbPool = PoolManager::CreateObjectPool(plain, 200, 10);
+  auto& core = Hold<ItemEnergyCore>(EItem::EnergyCore, 1);
+  core.Tick();
+  EXPECT_EQ(core.orbsLeftToShoot, core.numOrbs - 1);
+  EXPECT_EQ(world->stage.pools->orbPool->CountInactive(), 1) << "returned";
 }
 
 }  // namespace

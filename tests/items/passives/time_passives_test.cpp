@@ -12,6 +12,7 @@
 #include "enemies/enemy_debuffs.h"
 #include "engine/loop/loop.h"
 #include "items/item_player.h"
+#include "support/combat_stage.h"
 #include "support/game_statics.h"
 
 namespace {
@@ -213,6 +214,48 @@ TEST_F(TimePassivesTest, HoarderTimerWaitsOutsidePlayAndItsIntervalGrowsToTwoMin
   EXPECT_FLOAT_EQ(intervals[23], 120);
   EXPECT_FLOAT_EQ(intervals[25], 120);
   MyTime::fixedDeltaTime = 0;
+}
+
+// A free body standing in for the player's, on a small stage.
+TEST_F(TimePassivesTest, FloatAndHoarderHoldTheFallWhileJumpIsHeld) {
+  combattest::CombatStage stage;
+  engine::GameObject* go = engine::GameObject::Create("Body");
+  go->AddComponent<engine::SphereCollider>();
+  engine::Rigidbody* body = go->AddComponent<engine::Rigidbody>();
+  body->SetUseGravity(false);
+  bool jump = true, canFloat = true;
+  float fallSpeed = 0;
+  ItemPlayer::body = [body] { return body; };
+  ItemPlayer::jumpHeld = [&jump] { return jump; };
+  ItemPlayer::canFloat = [&canFloat] { return canFloat; };
+  ItemPlayer::fallSpeed = [&fallSpeed] { return fallSpeed; };
+
+  auto floating = Make<PassiveAbilityFloating>(EPassive::Float);
+  body->SetVelocity({3, -9, 1});
+  floating->Tick();
+  EXPECT_EQ(body->velocity(), engine::Vector3(3, -2, 1));
+  canFloat = false;
+  body->SetVelocity({3, -9, 1});
+  floating->Tick();
+  EXPECT_EQ(body->velocity(), engine::Vector3(3, -9, 1)) << "only while the movement can float";
+
+  auto hoarder = Make<PassiveAbilityHoarder>(EPassive::Hoarder);
+  hoarder->Init();
+  canFloat = true;
+  body->SetVelocity({0, -30, 0});
+  hoarder->Tick();
+  EXPECT_FLOAT_EQ(body->velocity().y, -12) << "falls held to 12";
+  // Rising with jump held: pushed up by 0.33 x mass each step.
+  fallSpeed = 2;
+  body->SetVelocity({0, 2, 0});
+  hoarder->Tick();
+  EXPECT_EQ(hoarder->accumulatedTicks, 1);
+  stage.Steps(1);
+  EXPECT_NEAR(body->velocity().y, 2 + 0.33f, 1e-3f);
+  jump = false;
+  const int ticks = hoarder->accumulatedTicks;
+  hoarder->Tick();
+  EXPECT_EQ(hoarder->accumulatedTicks, ticks) << "nothing without jump";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/game_boot.h"
 #include "engine/app/app.h"
@@ -16,6 +18,7 @@
 #include "engine/loop/loop.h"
 #include "player/my_player.h"
 #include "progression/saves/simple_encryptor.h"
+#include "run/run/default_run.h"
 
 #ifndef QUILLRUN_SOURCE_DIR
 #define QUILLRUN_SOURCE_DIR ""
@@ -81,6 +84,18 @@ int main(int argc, char** argv) {
   // The save key is checked before anything is written, so a broken install fails cleanly.
   auto keys = engine::LoadGameKeys(QUILLRUN_SOURCE_DIR);
   if (!keys) return Fail(engine::kExitRuntimeFailure, keys.message());
+
+  // A misspelt test-run name is refused before the data folder is made. Where the folder does not
+  // exist yet, no content package can add a map either, so the map is checked too.
+  if (options.testRun) {
+    const auto root = engine::ResolveDataRoot(options.dataDir);
+    const bool mapsFixed = root && !engine::FileSystem::Current().Exists(*root);
+    std::vector<std::pair<std::string, int>> items;
+    for (const engine::TestItemOption& item : options.testItems) items.emplace_back(item.name, item.count);
+    const std::string error =
+        TestRunNameError(options.testRun->map, options.testRun->tier.value_or(0), options.testWeapons, items, mapsFixed);
+    if (!error.empty()) return Fail(engine::kExitUsage, error);
+  }
 
   if (engine::Status applied = engine::ApplyPlatformOptions(options); !applied)
     return Fail(engine::kExitRuntimeFailure, applied.message());

@@ -124,6 +124,18 @@ done
   fail "--test-items zorver,GloveBlood:3 exited $?: $(cat "$work/out")"
 grep -q "Test run items: 2 kinds held" "$work/ti2/logs/quillrun.log" || fail "--test-items did not add its two items"
 
+# A misspelt name is refused before the data folder is made: the folder a first launch would
+# create does not appear.
+n=0
+for args in "--test-run Nowhere" "--test-run Forest:7" "--test-run --test-weapons Axe,Nothing" "--test-run --test-items Nothing"; do
+  n=$((n + 1))
+  # shellcheck disable=SC2086
+  "$bin" --headless --frames 1 --data-dir "$work/early-$n" $args >"$work/out" 2>&1
+  rc=$?
+  [ $rc -eq 2 ] || fail "$args exited $rc, want 2"
+  [ ! -e "$work/early-$n" ] || fail "$args created the data folder before refusing the name"
+done
+
 # Help exits 0.
 "$bin" --help >"$work/out" 2>&1 || fail "--help exited non-zero"
 grep -q -- "--headless" "$work/out" || fail "--help does not list --headless"

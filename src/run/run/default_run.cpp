@@ -10,6 +10,7 @@
 #include "core/data/item_data.h"
 #include "items/item_inventory.h"
 #include "core/data/weapon_data.h"
+#include "core/enums/map.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/map_controller.h"
@@ -43,6 +44,24 @@ void RegisterRunStageScenes() {
     RegisterFinalBossMapScene();
   }
   RegisterHeadlessStageScenes();
+}
+
+std::string TestRunNameError(const std::string& map, int tier, const std::vector<std::string>& weapons,
+                             const std::vector<std::pair<std::string, int>>& items, bool mapsFixed) {
+  if (mapsFixed && !map.empty()) {
+    const std::optional<EMap> kind = engine::ParseEnumIgnoreCase<EMap>(map);
+    if (!kind || *kind == EMap::None) return "--test-run: unknown map \"" + map + "\"";
+  }
+  if (tier < 0 || tier > 2) return "--test-run: tier " + std::to_string(tier) + " is not 0, 1 or 2";
+  for (const std::string& name : weapons) {
+    const std::optional<EWeapon> kind = engine::ParseEnumIgnoreCase<EWeapon>(name);
+    if (!kind || *kind == EWeapon::None) return "--test-weapons: unknown weapon \"" + name + "\"";
+  }
+  for (const auto& [name, count] : items) {
+    const std::optional<EItem> kind = engine::ParseEnumIgnoreCase<EItem>(name);
+    if (!kind) return "--test-items: unknown item \"" + name + "\"";
+  }
+  return {};
 }
 
 bool StartTestRun(const std::string& map, int tier, const std::string& stage, const std::vector<std::string>& weapons,

@@ -34,6 +34,13 @@ void RegisterRunStageScenes();
 bool StartTestRun(const std::string& map, int tier, const std::string& stage, const std::vector<std::string>& weapons,
                   std::string& error, const std::vector<std::pair<std::string, int>>& items = {});
 
+// Before anything is loaded or written: the error StartTestRun would give for a tier out of range or
+// a weapon, item or map name that names no kind of the game, or "" when none does. Content
+// packages may add maps, so the map is checked only where none can be installed (`mapsFixed`: the
+// data folder does not exist yet). StartTestRun checks everything again against the loaded data.
+std::string TestRunNameError(const std::string& map, int tier, const std::vector<std::string>& weapons,
+                             const std::vector<std::pair<std::string, int>>& items, bool mapsFixed);
+
 // The starter's choice, waiting for the menu.
 struct TestRunRequest {
   std::shared_ptr<MapData> map;

@@ -136,7 +136,9 @@ void ItemMoldyCheese::ProcOnHitEffects(DamageContainer& dc) {
 
 void ItemMoldyCheese::Tick() {
   if (procsSinceLastTick == 0) return;
-  (void)MyStats::AddValue(EMyStat::moldyCheeseProcs, static_cast<float>(procsSinceLastTick));
+  // The statistic's name made once: a step with stacks allocates nothing.
+  static const std::string statistic(engine::EnumName(EMyStat::moldyCheeseProcs));
+  (void)MyStats::AddValue(statistic, static_cast<float>(procsSinceLastTick));
   procsSinceLastTick = 0;
 }
 

@@ -123,6 +123,13 @@ done
 "$bin" --headless --frames 30 --data-dir "$work/ti2" --test-run --test-items zorver,GloveBlood:3 >"$work/out" 2>&1 ||
   fail "--test-items zorver,GloveBlood:3 exited $?: $(cat "$work/out")"
 grep -q "Test run items: 2 kinds held" "$work/ti2/logs/quillrun.log" || fail "--test-items did not add its two items"
+# One item row twice, one seed: one state at the end.
+for n in 1 2; do
+  "$bin" --headless --frames 600 --seed 9 --state-hash --data-dir "$work/th$n" --test-run \
+    --test-items Zorver:3,GloveBlood,MoldyCheese >"$work/th$n.out" 2>&1 || fail "--test-items state hash run exited $?"
+done
+grep -Eq '^state-hash [0-9a-f]{16}$' "$work/th1.out" || fail "--test-items state hash printed: $(cat "$work/th1.out")"
+cmp -s "$work/th1.out" "$work/th2.out" || fail "two item runs with one seed differ: $(cat "$work/th1.out" "$work/th2.out")"
 
 # A misspelt name is refused before the data folder is made: the folder a first launch would
 # create does not appear.

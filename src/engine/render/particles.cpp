@@ -253,6 +253,16 @@ Bounds ParticleSystem::bounds() const {
   return b;
 }
 
+namespace {
+// A point of the unit shape at distance `length` from the centre, moved into the outer `thickness`
+// of the radius (a point at the centre goes to the edge along +x).
+Vector3 OuterShare(Vector3 point, float length, float thickness) {
+  const float t = Mathf::Clamp(thickness, 0.0f, 1.0f);
+  const Vector3 dir = length > 1e-6f ? point / length : Vector3::right;
+  return dir * (1 - t + t * length);
+}
+}  // namespace
+
 void ParticleSystem::EmitOne() {
   if (static_cast<int>(particles_.size()) >= std::max(0, main.maxParticles)) return;
   Vector3 pos, dir = Vector3::forward;
@@ -262,6 +272,7 @@ void ParticleSystem::EmitOne() {
       case ParticleSystemShapeType::Hemisphere: {
         Vector3 in = rng_.insideUnitSphere();
         if (shape.shapeType == ParticleSystemShapeType::Hemisphere) in.z = std::fabs(in.z);
+        if (shape.radiusThickness < 1) in = OuterShare(in, in.magnitude(), shape.radiusThickness);
         pos = in * shape.radius;
         dir = in.sqrMagnitude() > 1e-10f ? in.normalized() : Vector3::forward;
         break;
@@ -278,6 +289,10 @@ void ParticleSystem::EmitOne() {
         break;
       case ParticleSystemShapeType::Circle: {
         Vector2 c = rng_.insideUnitCircle();
+        if (shape.radiusThickness < 1) {
+          const Vector3 onEdge = OuterShare(Vector3(c.x, c.y, 0), c.magnitude(), shape.radiusThickness);
+          c = Vector2(onEdge.x, onEdge.y);
+        }
         pos = Vector3(c.x * shape.radius, c.y * shape.radius, 0);
         dir = c.sqrMagnitude() > 1e-10f ? Vector3(c.x, c.y, 0).normalized() : Vector3::right;
         break;

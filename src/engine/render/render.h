@@ -738,6 +738,9 @@ class ParticleSystem final : public Component {
     float angle = 25;            // cone, degrees
     Vector3 scale = Vector3::one;  // box size, or the stretch of the other shapes
     float randomDirectionAmount = 0;
+    // Sphere and circle: the outer share of the radius particles start in (1: the whole shape,
+    // 0: on its edge only, a ring for the circle).
+    float radiusThickness = 1;
   };
   struct VelocityOverLifetimeModule {
     bool enabled = false;

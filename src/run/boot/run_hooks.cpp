@@ -441,6 +441,8 @@ void InstallItemEffects() {
     if (glove == EItem::GlovePower) {
       MyPlayer* player = Stage() ? Stage()->GetPlayer() : MyPlayer::Instance.get();
       engine::Transform* feet = player ? player->feet.get() : nullptr;
+      // The window run's player carries its feet marker on its movement.
+      if (!feet && player && player->playerMovement) feet = player->playerMovement->feet.get();
       if (!feet) return nullptr;
       copy = engine::Instantiate(*effect, feet);
       copy->transform().SetLocalPosition({0, 0.01f, 0});

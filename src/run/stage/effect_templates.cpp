@@ -50,6 +50,7 @@ struct Burst {
   float gravity = 0;
   engine::ParticleSystemShapeType shape = engine::ParticleSystemShapeType::Sphere;
   float radius = 0.2f;
+  float radiusThickness = 1;  // 0: particles start on the shape's edge (a ring for a circle)
   float box[3] = {1, 1, 1};
   float pitch = 0;        // the emitter's tilt about x (-90: flat on the ground)
   float minInterval = 0.1f;
@@ -223,6 +224,7 @@ engine::ParticleSystem* AddBurst(engine::GameObject& go, const Burst& b) {
   ps->main.scalingMode = engine::ParticleSystemScalingMode::Hierarchy;
   ps->shape.shapeType = b.shape;
   ps->shape.radius = b.radius;
+  ps->shape.radiusThickness = b.radiusThickness;
   if (b.shape == engine::ParticleSystemShapeType::Box) ps->shape.scale = {b.box[0], b.box[1], b.box[2]};
   ps->emission.rateOverTime = b.rate;
   if (b.count > 0) ps->emission.SetBursts({{0.0f, b.count}});
@@ -334,6 +336,7 @@ engine::Status EffectTemplates::LoadText(std::string_view text) {
       r.Float(v, path, "gravity", b.gravity);
       r.Enum(v, path, "shape", b.shape);
       r.Float(v, path, "radius", b.radius);
+      r.Float(v, path, "radiusThickness", b.radiusThickness);
       r.Floats(v, path, "box", b.box, 3);
       r.Float(v, path, "pitch", b.pitch);
       r.Float(v, path, "minInterval", b.minInterval);

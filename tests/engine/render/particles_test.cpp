@@ -2,6 +2,7 @@
 // generators, and what the frame record shows of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -328,6 +329,37 @@ TEST_F(ParticlesTest, MotionFadesAndScaling) {
     moved.position = Vector3(2, 0, 0);
     EXPECT_NEAR(s->WorldPosition(moved).x, c.expectedX, 1e-4f);
     EXPECT_NEAR(s->WorldSize(moved), c.expectedSize, 1e-4f);
+  }
+}
+
+// The radius thickness keeps the start points in the outer share of a circle or a sphere: 0 puts
+// every one on the edge (a ring), 0.5 in the outer half; 1 fills the shape.
+TEST_F(ParticlesTest, TheRadiusThicknessKeepsStartPointsInTheShapesOuterShare) {
+  struct Case {
+    ParticleSystemShapeType shape;
+    float thickness, minShare, maxShare;
+  };
+  for (Case c : {Case{ParticleSystemShapeType::Circle, 0, 1, 1}, Case{ParticleSystemShapeType::Circle, 0.5f, 0.5f, 1},
+                 Case{ParticleSystemShapeType::Sphere, 0, 1, 1}, Case{ParticleSystemShapeType::Sphere, 0.25f, 0.75f, 1},
+                 Case{ParticleSystemShapeType::Circle, 1, 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << EnumName(c.shape) << " thickness " << c.thickness);
+    ParticleSystem* ps = MakeBurst("Ring", 0);
+    ps->main.startSpeed = 0;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::Local;
+    ps->shape.shapeType = c.shape;
+    ps->shape.radius = 3;
+    ps->shape.radiusThickness = c.thickness;
+    ps->Emit(400);
+    ASSERT_EQ(ps->particleCount(), 400);
+    float least = 1e9f, most = 0;
+    for (const Particle& p : ps->particles()) {
+      least = std::min(least, p.position.magnitude() / 3);
+      most = std::max(most, p.position.magnitude() / 3);
+      if (c.shape == ParticleSystemShapeType::Circle) EXPECT_EQ(p.position.z, 0);
+    }
+    EXPECT_GE(least, c.minShare - 1e-4f);
+    EXPECT_LE(most, c.maxShare + 1e-4f);
+    if (c.thickness > 0) EXPECT_LT(least, c.minShare + 0.1f) << "the whole share is used";
   }
 }
 

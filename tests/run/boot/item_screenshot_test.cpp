@@ -153,6 +153,17 @@ class ItemScreenshotTest : public testsupport::RealBootFixture<> {
     return p.z > 0 && x >= 0 && x < kWidth && y >= 0 && y < kHeight;
   }
 
+  // Nothing of the stage's scenery stands between the camera and the point (a point on the ground
+  // itself counts as seen).
+  static bool Visible(Vector3 world) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return false;
+    const Vector3 eye = camera->transform().position();
+    const Vector3 to = world + Vector3::up * 0.2f - eye;
+    return !engine::Physics::Raycast(eye, to.normalized(), std::max(0.0f, to.magnitude() - 0.3f),
+                                     engine::LayerMask::GetMask({"Ground", "Object"}));
+  }
+
   // Pixels of the colour within `r` pixels of (x, y).
   template <class IsColour>
   static int CountNear(const testsupport::PngImage& image, int x, int y, int r, IsColour&& is) {
@@ -193,16 +204,16 @@ TEST_F(ItemScreenshotTest, ThePowerGlovesRingLiesAtItsRadiusAroundThePlayersFeet
     const float angle = 6.2831853f * static_cast<float>(k) / 48;
     const Vector3 dir(std::cos(angle), 0, std::sin(angle));
     int x = 0, y = 0;
-    if (OnShot(feet + dir * glove->radius, x, y)) {
+    if (Visible(feet + dir * glove->radius) && OnShot(feet + dir * glove->radius, x, y)) {
       ++ringPoints;
       onRing += CountNear(*image, x, y, 4, IsPowerRing) > 0 ? 1 : 0;
     }
-    if (OnShot(feet + dir * (glove->radius * 0.5f), x, y)) {
+    if (Visible(feet + dir * (glove->radius * 0.5f)) && OnShot(feet + dir * (glove->radius * 0.5f), x, y)) {
       ++insidePoints;
       inside += CountNear(*image, x, y, 1, IsPowerRing) > 0 ? 1 : 0;
     }
   }
-  ASSERT_GE(ringPoints, 8) << "the ring's radius is off the frame";
+  ASSERT_GE(ringPoints, 8) << "the ring's radius is off the frame or behind the scenery";
   EXPECT_GE(onRing * 2, ringPoints) << onRing << " of " << ringPoints
                                     << " ring points show the ring's colour";
   EXPECT_LE(inside * 4, insidePoints) << inside << " of " << insidePoints << " points halfway in show it too";

@@ -60,8 +60,15 @@ void TransitionUI::StartTransition(std::function<void()> action, float time, flo
 }
 
 void TransitionUI::StartLoadingMap(const std::string& mapName) {
+  if (loadPending_) {
+    if (!refusalLogged_) engine::Log::Warning("Transition: a load of {0} was asked for during another load; ignored", mapName);
+    refusalLogged_ = true;
+    return;
+  }
+  loadPending_ = true;
   StartRoutine(DoTransition(
-      [mapName] {
+      [this, mapName] {
+        loadPending_ = false;
         engine::Status loaded = engine::SceneManager::LoadScene(mapName);
         if (!loaded) engine::Log::Error("Failed to load scene {0}: {1}", mapName, loaded.message());
       },
@@ -77,6 +84,7 @@ engine::Routine TransitionUI::DoTransition(std::function<void()> action, float t
   co_await engine::Seconds(delay);
   if (isTransitioning && action) action();
   isTransitioning = false;
+  loadPending_ = false;  // a stopped load is over too
   co_await engine::NextFrame();
   co_await EndTransition();
 }

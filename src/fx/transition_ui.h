@@ -39,6 +39,7 @@ class TransitionUI : public engine::Component {
 
   void StartTransition(std::function<void()> action, float time, float delay);
   // Darkens over transitionTime, waits 0.5 s, loads the scene by name (replacing the current one).
+  // A load asked for while another one waits is ignored (a double click on a menu button).
   void StartLoadingMap(const std::string& mapName);
   void LoadMenu() { StartLoadingMap(sceneMainMenuName); }
   // A running transition skips its action (it still fades back and ends).
@@ -51,6 +52,8 @@ class TransitionUI : public engine::Component {
   engine::Routine EndTransition();
   void CrossFade(float alpha, float duration);
   float fadeFrom_ = 0, fadeTo_ = 0, fadeDuration_ = 0, fadeElapsed_ = 0;
+  bool loadPending_ = false;    // a scene load waits for its screen to darken
+  bool refusalLogged_ = false;  // a second load in the meantime is refused, said once
 };
 
 // Keeps a stage black while it is still being generated.

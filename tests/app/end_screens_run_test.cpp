@@ -30,6 +30,7 @@
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
 #include "ui/framework/ui_animation.h"
+#include "ui/framework/window_manager.h"
 #include "ui/hud/death_screen.h"
 #include "ui/hud/pause_ui.h"
 #include "ui/hud/ui_manager.h"
@@ -106,7 +107,10 @@ TEST_F(EndScreensRunTest, DyingGoesThroughTheWipeBannerContinueAndStatisticsToTh
   EXPECT_EQ(screen.statsWindow->GetComponentInChildren<DeathStatsUi>()->t_stats->text().find("Missing"), std::string::npos);
 
   engine::Transform* menu = screen.statsWindow->transform().Find("MenuButton");
-  Click(menu ? &menu->gameObject() : nullptr);
+  ASSERT_NE(menu, nullptr);
+  MyButton* hovered = ButtonManager::GetCurrentButton();
+  EXPECT_EQ(hovered ? &hovered->gameObject() : nullptr, &menu->gameObject()) << "Return leaves from the menu button";
+  Click(&menu->gameObject());
   ASSERT_TRUE(RunUntil([] { return !GameManager::Instance; }, 5)) << "the stage is left";
   EXPECT_TRUE(RunState::IsMainMenu());
 }

@@ -84,6 +84,30 @@ TEST_F(TransitionTest, LoadingAMapDarkensWaitsLoadsWaitsAFrameAndFadesIn) {
   EXPECT_EQ(events[2].substr(0, 4), "end@");
 }
 
+TEST_F(TransitionTest, ALoadAskedForDuringALoadIsIgnoredAndSaidOnce) {
+  int first = 0, second = 0;
+  engine::SceneManager::Register("First", [&] { ++first; });
+  engine::SceneManager::Register("Second", [&] { ++second; });
+  TransitionUI* t = Screen();
+  testsupport::LogCapture log;
+  t->StartLoadingMap("First");
+  Frames(3);
+  t->StartLoadingMap("Second");  // a second click on the menu button
+  t->StartLoadingMap("Second");
+  Frames(30);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  int said = 0;
+  for (const std::string& line : log.lines) said += line.find("during another load") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(said, 1);
+  // Once the first load has run, the next one goes ahead.
+  t = TransitionUI::Instance.get();
+  ASSERT_NE(t, nullptr);
+  t->StartLoadingMap("Second");
+  Frames(30);
+  EXPECT_EQ(second, 1);
+}
+
 TEST_F(TransitionTest, StoppingDuringTheDarkeningOrTheDelaySkipsTheActionButStillEnds) {
   for (int stopAfter : {3, 14}) {  // 0.15 s (darkening), 0.7 s (delay)
     TearDown();

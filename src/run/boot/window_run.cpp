@@ -1,4 +1,8 @@
 #include "run/boot/window_run.h"
+#include "core/time/my_time.h"
+#include "ui/menus/always_ui.h"
+#include "ui/menus/dynamic_windows.h"
+#include "ui/menus/photosens_warning.h"
 
 #include "interactables/detect_interactables.h"
 #include "ui/framework/boot_preload.h"
@@ -284,9 +288,24 @@ void WindowRun::DressPlayer(PlayerCamera* camera) {
   rails->whatIsRails = engine::LayerMask::GetMask("Rail");
 }
 
+namespace {
+// A window over the stage (the pause, a reward window, the end screen, a prompt or the notice)
+// needs a free pointer: a click there is a click on its buttons, not a request to look around.
+bool WindowOverStage() {
+  if (MyTime::paused) return true;
+  AlwaysUi* root = AlwaysUi::Instance;
+  if (!root) return false;
+  if (DynamicWindows* prompts = root->dynamicWindows.get(); prompts && prompts->HasWindows()) return true;
+  PhotosensWarning* notice = root->photosensWarning.get();
+  engine::GameObject* shown = notice ? notice->window.get() : nullptr;
+  return shown && shown->activeInHierarchy();
+}
+}  // namespace
+
 void WindowRunCursor::Update() {
   PlayerCamera* camera = PlayerCamera::Instance.get();
-  bool inControl = camera && camera->GetCameraState() == ECameraState::Player3rd && engine::Input::focused();
+  bool inControl = camera && camera->GetCameraState() == ECameraState::Player3rd && engine::Input::focused() &&
+                   !WindowOverStage();
   if (!inControl) {
     engine::Cursor::SetLockState(engine::CursorLockMode::None);
     return;

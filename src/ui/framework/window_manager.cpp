@@ -37,6 +37,13 @@ void ButtonManager::SetNull() {
   if (engine::EventSystem* es = engine::EventSystem::current()) es->SetSelectedGameObject(nullptr);
 }
 
+void ButtonManager::DropHidden() {
+  MyButton* b = current_.get();
+  if (!current_ && !selectedButton2) return;
+  if (b && b->IsAlive() && b->gameObject().activeInHierarchy()) return;
+  SetNull();
+}
+
 void ButtonManager::Refresh() { ForceHoverButton(current_.get()); }
 
 void ButtonManager::Reset() {
@@ -173,13 +180,13 @@ void Window::DelayedButtonFocus() {
 
 void Window::RecoverButtonFocus() {
   MyButton* hovered = ButtonManager::GetCurrentButton();
-  if (hovered && allButtonsHashed.count(&hovered->gameObject())) return;
-  if (MyButton* s = startBtn.get(); s && s->gameObject().activeInHierarchy()) {
+  if (hovered && allButtonsHashed.count(&hovered->gameObject()) && Usable(hovered)) return;
+  if (MyButton* s = startBtn.get(); Usable(s)) {
     ButtonManager::ForceHoverButton(s);
     return;
   }
   for (const auto& h : allButtons)
-    if (MyButton* b = h.get(); b && b->gameObject().activeInHierarchy()) {
+    if (MyButton* b = h.get(); Usable(b)) {
       ButtonManager::ForceHoverButton(b);
       return;
     }
@@ -190,6 +197,7 @@ void Window::OnButtonHover(MyButton* btn) {
 }
 
 void Window::Update() {
+  ButtonManager::DropHidden();
   engine::EventSystem* es = engine::EventSystem::current();
   if (isFocused && es && isInventoryTile) {
     engine::GameObject* sel = es->currentSelectedGameObject();

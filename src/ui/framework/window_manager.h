@@ -27,6 +27,9 @@ class ButtonManager {
   static void SetNull();
   static void Refresh();
   static MyButton* GetCurrentButton();
+  // A hovered button whose object was hidden (its window closed) is hovered no longer: the
+  // selection is cleared, so the frame goes and focus recovery can start.
+  static void DropHidden();
   static void Reset();  // tests: no hovered button, enabled, no subscribers
 
  private:

@@ -146,6 +146,10 @@ void DeathScreen::ShowStats() {
   if (UiAnimation* button = b_continue.get()) button->gameObject().SetActive(false);
   Show(statsWindow, true);
   if (ChallengesTracker::HasChallenge()) Show(restartBtn, true);
+  // The keyboard and controller leave the summary from its main-menu button.
+  if (engine::GameObject* page = statsWindow.get())
+    if (engine::Transform* menu = page->transform().Find("MenuButton"))
+      ButtonManager::ForceHoverButton(menu->gameObject().GetComponent<MyButton>());
 }
 
 void DeathScreen::HideVictoryScreen() {

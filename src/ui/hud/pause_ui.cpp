@@ -13,6 +13,7 @@
 #include "progression/saves/save_manager.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/framework/tooltip.h"
+#include "ui/framework/window_manager.h"
 #include "ui/hud/encounter_windows.h"
 #include "ui/hud/hud_run_services.h"
 #include "ui/hud/ui_manager.h"
@@ -59,6 +60,8 @@ void PauseUi::Pause() {
 void PauseUi::Resume() { gameObject().SetActive(false); }
 
 void PauseUi::Toggle() {
+  // The cancel that took a sub-page back to the main page in this frame does not also close it.
+  if (pageShownAtFrame == engine::Time::frameCount()) return;
   const engine::GameObject* page = main.get();
   if (page && page->activeInHierarchy()) Resume();
   else Pause();
@@ -67,7 +70,15 @@ void PauseUi::Toggle() {
 void PauseUi::GoToWindow(engine::GameObject* page) {
   if (engine::GameObject* shown = current.get()) shown->SetActive(false);
   current = page;
-  if (page) page->SetActive(true);
+  if (!page) return;
+  page->SetActive(true);
+  pageShownAtFrame = engine::Time::frameCount();
+  // The keyboard and controller start on the page's first button (Back on the sub-pages).
+  for (MyButton* b : page->GetComponentsInChildren<MyButton>(false))
+    if (engine::Button* eb = b->GetButton(); eb && eb->interactable()) {
+      ButtonManager::ForceHoverButton(b);
+      break;
+    }
 }
 
 void PauseUi::OnEnable() {

@@ -29,6 +29,7 @@ class PauseUi : public engine::Component {
   engine::Handle<engine::RectTransform> itemsPanel;  // left empty here: the items HUD fills it
   bool wasGamePaused = false;
   int closedAtFrame = -1;
+  int pageShownAtFrame = -1;  // the frame in which a page was last shown
 
   void Pause();
   void Resume();

@@ -9,6 +9,7 @@
 #include "ui/hud/stats_ui.h"
 #include "ui/hud/ui_manager.h"
 #include "ui/hud/upgrade_inventory_ui.h"
+#include "ui/menus/navigation.h"
 #include "ui/menus/run_config_ui.h"
 
 namespace {
@@ -26,9 +27,10 @@ engine::GameObject* BackPage(engine::Transform& parent, const std::string& name,
   engine::Transform& t = page->transform();
   hudw::Panel(t, name + "Panel", {0, 0}, {1100, 760}, hudw::kPanel);
   hudw::Text(t, name + "Title", {0, 300}, {1000, 90}, 64, engine::TextAlignment::Center)->SetText(Text(titleKey));
-  hudw::Button(t, name + "Back", {0, -300}, {320, 80}, Text("BACK"), [pause] {
+  MyButtonNormal* back = hudw::Button(t, name + "Back", {0, -300}, {320, 80}, Text("BACK"), [pause] {
     if (pause) pause->GoToMain();
   });
+  back->gameObject().AddComponent<BackEscape>();  // Escape and the controller's B go back too
   page->gameObject().SetActive(false);
   return &page->gameObject();
 }

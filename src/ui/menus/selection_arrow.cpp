@@ -84,6 +84,11 @@ void SelectionArrow::UpdatePosition() {
 }
 
 void SelectionArrow::Update() {
+  // The frame goes with the window of its button: a hidden button is framed no longer.
+  if (engine::RectTransform* r = selectedRect.get(); r && !r->gameObject().activeInHierarchy()) {
+    ButtonManager::DropHidden();
+    selectedRect = engine::Handle<engine::RectTransform>();
+  }
   engine::Image* image = renderer.get();
   bool show = static_cast<bool>(selectedRect);
   if (image && image->enabled() != show) image->SetEnabled(show);

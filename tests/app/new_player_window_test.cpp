@@ -1,0 +1,236 @@
+// A new player's first minutes in the program's own window (offscreen GL), started by the real
+// boot with a test run and driven by a scripted keyboard and mouse: leaving a run from the pause,
+// restarting it, and the selection frame after each window that closes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/game_boot.h"
+#include "core/run_state/run_state.h"
+#include "core/time/my_time.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/loop/loop.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "fx/transition_ui.h"
+#include "run/boot/run_hooks.h"
+#include "run/run/game_manager.h"
+#include "progression/saves/save_manager.h"
+#include "support/data_folder.h"
+#include "support/gl_guard.h"
+#include "support/png_file.h"
+#include "support/real_boot.h"
+#include "support/temp_folder.h"
+#include "ui/framework/window_manager.h"
+#include "ui/hud/pause_ui.h"
+#include "ui/hud/ui_manager.h"
+#include "ui/menus/always_ui.h"
+#include "ui/menus/dynamic_windows.h"
+#include "ui/menus/main_menu.h"
+#include "ui/menus/photosens_warning.h"
+#include "ui/menus/selection_arrow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::KeyCode;
+
+constexpr int kWidth = 640, kHeight = 360;  // small: the software GL of CI draws every frame
+
+class NewPlayerWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
+  }
+  void TearDown() override {
+    testsupport::EndRealBootTest();
+    InstallRunHooks();
+  }
+
+  // The program's boot with a window and a test run on the first map, the devices replaced by a
+  // scripted one, until the stage plays.
+  void LaunchRun(bool firstStart = false) {
+    if (firstStart) fs::remove(SaveManager::GetConfigPath());  // the notice not yet accepted
+    GameBootOptions options;
+    options.contentDir = testsupport::ContentDir();
+    options.width = kWidth;
+    options.height = kHeight;
+    options.testRun = true;
+    ASSERT_EQ(BootGame(options), 0);
+    QR_NEED_OFFSCREEN_GL();
+    engine::Engine::SetVirtualRealTime(true);
+    device = testsupport::UseScriptedInput();
+    ASSERT_EQ(StartGameRun(options), 0);
+    ASSERT_TRUE(Until(Playing, 30)) << "the test run's stage did not start playing";
+    Frames(30);
+    if (firstStart) {
+      PhotosensWarning* notice = engine::FindObjectOfType<PhotosensWarning>();
+      ASSERT_NE(notice, nullptr);
+      ASSERT_TRUE(Until([&] { return notice->btn && notice->btn->gameObject().activeInHierarchy(); }, 4));
+      Click(&notice->btn->gameObject());
+      ASSERT_FALSE(notice->window->activeSelf()) << "the notice closes";
+    }
+  }
+
+  static bool Playing() { return GameManager::Instance && GameManager::Instance->isPlaying; }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0 / 60);
+  }
+  static bool Until(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) Frames(1);
+    return done();
+  }
+
+  static engine::Rect ScreenRectOf(const GameObject& go) {
+    const auto* rt = go.GetComponent<engine::RectTransform>();
+    return rt ? engine::RectTransformUtility::ScreenRect(*rt) : engine::Rect();
+  }
+
+  // A mouse click as a person makes one: the pointer moves onto the middle, presses and lets go
+  // after `holdFrames` frames (one frame is a quick click).
+  void Click(const GameObject* go, int holdFrames = 1) {
+    ASSERT_NE(go, nullptr);
+    ASSERT_TRUE(go->activeInHierarchy()) << go->name() << " is not shown";
+    device->MoveMouse(ScreenRectOf(*go).center());
+    Frames(2);
+    device->MouseButton(0, true);
+    Frames(holdFrames);
+    device->MouseButton(0, false);
+    Frames(4);
+  }
+  void Key(KeyCode key) {
+    device->Press(key);
+    Frames(1);
+    device->Release(key);
+    Frames(6);
+  }
+
+  static GameObject* Child(GameObject* root, const char* name) {
+    engine::Transform* t = root ? root->transform().Find(name) : nullptr;
+    return t ? &t->gameObject() : nullptr;
+  }
+
+  static DWindowPrompt* OpenPrompt() {
+    for (DWindowPrompt* p : engine::FindObjectsOfType<DWindowPrompt>())
+      if (!p->finished && p->gameObject().activeInHierarchy()) return p;
+    return nullptr;
+  }
+
+  std::optional<testsupport::PngImage> Shot(const std::string& name) {
+    const std::string png = temp / name;
+    engine::RenderSystem::CaptureScreenshot(png);
+    Frames(1);
+    if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+      fs::copy_file(png, std::string(keep) + "/" + name, fs::copy_options::overwrite_existing);
+    return testsupport::ReadPng(png);
+  }
+
+  // The share of a screen rect's pixels (bottom-left origin) in the selection frame's yellow.
+  static float YellowShare(const testsupport::PngImage& image, engine::Rect r) {
+    int n = 0, all = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+        const uint8_t* p = image.At(x, image.height - 1 - y);
+        n += (p[0] > 200 && p[1] > 170 && p[2] < 90) ? 1 : 0;
+        ++all;
+      }
+    return all ? static_cast<float>(n) / all : 0;
+  }
+
+  testsupport::TempFolder temp;
+  engine::ScriptedInput* device = nullptr;
+};
+
+TEST_F(NewPlayerWindowTest, ExitYesFromThePauseReachesTheMainMenuWhichAnswersTheKeyboard) {
+  LaunchRun(true);
+  if (HasFatalFailure()) return;
+  Key(KeyCode::Escape);
+  PauseUi* pause = UiManager::Instance->pause.get();
+  ASSERT_TRUE(pause && pause->IsPaused());
+  Click(Child(pause->main.get(), "PauseExit"));
+  DWindowPrompt* prompt = OpenPrompt();
+  ASSERT_NE(prompt, nullptr) << "the exit prompt";
+  Click(Child(&prompt->gameObject(), "Accept"));
+  ASSERT_TRUE(Until([] { return engine::FindObjectOfType<MainMenu>() != nullptr && !GameManager::Instance; }, 3))
+      << "the main menu within 3 s";
+  ASSERT_TRUE(Until([] { return TransitionUI::Instance && TransitionUI::Instance->overlayAlpha < 0.05f; }, 3));
+  EXPECT_EQ(OpenPrompt(), nullptr) << "the prompt went with the run";
+  // The menu answers the keyboard: Down moves onto a menu button and Return opens what it leads to.
+  Frames(40);
+  Key(KeyCode::DownArrow);
+  Key(KeyCode::DownArrow);
+  MyButton* hovered = ButtonManager::GetCurrentButton();
+  ASSERT_NE(hovered, nullptr) << "Down hovers a menu button";
+  EXPECT_TRUE(hovered->gameObject().activeInHierarchy());
+  EXPECT_NE(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "and frames it";
+}
+
+TEST_F(NewPlayerWindowTest, RestartYesStartsTheRunAgainWithoutThePromptOrTheFrame) {
+  LaunchRun();
+  if (HasFatalFailure()) return;
+  GameManager* first = GameManager::Instance.get();
+  Key(KeyCode::Escape);
+  PauseUi* pause = UiManager::Instance->pause.get();
+  ASSERT_TRUE(pause && pause->IsPaused());
+  Click(Child(pause->main.get(), "PauseRestart"));
+  DWindowPrompt* prompt = OpenPrompt();
+  ASSERT_NE(prompt, nullptr) << "the restart prompt";
+  Click(Child(&prompt->gameObject(), "Accept"));
+  ASSERT_TRUE(Until([&] { return Playing() && GameManager::Instance.get() != first; }, 20)) << "the run starts again";
+  Frames(60);
+  EXPECT_EQ(OpenPrompt(), nullptr) << "the prompt is gone";
+  ASSERT_TRUE(UiManager::Instance && UiManager::Instance->pause);
+  EXPECT_FALSE(UiManager::Instance->pause->IsPaused());
+  EXPECT_FALSE(MyTime::paused) << "the new run plays";
+  EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "no frame over the new run";
+}
+
+TEST_F(NewPlayerWindowTest, TheNoticesFrameGoesWithItAndThePauseSubPagesAnswerEscapeReturnAndQuickClicks) {
+  LaunchRun(true);
+  if (HasFatalFailure()) return;
+  Frames(2);
+  EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "no frame where the notice was";
+  auto shot = Shot("after_notice.png");
+  ASSERT_TRUE(shot);
+  EXPECT_LT(YellowShare(*shot, engine::Rect(120, 97, 400, 48)), 0.01f) << "no yellow frame pixels remain";
+
+  Key(KeyCode::Escape);
+  PauseUi* pause = UiManager::Instance->pause.get();
+  ASSERT_TRUE(pause && pause->IsPaused());
+  struct Case {
+    const char* button;
+    GameObject* page;
+    const char* back;
+    int how;  // 0 Escape, 1 Return, 2 a one-frame click on Back
+  };
+  const Case cases[] = {{"PauseSettings", pause->options.get(), "PauseOptionsBack", 0},
+                        {"PauseMap", pause->map.get(), "PauseMapPageBack", 0},
+                        {"PauseSettings", pause->options.get(), "PauseOptionsBack", 1},
+                        {"PauseMap", pause->map.get(), "PauseMapPageBack", 1},
+                        {"PauseMap", pause->map.get(), "PauseMapPageBack", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.how));
+    Click(Child(pause->main.get(), c.button), 1);
+    ASSERT_TRUE(c.page->activeInHierarchy()) << "a quick click opens the page";
+    if (c.how == 0) Key(KeyCode::Escape);
+    if (c.how == 1) Key(KeyCode::Return);
+    if (c.how == 2) Click(Child(c.page, c.back), 1);
+    EXPECT_FALSE(c.page->activeInHierarchy());
+    EXPECT_TRUE(pause->main->activeInHierarchy()) << "back on the main page";
+    EXPECT_TRUE(pause->IsPaused()) << "the window stays open";
+  }
+  Key(KeyCode::Escape);
+  EXPECT_FALSE(pause->IsPaused()) << "Escape on the main page resumes";
+  Frames(2);
+  EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "no frame over the play";
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "fx/transition_ui.h"
+#include "player/my_player.h"
 #include "run/boot/run_hooks.h"
 #include "run/run/game_manager.h"
 #include "progression/saves/save_manager.h"
@@ -28,6 +29,7 @@
 #include "support/real_boot.h"
 #include "support/temp_folder.h"
 #include "ui/framework/window_manager.h"
+#include "ui/hud/hud_markers.h"
 #include "ui/hud/pause_ui.h"
 #include "ui/hud/ui_manager.h"
 #include "ui/menus/always_ui.h"
@@ -231,6 +233,43 @@ TEST_F(NewPlayerWindowTest, TheNoticesFrameGoesWithItAndThePauseSubPagesAnswerEs
   EXPECT_FALSE(pause->IsPaused()) << "Escape on the main page resumes";
   Frames(2);
   EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "no frame over the play";
+}
+
+// A damage number shown over the player, as the hits it takes are, in a colour nothing else
+// has: while it swells it stays under a twentieth of the screen's height, and once it has settled
+// (0.8 s) its glyphs are 2.5-5 % of it, not the tenth they used to be.
+TEST_F(NewPlayerWindowTest, ADamageNumberIsAFewPercentOfTheScreenTall) {
+  LaunchRun();
+  if (HasFatalFailure()) return;
+  ASSERT_NE(MyPlayer::Instance.get(), nullptr);
+  const engine::Vector3 at = MyPlayer::Instance->transform().position() + engine::Vector3::up;
+  DamageNumbers* number = RunState::TakeDamageNumber();
+  ASSERT_NE(number, nullptr);
+  number->SetDamage("88", engine::Color(1, 0, 1, 1), at, 24);
+  // The share of the screen's height between the number's first and last magenta row.
+  auto height = [&](const char* name) -> float {
+    auto shot = Shot(name);
+    if (!shot) return -1;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < shot->height; ++y)
+      for (int x = 0; x < shot->width; ++x) {
+        const uint8_t* p = shot->At(x, y);
+        if (p[0] > 150 && p[2] > 150 && p[1] < 90) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+      }
+    return top < 0 ? -1 : static_cast<float>(bottom - top + 1) / static_cast<float>(shot->height);
+  };
+  Frames(8);
+  const float swelling = height("damage_number_swell.png");
+  EXPECT_GT(swelling, 0) << "the number is on screen";
+  EXPECT_LT(swelling, 0.056f) << "while it swells";
+  Frames(39);
+  const float settled = height("damage_number_settled.png");
+  EXPECT_GT(settled, 0.025f);
+  EXPECT_LT(settled, 0.05f);
 }
 
 }  // namespace

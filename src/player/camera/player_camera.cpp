@@ -243,10 +243,36 @@ engine::Vector3 PlayerCamera::GetCameraPosition() {
     for (const engine::RaycastHit& hit :
          engine::Physics::SphereCastAll(ray.origin, cameraRadius, ray.direction, length, mask, engine::QueryTriggerInteraction::Collide))
       if (BlocksView(hit)) chosen = std::min(chosen, hit.distance);
+    chosen = std::min(chosen, ClearDistanceOnSeatLine(head, forward, desired, mask));
     CheckFadeObjects(ray, length, kFadeRadius);
   }
-  currentZ = Mathf::Lerp(currentZ, chosen, Mathf::Clamp01(engine::Time::deltaTime() * kPullInRate));
+  // Geometry pulls the camera in at once, so no frame shows it inside a wall or behind one; the
+  // way back out is eased.
+  if (chosen < currentZ) currentZ = chosen;
+  else currentZ = Mathf::Lerp(currentZ, chosen, Mathf::Clamp01(engine::Time::deltaTime() * kPullInRate));
   return head + (Vector3::up - forward * currentZ) + GetBobOffset();
+}
+
+float PlayerCamera::ClearDistanceOnSeatLine(Vector3 head, Vector3 forward, float desired, int mask) const {
+  // The camera sits one unit above the line the view cast follows: a ceiling, an overhang or a
+  // slope over that seat is looked for along the seat's own line, from the head out.
+  const Vector3 seat = Vector3::up - forward * desired;
+  const float reach = seat.magnitude();
+  if (reach <= 1e-4f) return desired;
+  const Vector3 direction = seat / reach;
+  float clear = reach;
+  for (const engine::RaycastHit& hit :
+       engine::Physics::SphereCastAll(head, cameraRadius, direction, reach, mask, engine::QueryTriggerInteraction::Collide))
+    if (BlocksView(hit)) clear = std::min(clear, hit.distance);
+  // A wall the sphere already touches at the head is not reported by the sweep: a thin ray finds it.
+  engine::RaycastHit ray;
+  if (engine::Physics::Raycast(head, direction, ray, reach, mask, engine::QueryTriggerInteraction::Collide) && BlocksView(ray))
+    clear = std::min(clear, std::max(0.0f, ray.distance - kSeatClearance));
+  if (clear >= reach) return desired;
+  // The follow distance z whose seat (up - forward * z) lies `clear` from the head.
+  const float b = Vector3::Dot(Vector3::up, forward);
+  const float root = b * b - 1 + clear * clear;
+  return root <= 0 ? 0.0f : std::max(0.0f, b + std::sqrt(root));
 }
 
 void PlayerCamera::CheckFadeObjects(const engine::Ray& ray, float length, float radius) {

@@ -57,6 +57,7 @@ class PlayerCamera : public engine::Component {
   static constexpr float kLandingBobFallSpeed = 6;
   static constexpr float kLandingBob = 2;
   static constexpr float kPullInRate = 30;
+  static constexpr float kSeatClearance = 0.3f;  // metres kept between the seat and a wall at the head
   static constexpr float kFadeRadius = 6;
 
   static inline engine::Handle<PlayerCamera> Instance;
@@ -108,6 +109,9 @@ class PlayerCamera : public engine::Component {
   engine::Vector3 GetBobOffset() const { return engine::Vector3::down * currentBob; }
   engine::Vector3 GetPortalOffsetPosition() const;
   void CheckFadeObjects(const engine::Ray& ray, float length, float radius);
+  // The longest follow distance (up to `desired`) whose seat, one unit above the view line, the
+  // camera's sphere reaches from the head without entering geometry.
+  float ClearDistanceOnSeatLine(engine::Vector3 head, engine::Vector3 forward, float desired, int mask) const;
   engine::Camera* mainCamera() const;
 
  private:

@@ -38,7 +38,7 @@ void DamageNumbers::SetDamage(std::string_view text, engine::Color color, engine
   desiredScale = 5;
   engine::Transform& t = transform();
   if (defaultScale.sqrMagnitude() < 1e-10f) defaultScale = t.localScale();
-  t.SetLocalScale(defaultScale * 0.1f);
+  animatedScale_ = defaultScale * 0.1f;
   t.SetPosition(position);
   if (engine::Camera* camera = engine::Camera::main()) t.LookAt(camera->transform().position());
   randomDir = engine::Random::insideUnitSphere();
@@ -52,6 +52,21 @@ void DamageNumbers::SetDamage(std::string_view text, engine::Color color, engine
   CancelInvoke("DestroySelf");
   Invoke("DestroySelf", startFadeoutTime + fadeTime);
   started = true;
+  ApplyScale();
+}
+
+void DamageNumbers::ApplyScale() {
+  engine::Transform& t = transform();
+  engine::Vector3 drawn = animatedScale_;
+  engine::Camera* camera = engine::Camera::main();
+  const engine::Label* label = damageText.get();
+  if (camera && label && !camera->orthographic) {
+    const float distance = (camera->transform().position() - t.position()).magnitude();
+    const float view = 2 * distance * std::tan(camera->fieldOfView * 0.5f * engine::Mathf::Deg2Rad);
+    const float share = view > 1e-4f ? label->fontSize * kGlyphHeightPerPoint * std::fabs(drawn.y) / view : 0;
+    if (share > kMaxScreenShare) drawn = drawn * (kMaxScreenShare / share);
+  }
+  t.SetLocalScale(drawn);
 }
 
 void DamageNumbers::DestroySelf() {
@@ -67,16 +82,20 @@ void DamageNumbers::Update() {
   engine::Transform& t = transform();
   t.SetPosition(t.position() + moveDir * (dt * speed));
   speed = Approach(speed, 0.02f, 6, dt);
-  t.SetLocalScale(Approach(t.localScale(), defaultScale * desiredScale, 10, dt));
+  animatedScale_ = Approach(animatedScale_, defaultScale * desiredScale, 10, dt);
   desiredScale = Approach(desiredScale, 1, 4, dt);
+  // The text keeps facing the camera as it turns, so it never reads mirrored from behind.
+  if (engine::Camera* camera = engine::Camera::main()) t.LookAt(camera->transform().position());
+  ApplyScale();
 }
 
 engine::GameObject* DamageNumbers::SharedTemplate() {
   static engine::Handle<engine::GameObject> shared;
   if (engine::GameObject* existing = shared.get()) return existing;
   engine::GameObject* root = engine::GameObject::CreateTemplate("DamageNumber");
-  // A 24-point text about half a unit tall in the world.
-  root->transform().SetLocalScale(engine::Vector3(0.02f, 0.02f, 0.02f));
+  // A 24-point text about 0.6 units tall in the world: at the follow camera's distance a settled
+  // number is about 3 % of the screen's height (it swells first, up to the cap).
+  root->transform().SetLocalScale(engine::Vector3(0.03f, 0.03f, 0.03f));
   auto* number = root->AddComponent<DamageNumbers>();
   // The text lives on a child turned half round: the number's forward points at the camera, and a
   // world-space canvas is read from the side its forward points away from.

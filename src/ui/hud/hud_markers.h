@@ -65,7 +65,17 @@ class DamageNumbers : public engine::Component {
   void DestroySelf();
   void Update() override;
 
-  // The stage's number: a world-space text whose own scale makes a 24-point text about half a
-  // unit tall. Made once per engine life.
+  // The stage's number: a world-space text whose own scale makes a settled 24-point number
+  // about 3 % of the screen's height at the follow camera's distance. Made once per engine life.
   static engine::GameObject* SharedTemplate();
+
+  // The tallest a number is drawn, as a share of the screen's height: the swell, or a camera
+  // pulled in close, never makes it a banner across the middle of the screen.
+  static constexpr float kMaxScreenShare = 0.05f;
+  // The height of a text's glyphs in world units, per point of font size and unit of scale.
+  static constexpr float kGlyphHeightPerPoint = 0.85f;
+
+ private:
+  engine::Vector3 animatedScale_;  // the swell's own scale; the drawn one is capped from it
+  void ApplyScale();
 };

@@ -61,7 +61,7 @@ void PauseUi::Resume() { gameObject().SetActive(false); }
 
 void PauseUi::Toggle() {
   // The cancel that took a sub-page back to the main page in this frame does not also close it.
-  if (pageShownAtFrame == engine::Time::frameCount()) return;
+  if (backAtFrame == engine::Time::frameCount()) return;
   const engine::GameObject* page = main.get();
   if (page && page->activeInHierarchy()) Resume();
   else Pause();
@@ -72,13 +72,17 @@ void PauseUi::GoToWindow(engine::GameObject* page) {
   current = page;
   if (!page) return;
   page->SetActive(true);
-  pageShownAtFrame = engine::Time::frameCount();
   // The keyboard and controller start on the page's first button (Back on the sub-pages).
   for (MyButton* b : page->GetComponentsInChildren<MyButton>(false))
     if (engine::Button* eb = b->GetButton(); eb && eb->interactable()) {
       ButtonManager::ForceHoverButton(b);
       break;
     }
+}
+
+void PauseUi::Back() {
+  GoToMain();
+  backAtFrame = engine::Time::frameCount();
 }
 
 void PauseUi::OnEnable() {

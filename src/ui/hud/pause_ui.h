@@ -29,7 +29,7 @@ class PauseUi : public engine::Component {
   engine::Handle<engine::RectTransform> itemsPanel;  // left empty here: the items HUD fills it
   bool wasGamePaused = false;
   int closedAtFrame = -1;
-  int pageShownAtFrame = -1;  // the frame in which a page was last shown
+  int backAtFrame = -1;  // the frame in which a sub-page's Back last went to the main page
 
   void Pause();
   void Resume();
@@ -41,6 +41,9 @@ class PauseUi : public engine::Component {
   bool CanPause() const;
 
   void GoToMain() { GoToWindow(main.get()); }
+  // A sub-page's Back (clicked, submitted or cancelled): the main page, and the cancel that did
+  // it in this frame does not also close the window.
+  void Back();
   void GoToOptions() { GoToWindow(options.get()); }
   void GoToMap() { GoToWindow(map.get()); }
   void GoToWindow(engine::GameObject* page);

@@ -28,7 +28,7 @@ engine::GameObject* BackPage(engine::Transform& parent, const std::string& name,
   hudw::Panel(t, name + "Panel", {0, 0}, {1100, 760}, hudw::kPanel);
   hudw::Text(t, name + "Title", {0, 300}, {1000, 90}, 64, engine::TextAlignment::Center)->SetText(Text(titleKey));
   MyButtonNormal* back = hudw::Button(t, name + "Back", {0, -300}, {320, 80}, Text("BACK"), [pause] {
-    if (pause) pause->GoToMain();
+    if (pause) pause->Back();
   });
   back->gameObject().AddComponent<BackEscape>();  // Escape and the controller's B go back too
   page->gameObject().SetActive(false);

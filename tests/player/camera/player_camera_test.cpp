@@ -271,9 +271,10 @@ TEST_F(PlayerCameraTest, GeometryBehindThePlayerPullsTheCameraIn) {
     Frames(1);
     if (r.pulls) {
       // The sphere (radius 1) starts one unit behind the head and touches the wall's near face
-      // (z -4.75) after 2.75 more: one frame at rate 30 goes half of the way.
+      // (z -4.75) after 2.75 more: the camera is there in the same frame, never behind the wall.
       constexpr float kHit = 2.75f;
-      EXPECT_NEAR(camera->currentZ, before + (kHit - before) * 0.5f, 0.05f) << r.what;
+      (void)before;
+      EXPECT_NEAR(camera->currentZ, kHit, 0.05f) << r.what;
       Frames(30);
       EXPECT_NEAR(camera->currentZ, kHit, 0.05f) << r.what;
     } else {
@@ -283,6 +284,42 @@ TEST_F(PlayerCameraTest, GeometryBehindThePlayerPullsTheCameraIn) {
     engine::Destroy(wall);
     Frames(30);
     EXPECT_NEAR(camera->currentZ, 9.5f, 1e-3) << r.what << ", wall gone";
+  }
+}
+
+// The camera turned in one frame toward a wall, or toward the ground when looking up: in no frame
+// does it sit inside the geometry or behind it.
+TEST_F(PlayerCameraTest, NoFrameSeatsTheCameraInsideOrBehindGeometry) {
+  const Vector3 head = player->transform().position();
+  struct Row {
+    const char* what;
+    Vector3 at, size;
+    Vector3 from, to;  // the view's rotation before and after the turn
+  } rows[] = {
+      {"a wall behind, turned round", head + Vector3(0, 0, -5), Vector3(12, 12, 0.5f), Vector3(0, 180, 0), Vector3(0, 0, 0)},
+      {"a wall beside, turned to it", head + Vector3(-5, 0, 0), Vector3(0.5f, 12, 12), Vector3(0, 0, 0), Vector3(0, 90, 0)},
+      {"the ground, looked up from", head + Vector3(0, -1.5f, 0), Vector3(40, 1, 40), Vector3(0, 0, 0), Vector3(-40, 0, 0)},
+  };
+  const int mask = 1 << kCameraCollisionLayer;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    placer->rotation = r.from;
+    Frames(40);
+    engine::GameObject* block = engine::GameObject::Create("Block");
+    block->transform().SetPosition(r.at);
+    ASSERT_TRUE(block->SetLayer(kCameraCollisionLayer));
+    block->AddComponent<engine::BoxCollider>()->SetSize(r.size);
+    engine::Physics::SyncTransforms();
+    placer->rotation = r.to;
+    for (int frame = 0; frame < 20; ++frame) {
+      Frames(1);
+      const Vector3 seat = camera->transform().position();
+      EXPECT_FALSE(engine::Physics::CheckSphere(seat, 0.05f, mask)) << "frame " << frame << ": inside at z " << seat.z;
+      EXPECT_FALSE(engine::Physics::Raycast(head, seat - head, (seat - head).magnitude(), mask))
+          << "frame " << frame << ": behind the geometry at z " << seat.z;
+    }
+    engine::Destroy(block);
+    Frames(1);
   }
 }
 

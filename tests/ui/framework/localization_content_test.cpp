@@ -1,7 +1,11 @@
 // The game's own English texts: every key the code reads is in content/localization.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/data/data_manager.h"
 #include "core/data/data_services.h"
@@ -12,6 +16,7 @@
 #include "progression/challenge_content.h"
 #include "progression/challenge_data.h"
 #include "support/localization_tables.h"
+#include "support/temp_folder.h"
 #include "ui/framework/localization_utility.h"
 
 namespace {
@@ -37,14 +42,43 @@ struct Registry {
   DataManager data;
 };
 
+bool Missing(const std::string& text) {
+  return text.empty() || text.find("Missing localization for") != std::string::npos ||
+         text.find("LOCALIZATION ERROR") != std::string::npos || text.find("MISSING LOCALIZATION") != std::string::npos;
+}
+
+// The names and descriptions a run shows in its offers, chests and menus that are not in the
+// tables: weapons, tomes and characters by name and description, items by name.
+std::vector<std::string> MissingRecordTexts(const DataManager& data) {
+  std::vector<std::string> missing;
+  auto check = [&](const std::string& text, const std::string& what) {
+    if (Missing(text)) missing.push_back(what + ": " + text);
+  };
+  for (const auto& w : data.unsortedWeapons) {
+    check(w->GetName(), w->GetInternalName() + " name");
+    check(w->GetDescription(), w->GetInternalName() + " description");
+  }
+  for (const auto& t : data.unsortedTomes) {
+    check(t->GetName(), t->GetInternalName() + " name");
+    check(t->GetDescription(), t->GetInternalName() + " description");
+  }
+  for (const auto& c : data.unsortedCharacterData) {
+    check(c->GetName(), c->GetInternalName() + " name");
+    check(c->GetDescription(), c->GetInternalName() + " description");
+  }
+  for (const auto& i : data.unsortedItems) check(i->GetName(), i->GetInternalName() + " name");
+  return missing;
+}
+
+void UseTables(const std::string& folder) {
+  engine::Localization::SetSource(std::make_unique<engine::FileTableSource>(folder));
+  engine::Localization::Initialize();
+  engine::Localization::Tick();
+}
+
 class LocalizationContentTest : public testing::Test {
  protected:
-  void SetUp() override {
-    engine::Localization::SetSource(
-        std::make_unique<engine::FileTableSource>(std::string(QUILLRUN_SOURCE_DIR) + "/content/localization"));
-    engine::Localization::Initialize();
-    engine::Localization::Tick();
-  }
+  void SetUp() override { UseTables(std::string(QUILLRUN_SOURCE_DIR) + "/content/localization"); }
   void TearDown() override { testsupport::ClearLocalization(); }
   static void ExpectFound(const std::string& text, const std::string& what) {
     EXPECT_EQ(text.find("Missing localization for"), std::string::npos) << what << ": " << text;
@@ -144,6 +178,33 @@ TEST_F(LocalizationContentTest, EveryRecordsTextsAreShipped) {
     ExpectFound(item->GetDescription(), item->GetInternalName() + " description");
     EXPECT_NE(item->GetDescription(), item->GetName()) << item->GetInternalName();
   }
+}
+
+TEST_F(LocalizationContentTest, EveryWeaponTomeCharacterAndItemIsNamedAndATableWithoutOneKeyIsCaught) {
+  Registry registry;
+  ASSERT_FALSE(registry.data.unsortedTomes.empty());
+  const std::vector<std::string> shipped = MissingRecordTexts(registry.data);
+  EXPECT_TRUE(shipped.empty()) << shipped.size() << " missing, the first: " << shipped.front();
+
+  // The same tables with one tome's name taken out.
+  testsupport::TempFolder temp;
+  const std::filesystem::path copy = temp / "localization";
+  std::filesystem::copy(std::string(QUILLRUN_SOURCE_DIR) + "/content/localization", copy,
+                        std::filesystem::copy_options::recursive);
+  const std::filesystem::path tomes = copy / "Tomes" / "en.json";
+  std::ifstream in(tomes);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string line = "\"Precision_NAME\": \"Precision Tome\",";
+  const auto at = text.find(line);
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, line.size());
+  std::ofstream(tomes) << text;
+  testsupport::ClearLocalization();
+  UseTables(copy.string());
+  const std::vector<std::string> fixture = MissingRecordTexts(registry.data);
+  ASSERT_EQ(fixture.size(), 1u);
+  EXPECT_NE(fixture.front().find("Precision name"), std::string::npos) << fixture.front();
 }
 
 }  // namespace

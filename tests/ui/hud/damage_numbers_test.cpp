@@ -115,10 +115,25 @@ TEST_F(DamageNumbersTest, ItFacesTheCameraAndJumpsUpwardTowardIt) {
       << "the first frame moves along the jump at speed 8";
 }
 
+// The camera swings round behind a number in flight: the number turns with it every frame, so
+// its text never reads mirrored.
+TEST_F(DamageNumbersTest, ItKeepsFacingTheCameraAsTheCameraGoesRoundIt) {
+  DamageNumbers* number = Take();
+  number->SetDamage(5.0f, engine::Color::white, {0, 1, 0}, 24);
+  const engine::Vector3 spots[] = {{0, 4, -10}, {10, 4, 0}, {-7, 2, 7}};
+  for (const engine::Vector3& spot : spots) {
+    camera->transform().SetPosition(spot);
+    engine::Engine::RunFrame(kFrame);
+    const engine::Vector3 toCamera = (camera->transform().position() - number->transform().position()).normalized();
+    EXPECT_GT(engine::Vector3::Dot(number->transform().forward(), toCamera), 0.999f) << spot.x << "," << spot.z;
+  }
+}
+
 TEST_F(DamageNumbersTest, TheJumpSlowsTheScaleSwellsThenSettlesOnEngineTime) {
   DamageNumbers* number = Take();
   const engine::Vector3 own = DamageNumbers::SharedTemplate()->transform().localScale();
   MyTime::paused = true;  // engine time drives all of it
+  camera->transform().SetPosition({0, 2, -200});  // far enough that the on-screen cap stays out of it
   number->SetDamage(5.0f, engine::Color::white, {0, 1, 0}, 24);
   EXPECT_EQ(number->defaultScale, own);
   EXPECT_NEAR(number->transform().localScale().x, own.x * 0.1f, 1e-7f);

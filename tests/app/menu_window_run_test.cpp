@@ -491,6 +491,10 @@ TEST_F(MenuWindowRunTest, AFreshProfilesCharacterWindowShowsWhatZorazivStillNeed
   Click(&menu->btnPlay->gameObject());
   ASSERT_TRUE(menu->tabCharacters->activeSelf());
   Frames(40);
+  // The window hovers its first character on the frame after it opened, once the preview listens.
+  PreviewModel* preview = engine::FindObjectOfType<PreviewModel>();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->HasModel()) << "the preview shows a character on the first open";
   MyButtonCharacter* zoraziv = CharacterButton(ECharacter::Zoraziv);
   ASSERT_NE(zoraziv, nullptr);
   EXPECT_FALSE(zoraziv->canUseCharacter) << "locked on a fresh profile";

@@ -21,6 +21,7 @@
 #include "fx/transition_ui.h"
 #include "player/my_player.h"
 #include "run/boot/run_hooks.h"
+#include "run/boot/window_run.h"
 #include "run/run/game_manager.h"
 #include "progression/saves/save_manager.h"
 #include "support/data_folder.h"
@@ -77,9 +78,30 @@ class NewPlayerWindowTest : public ::testing::Test {
       PhotosensWarning* notice = engine::FindObjectOfType<PhotosensWarning>();
       ASSERT_NE(notice, nullptr);
       ASSERT_TRUE(Until([&] { return notice->btn && notice->btn->gameObject().activeInHierarchy(); }, 4));
+      Frames(10);
+      noticeShot = Shot("notice.png");
       Click(&notice->btn->gameObject());
       ASSERT_FALSE(notice->window->activeSelf()) << "the notice closes";
     }
+  }
+
+  // A plain launch of a first start: the notice over the main menu.
+  void LaunchFirstStartMenu() {
+    fs::remove(SaveManager::GetConfigPath());
+    GameBootOptions options;
+    options.contentDir = testsupport::ContentDir();
+    options.width = kWidth;
+    options.height = kHeight;
+    ASSERT_EQ(BootGame(options), 0);
+    QR_NEED_OFFSCREEN_GL();
+    engine::Engine::SetVirtualRealTime(true);
+    device = testsupport::UseScriptedInput();
+    int opened = 0;
+    const auto token = MainMenu::A_MenuOpened.AddLambda([&] { ++opened; });
+    Until([&] { return opened > 0; }, 20);
+    MainMenu::A_MenuOpened.RemoveToken(token);
+    ASSERT_EQ(opened, 1) << "the main menu did not open";
+    ASSERT_TRUE(WindowRun::Start());
   }
 
   static bool Playing() { return GameManager::Instance && GameManager::Instance->isPlaying; }
@@ -108,9 +130,10 @@ class NewPlayerWindowTest : public ::testing::Test {
     device->MouseButton(0, false);
     Frames(4);
   }
+  // A key tap as a person makes one, held about a tenth of a second.
   void Key(KeyCode key) {
     device->Press(key);
-    Frames(1);
+    Frames(6);
     device->Release(key);
     Frames(6);
   }
@@ -149,6 +172,7 @@ class NewPlayerWindowTest : public ::testing::Test {
 
   testsupport::TempFolder temp;
   engine::ScriptedInput* device = nullptr;
+  std::optional<testsupport::PngImage> noticeShot;  // the first start's notice, framed
 };
 
 TEST_F(NewPlayerWindowTest, ExitYesFromThePauseReachesTheMainMenuWhichAnswersTheKeyboard) {
@@ -173,6 +197,30 @@ TEST_F(NewPlayerWindowTest, ExitYesFromThePauseReachesTheMainMenuWhichAnswersThe
   ASSERT_NE(hovered, nullptr) << "Down hovers a menu button";
   EXPECT_TRUE(hovered->gameObject().activeInHierarchy());
   EXPECT_NE(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "and frames it";
+}
+
+// The first launch: the notice is accepted with Return, and then Down and Return alone start the
+// road into a run (the character window), with the frame on what the keyboard chose.
+TEST_F(NewPlayerWindowTest, AfterTheFirstLaunchNoticeTheKeyboardAloneReachesTheCharacterWindow) {
+  LaunchFirstStartMenu();
+  if (HasFatalFailure()) return;
+  PhotosensWarning* notice = engine::FindObjectOfType<PhotosensWarning>();
+  ASSERT_NE(notice, nullptr);
+  ASSERT_TRUE(Until([&] { return notice->btn && notice->btn->gameObject().activeInHierarchy(); }, 4));
+  Key(KeyCode::Return);
+  ASSERT_FALSE(notice->window->activeSelf()) << "Return accepts the notice";
+  Frames(40);
+  EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "no frame left where the notice was";
+  MainMenu* menu = engine::FindObjectOfType<MainMenu>();
+  ASSERT_NE(menu, nullptr);
+  Key(KeyCode::DownArrow);
+  MyButton* hovered = ButtonManager::GetCurrentButton();
+  ASSERT_NE(hovered, nullptr) << "Down gives the menu a hovered button";
+  EXPECT_TRUE(hovered->gameObject().activeInHierarchy());
+  EXPECT_EQ(&hovered->gameObject(), &menu->btnPlay->gameObject()) << "the first one, Play";
+  Key(KeyCode::Return);
+  Frames(10);
+  EXPECT_TRUE(menu->tabCharacters->activeSelf()) << "Return on Play opens the character window";
 }
 
 TEST_F(NewPlayerWindowTest, RestartYesStartsTheRunAgainWithoutThePromptOrTheFrame) {
@@ -202,7 +250,12 @@ TEST_F(NewPlayerWindowTest, TheNoticesFrameGoesWithItAndThePauseSubPagesAnswerEs
   EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "no frame where the notice was";
   auto shot = Shot("after_notice.png");
   ASSERT_TRUE(shot);
-  EXPECT_LT(YellowShare(*shot, engine::Rect(120, 97, 400, 48)), 0.01f) << "no yellow frame pixels remain";
+  // The frame's two side bars stood left and right of the notice's button.
+  ASSERT_TRUE(noticeShot);
+  ASSERT_GT(YellowShare(*noticeShot, engine::Rect(128, 101, 30, 41)), 0.3f) << "where the frame stood";
+  ASSERT_GT(YellowShare(*noticeShot, engine::Rect(482, 101, 30, 41)), 0.3f);
+  EXPECT_LT(YellowShare(*shot, engine::Rect(128, 101, 30, 41)), 0.05f) << "no yellow frame pixels remain on the left";
+  EXPECT_LT(YellowShare(*shot, engine::Rect(482, 101, 30, 41)), 0.05f) << "nor on the right";
 
   Key(KeyCode::Escape);
   PauseUi* pause = UiManager::Instance->pause.get();

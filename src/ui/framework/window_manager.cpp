@@ -136,6 +136,7 @@ void Window::FocusWindow() {
   for (const auto& h : allButtons)
     if (MyButton* b = h.get()) b->SetFocus(true);
   CancelInvoke("DelayedButtonFocus");
+  focusedAtFrame_ = engine::Time::frameCount();
   Invoke("DelayedButtonFocus", std::max(openDelay, 0.0f));
 }
 
@@ -155,6 +156,12 @@ bool Usable(MyButton* b) {
 }  // namespace
 
 void Window::DelayedButtonFocus() {
+  // A window opened during a frame hovers its first button on the next one, after what opened
+  // with it (a preview listening for the hover) has started.
+  if (engine::Time::frameCount() == focusedAtFrame_) {
+    Invoke("DelayedButtonFocus", 0);
+    return;
+  }
   MyButton* candidate = (!savedBtn || alwaysUseStartBtn) ? startBtn.get() : savedBtn.get();
   if (!Usable(candidate)) {
     candidate = nullptr;

@@ -101,4 +101,5 @@ class Window : public engine::Component {
 
  private:
   engine::Event<MyButton*>::Token hoverToken_ = 0;
+  int focusedAtFrame_ = -1;  // the focus step waits for the frame after this one at least
 };

@@ -116,30 +116,33 @@ TEST_F(WindowRunTest, KeyboardAndMouseMoveTheCharacterJumpAndLookAround) {
   Frames(120);
   EXPECT_NEAR(player->transform().position().y, groundY, 0.15f);
 
-  // The pointer is held for mouse look; Escape frees it, a click takes it again.
+  // The pointer is held for mouse look. Escape frees it and opens the pause window, where it
+  // stays free: a click there is a click on the window's buttons, not a request to look around.
   EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
   EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
   device->Tap(KeyCode::Escape);
   Frames(2);
   EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::None);
-  device->MouseButton(0, true).MouseButton(0, false);
-  Frames(2);
-  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
-  device->Focus(false);
-  Frames(2);
-  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::None);
-  device->Focus(true);
-  Frames(2);
-  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
-  // That Escape also opened the pause window and stopped the game clock; Escape closes it again.
   ASSERT_TRUE(UiManager::Instance && UiManager::Instance->pause);
   EXPECT_TRUE(UiManager::Instance->pause->IsPaused());
   EXPECT_TRUE(MyTime::paused);
+  device->MouseButton(0, true).MouseButton(0, false);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::None) << "a click in the pause window";
+  // Escape closes it again; the pointer stays free until a click in the window takes it.
   device->Tap(KeyCode::Escape);
   Frames(2);
   EXPECT_FALSE(UiManager::Instance->pause->IsPaused());
   EXPECT_FALSE(MyTime::paused);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::None);
   device->MouseButton(0, true).MouseButton(0, false);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
+  // Losing the window's focus frees it; getting it back holds it again.
+  device->Focus(false);
+  Frames(2);
+  EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::None);
+  device->Focus(true);
   Frames(2);
   EXPECT_EQ(device->appliedCursorLock(), engine::CursorLockMode::Locked);
 

@@ -39,6 +39,22 @@ Rect Sprite::uv() const {
   return {rect.x / w, rect.y / h, rect.width / w, rect.height / h};
 }
 
+bool Sprite::ClampBorder() {
+  bool clamped = false;
+  auto fit = [&](float& a, float& b, float size) {
+    a = std::max(0.0f, a);
+    b = std::max(0.0f, b);
+    if (a + b <= size) return;
+    const float k = a + b > 0 ? size / (a + b) : 0;
+    a *= k;
+    b *= k;
+    clamped = true;
+  };
+  fit(borderLeft, borderRight, rect.width);
+  fit(borderBottom, borderTop, rect.height);
+  return clamped;
+}
+
 const Sprite* SpriteAsset::Find(std::string_view spriteName) const {
   for (const Sprite& s : sprites)
     if (s.name == spriteName) return &s;
@@ -87,6 +103,15 @@ Result<std::unique_ptr<SpriteAsset>> SpriteAsset::Load(const std::string& jsonPa
     s.texture = *texture;
     // Sheets list rows from the top, as image editors show them.
     s.rect = Rect(x, static_cast<float>((*texture)->height()) - y - h, w, h);
+    if (const json::Value* border = e.Find("border")) {
+      if (border->type() != json::Value::Type::Array || border->Size() != 4)
+        return R::Fail(Format("sprites: {0}: {1}: \"border\" is [left, bottom, right, top]", jsonPath, s.name));
+      float* insets[] = {&s.borderLeft, &s.borderBottom, &s.borderRight, &s.borderTop};
+      for (std::size_t k = 0; k < 4; ++k)
+        *insets[k] = border->At(k).IsNumber() ? static_cast<float>(border->At(k).AsDouble()) : 0.0f;
+      if (s.ClampBorder())
+        Log::Warning("sprites: {0}: the border of {1} is larger than the sprite; clamped to it", jsonPath, s.name);
+    }
     asset->sprites.push_back(std::move(s));
   }
   return asset;
@@ -110,6 +135,10 @@ void Image::Populate(std::vector<UiVertexQuad>& out) {
       r = Rect(r.x, r.y + (r.height - h) * rt->pivot.y, r.width, h);
     }
   }
+  if (type == ImageType::Sliced && sprite && sprite->HasBorder() && sprite->rect.width > 0 && sprite->rect.height > 0) {
+    PopulateSliced(r, uv, out);
+    return;
+  }
   UiVertexQuad q;
   q.min = r.min();
   q.max = r.max();
@@ -122,6 +151,36 @@ void Image::Populate(std::vector<UiVertexQuad>& out) {
     q.uvMax.x = uv.x + uv.width * f;
   }
   out.push_back(q);
+}
+
+// Nine quads: the corners at their size, the edges stretched along one axis, the middle along
+// both. A rect smaller than the two borders together shrinks them in proportion.
+void Image::PopulateSliced(Rect r, Rect uv, std::vector<UiVertexQuad>& out) const {
+  const Sprite& s = *sprite;
+  const float scale = std::max(0.0f, borderScale);
+  auto edges = [](float a, float b, float size) {
+    const float sum = a + b;
+    const float k = sum > size && sum > 0 ? size / sum : 1.0f;
+    return std::pair<float, float>{a * k, b * k};
+  };
+  const auto [left, right] = edges(s.borderLeft * scale, s.borderRight * scale, r.width);
+  const auto [bottom, top] = edges(s.borderBottom * scale, s.borderTop * scale, r.height);
+  const float xs[4] = {r.x, r.x + left, r.x + r.width - right, r.x + r.width};
+  const float ys[4] = {r.y, r.y + bottom, r.y + r.height - top, r.y + r.height};
+  const float us[4] = {uv.x, uv.x + uv.width * s.borderLeft / s.rect.width,
+                       uv.x + uv.width * (1 - s.borderRight / s.rect.width), uv.x + uv.width};
+  const float vs[4] = {uv.y, uv.y + uv.height * s.borderBottom / s.rect.height,
+                       uv.y + uv.height * (1 - s.borderTop / s.rect.height), uv.y + uv.height};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) {
+      if (xs[column + 1] - xs[column] <= 0 || ys[row + 1] - ys[row] <= 0) continue;
+      UiVertexQuad q;
+      q.min = {xs[column], ys[row]};
+      q.max = {xs[column + 1], ys[row + 1]};
+      q.uvMin = {us[column], vs[row]};
+      q.uvMax = {us[column + 1], vs[row + 1]};
+      out.push_back(q);
+    }
 }
 
 void RawImage::Populate(std::vector<UiVertexQuad>& out) {

@@ -175,6 +175,12 @@ class Sprite {
   Handle<Texture2D> texture;
   Rect rect;  // pixels, from the bottom-left
   Vector2 pivot{0.5f, 0.5f};
+  // Border insets in pixels (left, bottom, right, top): a sliced image keeps these edges at their
+  // size and stretches only the middle. Never more than the sprite itself.
+  float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
+  bool HasBorder() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }
+  // Clamps the insets into the sprite (each pair shrunk in proportion); true when they had to be.
+  bool ClampBorder();
   // Normalised uv of the region.
   Rect uv() const;
 };
@@ -189,7 +195,8 @@ class SpriteAsset {
   // The asset that <sprite name=...> uses.
   static SpriteAsset* defaultAsset();
   static void SetDefault(std::unique_ptr<SpriteAsset> asset);
-  // A sheet described by a JSON file {"texture": "sheet.png", "sprites": [{"name", "x", "y", "w", "h"}]}.
+  // A sheet described by a JSON file {"texture": "sheet.png", "sprites": [{"name", "x", "y", "w", "h"}]};
+  // an entry may give "border": [left, bottom, right, top] in pixels for sliced images.
   static Result<std::unique_ptr<SpriteAsset>> Load(const std::string& jsonPath);
 };
 
@@ -236,10 +243,15 @@ class Image : public Graphic {
   ImageType type = ImageType::Simple;
   float fillAmount = 1;  // Filled: horizontal, from the left
   bool preserveAspect = false;
+  // Sliced: the drawn size of the sprite's borders per sprite pixel, in rect units.
+  float borderScale = 1;
   Handle<Material> material;  // per-image material properties (read by backends that use them)
 
   void Populate(std::vector<UiVertexQuad>& out) override;
   const Texture* mainTexture() const override;
+
+ private:
+  void PopulateSliced(Rect r, Rect uv, std::vector<UiVertexQuad>& out) const;
 };
 
 // Shows a whole texture: a picture, or a RenderTexture a camera draws into (a 3D preview in a

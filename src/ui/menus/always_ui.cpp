@@ -136,6 +136,9 @@ void AlwaysUi::Build(AlwaysUi& root, bool withNotice) {
   arrowImage->raycastTarget = false;
   arrowImage->color = engine::Color(1, 0.85f, 0.2f, 1);
   if (engine::SpriteAsset* sheet = engine::SpriteAsset::defaultAsset()) arrowImage->sprite = sheet->Find("frame");
+  // Sliced: the frame's edges keep their width around a button of any size.
+  arrowImage->type = engine::ImageType::Sliced;
+  arrowImage->borderScale = 4;
   if (!arrowImage->sprite) arrowImage->color.a = 0.35f;
   arrowImage->SetEnabled(false);
   root.selectionArrow = arrowRect->gameObject().AddComponent<SelectionArrow>();

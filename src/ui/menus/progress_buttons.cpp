@@ -10,7 +10,9 @@
 #include "progression/my_achievements.h"
 #include "progression/saves/save_manager.h"
 #include "ui/framework/localization_utility.h"
+#include "ui/menus/always_ui.h"
 #include "ui/menus/ranks.h"
+#include "ui/menus/ui_text_popup.h"
 
 namespace {
 void Show(const engine::Handle<engine::GameObject>& h, bool on) {
@@ -216,6 +218,14 @@ void SelectionGroupToggleSingleButtonTier::SetCompleted(bool completed, std::sha
 }
 
 void SelectionGroupToggleSingleButtonTier::OnClick() {
+  if (!canSelect()) {
+    // A locked tier says why it does not open.
+    if (AlwaysUi* root = AlwaysUi::Instance)
+      if (UiTextPopup* popup = root->UiTextPopup.get())
+        popup->SetText(LocalizationUtility::GetLocalizedString("PopupText", "TIER_LOCKED"), transform().position(),
+                       engine::Color(1, 0, 0, 1), 1);
+    return;
+  }
   engine::GameObject* a = alert.get();
   ProgressionSaveFile* p = Progression();
   if (!a || !a->activeSelf() || !runConfigMap || !p) return;

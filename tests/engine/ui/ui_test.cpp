@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "engine/input/input.h"
 #include "engine/render/render.h"
 #include "engine/text/text.h"
 #include "engine/ui/ui.h"
 #include "support/engine_fixture.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -203,6 +207,68 @@ TEST_F(LabelTest, MissingSpriteDrawsNothingAndWarnsOnce) {
   EXPECT_EQ(b->textInfo().characterCount, 0);
   int warnings = 0;
   for (auto& line : log.lines) warnings += line.find("nope") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+}
+
+// A sliced image keeps its sprite's borders at their drawn size and stretches only the middle; a
+// rect smaller than the two borders shrinks them in proportion, and nothing is drawn empty.
+TEST_F(UiTest, ASlicedImageDrawsNineQuadsWithEdgesAtTheirSize) {
+  Sprite frame;
+  frame.name = "frame";
+  frame.texture = Texture2D::whiteTexture();
+  frame.rect = {0, 0, 32, 32};
+  frame.borderLeft = frame.borderBottom = frame.borderRight = frame.borderTop = 3;
+  struct Case {
+    Vector2 size;
+    size_t quads;
+    float edge;  // drawn width of the bottom-left corner
+  } cases[] = {{{200, 100}, 9, 6}, {{8, 8}, 4, 4}, {{12, 40}, 6, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size.x);
+    RectTransform* r = Rect(canvas->transform(), "Frame", {0, 0}, c.size);
+    Image* image = r->gameObject().AddComponent<Image>();
+    image->sprite = &frame;
+    image->type = ImageType::Sliced;
+    image->borderScale = 2;
+    std::vector<UiVertexQuad> quads;
+    image->Populate(quads);
+    ASSERT_EQ(quads.size(), c.quads);
+    EXPECT_FLOAT_EQ(quads.front().min.x, -c.size.x / 2);
+    EXPECT_FLOAT_EQ(quads.front().max.x - quads.front().min.x, c.edge);
+    EXPECT_FLOAT_EQ(quads.back().max.x, c.size.x / 2);
+    EXPECT_FLOAT_EQ(quads.back().max.y, c.size.y / 2);
+    // The corner shows only the sprite's corner: 3 of its 32 pixels.
+    const engine::Rect uv = frame.uv();
+    EXPECT_NEAR((quads.front().uvMax.x - quads.front().uvMin.x) / uv.width, 3.0f / 32, 1e-5f);
+    if (c.quads == 9) {
+      EXPECT_FLOAT_EQ(quads[4].max.x - quads[4].min.x, c.size.x - 2 * c.edge) << "the middle stretches";
+    }
+    image->type = ImageType::Simple;
+    quads.clear();
+    image->Populate(quads);
+    EXPECT_EQ(quads.size(), 1u) << "a simple image stays one quad";
+    Destroy(&r->gameObject());
+  }
+}
+
+// A sheet's border larger than its sprite is clamped into it, with one warning.
+TEST_F(UiTest, ASpriteBorderLargerThanTheSpriteIsClampedWithOneWarning) {
+  testsupport::TempFolder temp;
+  std::filesystem::copy_file(std::string(QUILLRUN_SOURCE_DIR) + "/content/ui/sprites.png", temp / "sheet.png");
+  std::ofstream(temp / "sheet.json") << R"({"texture": "sheet.png", "sprites": [
+      {"name": "wide", "x": 0, "y": 0, "w": 32, "h": 16, "border": [30, 4, 10, 4]},
+      {"name": "fine", "x": 32, "y": 0, "w": 32, "h": 32, "border": [3, 3, 3, 3]}]})";
+  testsupport::LogCapture log;
+  auto sheet = SpriteAsset::Load(temp / "sheet.json");
+  ASSERT_TRUE(sheet) << sheet.message();
+  const Sprite* wide = (*sheet)->Find("wide");
+  ASSERT_NE(wide, nullptr);
+  EXPECT_FLOAT_EQ(wide->borderLeft + wide->borderRight, 32);
+  EXPECT_FLOAT_EQ(wide->borderLeft, 24);
+  EXPECT_FLOAT_EQ(wide->borderBottom, 4);
+  EXPECT_FLOAT_EQ((*sheet)->Find("fine")->borderLeft, 3);
+  int warnings = 0;
+  for (const auto& line : log.lines) warnings += line.find("clamped") != std::string::npos;
   EXPECT_EQ(warnings, 1);
 }
 

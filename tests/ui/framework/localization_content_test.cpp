@@ -115,7 +115,8 @@ TEST_F(LocalizationContentTest, EveryEnumTextAndKeyTheGameReadsIsThere) {
               {"PopupText", "MICROWAVE_NEED_RARITY"}, {"MainMenuOther", "LOADING"},
               {"MainMenuOther", "PHOTOSENSITIVITY_HEADER"}, {"MainMenuOther", "PHOTOSENSITIVITY_TEXT"},
               {"MainMenuOther", "PHOTOSENSITIVITY_CONFIRM"}, {"MainMenuOther", "RESOLUTION_HEADER"},
-              {"Game_Ui", "SHRINE_CHARGE_UPGRADE"},   {"Tomes", "TOME_BALANCE_DESC"}};
+              {"Game_Ui", "SHRINE_CHARGE_UPGRADE"},   {"Tomes", "TOME_BALANCE_DESC"},
+              {"PopupText", "TIER_LOCKED"},           {"ChallengesUi", "STAGES"}};
   for (const Key& k : keys) ExpectFound(LocalizationUtility::GetLocalizedString(k.table, k.key), k.key);
   EXPECT_EQ(LocalizationUtility::GetLocalizedString("PopupText", "MICROWAVE_MAX_ITEMS", {{"maxAmount", "3"}, {"itemName", "Borgor"}}),
             "You can only hold 3 of Borgor");

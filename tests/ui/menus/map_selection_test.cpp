@@ -14,8 +14,10 @@
 #include "support/localization_tables.h"
 #include "support/run_fixture.h"
 #include "ui/framework/localization_utility.h"
+#include "ui/menus/always_ui.h"
 #include "ui/menus/map_entry.h"
 #include "ui/menus/map_stats.h"
+#include "ui/menus/ui_text_popup.h"
 
 namespace {
 
@@ -269,6 +271,29 @@ TEST_F(MapSelectionTest, NoSavesLoadedRestoresTierZeroAndStoresNothing) {
   EXPECT_FALSE(stats->tierButtons[1]->canSelect());
   EXPECT_FALSE(stats->tierButtons[0]->completedIcon->activeSelf());
   EXPECT_NE(challenges->state, MyButton::EButtonState::Active);
+}
+
+TEST_F(MapSelectionTest, ALockedTierSaysWhyWhenClickedAndStaysUnchosen) {
+  testsupport::SetLocalizationEntry("PopupText", "TIER_LOCKED", "Win the tier before this one to open it");
+  AlwaysUi root;
+  AlwaysUi::Instance = &root;
+  engine::RectTransform* popupRect = engine::ui::CreateChild(GameObject::Create("Canvas")->AddComponent<engine::Canvas>()->transform(), "Popup");
+  UiTextPopup* popup = popupRect->gameObject().AddComponent<UiTextPopup>();
+  popup->parent = &popupRect->gameObject();
+  popup->t_text = engine::ui::CreateChild<engine::Label>(popupRect->transform(), "Text");
+  popupRect->gameObject().SetActive(false);
+  root.UiTextPopup = popup;
+  Build();
+  ui->Init();
+  ASSERT_FALSE(stats->tierButtons[1]->canSelect());
+  stats->tierButtons[1]->GetButton()->Press();
+  EXPECT_TRUE(popupRect->gameObject().activeSelf()) << "the message shows";
+  EXPECT_EQ(popup->t_text->text(), "Win the tier before this one to open it");
+  EXPECT_EQ(ui->runConfig->mapTierIndex, 0) << "the locked tier is not chosen";
+  popupRect->gameObject().SetActive(false);
+  stats->tierButtons[0]->GetButton()->Press();
+  EXPECT_FALSE(popupRect->gameObject().activeSelf()) << "an open tier says nothing";
+  AlwaysUi::Instance = nullptr;
 }
 
 TEST_F(MapSelectionTest, AnotherMapClearsTheChallengeTheSameMapKeepsItAndHoversTheTier) {

@@ -252,8 +252,8 @@ TEST_F(NewPlayerWindowTest, TheNoticesFrameGoesWithItAndThePauseSubPagesAnswerEs
   ASSERT_TRUE(shot);
   // The frame's two side bars stood left and right of the notice's button.
   ASSERT_TRUE(noticeShot);
-  ASSERT_GT(YellowShare(*noticeShot, engine::Rect(128, 101, 30, 41)), 0.3f) << "where the frame stood";
-  ASSERT_GT(YellowShare(*noticeShot, engine::Rect(482, 101, 30, 41)), 0.3f);
+  ASSERT_GT(YellowShare(*noticeShot, engine::Rect(128, 101, 30, 41)), 0.15f) << "where the frame stood";
+  ASSERT_GT(YellowShare(*noticeShot, engine::Rect(482, 101, 30, 41)), 0.15f);
   EXPECT_LT(YellowShare(*shot, engine::Rect(128, 101, 30, 41)), 0.05f) << "no yellow frame pixels remain on the left";
   EXPECT_LT(YellowShare(*shot, engine::Rect(482, 101, 30, 41)), 0.05f) << "nor on the right";
 

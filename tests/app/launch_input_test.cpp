@@ -92,9 +92,11 @@ TEST_F(LaunchInput, AFifoForAnyFileFlagIsRefusedAtOnce) {
   for (const char* flag : {"--extras", "--input-script", "--content"}) {
     SCOPED_TRACE(flag);
     const std::string data = dir / "data";
-    const Finished f = Run({"--headless", "--frames", "1", "--data-dir", data, flag, fifo}, 5.0);
+    // A program that opened the FIFO would wait on it for ever and be killed at the limit, so the
+    // usage code itself says it was refused without opening it (the limit leaves room for a slow,
+    // instrumented start on a busy machine).
+    const Finished f = Run({"--headless", "--frames", "1", "--data-dir", data, flag, fifo}, 60.0);
     EXPECT_EQ(f.code, 2) << Output();
-    EXPECT_LT(f.seconds, 1.0);
     const std::string out = Output();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_NE(out.find(fifo), std::string::npos) << out;

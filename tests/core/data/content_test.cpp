@@ -51,6 +51,17 @@ TEST_F(ShippedContent, EveryBuiltInIdHasARecord) {
   EXPECT_GE(registry.GetMap(EMap::Desert)->stages->size(), 3u);  // the spawn-surface probe plays stage three
 }
 
+// A boss that sank away 10 s after its first hit would end its own fight: no stage boss keeps the
+// countdown an ordinary enemy has (0 switches it off; a countdown beyond any stage does too).
+TEST_F(ShippedContent, NoStageBossSinksAwayDuringItsFight) {
+  for (EMap m : {EMap::Forest, EMap::Desert, EMap::Hell, EMap::Graveyard})
+    for (const auto& stage : *registry.GetMap(m)->stages) {
+      const auto& boss = stage->stageTimeline->boss;
+      ASSERT_NE(boss, nullptr);
+      EXPECT_TRUE(boss->despawnTime <= 0 || boss->despawnTime >= 3600) << stage->name << " " << boss->despawnTime;
+    }
+}
+
 TEST_F(ShippedContent, CharactersAreComplete) {
   std::set<EPassive> passives;
   for (const auto& [id, c] : registry.characterData) {

@@ -8,6 +8,7 @@
 #include "enemies/enemy_manager.h"
 #include "interactables/charge_shrine.h"
 #include "interactables/detect_interactables.h"
+#include "progression/challenges_tracker.h"
 #include "progression/run_stats.h"
 #include "ui/framework/localization_utility.h"
 
@@ -195,6 +196,8 @@ bool InteractablePortalFinal::Interact() {
 engine::Routine InteractablePortalFinal::Finish() {
   if (PortalServices::setCutscene) PortalServices::setCutscene(true);
   Call(PortalServices::teleportPlayerOut);
+  // The run is won before its game over is raised: that game over records the run once, as won.
+  ChallengesTracker::victory = true;
   RunState::TeleportAway();  // victory: the game is over at once
   co_await engine::RealSeconds(InteractablePortal::leaveDelay);
   MyTime::Pause();

@@ -9,6 +9,8 @@
 #include "engine/core/event.h"
 #include "progression/challenge_data.h"
 
+class PlayerInventory;
+
 class ChallengesTracker {
  public:
   static constexpr const char* MODIFIER_NO_ITEMS = "no_items";
@@ -25,7 +27,9 @@ class ChallengesTracker {
   static inline std::unique_ptr<ChallengeWinCondition> winCondition;
   static inline std::vector<std::unique_ptr<ChallengeModifier>> challengeModifiers;
   static inline std::set<std::string> modifierNames;
-  static inline bool victory = false;
+  static inline bool victory = false;  // the run's tier-final stage boss fell (or its final portal was taken)
+  // The inventory that already received the run-start stat changes (compared, never read).
+  static inline const PlayerInventory* initializedInventory = nullptr;
 
   static inline engine::Event<const ChallengeData*> A_ChallengeCompleted;
 
@@ -43,4 +47,12 @@ class ChallengesTracker {
   static void CompleteChallenge();
 
   static void OnNewRunStarted();
+  // The run-start silver bonuses and the rules' stat changes, on the first stage, once per inventory.
+  static void OnInventoryInitialized(PlayerInventory* inventory);
+  // The last stage boss of a stage died: on the run's tier-final stage the run is won.
+  static void OnStagebossDefeated();
+  // Death or victory: the map's progress counts the run for its tier.
+  static void OnGameOver();
+  // The stage index is the run's map tier.
+  static bool IsTierFinalStage();
 };

@@ -31,6 +31,9 @@
 #include "support/temp_folder.h"
 #include "ui/framework/ui_animation.h"
 #include "ui/framework/window_manager.h"
+#include "progression/my_achievements.h"
+#include "progression/saves/my_stats.h"
+#include "progression/saves/save_manager.h"
 #include "ui/hud/death_screen.h"
 #include "ui/hud/pause_ui.h"
 #include "ui/hud/ui_manager.h"
@@ -113,6 +116,10 @@ TEST_F(EndScreensRunTest, DyingGoesThroughTheWipeBannerContinueAndStatisticsToTh
   Click(&menu->gameObject());
   ASSERT_TRUE(RunUntil([] { return !GameManager::Instance; }, 5)) << "the stage is left";
   EXPECT_TRUE(RunState::IsMainMenu());
+  // The death was the fresh profile's first run: counted once, for its tier, and its quest follows.
+  EXPECT_EQ(MyStats::GetStat("runs"), 1);
+  EXPECT_EQ(SaveManager::Instance->progression->menuMeta.GetMapProgress(EMap::Forest).GetNumTierRuns(0), 1);
+  EXPECT_TRUE(RunUntil([] { return MyAchievements::IsAchievementDone("a_firstRun"); }, 3));
 }
 
 TEST_F(EndScreensRunTest, AfterTheTiersFinalBossFellTheEndShowsTheCardCountsAndContinuesToTheStatistics) {

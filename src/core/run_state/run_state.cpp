@@ -33,6 +33,7 @@ void ForEachHook(F&& f) {
   f(RunState::currentChallenge);
   f(RunState::isLoading);
   f(RunState::currentRunConfig);
+  f(RunState::runSilverMultiplier);
   f(RunState::runEnemyHp);
   f(RunState::runEnemySpeed);
   f(RunState::runEnemyDamage);
@@ -56,6 +57,7 @@ void ForEachHook(F&& f) {
   f(RunState::setInventoryPause);
   f(RunState::inventoryRemoveStatusEffects);
   f(RunState::inventoryHasAimableWeapon);
+  f(RunState::inventoryStats);
   f(RunState::playerDangerRatio);
   f(RunState::playerDangerRatioMusic);
   f(RunState::takeDamageNumber);

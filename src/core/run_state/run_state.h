@@ -30,6 +30,7 @@ class MapData;
 class MyPlayer;
 class PlayerHealth;
 class PlayerInventory;
+class StatInventory;
 struct ChallengeData;
 struct StageData;
 
@@ -121,6 +122,8 @@ struct RunState {
   static inline std::function<const ChallengeData*()> currentChallenge;
   static inline std::function<bool()> isLoading;
   static inline std::function<const RunConfig*()> currentRunConfig;  // the run controller's configuration
+  // The run configuration's silver multiplier (tier and challenge); 1 without a configuration.
+  static inline std::function<float()> runSilverMultiplier;
   // The run configuration's enemy scaling; the value unchanged without a configuration.
   static inline std::function<float(float)> runEnemyHp;
   static inline std::function<float(float)> runEnemySpeed;
@@ -140,6 +143,7 @@ struct RunState {
   static const ChallengeData* CurrentChallenge() { return currentChallenge ? currentChallenge() : nullptr; }
   static bool IsLoading() { return isLoading && isLoading(); }
   static const RunConfig* CurrentRunConfig() { return currentRunConfig ? currentRunConfig() : nullptr; }
+  static float RunSilverMultiplier() { return runSilverMultiplier ? runSilverMultiplier() : 1.0f; }
   static float RunEnemyHp(float hp) { return runEnemyHp ? runEnemyHp(hp) : hp; }
   static float RunEnemySpeed(float speed) { return runEnemySpeed ? runEnemySpeed(speed) : speed; }
   static float RunEnemyDamage(float damage) { return runEnemyDamage ? runEnemyDamage(damage) : damage; }
@@ -195,6 +199,7 @@ struct RunState {
   static inline std::function<void(PlayerInventory&, bool)> setInventoryPause;
   static inline std::function<void(PlayerInventory&)> inventoryRemoveStatusEffects;
   static inline std::function<bool(const PlayerInventory&)> inventoryHasAimableWeapon;
+  static inline std::function<StatInventory*(PlayerInventory&)> inventoryStats;  // none without one
 
   static std::shared_ptr<PlayerInventory> TakePlayerInventory(
       const std::shared_ptr<CharacterData>& character) {
@@ -227,6 +232,7 @@ struct RunState {
   static void InventoryRemoveStatusEffects(PlayerInventory& i) {
     if (inventoryRemoveStatusEffects) inventoryRemoveStatusEffects(i);
   }
+  static StatInventory* InventoryStats(PlayerInventory& i) { return inventoryStats ? inventoryStats(i) : nullptr; }
   static bool InventoryHasAimableWeapon(const PlayerInventory& i) {
     return inventoryHasAimableWeapon && inventoryHasAimableWeapon(i);
   }

@@ -256,7 +256,9 @@ bool ProgressionSaveFile::PurchaseShopItem(const ShopItemData& item) {
 
 bool ProgressionSaveFile::RefundShopItem(const ShopItemData& item) {
   if (!item.CanRefund()) return false;
+  refundingSilver = true;
   AddSilver(item.GetRefundPrice());
+  refundingSilver = false;
   shopItems[item.eShopItem] -= 1;
   return true;
 }

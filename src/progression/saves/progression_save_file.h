@@ -137,6 +137,8 @@ class ProgressionSaveFile {
   saves::OrderedSet<std::string> newMaps;
 
   static inline engine::Event<int> A_SilverChanged;  // the signed change
+  // Set while a refund's change is announced: silver given back is not silver earned.
+  static inline bool refundingSilver = false;
   static inline engine::Event<const MyAchievement*> A_AchievementClaimed;
   static inline engine::Event<const UnlockableBase*> A_UnlockablePurchased;
 

@@ -50,12 +50,11 @@ void InstallPortalHooks() {
     if (UiManager* ui = UiManager::Instance.get(); ui && ui->hud) ui->hud->SetActive(false);
   };
   PortalServices::recordFinishedRun = [](int kills) {
+    // The run itself was recorded at its game over (won, as the portal marked it).
     SaveManager* saves = SaveManager::Instance;
-    MyPlayer* player = MyPlayer::Instance.get();
     if (!saves || !saves->progression || !MapController::currentMap || !MapController::runConfig) return;
     MapProgress& progress = saves->progression->menuMeta.GetMapProgress(MapController::currentMap->eMap);
     progress.SetKills(kills);
-    progress.OnRunFinished(player ? player->character : ECharacter::Fox, true, MapController::runConfig->mapTierIndex);
     saves->SaveProgression();
     saves->SaveStats();
   };

@@ -151,6 +151,7 @@ void InstallRunProgress() {
   RunState::mapTierIndex = [] { return MapController::runConfig ? MapController::runConfig->mapTierIndex : -1; };
   RunState::isFinalBossStage = [] { return MapController::isFinalBossStage; };
   RunState::currentRunConfig = []() -> const RunConfig* { return MapController::runConfig.get(); };
+  RunState::runSilverMultiplier = [] { return MapController::runConfig ? MapController::runConfig->GetSilverMultiplier() : 1.0f; };
   RunState::isMainMenu = [] { return MapController::IsMainMenu(); };
   RunState::currentMap = []() -> const MapData* { return MapController::currentMap.get(); };
   RunState::currentStage = []() -> const StageData* { return MapController::currentStage.get(); };
@@ -216,6 +217,7 @@ void InstallPlayerInventory() {
   RunState::inventoryRemoveStatusEffects = [](PlayerInventory& i) {
     if (i.statusEffects) i.statusEffects->RemoveAllStatusEffects();
   };
+  RunState::inventoryStats = [](PlayerInventory& i) { return i.statInventory.get(); };
   RunState::inventoryHasAimableWeapon = [](const PlayerInventory& i) {
     return i.weaponInventory && i.weaponInventory->HasAimableWeapon();
   };

@@ -24,20 +24,35 @@ void PopulationStats::Cleanup() {
   DetectInteractables::A_Interacted.Remove(&PopulationStats::OnInteracted);
 }
 
-void PopulationStats::OnShrineCharged(bool) { TrackStats::AddValue("shrineCharge", 1); }
+void PopulationStats::OnShrineCharged(bool) {
+  TrackStats::AddValue("shrineCharge", 1);
+}
 
-void PopulationStats::OnChallengeCompleted() { TrackStats::AddValue("shrineChallenge", 1); }
+void PopulationStats::OnChallengeCompleted() {
+  TrackStats::AddValue("shrineChallenge", 1);
+}
 
-void PopulationStats::OnMicrowaveExploded() { TrackStats::AddValue("microwavesExploded", 1); }
+void PopulationStats::OnMicrowaveExploded() {
+  TrackStats::AddValue("microwavesExploded", 1);
+}
 
 void PopulationStats::OnShadyGuyDone(InteractableShadyGuy* merchant) {
   if (!merchant) return;
   switch (merchant->rarity) {
-    case EItemRarity::Common: TrackStats::AddValue("shadyGuysBlack", 1); break;
-    case EItemRarity::Rare: TrackStats::AddValue("shadyGuysBlue", 1); break;
-    case EItemRarity::Epic: TrackStats::AddValue("shadyGuysPink", 1); break;
-    case EItemRarity::Legendary: TrackStats::AddValue("shadyGuysGold", 1); break;
-    default: break;
+    case EItemRarity::Common:
+      TrackStats::AddValue("shadyGuysBlack", 1);
+      break;
+    case EItemRarity::Rare:
+      TrackStats::AddValue("shadyGuysBlue", 1);
+      break;
+    case EItemRarity::Epic:
+      TrackStats::AddValue("shadyGuysPink", 1);
+      break;
+    case EItemRarity::Legendary:
+      TrackStats::AddValue("shadyGuysGold", 1);
+      break;
+    default:
+      break;
   }
 }
 

@@ -1,13 +1,14 @@
 #include "run/trackers/progression.h"
 
-#include "run/offers/run_unlockables.h"
-#include "run/trackers/achievement_tracker.h"
-#include "run/trackers/population_stats.h"
 #include "progression/challenges_tracker.h"
 #include "progression/log_utility.h"
 #include "progression/my_achievements.h"
 #include "progression/saves/my_stats.h"
 #include "progression/track_stats.h"
+#include "run/offers/run_unlockables.h"
+#include "run/trackers/achievement_tracker.h"
+#include "run/trackers/player_run_stats.h"
+#include "run/trackers/population_stats.h"
 
 void Progression::Init() {
   MyStats::Init();
@@ -17,6 +18,7 @@ void Progression::Init() {
   TrackStats::Init();
   LogUtility::Init();
   PopulationStats::Init();
+  PlayerRunStats::Init();
   RunUnlockables::Init();
 }
 
@@ -28,5 +30,6 @@ void Progression::Cleanup() {
   TrackStats::Cleanup();
   LogUtility::Cleanup();
   PopulationStats::Cleanup();
+  PlayerRunStats::Cleanup();
   RunUnlockables::Cleanup();
 }

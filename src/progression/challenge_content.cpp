@@ -1,18 +1,21 @@
 #include "progression/challenge_content.h"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
-#include "core/data/record_reader.h"
 #include "core/data/data_manager.h"
 #include "core/data/map_data.h"
+#include "core/data/record_reader.h"
 #include "enemies/spawning/summoner_controller.h"
 #include "engine/io/io.h"
 #include "engine/json/json.h"
 #include "engine/text/enum.h"
 #include "engine/text/text.h"
 #include "progression/challenge_modifier_speedrun.h"
+#include "progression/challenge_modifiers.h"
+#include "progression/challenges_tracker.h"
 
 using engine::Format;
 using engine::json::Value;
@@ -46,29 +49,74 @@ StatModifier ReadStat(const Reader& r, const std::string& path, const Value& v) 
   bool stat = false, value = false;
   for (const auto& [key, member] : v.Members()) {
     const std::string p = path + "." + key;
-    if (key == "stat") m.stat = r.Enum<EStat>(p, member), stat = true;
-    else if (key == "type") m.modifyType = r.Enum<EStatModifyType>(p, member);
-    else if (key == "value") m.modification = r.Number(p, member), value = true;
-    else r.Fail(p, "unknown field");
+    if (key == "stat")
+      m.stat = r.Enum<EStat>(p, member), stat = true;
+    else if (key == "type")
+      m.modifyType = r.Enum<EStatModifyType>(p, member);
+    else if (key == "value")
+      m.modification = r.Number(p, member), value = true;
+    else
+      r.Fail(p, "unknown field");
   }
   if (!stat) r.Fail(path + ".stat", "missing");
   if (!value) r.Fail(path + ".value", "missing");
   return m;
 }
 
-std::shared_ptr<const ChallengeModifier> ReadModifier(const Reader& r, const std::string& path, const Value& v) {
+// The names the game tests; a name-only rule must carry one of them to do anything.
+bool IsTestedName(const std::string& name) {
+  static const char* const tested[] = {ChallengesTracker::MODIFIER_NO_ITEMS,
+                                       ChallengesTracker::MODIFIER_NO_WEAPONS,
+                                       ChallengesTracker::MODIFIER_NO_XP,
+                                       ChallengesTracker::MODIFIER_NO_MOVEMENT,
+                                       ChallengesTracker::MODIFIER_INVERTED_CONTROLS,
+                                       ChallengesTracker::MODIFIER_MINIMALIST,
+                                       ChallengesTracker::MODIFIER_BLIND,
+                                       ChallengesTracker::MODIFIER_CRYPT,
+                                       ChallengesTracker::MODIFIER_SPEEDRUN,
+                                       "turbo"};
+  for (const char* t : tested)
+    if (name == t) return true;
+  return false;
+}
+
+// Classes whose instance must carry one fixed name for the rest of the game to find it.
+const char* RequiredName(const std::string& kind) {
+  if (kind == "Speedrun") return ChallengesTracker::MODIFIER_SPEEDRUN;
+  if (kind == "Blind") return ChallengesTracker::MODIFIER_BLIND;
+  if (kind == "CryptEscape") return ChallengesTracker::MODIFIER_CRYPT;
+  return nullptr;
+}
+
+bool IsNameOnly(const std::string& kind) {
+  return kind == "NoItems" || kind == "NoWeapons" || kind == "NoXp" || kind == "NoMovement" ||
+         kind == "Minimalist" || kind == "InvertedControls";
+}
+
+std::shared_ptr<const ChallengeModifier> ReadModifier(const Reader& r, const std::string& path,
+                                                      const Value& v, std::string& kindOut) {
   r.Object(path, v);
   const Value* name = v.Find("name");
   if (!name) r.Fail(path + ".name", "missing");
   const std::string internalName = r.Text(path + ".name", *name);
-  std::shared_ptr<ChallengeModifier> m;
-  std::shared_ptr<ChallengeModifierSpeedrun> speedrun;
-  if (internalName == "speedrun") m = speedrun = std::make_shared<ChallengeModifierSpeedrun>();
-  else m = std::make_shared<ChallengeModifierNamed>();
+  const Value* cls = v.Find("class");
+  if (!cls) r.Fail(path + ".class", "missing");
+  const std::string kind = r.Text(path + ".class", *cls);
+  auto& classes = ChallengeContent::ModifierClasses();
+  auto it = classes.find(kind);
+  if (it == classes.end()) r.Fail(path + ".class", Format("unknown rule class '{0}'", kind));
+  if (const char* required = RequiredName(kind); required && internalName != required)
+    r.Fail(path + ".name", Format("a {0} rule is named \"{1}\"", kind, required));
+  if (IsNameOnly(kind) && !IsTestedName(internalName))
+    r.Fail(path + ".name",
+           Format("'{0}' is no name the game tests: a {1} rule would do nothing", internalName, kind));
+  std::shared_ptr<ChallengeModifier> m = it->second();
+  auto speedrun = std::dynamic_pointer_cast<ChallengeModifierSpeedrun>(m);
   m->internalName = internalName;
+  kindOut = kind;
   for (const auto& [key, member] : v.Members()) {
     const std::string p = path + "." + key;
-    if (key == "name") continue;
+    if (key == "name" || key == "class") continue;
     if (key == "stats") {
       if (member.type() != Value::Type::Array) r.Fail(p, "expected a list");
       for (std::size_t i = 0; i < member.Size(); ++i)
@@ -83,13 +131,17 @@ std::shared_ptr<const ChallengeModifier> ReadModifier(const Reader& r, const std
   return m;
 }
 
-std::shared_ptr<const ChallengeWinCondition> ReadWin(const Reader& r, const std::string& path, const Value& v) {
+std::shared_ptr<const ChallengeWinCondition> ReadWin(const Reader& r, const std::string& path, const Value& v,
+                                                     std::string& kindOut) {
   r.Object(path, v);
   const Value* type = v.Find("type");
   if (!type) r.Fail(path + ".type", "missing");
   const std::string kind = r.Text(path + ".type", *type);
-  if (kind != "ReachFinalSwarm") r.Fail(path + ".type", Format("unknown win condition '{0}'", kind));
-  auto w = std::make_shared<ChallengeWinConditionReachFinalSwarm>();
+  auto& classes = ChallengeContent::WinConditionClasses();
+  auto it = classes.find(kind);
+  if (it == classes.end()) r.Fail(path + ".type", Format("unknown win condition '{0}'", kind));
+  std::shared_ptr<ChallengeWinCondition> w = it->second();
+  kindOut = kind;
   for (const auto& [key, member] : v.Members()) {
     const std::string p = path + "." + key;
     if (key == "type") continue;
@@ -137,6 +189,7 @@ engine::Status ChallengeContent::Load(const std::filesystem::path& contentDir, D
       c->icon = "icons/challenges/" + c->internalName;
       Pending p{c, {}, path};
       bool hasMap = false;
+      bool crypt = false;  // a crypt rule or win: its targetValue is the crypt's time limit
       for (const auto& [key, member] : v.Members()) {
         const std::string f = path + "." + key;
         if (key == "id") continue;
@@ -155,16 +208,26 @@ engine::Status ChallengeContent::Load(const std::filesystem::path& contentDir, D
         else if (key == "prerequisite") p.prerequisite = r.Text(f, member);
         else if (key == "isEnabled") c->isEnabled = r.Flag(f, member);
         else if (key == "difficulty") c->difficulty = r.Enum<EAchievementDifficulty>(f, member);
+        else if (key == "targetValue") c->targetValue = r.Count(f, member);
         else if (key == "modifiers") {
           if (member.type() != Value::Type::Array) r.Fail(f, "expected a list");
-          for (std::size_t k = 0; k < member.Size(); ++k)
-            c->challengeModifiers.push_back(ReadModifier(r, Format("{0}[{1}]", f, k), member.At(k)));
-        } else if (key == "winCondition") c->winCondition = ReadWin(r, f, member);
-        else r.Fail(f, "unknown field");
+          for (std::size_t k = 0; k < member.Size(); ++k) {
+            std::string kind;
+            c->challengeModifiers.push_back(ReadModifier(r, Format("{0}[{1}]", f, k), member.At(k), kind));
+            crypt = crypt || kind == "CryptEscape";
+          }
+        } else if (key == "winCondition") {
+          std::string kind;
+          c->winCondition = ReadWin(r, f, member, kind);
+          crypt = crypt || kind == "EscapeFirstCrypt";
+        } else
+          r.Fail(f, "unknown field");
       }
       if (!hasMap) r.Fail(path + ".map", "missing");
       if (!c->winCondition) r.Fail(path + ".winCondition", "missing: every challenge has one");
       if (c->tier < 0) r.Fail(path + ".tier", "a tier is 0 or more");
+      if (crypt && c->targetValue <= 0)
+        r.Fail(path + ".targetValue", "a crypt challenge's time limit is above 0");
       if (!byName.emplace(c->internalName, c).second) r.Fail(path, "a second challenge of that name");
       if (data.GetAchievement(c->internalName)) r.Fail(path, "an achievement of that name exists");
       read.push_back(std::move(p));
@@ -172,14 +235,16 @@ engine::Status ChallengeContent::Load(const std::filesystem::path& contentDir, D
     for (Pending& p : read) {
       if (p.prerequisite.empty()) continue;
       auto it = byName.find(p.prerequisite);
-      if (it == byName.end()) r.Fail(p.path + ".prerequisite", Format("unknown challenge '{0}'", p.prerequisite));
+      if (it == byName.end())
+        r.Fail(p.path + ".prerequisite", Format("unknown challenge '{0}'", p.prerequisite));
       if (it->second == p.challenge) r.Fail(p.path + ".prerequisite", "a challenge cannot require itself");
       p.challenge->prerequisiteChallenge = it->second;
     }
     for (const Pending& p : read) {
       std::shared_ptr<MapData> map = data.GetMap(p.challenge->map);
       if (!map || !map->stages || static_cast<std::size_t>(p.challenge->tier) >= map->stages->size())
-        r.Fail(p.path + ".tier", Format("map {0} has no stage for tier {1}", engine::EnumName(p.challenge->map), p.challenge->tier));
+        r.Fail(p.path + ".tier", Format("map {0} has no stage for tier {1}",
+                                        engine::EnumName(p.challenge->map), p.challenge->tier));
     }
   } catch (const Fault& f) {
     return engine::Status::Fail(f.what());
@@ -188,7 +253,8 @@ engine::Status ChallengeContent::Load(const std::filesystem::path& contentDir, D
   for (const Pending& p : read) {
     data.unsortedAchievements.push_back(p.challenge);
     if (p.challenge->isEnabled) data.achievementsData.emplace(p.challenge->internalName, p.challenge);
-    std::shared_ptr<StageData>& stage = (*data.GetMap(p.challenge->map)->stages)[static_cast<std::size_t>(p.challenge->tier)];
+    std::shared_ptr<StageData>& stage =
+        (*data.GetMap(p.challenge->map)->stages)[static_cast<std::size_t>(p.challenge->tier)];
     if (stage) stage->challenges.push_back(p.challenge->internalName);
   }
   return engine::Status::Ok();
@@ -206,4 +272,35 @@ std::vector<std::shared_ptr<const ChallengeData>> ChallengeContent::ForStage(con
           break;
         }
   return out;
+}
+
+std::map<std::string, ChallengeContent::ModifierClass>& ChallengeContent::ModifierClasses() {
+  static std::map<std::string, ModifierClass> classes = {
+      {"NoItems", [] { return std::make_shared<ChallengeModifierNoItems>(); }},
+      {"NoWeapons", [] { return std::make_shared<ChallengeModifierNoWeapons>(); }},
+      {"NoXp", [] { return std::make_shared<ChallengeModifierNoXp>(); }},
+      {"NoMovement", [] { return std::make_shared<ChallengeModifierNoMovement>(); }},
+      {"Minimalist", [] { return std::make_shared<ChallengeModifierMinimalist>(); }},
+      {"Stats", [] { return std::make_shared<ChallengeModifierStats>(); }},
+      {"InvertedControls", [] { return std::make_shared<ChallengeModifierInvertedControls>(); }},
+      {"NoDamageToEnemies", [] { return std::make_shared<ChallengeModifierNoDamageToEnemies>(); }},
+      {"Speedrun", [] { return std::make_shared<ChallengeModifierSpeedrun>(); }},
+  };
+  return classes;
+}
+
+std::map<std::string, ChallengeContent::WinConditionClass>& ChallengeContent::WinConditionClasses() {
+  static std::map<std::string, WinConditionClass> classes = {
+      {"ReachFinalSwarm", [] { return std::make_shared<ChallengeWinConditionReachFinalSwarm>(); }},
+      {"KillTierBoss", [] { return std::make_shared<ChallengeWinConditionKillTierBoss>(); }},
+  };
+  return classes;
+}
+
+void ChallengeContent::RegisterModifierClass(const std::string& name, ModifierClass make) {
+  ModifierClasses()[name] = std::move(make);
+}
+
+void ChallengeContent::RegisterWinConditionClass(const std::string& name, WinConditionClass make) {
+  WinConditionClasses()[name] = std::move(make);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A challenge: an achievement bound to one map and tier, with rule objects (modifiers) and one win
 // condition. The assets are read-only; the challenges tracker plays copies of them.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ class ChallengeModifier {
   virtual void Tick() {}
   virtual void OnStatsApplied() {}
   virtual std::unique_ptr<ChallengeModifier> Clone() const = 0;
+
+  // Kills the stage player when there is one alive with an inventory; installed by the run layer
+  // at boot (unset: no player to kill).
+  static inline std::function<void()> killPlayer;
+  static void KillPlayer() {
+    if (killPlayer) killPlayer();
+  }
 };
 
 // A rule that is only its name (and its stat changes).

@@ -1,6 +1,7 @@
 #pragma once
-// The speedrun rule: each stage allows only what is left of the challenge's time limit. The game
-// manager caps the stage length at timeLeftOnStage while this rule's name is "speedrun".
+// The speedrun rule: each stage allows only what is left of the challenge's time limit (the game
+// manager caps the stage length at timeLeftOnStage while this rule's name is "speedrun"), and the
+// run ends at the limit.
 #include <memory>
 
 #include "progression/challenge_data.h"
@@ -18,10 +19,12 @@ class ChallengeModifierSpeedrun : public ChallengeModifier {
   void Init(const ChallengeData& challengeData) override;
   void Cleanup() override;
   std::unique_ptr<ChallengeModifier> Clone() const override;
+  // At the limit the player is killed, unless the final boss or the tier-final altar's bosses fell.
+  void Tick() override;
 
   // The limit minus the run so far, rounded half to even.
   void OnStageStarted();
 
  private:
-  uint64_t stageToken_ = 0;
+  uint64_t stageToken_ = 0, altarToken_ = 0, finalToken_ = 0;
 };

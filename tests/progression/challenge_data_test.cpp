@@ -12,7 +12,10 @@
 #include "core/data/map_data.h"
 #include "enemies/spawning/summoner_controller.h"
 #include "progression/challenge_content.h"
+#include "progression/challenge_modifiers.h"
+#include "progression/challenges_tracker.h"
 #include "progression/saves/save_manager.h"
+#include "run/run/map_controller.h"
 #include "support/game_statics.h"
 #include "support/run_fixture.h"
 #include "support/temp_folder.h"
@@ -103,7 +106,7 @@ TEST_F(ChallengeDataTest, ShippedChallengesLandOnTheirTierStages) {
   std::shared_ptr<MapData> forest = data.GetMap(EMap::Forest);
   ASSERT_TRUE(forest && forest->stages && forest->stages->size() >= 3);
   auto tier0 = ChallengeContent::ForStage(*(*forest->stages)[0]);
-  ASSERT_EQ(tier0.size(), 4u);
+  ASSERT_EQ(tier0.size(), 6u);
   int disabled = 0, authored = 0;
   for (const auto& c : tier0) {
     EXPECT_EQ(c->map, EMap::Forest);
@@ -123,7 +126,8 @@ TEST_F(ChallengeDataTest, ShippedChallengesLandOnTheirTierStages) {
   EXPECT_EQ(tier1[0]->prerequisiteChallenge->internalName, "a_forestNoItems");
   EXPECT_EQ(tier1[1]->requiresNumChallengesCompleted, 5);
   for (const auto& map : data.maps)
-    for (const auto& stage : *map->stages) EXPECT_FALSE(ChallengeContent::ForStage(*stage).empty()) << stage->name;
+    for (const auto& stage : *map->stages)
+      EXPECT_FALSE(ChallengeContent::ForStage(*stage).empty()) << stage->name;
 }
 
 TEST_F(ChallengeDataTest, AnUnsoundRecordAddsNothingAndNamesItsField) {
@@ -139,11 +143,14 @@ TEST_F(ChallengeDataTest, AnUnsoundRecordAddsNothingAndNamesItsField) {
       {"[" + good + R"(, "colour": 1}])", "a_x.colour"},
       {"[" + good + R"(, "prerequisite": "a_nobody"}])", "a_x.prerequisite"},
       {"[" + good + R"(, "prerequisite": "a_x"}])", "a_x.prerequisite"},
-      {R"([{"id": "a_x", "map": "Forest", "tier": 7, "winCondition": {"type": "ReachFinalSwarm"}}])", "a_x.tier"},
+      {R"([{"id": "a_x", "map": "Forest", "tier": 7, "winCondition": {"type": "ReachFinalSwarm"}}])",
+       "a_x.tier"},
       {"[" + good + "}, " + good + "}]", "a_x"},
       {R"([{"id": "a_x", "map": "Nowhere", "winCondition": {"type": "ReachFinalSwarm"}}])", "a_x.map"},
-      {R"([{"id": "a_x", "map": "Forest", "winCondition": {"type": "KillEverything"}}])", "a_x.winCondition.type"},
-      {"[" + good + R"(, "modifiers": [{"name": "m", "stats": [{"stat": "Luckiness", "value": 1}]}]}])",
+      {R"([{"id": "a_x", "map": "Forest", "winCondition": {"type": "KillEverything"}}])",
+       "a_x.winCondition.type"},
+      {"[" + good +
+           R"(, "modifiers": [{"class": "Stats", "name": "m", "stats": [{"stat": "Luckiness", "value": 1}]}]}])",
        "a_x.modifiers[0].stats[0].stat"},
       // Numbers out of their field's range: a wrapped count would read as "no requirement".
       {"[" + good + R"(, "requiresNumChallengesCompleted": 2147483648}])", "a_x.requiresNumChallengesCompleted: number out of range"},
@@ -151,8 +158,24 @@ TEST_F(ChallengeDataTest, AnUnsoundRecordAddsNothingAndNamesItsField) {
       {"[" + good + R"(, "silverMultiplier": -1.2}])", "a_x.silverMultiplier: expected a number of 0 or more"},
       {"[" + good + R"(, "silverMultiplier": 1e400}])", "a_x.silverMultiplier: number out of range"},
       {"[" + good + R"(, "silverMultiplier": 1e39}])", "a_x.silverMultiplier: number out of range"},
-      {"[" + good + R"(, "modifiers": [{"name": "m", "stats": [{"stat": "MaxHealth", "value": 1e39}]}]}])",
+      {"[" + good + R"(, "modifiers": [{"class": "Stats", "name": "m", "stats": [{"stat": "MaxHealth", "value": 1e39}]}]}])",
        "a_x.modifiers[0].stats[0].value: number out of range"},
+      // A rule names its class; the class is one the game knows.
+      {"[" + good + R"(, "modifiers": [{"name": "no_items"}]}])", "a_x.modifiers[0].class"},
+      {"[" + good + R"(, "modifiers": [{"class": "Quicksand", "name": "sand"}]}])", "a_x.modifiers[0].class"},
+      // A name-only rule with a name nothing tests would do nothing.
+      {"[" + good + R"(, "modifiers": [{"class": "NoItems", "name": "noItems"}]}])", "a_x.modifiers[0].name"},
+      {"[" + good + R"(, "modifiers": [{"class": "InvertedControls", "name": "mirror"}]}])",
+       "a_x.modifiers[0].name"},
+      // The classes the game finds by their fixed name.
+      {"[" + good + R"(, "modifiers": [{"class": "Speedrun", "name": "fast"}]}])", "a_x.modifiers[0].name"},
+      {"[" + good + R"(, "modifiers": [{"class": "Blind", "name": "dark"}]}])", "a_x.modifiers[0].name"},
+      {"[" + good + R"(, "modifiers": [{"class": "CryptEscape", "name": "cryptEscape"}]}])",
+       "a_x.modifiers[0].name"},
+      // A crypt challenge's time limit is above 0.
+      {"[" + good + R"(, "modifiers": [{"class": "CryptEscape", "name": "crypt"}]}])", "a_x.targetValue"},
+      {R"([{"id": "a_x", "map": "Forest", "tier": 0, "targetValue": -5, "winCondition": {"type": "EscapeFirstCrypt"}}])",
+       "a_x.targetValue"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.records);
@@ -170,6 +193,37 @@ TEST_F(ChallengeDataTest, AnUnsoundRecordAddsNothingAndNamesItsField) {
     EXPECT_TRUE((*data.GetMap(EMap::Forest)->stages)[0]->challenges.empty());
     DataManager::Instance = nullptr;
   }
+}
+
+TEST_F(ChallengeDataTest, EveryShippedChallengeStartsAndAnswersForItsRulesByName) {
+  DataManager data;
+  DataManager::Instance = &data;
+  const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+  ASSERT_TRUE(data.Load(content));
+  ASSERT_TRUE(ChallengeContent::Load(content, data));
+  ChallengesTracker::Init();
+  MapController::runConfig = std::make_shared<RunConfig>();
+  int started = 0, nameOnly = 0;
+  for (const auto& a : data.unsortedAchievements) {
+    auto challenge = std::dynamic_pointer_cast<const ChallengeData>(a);
+    if (!challenge) continue;
+    MapController::runConfig->challenge = challenge;
+    ASSERT_NO_THROW(MapController::A_NewRunStarted.Raise()) << challenge->internalName;
+    ++started;
+    EXPECT_EQ(ChallengesTracker::challengeModifiers.size(), challenge->challengeModifiers.size());
+    EXPECT_TRUE(ChallengesTracker::winCondition) << challenge->internalName;
+    for (const auto& rule : challenge->challengeModifiers) {
+      EXPECT_TRUE(ChallengesTracker::HasChallengeModifier(rule->internalName)) << challenge->internalName;
+      nameOnly += dynamic_cast<const ChallengeModifierNamed*>(rule.get()) != nullptr &&
+                  !dynamic_cast<const ChallengeModifierStats*>(rule.get());
+    }
+  }
+  EXPECT_GE(started, 20);
+  EXPECT_GE(nameOnly, 6);
+  MapController::runConfig.reset();
+  MapController::A_NewRunStarted.Raise();
+  ChallengesTracker::Cleanup();
+  DataManager::Instance = nullptr;
 }
 
 }  // namespace

@@ -79,6 +79,7 @@
 #include "run/boot/hud_hooks.h"
 #include "run/boot/ui_hooks.h"
 #include "run/inventory/player_inventory.h"
+#include "run/trackers/challenge_rules.h"
 #include "run/inventory/run_services.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/offers/run_unlockables.h"
@@ -641,6 +642,8 @@ void InstallLuaModServices() {
 }  // namespace
 
 void InstallRunHooks() {
+  // The challenge rule classes must be known before the challenges are read.
+  InstallChallengeRules();
   InstallStageState();
   InstallRunProgress();
   InstallPlayer();
@@ -669,6 +672,7 @@ void InstallRunHooks() {
 
 void RemoveRunHooks() {
   RunState::Reset();
+  ChallengeModifier::killPlayer = nullptr;
   StagePools::findCurrent = nullptr;
   AttackHit::playSfx = nullptr;
   Enemy::runPlayerOnHitItems = nullptr;
@@ -735,6 +739,7 @@ std::vector<std::string> MissingRunHooks() {
     if (!set) missing.emplace_back(name);
   };
   check(RunState::IsInstalled(), "RunState (every hook)");
+  check(static_cast<bool>(ChallengeModifier::killPlayer), "ChallengeModifier::killPlayer");
   check(static_cast<bool>(Enemy::runPlayerOnHitItems), "Enemy::runPlayerOnHitItems");
   check(static_cast<bool>(DebuffUtility::playerBaseDamage), "DebuffUtility::playerBaseDamage");
   check(static_cast<bool>(EnemyStats::hpScalingAddition), "EnemyStats::hpScalingAddition");

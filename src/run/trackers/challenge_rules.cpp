@@ -1,0 +1,134 @@
+#include "run/trackers/challenge_rules.h"
+
+#include "core/effects/player_status_effects.h"
+#include "core/time/my_time.h"
+#include "engine/render/render.h"
+#include "interactables/crypt_interactables.h"
+#include "player/my_player.h"
+#include "player/player_health.h"
+#include "progression/challenge_content.h"
+#include "progression/challenge_modifier_speedrun.h"
+#include "progression/challenge_modifiers.h"
+#include "run/inventory/player_inventory.h"
+#include "run/run/game_manager.h"
+#include "world/map_generation_controller.h"
+
+namespace {
+
+PlayerHealth* LivingPlayerHealth() {
+  MyPlayer* player = MyPlayer::Instance.get();
+  PlayerInventory* inv = player ? player->inventory.get() : nullptr;
+  PlayerHealth* health = inv ? inv->playerHealth.get() : nullptr;
+  return health && !health->IsDead() ? health : nullptr;
+}
+
+}  // namespace
+
+// ---- No damage -------------------------------------------------------------------------------------
+
+void ChallengeModifierNoDamage::Init(const ChallengeData&) {
+  Cleanup();
+  token_ = PlayerHealth::A_DamagePlayerCalled.AddLambda([this] { OnDamagePlayer(); });
+}
+
+void ChallengeModifierNoDamage::Cleanup() {
+  if (token_) PlayerHealth::A_DamagePlayerCalled.RemoveToken(token_);
+  token_ = 0;
+}
+
+void ChallengeModifierNoDamage::OnDamagePlayer() {
+  MyPlayer* player = MyPlayer::Instance.get();
+  PlayerInventory* inv = player ? player->inventory.get() : nullptr;
+  if (const PlayerStatusEffects* effects = inv ? inv->statusEffects.get() : nullptr)
+    if (effects->HasStatusEffect(EStatusEffect::Shield) ||
+        effects->HasStatusEffect(EStatusEffect::TimeFreeze) ||
+        effects->HasStatusEffect(EStatusEffect::Invulnerability))
+      return;
+  hasBeenCalled = true;
+}
+
+void ChallengeModifierNoDamage::Tick() {
+  if (!hasBeenCalled || hasBeenKilled) return;
+  PlayerHealth* health = LivingPlayerHealth();
+  if (!health) return;
+  health->KillPlayer();
+  hasBeenKilled = true;
+}
+
+// ---- Small player ----------------------------------------------------------------------------------
+
+void ChallengeModifierSmolBoi::Init(const ChallengeData&) {
+  Cleanup();
+  token_ =
+      MyPlayer::A_PlayerInventoryInitialized.AddLambda([this](PlayerInventory* inv) { OnPlayerInit(inv); });
+}
+
+void ChallengeModifierSmolBoi::Cleanup() {
+  if (token_) MyPlayer::A_PlayerInventoryInitialized.RemoveToken(token_);
+  token_ = 0;
+}
+
+void ChallengeModifierSmolBoi::OnPlayerInit(PlayerInventory* inventory) {
+  MyPlayer* player = MyPlayer::Instance.get();
+  if (!player || !inventory || !inventory->characterData) return;
+  player->RefreshSize(*inventory->characterData, player->spawnDir, sizeMultiplier);
+}
+
+// ---- Crypt escape ----------------------------------------------------------------------------------
+
+void ChallengeModifierCryptEscape::Tick() {
+  GameManager* gm = GameManager::Instance.get();
+  if (!gm || gm->cryptIndex != 0 || MyTime::cryptTimer < timeLimit) return;
+  if (PlayerHealth* health = LivingPlayerHealth()) health->KillPlayer();
+}
+
+void ChallengeWinConditionEscapeFirstCrypt::Init(const ChallengeData& challenge) {
+  Cleanup();
+  challengeData = &challenge;
+  token_ = InteractableCryptLeave::A_FirstDungeonCompleted.AddLambda(
+      [this](float t) { OnFirstDungeonCompleted(t); });
+}
+
+void ChallengeWinConditionEscapeFirstCrypt::Cleanup() {
+  if (token_) InteractableCryptLeave::A_FirstDungeonCompleted.RemoveToken(token_);
+  token_ = 0;
+}
+
+void ChallengeWinConditionEscapeFirstCrypt::OnFirstDungeonCompleted(float cryptTime) {
+  if (challengeData && cryptTime <= static_cast<float>(challengeData->targetValue)) ChallengeCompleted();
+}
+
+// ---- Blind -----------------------------------------------------------------------------------------
+
+void ChallengeModifierBlind::Init(const ChallengeData&) {
+  Cleanup();
+  token_ = MapGenerationController::A_GenerationComplete.AddLambda([] { OnGenerationComplete(); });
+}
+
+void ChallengeModifierBlind::Cleanup() {
+  if (token_) MapGenerationController::A_GenerationComplete.RemoveToken(token_);
+  token_ = 0;
+}
+
+void ChallengeModifierBlind::OnGenerationComplete() {
+  using engine::RenderSettings;
+  RenderSettings::fog = true;
+  RenderSettings::fogDensity = fogDensity;
+  engine::Color& c = RenderSettings::fogColor;
+  c = engine::Color(c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, c.a + (1.0f - c.a) * 0.5f);
+}
+
+// ---- Registration ----------------------------------------------------------------------------------
+
+void InstallChallengeRules() {
+  ChallengeModifier::killPlayer = [] {
+    if (PlayerHealth* health = LivingPlayerHealth()) health->KillPlayer();
+  };
+  auto rule = [](const char* name, auto make) { ChallengeContent::RegisterModifierClass(name, make); };
+  rule("NoDamage", [] { return std::make_shared<ChallengeModifierNoDamage>(); });
+  rule("SmolBoi", [] { return std::make_shared<ChallengeModifierSmolBoi>(); });
+  rule("Blind", [] { return std::make_shared<ChallengeModifierBlind>(); });
+  rule("CryptEscape", [] { return std::make_shared<ChallengeModifierCryptEscape>(); });
+  ChallengeContent::RegisterWinConditionClass(
+      "EscapeFirstCrypt", [] { return std::make_shared<ChallengeWinConditionEscapeFirstCrypt>(); });
+}

@@ -13,7 +13,10 @@ void ChallengeModifierSpeedrun::Init(const ChallengeData&) {
   altarToken_ = SummonerController::A_BossDefeated.AddLambda([this](bool) {
     if (ChallengesTracker::IsTierFinalStage()) isFinalBossKilled = true;
   });
-  finalToken_ = FinalFightController::A_BossDefeated.AddLambda([this](bool) { isFinalBossKilled = true; });
+  // The final fight announces its boss on the altars' event: on the final-boss stage it is the final boss.
+  finalToken_ = FinalFightController::A_BossDefeated.AddLambda([this](bool) {
+    if (RunState::IsFinalBossStage()) isFinalBossKilled = true;
+  });
 }
 
 void ChallengeModifierSpeedrun::Cleanup() {

@@ -343,7 +343,10 @@ class FullRunTest : public ::testing::Test {
     ASSERT_TRUE(MapController::currentMap);
     MapProgress& progress = SaveManager::Instance->progression->menuMeta.GetMapProgress(MapController::currentMap->eMap);
     EXPECT_TRUE(progress.IsTierCompleted(kTier));
-    EXPECT_EQ(progress.GetNumTierRuns(kTier), 1);
+    EXPECT_EQ(progress.GetNumTierRuns(kTier), 1) << "the win is one run of its tier";
+    const float* fastest = progress.tierFastestTimes.Find(kTier);
+    ASSERT_NE(fastest, nullptr) << "the tier-final stage's boss gave the tier a time";
+    EXPECT_GT(*fastest, 0);
     hash = GameStateHash();
   }
 

@@ -25,6 +25,15 @@
 #include "fx/audio/audio_manager.h"
 #include "fx/audio/random_sfx.h"
 #include "progression/saves/my_stats.h"
+#include "progression/my_achievements.h"
+#include "player/my_player.h"
+#include "player/player_health.h"
+#include "run/inventory/player_inventory.h"
+#include "run/run/game_manager.h"
+#include "ui/framework/ui_animation.h"
+#include "ui/hud/death_screen.h"
+#include "ui/hud/ui_manager.h"
+#include "engine/ui/ui.h"
 #include "engine/anim/anim.h"
 #include "player/player_renderer.h"
 #include "ui/menus/challenges_ui.h"
@@ -240,6 +249,7 @@ TEST_F(MenuLaunchTest, TheBootsMenuHoldsTheRunSetupWindowsAndTheSceneryFollowsTh
 }
 
 TEST_F(MenuLaunchTest, AButtonEarnedByTheFirstRunIsRevealedWithTheSoundManagersSound) {
+  options.testRun = true;  // the first map's run, entered through the menu
   BootToMenu();
   engine::Engine::RunFrames(10);
   AudioManager* audio = AudioManager::Instance.get();
@@ -247,14 +257,37 @@ TEST_F(MenuLaunchTest, AButtonEarnedByTheFirstRunIsRevealedWithTheSoundManagersS
   ASSERT_TRUE(audio->newMenuButton);
   const int before = audio->newMenuButton->s->playCount();
   EXPECT_FALSE(menu->btnUnlocks->activeSelf());
-  // The first run is recorded; back on the menu tab the unlocks button is revealed.
-  MyStats::SetValueForce("runs", 1);
-  menu->GoToMenu();
-  ASSERT_TRUE(menu->isAnimating);
-  for (int i = 0; i < 60 * 3 && menu->isAnimating; ++i) engine::Engine::RunFrame(1.0 / 60);
+
+  // The first run: from the menu into the stage, where the player dies.
+  ASSERT_EQ(StartGameRun(options), 0);
+  for (int i = 0; i < 900 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
+    engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying) << "the run did not start playing";
+  MyPlayer::Instance->inventory->playerHealth->KillPlayer();
+  DeathScreen& screen = *UiManager::Instance->deathScreen;
+  for (int i = 0; i < 60 * 8 && !screen.b_continue->gameObject().activeSelf(); ++i) engine::Engine::RunFrame(1.0 / 60);
+  engine::Engine::RunFrames(60 * 3, 1.0 / 60);  // it scales in
+  ASSERT_TRUE(screen.b_continue->gameObject().activeSelf());
+  screen.b_continue->gameObject().GetComponent<engine::Button>()->Press();
+  engine::Transform* back = screen.statsWindow->transform().Find("MenuButton");
+  ASSERT_NE(back, nullptr);
+
+  // Back on the menu the unlocks button is revealed, with one sound.
+  int opened = 0;
+  const auto token = MainMenu::A_MenuOpened.AddLambda([&] { ++opened; });
+  back->gameObject().GetComponent<engine::Button>()->Press();
+  for (int i = 0; i < 60 * 10 && !opened; ++i) engine::Engine::RunFrame(1.0 / 60);
+  MainMenu::A_MenuOpened.RemoveToken(token);
+  ASSERT_EQ(opened, 1) << "the main menu did not open again";
+  menu = engine::FindObjectOfType<MainMenu>();
+  ASSERT_NE(menu, nullptr);
+  for (int i = 0; i < 60 * 4 && (menu->isAnimating || !menu->btnUnlocks->activeSelf()); ++i)
+    engine::Engine::RunFrame(1.0 / 60);
   EXPECT_FALSE(menu->isAnimating);
   EXPECT_TRUE(menu->btnUnlocks->activeSelf());
   EXPECT_EQ(audio->newMenuButton->s->playCount(), before + 1) << "one reveal, one sound";
+  EXPECT_EQ(MyStats::GetStat("runs"), 1) << "the death counted the run";
+  EXPECT_TRUE(MyAchievements::IsAchievementDone("a_firstRun"));
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "run/trackers/challenge_rules.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/effects/player_status_effects.h"
 #include "core/time/my_time.h"
+#include "engine/loop/loop.h"
+#include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "interactables/crypt_interactables.h"
 #include "player/my_player.h"
@@ -12,6 +17,8 @@
 #include "run/inventory/player_inventory.h"
 #include "run/run/game_manager.h"
 #include "world/map_generation_controller.h"
+#include "world/map_info.h"
+#include "world/world_volumes.h"
 
 namespace {
 
@@ -118,6 +125,70 @@ void ChallengeModifierBlind::OnGenerationComplete() {
   c = engine::Color(c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, c.a + (1.0f - c.a) * 0.5f);
 }
 
+// ---- Lava ------------------------------------------------------------------------------------------
+
+void ChallengeModifierLava::Init(const ChallengeData&) {
+  Cleanup();
+  token_ = MapGenerationController::A_GenerationComplete.AddLambda([this] { OnGenerationComplete(); });
+}
+
+void ChallengeModifierLava::Cleanup() {
+  if (token_) MapGenerationController::A_GenerationComplete.RemoveToken(token_);
+  token_ = 0;
+}
+
+void ChallengeModifierLava::OnGenerationComplete() {
+  using engine::Vector3;
+  // The generated terrain's bounds: the map's centre and size as generation left them.
+  const Vector3 c = MapInfo::mapCenter;
+  const float h = MapInfo::mapSize.y;
+  engine::GameObject* lava = engine::GameObject::Create("FloorIsLava");
+  lava->transform().SetPosition(c + Vector3::down * h);
+  // The surface is the top face of a slab below the object's point, wider than the map.
+  const Vector3 slab(std::max(MapInfo::mapSize.x, 1.0f) * 1.5f, std::max(h, 1.0f) * 2,
+                     std::max(MapInfo::mapSize.z, 1.0f) * 1.5f);
+  engine::GameObject* surface = engine::GameObject::Create("LavaSurface", &lava->transform());
+  surface->AddComponent<engine::MeshFilter>()->sharedMesh =
+      engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
+  engine::Material* glow = engine::Material::Create("Quillrun/Unlit");
+  glow->SetName("Lava");
+  glow->SetColor(engine::Color(1.0f, 0.35f, 0.05f, 1));
+  surface->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(glow);
+  surface->transform().SetLocalScale(slab);
+  surface->transform().SetLocalPosition(Vector3::down * (slab.y * 0.5f));
+  surface->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  surface->AddComponent<Lava>();
+  lavaObject = lava;
+  lowPosition = c + Vector3::down * (h * 0.5f + 5);
+  topPosition = c + Vector3::up * (h * 0.375f);
+  cycleDuration = riseTime + stayTop + lowerTime + stayBottom;
+  startTime = engine::Time::time() + startDelay;
+}
+
+float ChallengeModifierLava::HeightFraction(float stageTime) const {
+  auto smooth = [](float s) {
+    s = std::clamp(s, 0.0f, 1.0f);
+    return 3 * s * s - 2 * s * s * s;
+  };
+  if (cycleDuration <= 0) return 0;
+  const float t = std::fmod(std::max(stageTime - 5, 0.0f), cycleDuration);
+  if (t < riseTime) return smooth(t / riseTime);
+  if (t < riseTime + stayTop) return 1;
+  if (t < riseTime + stayTop + lowerTime) return 1 - smooth((t - riseTime - stayTop) / lowerTime);
+  return 0;
+}
+
+void ChallengeModifierLava::Tick() {
+  engine::GameObject* lava = lavaObject.get();
+  if (!lava) return;
+  if (engine::Time::time() < startTime) {
+    lava->transform().SetPosition(lowPosition);
+    return;
+  }
+  const float f = HeightFraction(MyTime::stageTimer);
+  lava->transform().SetPosition(lowPosition + (topPosition - lowPosition) * f);
+}
+
 // ---- Registration ----------------------------------------------------------------------------------
 
 void InstallChallengeRules() {
@@ -127,6 +198,7 @@ void InstallChallengeRules() {
   auto rule = [](const char* name, auto make) { ChallengeContent::RegisterModifierClass(name, make); };
   rule("NoDamage", [] { return std::make_shared<ChallengeModifierNoDamage>(); });
   rule("SmolBoi", [] { return std::make_shared<ChallengeModifierSmolBoi>(); });
+  rule("Lava", [] { return std::make_shared<ChallengeModifierLava>(); });
   rule("Blind", [] { return std::make_shared<ChallengeModifierBlind>(); });
   rule("CryptEscape", [] { return std::make_shared<ChallengeModifierCryptEscape>(); });
   ChallengeContent::RegisterWinConditionClass(

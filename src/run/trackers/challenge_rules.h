@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/handle.h"
+#include "engine/math/math.h"
 #include "progression/challenge_data.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 class PlayerInventory;
 
@@ -103,6 +109,47 @@ class ChallengeModifierBlind : public ChallengeModifier {
     return std::make_unique<ChallengeModifierBlind>(*this);
   }
   static void OnGenerationComplete();
+
+ private:
+  uint64_t token_ = 0;
+};
+
+// The floor is lava: once the stage is generated a lava volume sits below the terrain; from 5 s of
+// stage time it rises over riseTime to 3/8 of the terrain's height above its centre (smoothstep),
+// stays, sinks, stays down, and repeats every cycleDuration. For startDelay seconds of engine time
+// after the generation it stays at the bottom. The stage timer stops in crypts and pauses, so does
+// the lava.
+class ChallengeModifierLava : public ChallengeModifier {
+ public:
+  engine::Handle<engine::GameObject> lavaObject;
+  engine::Vector3 topPosition{0, 0, 0};
+  engine::Vector3 lowPosition{0, 0, 0};
+  float riseTime = 30;
+  float stayTop = 15;
+  float lowerTime = 15;
+  float stayBottom = 20;
+  float cycleDuration = 0;  // s; the four phases, set at generation
+  float startDelay = 10;    // s of engine time
+  float startTime = 0;      // engine time from which it moves
+
+  ChallengeModifierLava() = default;
+  ChallengeModifierLava(const ChallengeModifierLava& o) : ChallengeModifier(o) {
+    riseTime = o.riseTime;
+    stayTop = o.stayTop;
+    lowerTime = o.lowerTime;
+    stayBottom = o.stayBottom;
+    startDelay = o.startDelay;
+  }
+  ~ChallengeModifierLava() override { Cleanup(); }
+  void Init(const ChallengeData&) override;
+  void Cleanup() override;
+  void Tick() override;
+  std::unique_ptr<ChallengeModifier> Clone() const override {
+    return std::make_unique<ChallengeModifierLava>(*this);
+  }
+  void OnGenerationComplete();
+  // 0 at the bottom, 1 at the top, for a stage time.
+  float HeightFraction(float stageTime) const;
 
  private:
   uint64_t token_ = 0;

@@ -25,6 +25,7 @@
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "world/map_generation_controller.h"
+#include "world/map_info.h"
 
 namespace {
 
@@ -213,6 +214,42 @@ TEST_F(ChallengeRulesTest, InvertedControlsGreyTheOptionForTheRunOnly) {
   MapController::runConfig->challenge = nullptr;
   MapController::A_NewRunStarted.Raise();
   EXPECT_FALSE(ChallengeModifierInvertedControls::disableInvertedControlsOptions);
+}
+
+TEST_F(ChallengeRulesTest, LavaRisesStaysSinksAndRestsOnItsScheduleFromBelowTheTerrain) {
+  MapInfo::SetBounds({-100, -10, -100}, {100, 30, 100});  // centre height 10, height 40
+  auto* rule = Start<ChallengeModifierLava>("Lava", "lava");
+  ASSERT_NE(rule, nullptr);
+  MapGenerationController::A_GenerationComplete.Raise();
+  ASSERT_TRUE(rule->lavaObject);
+  EXPECT_FLOAT_EQ(rule->lowPosition.y, 10 - (20 + 5));
+  EXPECT_FLOAT_EQ(rule->topPosition.y, 10 + 40 * 0.375f);
+  EXPECT_FLOAT_EQ(rule->cycleDuration, 80);
+  auto height = [&] { return rule->lavaObject->transform().position().y; };
+
+  MyTime::stageTimer = 35;
+  ChallengesTracker::Tick();
+  EXPECT_FLOAT_EQ(height(), rule->lowPosition.y) << "it waits 10 s of engine time after the generation";
+  engine::Engine::RunFrames(11 * 50, 0.02);
+
+  struct Case {
+    float stageTime, fraction;
+  } cases[] = {{0, 0},  {5, 0},     {20, 0.5f},  {35, 1},  {49.9f, 1}, {57.5f, 0.5f},
+               {65, 0}, {84.9f, 0}, {100, 0.5f}, {115, 1}, {165, 0}};
+  for (const Case& c : cases) {
+    MyTime::stageTimer = c.stageTime;
+    ChallengesTracker::Tick();
+    EXPECT_NEAR(height(), rule->lowPosition.y + (rule->topPosition.y - rule->lowPosition.y) * c.fraction,
+                1e-3)
+        << "stage time " << c.stageTime;
+  }
+  // The stage timer stands still in crypts and pauses: so does the lava.
+  MyTime::stageTimer = 20;
+  ChallengesTracker::Tick();
+  const float held = height();
+  ChallengesTracker::Tick();
+  EXPECT_FLOAT_EQ(height(), held);
+  MyTime::stageTimer = 0;
 }
 
 }  // namespace

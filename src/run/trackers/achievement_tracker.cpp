@@ -17,7 +17,9 @@
 #include "enemies/bosses/final_fight_controller.h"
 #include "enemies/bosses/graveyard_boss_room.h"
 #include "enemies/enemy.h"
+#include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
+#include "engine/random/random.h"
 #include "engine/text/enum.h"
 #include "fx/effect_manager.h"
 #include "interactables/charge_shrine.h"
@@ -91,6 +93,14 @@ int Target(const char* name) {
 }
 void Unlock(const std::string& name) {
   MyAchievements::TryUnlock(name);
+}
+
+// The quest objects' rolls come from a generator of their own, seeded like the shared one at its
+// first use, so a roll on every kill does not shift the offers and drops the shared one decides.
+float QuestRoll() {
+  static std::unique_ptr<engine::SystemRandom> random;  // process scope: a generator, not game state
+  if (!random) random = std::make_unique<engine::SystemRandom>(engine::Time::TickCount());
+  return static_cast<float>(random->NextDouble());
 }
 
 // ---- Shared checks ---------------------------------------------------------------------------------
@@ -314,7 +324,7 @@ void AchievementTracker::OnEnemyDied(Enemy* enemy, DamageContainer& hit) {
   EffectManager* hub = EffectManager::Instance.get();
   if (!hasSpawnedLuckTomeQuest && hub && GameManager::Instance.get() && !Done("a_luckTome") &&
       Record("a_luckTome")) {
-    const float roll = static_cast<float>(MyRandom::Get().NextDouble());
+    const float roll = QuestRoll();
     if (roll <= MyAchievements::GetAchievementTargetValueFloat("a_luckTome") * 0.01f) {
       hasSpawnedLuckTomeQuest = true;
       if (auto spot = QuestSpot(enemy->GetCenterPosition())) hub->TrySpawnLuckQuest(*spot);
@@ -474,7 +484,7 @@ void AchievementTracker::OnInteracted(BaseInteractable* interactable, bool succe
     const int stage = StageIndex();
     const char* name = stage == 0 ? "a_katana" : stage == 1 ? "a_shotgun" : nullptr;
     if (!name || Done(name) || !Record(name)) return;
-    if (static_cast<float>(MyRandom::Get().NextDouble()) > static_cast<float>(Target(name)) / 100.0f) return;
+    if (QuestRoll() > static_cast<float>(Target(name)) / 100.0f) return;
     auto spot = QuestSpot(interactable->transform().position());
     if (!spot) return;
     if (stage == 0)

@@ -102,6 +102,8 @@ int BootGame(const GameBootOptions& options) {
   if (windowed) {
     // The window's game controllers stand in for the phone's input devices and their vibrators.
     engine::InstallDesktopBridge();
+    // The bridge's alert dialogs (a content package that failed to load) open as a modal box.
+    engine::InstallDesktopDialogs();
     auto source = engine::CreateSdlInputSource();
     if (source) engine::Input::SetSource(std::move(*source));
     else engine::Log::Warning("No device input: {0}", source.message());

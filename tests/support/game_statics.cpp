@@ -1,5 +1,6 @@
 #include "support/game_statics.h"
 
+#include "mods/content/android_content_mods.h"
 #include "mods/lua/android_lua_mods.h"
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
@@ -80,6 +81,7 @@ namespace testsupport {
 void ResetStaticServices() {
   AlwaysManager::Instance.Reset();
   AndroidLuaMods::Reset();
+  AndroidContentMods::Reset();
   LateFixedUpdate::A_LateUpdate.Clear();
 
   EnemyTargeting::buffers.clear();

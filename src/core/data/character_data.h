@@ -26,8 +26,8 @@ struct PassiveData {
 
   // Makes the template passive once.
   virtual engine::Status Init();
-  std::string GetName() const;
-  std::string GetDescription() const;
+  virtual std::string GetName() const;
+  virtual std::string GetDescription() const;
   const std::shared_ptr<PassiveAbility>& dummyPassive() const { return dummyPassive_; }
 
  private:

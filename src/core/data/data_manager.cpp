@@ -229,9 +229,7 @@ Status Collision() {
   return Status::Fail("Content ID collision or object already registered", DataManager::kInvalidOperation);
 }
 
-bool Blank(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
+bool Blank(const std::string& s) { return engine::IsBlank(s); }
 
 template <class T, class U>
 bool Listed(const std::vector<std::shared_ptr<T>>& list, const U* object) {

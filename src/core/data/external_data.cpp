@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <typeinfo>
 
 bool VantreloItemData::ValidBonuses() const {
   if (!bonuses || bonuses->size() > 16) return false;
@@ -14,6 +15,11 @@ bool VantreloItemData::ValidBonuses() const {
     if (!std::isfinite(b.perStack) || std::fabs(b.perStack) > 10) return false;
   }
   return true;
+}
+
+EMap VantreloExternalMapData::EnemyPoolMap(const MapData& map) {
+  if (typeid(map) == typeid(VantreloExternalMapData)) return static_cast<const VantreloExternalMapData&>(map).enemyPoolMap;
+  return map.eMap;
 }
 
 bool IsValidLuaSource(const std::string& source) {

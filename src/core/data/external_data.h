@@ -22,6 +22,10 @@ class VantreloItemData : public ItemData {
   std::string externalId;  // package id + ":" + item key
   std::string displayName;
   std::string description;
+  // Content names and descriptions are plain texts, not localization keys.
+  std::string GetName() const override { return displayName; }
+  std::string GetDescription() const override { return description; }
+  std::string GetInternalName() const override { return externalId; }
   std::optional<std::vector<VantreloItemBonus>> bonuses;
   std::string luaSource;
   bool luaStackChanged = false, luaPreAttack = false, luaOnHit = false, luaLevelUp = false;
@@ -62,6 +66,21 @@ class VantreloExternalCharacterData : public CharacterData {
   engine::Vector3 hatOffset;
   float hatScale = 1;
   bool hasHatOverride = false;
+
+  std::string GetName() const override { return displayName; }
+  std::string GetDescription() const override { return description; }
+  std::string GetInternalName() const override { return externalId; }
+};
+
+// A content character's passive: per-level stat bonuses, perLevel[i] belonging to stats[i].
+struct VantreloLevelPassiveData : PassiveData {
+  std::string displayName;
+  std::string description;
+  std::vector<EStat> stats;
+  std::vector<float> perLevel;
+
+  std::string GetName() const override { return displayName; }
+  std::string GetDescription() const override { return description; }
 };
 
 class VantreloExternalMapData : public MapData {
@@ -69,6 +88,20 @@ class VantreloExternalMapData : public MapData {
   std::string externalId;  // package id + ":" + map key, set by the registry
   std::string displayName;
   std::string description;
+  std::string luaSource;
+  // One per map hook of the package, in the hook list's order.
+  bool luaStageSpawnMultiplier = false, luaStageEnemyHealthMultiplier = false, luaStageEnemySpeedMultiplier = false,
+       luaStageEnemyDamageMultiplier = false, luaEnemyHealthMultiplier = false, luaEnemySpeedMultiplier = false,
+       luaEnemyDamageMultiplier = false;
+  // The built-in map whose enemy pool and map events the content map uses.
+  EMap enemyPoolMap = EMap::Forest;
+
+  std::string GetName() const override { return displayName; }
+  std::string GetDescription() const override { return description; }
+  std::string GetInternalName() const override { return externalId; }
+
+  // The map whose enemy kinds a stage of `map` spawns: a content map's enemyPoolMap, else its eMap.
+  static EMap EnemyPoolMap(const MapData& map);
 };
 
 // A script is present, without NUL and at most 64 KiB of UTF-8.

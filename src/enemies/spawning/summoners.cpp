@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/data/external_data.h"
 #include "core/data/data_manager.h"
 #include "core/data/map_data.h"
 #include "core/run_state/run_state.h"
@@ -33,10 +34,10 @@ bool ManagerHasMaxEnemies() {
   return m && m->HasMaxEnemies();
 }
 
-// The map whose enemies a stage uses.
+// The map whose enemies a stage uses (a content map borrows a built-in map's pool).
 EMap EnemyPoolMap() {
   const MapData* map = RunState::CurrentMap();
-  return map ? map->eMap : EMap::None;
+  return map ? VantreloExternalMapData::EnemyPoolMap(*map) : EMap::None;
 }
 
 bool FitsStage(const EnemyData& e, EMap map) {

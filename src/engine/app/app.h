@@ -120,6 +120,12 @@ void InstallDesktopBridge();
 // it cannot read or copy sends that error's message. A link, FIFO or device is not read. An answer
 // with no receiver in the scene is dropped.
 void InstallDesktopModPicker();
+// The desktop's alert dialogs: each dialog the bridge shows is drawn as a modal box (title, message,
+// its button) on a canvas above every game canvas, kept across scene loads, until its button is
+// clicked or submitted (Return). Windowed runs install it; headless runs only record dialogs.
+inline constexpr int kDialogSortingOrder = 30000;
+void InstallDesktopDialogs();
+void ShowDesktopDialog(const DialogRecord& dialog);
 
 // ---- [Dynamic libraries] ------------------------------------------------------------------------
 

@@ -169,6 +169,31 @@ Status FaultyFileSystem::CreateExclusive(const std::string& path, std::string_vi
   return s;
 }
 
+// Each write is one counted operation that can fail.
+class FaultyFileSystem::CountedOutputStream final : public OutputStream {
+ public:
+  CountedOutputStream(FaultyFileSystem& fs, std::unique_ptr<OutputStream> inner, std::string path)
+      : fs_(fs), inner_(std::move(inner)), path_(std::move(path)) {}
+  Status Write(std::string_view bytes) override {
+    if (int e = fs_.Begin(FsOp::StreamWrite, path_)) return fs_.Injected(FsOp::StreamWrite, path_, e);
+    return inner_->Write(bytes);
+  }
+  Status Close() override { return inner_->Close(); }
+
+ private:
+  FaultyFileSystem& fs_;
+  std::unique_ptr<OutputStream> inner_;
+  std::string path_;
+};
+
+Result<std::unique_ptr<OutputStream>> FaultyFileSystem::CreateExclusiveStream(const std::string& path) {
+  if (int e = Begin(FsOp::CreateExclusiveStream, path)) return Injected(FsOp::CreateExclusiveStream, path, e).error();
+  auto inner = inner_.CreateExclusiveStream(path);
+  if (!inner) return inner.error();
+  MarkWritten(path);
+  return std::unique_ptr<OutputStream>(std::make_unique<CountedOutputStream>(*this, std::move(*inner), path));
+}
+
 Status FaultyFileSystem::Delete(const std::string& path) {
   if (int e = Begin(FsOp::Delete, path)) return Injected(FsOp::Delete, path, e);
   auto s = inner_.Delete(path);

@@ -72,6 +72,15 @@ class MemoryInputStream final : public InputStream {
 // `name` and the limit; at most maxBytes + 1 bytes are read, whatever the stream's length says.
 Result<std::string> ReadToEnd(InputStream& stream, uint64_t maxBytes, std::string_view name);
 
+// A file being written in pieces (FileSystem::CreateExclusiveStream). Close reports the last
+// error; a stream dropped without Close is closed quietly.
+class OutputStream {
+ public:
+  virtual ~OutputStream() = default;
+  virtual Status Write(std::string_view bytes) = 0;
+  virtual Status Close() = 0;
+};
+
 // ---- [FileSystem] -------------------------------------------------------------------------------
 
 // One kind per FileSystem call; FaultyFileSystem counts and fails them.
@@ -79,7 +88,7 @@ Result<std::string> ReadToEnd(InputStream& stream, uint64_t maxBytes, std::strin
   X(ReadAll, 0) X(WriteAll, 1) X(Exists, 2) X(IsDirectory, 3) X(IsSymlink, 4) X(FileSize, 5)         \
   X(CreateDirectories, 6) X(CreateExclusive, 7) X(Delete, 8) X(DeleteRecursive, 9) X(Rename, 10)   \
   X(RenameDirectory, 11) X(Link, 12) X(ListDirectories, 13) X(ListFiles, 14) X(Fsync, 15)          \
-  X(FsyncDirectory, 16) X(OpenUnder, 17) X(IsRegularFile, 18)
+  X(FsyncDirectory, 16) X(OpenUnder, 17) X(IsRegularFile, 18) X(CreateExclusiveStream, 19) X(StreamWrite, 20)
 QR_ENUM(FsOp, uint8_t, QR_FSOP)
 
 // Failures carry errno as their code and a message naming the path.
@@ -104,6 +113,8 @@ class FileSystem {
   virtual Status CreateDirectories(const std::string& path, uint32_t mode = 0755) = 0;
   // Creates a new file (O_EXCL|O_NOFOLLOW: an existing entry, link or not, is EEXIST) holding bytes.
   virtual Status CreateExclusive(const std::string& path, std::string_view bytes) = 0;
+  // The same, written in pieces through the stream, for files too large to hold in memory.
+  virtual Result<std::unique_ptr<OutputStream>> CreateExclusiveStream(const std::string& path) = 0;
   // Removes a file or link; a missing entry is not an error.
   virtual Status Delete(const std::string& path) = 0;
   // Removes a tree. Links inside are removed, never followed; a missing path is not an error.
@@ -156,6 +167,7 @@ class PosixFileSystem final : public FileSystem {
   Result<uint64_t> FileSize(const std::string& path) override;
   Status CreateDirectories(const std::string& path, uint32_t mode = 0755) override;
   Status CreateExclusive(const std::string& path, std::string_view bytes) override;
+  Result<std::unique_ptr<OutputStream>> CreateExclusiveStream(const std::string& path) override;
   Status Delete(const std::string& path) override;
   Status DeleteRecursive(const std::string& path) override;
   Status Rename(const std::string& from, const std::string& to) override;
@@ -256,6 +268,8 @@ class FaultyFileSystem final : public FileSystem {
   Result<uint64_t> FileSize(const std::string& path) override;
   Status CreateDirectories(const std::string& path, uint32_t mode = 0755) override;
   Status CreateExclusive(const std::string& path, std::string_view bytes) override;
+  // One operation for the creation, and one StreamWrite for each write to the stream.
+  Result<std::unique_ptr<OutputStream>> CreateExclusiveStream(const std::string& path) override;
   Status Delete(const std::string& path) override;
   Status DeleteRecursive(const std::string& path) override;
   Status Rename(const std::string& from, const std::string& to) override;
@@ -269,6 +283,8 @@ class FaultyFileSystem final : public FileSystem {
   Result<std::unique_ptr<InputStream>> OpenUnder(const std::string& root, std::string_view relative) override;
 
  private:
+  class CountedOutputStream;
+
   // Counts the call and returns the injected errno for it, 0 to go ahead.
   int Begin(FsOp kind, const std::string& path, const std::string& path2 = {});
   Status Injected(FsOp kind, const std::string& path, int error) const;

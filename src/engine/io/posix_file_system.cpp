@@ -206,6 +206,43 @@ Status PosixFileSystem::CreateExclusive(const std::string& path, std::string_vie
   return WriteFile(path, bytes, O_EXCL, "create");
 }
 
+namespace {
+
+class FileOutputStream final : public OutputStream {
+ public:
+  FileOutputStream(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~FileOutputStream() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileOutputStream(const FileOutputStream&) = delete;
+  FileOutputStream& operator=(const FileOutputStream&) = delete;
+
+  Status Write(std::string_view bytes) override {
+    if (fd_ < 0) return Sys(EBADF, "write", path_);
+    if (const int err = WriteFully(fd_, bytes)) return Sys(err, "write", path_);
+    return {};
+  }
+  Status Close() override {
+    if (fd_ < 0) return {};
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return Sys(errno, "write", path_);
+    return {};
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<OutputStream>> PosixFileSystem::CreateExclusiveStream(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return Sys(errno, "create", path);
+  return std::unique_ptr<OutputStream>(std::make_unique<FileOutputStream>(fd, path));
+}
+
 Status PosixFileSystem::Delete(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Sys(errno, "delete", path);
   return {};

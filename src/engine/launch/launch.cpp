@@ -170,6 +170,7 @@ void PlatformBridge::Reset() {
   launcherPresent_ = true;
   launcherAcknowledges_ = true;
   activityHandler_ = nullptr;
+  dialogHost_ = nullptr;
   failures_.clear();
   calls_.clear();
   vibrations_.clear();
@@ -325,6 +326,7 @@ void PlatformBridge::RunUiTasks() {
 Status PlatformBridge::ShowAlertDialog(std::string title, std::string message, std::string button) {
   if (auto s = Attempt(BridgeCall::ShowAlertDialog, title); !s) return s;
   dialogs_.push_back(DialogRecord{std::move(title), std::move(message), std::move(button)});
+  if (dialogHost_) dialogHost_(dialogs_.back());
   return {};
 }
 

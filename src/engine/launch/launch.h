@@ -146,6 +146,9 @@ class PlatformBridge {
   void SetLauncher(bool present, bool acknowledges = true);
   // Runs when an activity is started (a test's stand-in for the picker); else only recorded.
   void SetActivityHandler(std::function<void(const std::string& className)> handler);
+  // Shows each alert dialog after it is recorded (the desktop's window draws it); else only
+  // recorded. Reset removes it.
+  void SetDialogHost(std::function<void(const DialogRecord& dialog)> host) { dialogHost_ = std::move(host); }
   // From now on `call` fails with `message`, `times` times (-1: until cleared).
   void FailCall(BridgeCall call, std::string message = {}, int times = -1);
   void ClearFailures();
@@ -213,6 +216,7 @@ class PlatformBridge {
   bool launcherPresent_ = false;
   bool launcherAcknowledges_ = true;
   std::function<void(const std::string&)> activityHandler_;
+  std::function<void(const DialogRecord&)> dialogHost_;
   std::map<BridgeCall, Failure> failures_;
 
   std::vector<std::string> calls_;

@@ -553,6 +553,22 @@ Result<std::string> DecodeUtf8Strict(std::string_view bytes) {
   return std::string(bytes);
 }
 
+bool IsWhiteSpace(uint32_t c) {
+  if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680) return true;
+  if (c >= 0x2000 && c <= 0x200A) return true;
+  return c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool IsBlank(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t cp;
+    const int len = DecodeOne(utf8, i, cp);
+    if (len == 0 || !IsWhiteSpace(cp)) return false;
+    i += static_cast<size_t>(len);
+  }
+  return true;
+}
+
 std::string DecodeTextFile(std::string_view bytes) {
   std::string out;
   if (bytes.substr(0, 4) == std::string_view("\xFF\xFE\x00\x00", 4)) {

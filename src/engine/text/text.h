@@ -196,6 +196,11 @@ std::string DecodeTextFile(std::string_view bytes);
 uint32_t DecodeUtf8Next(std::string_view s, std::size_t& i);
 // Appends one code point as UTF-8 (invalid code points as U+FFFD).
 void AppendUtf8(std::string& out, uint32_t codePoint);
+// Unicode white space: the space separators, the line and paragraph separators, U+0009..U+000D and
+// U+0085.
+bool IsWhiteSpace(uint32_t codePoint);
+// Empty, or nothing but white space (an invalid byte is not white space).
+bool IsBlank(std::string_view utf8);
 
 // Ordinal comparison by UTF-16 code units (so U+FFFF sorts after U+10000, as in .NET): <0, 0, >0.
 int CompareOrdinal(std::string_view a, std::string_view b);

@@ -11,6 +11,7 @@
 #include "engine/loop/loop.h"
 #include "engine/ui/ui.h"
 #include "fx/audio/game_audio.h"
+#include "mods/content/android_content_mods.h"
 #include "mods/lua/android_lua_mods.h"
 #include "player/my_player.h"
 #include "player/player_xp.h"
@@ -55,6 +56,8 @@ void RegisterBootScene(const std::string& contentDir) {
   engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, [] {
     AndroidLuaMods::Install(MyPlayer::A_PlayerInventoryInitialized, PlayerXp::A_LevelUp);
   });
+  // Content packages register inside the data registry's announcement, before any save is read.
+  engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, [] { AndroidContentMods::Install(); });
   IconManager::sheetPath = contentDir + "/ui/icons.json";
   MainMenuScene::contentDir = contentDir;
   // The main menu, unless a test put its own scene under that name.

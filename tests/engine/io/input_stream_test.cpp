@@ -158,4 +158,41 @@ TEST(OpenUnder, IsOneCountedOperationOfTheFaultLayer) {
   EXPECT_EQ(faulty.journal()[0], "OpenUnder " + (dir / "a.txt"));
 }
 
+TEST(CreateExclusiveStream, WritesInPiecesNeverOverAnEntryAndCountsEachWrite) {
+  testsupport::TempFolder dir;
+  engine::PosixFileSystem posix;
+  const std::string path = dir / "out.bin";
+  {
+    auto out = posix.CreateExclusiveStream(path);
+    ASSERT_TRUE(out) << out.message();
+    ASSERT_TRUE((*out)->Write("abc"));
+    ASSERT_TRUE((*out)->Write("def"));
+    ASSERT_TRUE((*out)->Close());
+  }
+  EXPECT_EQ(*posix.ReadAll(path), "abcdef");
+  // An existing file, or a link even to nowhere, is never written through.
+  auto again = posix.CreateExclusiveStream(path);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().code, EEXIST);
+  ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "link").c_str()), 0);
+  auto linked = posix.CreateExclusiveStream(dir / "link");
+  ASSERT_FALSE(linked);
+  EXPECT_EQ(linked.error().code, EEXIST);
+  EXPECT_FALSE(posix.Exists(dir / "nowhere"));
+
+  engine::FaultyFileSystem faulty(posix);
+  faulty.FailAt(3, ENOSPC);
+  auto out = faulty.CreateExclusiveStream(dir / "faulty.bin");
+  ASSERT_TRUE(out);
+  EXPECT_TRUE((*out)->Write("one"));
+  auto failed = (*out)->Write("two");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, ENOSPC);
+  EXPECT_TRUE((*out)->Close());
+  EXPECT_EQ(faulty.operationCount(), 3);
+  EXPECT_EQ(faulty.journal()[0], "CreateExclusiveStream " + (dir / "faulty.bin"));
+  EXPECT_EQ(faulty.journal()[2], "StreamWrite " + (dir / "faulty.bin"));
+  EXPECT_EQ(*posix.ReadAll(dir / "faulty.bin"), "one");
+}
+
 }  // namespace

@@ -181,4 +181,19 @@ TEST(EscapeTest, ControlCharactersAndRichText) {
   EXPECT_EQ(EscapeRichText("a > b"), "a > b");
 }
 
+TEST(WhiteSpaceTest, BlankTextIsUnicodeWhiteSpaceOnly) {
+  struct Row {
+    const char* text;
+    bool blank;
+  };
+  const Row rows[] = {
+      {"", true},          {" \t\r\n\v\f", true},     {"\xC2\x85\xC2\xA0", true},  // NEL, no-break space
+      {"\xE3\x80\x80", true},                                             // ideographic space
+      {"\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\x8A\xE2\x80\xAF\xE2\x81\x9F\xE1\x9A\x80", true},
+      {"\xE2\x80\x8B", false},  // zero-width space is not white space
+      {" a ", false},      {"\xFF", false},           {"\xEF\xBB\xBF", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(IsBlank(row.text), row.blank) << EscapeControl(row.text);
+}
+
 }  // namespace

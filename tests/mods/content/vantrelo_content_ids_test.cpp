@@ -1,4 +1,4 @@
-#include "mods/vantrelo_content_ids.h"
+#include "mods/content/vantrelo_content_ids.h"
 
 #include <gtest/gtest.h>
 

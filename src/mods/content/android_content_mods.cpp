@@ -1,0 +1,494 @@
+#include "mods/content/android_content_mods.h"
+
+#include <cerrno>
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "core/data/data_manager.h"
+#include "core/data/external_data.h"
+#include "engine/crypto/crypto.h"
+#include "engine/io/io.h"
+#include "engine/launch/launch.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
+#include "engine/text/text.h"
+#include "mods/content/vantrelo_content_ids.h"
+#include "mods/lua/android_lua_mods.h"
+
+namespace {
+
+using M = AndroidContentMods;
+
+[[noreturn]] void Fail(const std::string& message) {
+  throw M::Failure(message);
+}
+
+// An entry that is missing, a link, below a link or not a regular file.
+bool Absent(int code) {
+  return code == ENOENT || code == ENOTDIR || code == ELOOP || code == EINVAL;
+}
+
+bool Given(const std::optional<std::string>& s) {
+  return s && !s->empty();
+}
+
+// A content id of the package, or the content-id rule's message.
+void CheckId(int32_t (*make)(std::string_view, std::string_view), const std::string& packageId,
+             const std::optional<std::string>& contentId) {
+  try {
+    (void)make(packageId, contentId.value_or(""));
+  } catch (const std::invalid_argument& e) {
+    Fail(e.what());
+  }
+}
+
+bool IsEffect(const std::optional<std::string>& e) {
+  return e && (*e == "lightning" || *e == "fireball" || *e == "arrow");
+}
+
+constexpr const char* kItemHooks[] = {
+    "stack_changed",  "pre_attack",           "on_hit", "level_up", "enemy_killed",
+    "player_damaged", "before_player_damage", "tick"};
+constexpr const char* kMapHooks[] = {"stage_spawn_multiplier",       "stage_enemy_health_multiplier",
+                                     "stage_enemy_speed_multiplier", "stage_enemy_damage_multiplier",
+                                     "enemy_health_multiplier",      "enemy_speed_multiplier",
+                                     "enemy_damage_multiplier"};
+
+// A stat by exact member name or by a defined number.
+std::optional<EStat> StatByNameOrNumber(const std::string& text) {
+  if (auto byName = engine::ParseEnumExact<EStat>(text)) return byName;
+  if (text.empty()) return std::nullopt;
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  if (i == text.size()) return std::nullopt;
+  for (std::size_t k = i; k < text.size(); ++k)
+    if (text[k] < '0' || text[k] > '9') return std::nullopt;
+  auto number = engine::ParseInt32Strict(text);
+  if (!number) return std::nullopt;
+  const auto stat = static_cast<EStat>(*number);
+  return engine::IsDefined(stat) ? std::optional<EStat>(stat) : std::nullopt;
+}
+
+// The declared file's bytes are checked (and kept when asked); returns the full path.
+std::string CheckFile(const std::string& modsFolder, const std::string& id,
+                      const std::map<std::string, M::FileSpec>& files, const std::optional<std::string>& path,
+                      uint64_t limit, std::string* keep) {
+  if (!path) Fail("missing declared file");
+  const auto declared = files.find(*path);
+  if (declared == files.end() || static_cast<uint64_t>(declared->second.size) > limit)
+    Fail("missing declared file");
+  const M::FileSpec& spec = declared->second;
+  const uint64_t size = static_cast<uint64_t>(spec.size);
+  auto stream = engine::FileSystem::Current().OpenUnder(modsFolder, id + "/" + *path);
+  if (!stream) {
+    if (Absent(stream.error().code)) Fail("content size mismatch");
+    Fail(stream.error().message);
+  }
+  auto length = (*stream)->Length();
+  if (!length) Fail(length.error().message);
+  if (*length != size) Fail("content size mismatch");
+  engine::Sha256 digest;
+  std::vector<char> chunk(65536);
+  uint64_t read = 0;
+  while (read < size) {
+    auto n = (*stream)->Read(chunk.data(),
+                             static_cast<std::size_t>(std::min<uint64_t>(chunk.size(), size - read)));
+    if (!n) Fail(n.error().message);
+    if (*n == 0) Fail("content size mismatch");  // it shrank after it was measured
+    digest.Update(std::string_view(chunk.data(), *n));
+    if (keep) keep->append(chunk.data(), *n);
+    read += *n;
+  }
+  const std::string hex = digest.FinishHex();
+  const std::string& want = *spec.sha256;
+  bool same = hex.size() == want.size();
+  for (std::size_t i = 0; same && i < hex.size(); ++i) {
+    const char c = want[i] >= 'A' && want[i] <= 'Z' ? static_cast<char>(want[i] - 'A' + 'a') : want[i];
+    same = c == hex[i];
+  }
+  if (!same) Fail("content hash mismatch");
+  return modsFolder + "/" + id + "/" + *path;
+}
+
+// The script's text: strictly decoded and free of NUL.
+std::string DecodeScript(const std::string& bytes) {
+  auto text = engine::DecodeUtf8Strict(bytes);
+  if (!text) Fail(text.error().message);
+  if (text->find('\0') != std::string::npos) Fail("invalid Lua source");
+  return *text;
+}
+
+// "main.lua", checked and decoded.
+std::string Script(const std::string& modsFolder, const std::string& id,
+                   const std::map<std::string, M::FileSpec>& files) {
+  std::string bytes;
+  CheckFile(modsFolder, id, files, std::string("main.lua"), M::MaxManifest, &bytes);
+  return DecodeScript(bytes);
+}
+
+bool WeaponNumbers(const M::WeaponSpec& w) {
+  return M::Finite(w.damage, 0, 10000) && M::Finite(w.cooldown, 0.05, 100) && M::Finite(w.range, 0.1, 100) &&
+         M::Finite(w.chainRange, 0, 100) && M::Finite(w.chainProc, 0, 1) && w.bounces >= 0 && w.bounces <= 16;
+}
+
+void LoadCharacter(const std::string& modsFolder, const std::string& id, const M::Manifest& manifest) {
+  const M::CharacterSpec& c = *manifest.character;
+  const M::WeaponSpec& w = *manifest.weapon;
+  // 1. The weapon's appearance.
+  if ((Given(w.icon) && !M::Text(w.icon, 120)) ||
+      (Given(w.soundClip) && !(M::Text(w.soundClip, 120) && w.effect && *w.effect == "lightning")))
+    Fail("invalid weapon appearance");
+  // 2. Content ids.
+  CheckId(&VantreloContentIds::Character, id, c.id);
+  CheckId(&VantreloContentIds::Weapon, id, w.id);
+  // 3 to 5. Texts, the effect and the numbers.
+  if (!M::Text(c.name, 80) || !M::Text(c.description, 500) || !M::Text(w.name, 80) ||
+      !M::Text(w.description, 500) || !M::Text(c.model, 120) || !M::Text(c.walk, 120) ||
+      !IsEffect(w.effect) || !M::Finite(c.scale, 0.01, 10) || !WeaponNumbers(w))
+    Fail("invalid content definition");
+  // 6. Optional clips and the surfboard.
+  for (const auto* name : {&c.idle, &c.run, &c.jump, &c.surf, &c.surfboard})
+    if (Given(*name) && !M::Text(*name, 120)) Fail("invalid movement definition");
+  // 7. The hat anchor.
+  if (c.hat) {
+    const M::HatSpec& h = *c.hat;
+    if (!M::Text(h.bone, 120) || !M::Finite(h.offsetX, -20, 20) || !M::Finite(h.offsetY, -20, 20) ||
+        !M::Finite(h.offsetZ, -20, 20) || !M::Finite(h.scale, 0.01, 10))
+      Fail("invalid hat anchor");
+  }
+  // 8. The passive.
+  M::CheckedPackage checked;
+  if (manifest.passive) {
+    const M::PassiveSpec& p = *manifest.passive;
+    if (!M::Text(p.name, 80) || !M::Text(p.description, 500) || !p.perLevel || p.perLevel->empty() ||
+        p.perLevel->size() > 16)
+      Fail("invalid passive definition");
+    std::set<EStat> seen;
+    for (const auto& entry : *p.perLevel) {
+      if (!entry || !entry->stat) Fail("invalid per-level bonus");
+      const auto stat = StatByNameOrNumber(*entry->stat);
+      if (!stat || !seen.insert(*stat).second || !M::Finite(entry->amount, -1, 1))
+        Fail("invalid per-level bonus");
+      checked.passiveStats.push_back(*stat);
+      checked.passivePerLevel.push_back(entry->amount);
+    }
+  }
+  // 9, 10. Files.
+  const auto files = M::DeclaredFiles(manifest);
+  std::string script;
+  checked.files["main.lua"] =
+      CheckFile(modsFolder, id, files, std::string("main.lua"), M::MaxManifest, &script);
+  checked.files[c.bundle.value_or("")] = M::CheckedFile(modsFolder, id, files, c.bundle, M::MaxFile);
+  checked.files[c.portrait.value_or("")] = M::CheckedFile(modsFolder, id, files, c.portrait, M::MaxImage);
+  checked.luaSource = DecodeScript(script);
+  // 11. Kept until characters are built from their bundles.
+  checked.id = id;
+  checked.kind = "character";
+  checked.manifest = manifest;
+  M::checkedPackages.push_back(std::move(checked));
+}
+
+void LoadWeapon(const std::string& modsFolder, const std::string& id, const M::Manifest& manifest) {
+  const M::WeaponSpec& w = *manifest.weapon;
+  if (Given(w.soundClip)) Fail("standalone weapon sound bundle unsupported");
+  CheckId(&VantreloContentIds::Weapon, id, w.id);
+  if (!M::Text(w.name, 80) || !M::Text(w.description, 500) || !IsEffect(w.effect) || !WeaponNumbers(w))
+    Fail("invalid weapon definition");
+  const auto files = M::DeclaredFiles(manifest);
+  M::CheckedPackage checked;
+  checked.luaSource = Script(modsFolder, id, files);
+  checked.files["main.lua"] = modsFolder + "/" + id + "/main.lua";
+  checked.files[w.icon.value_or("")] = M::CheckedFile(modsFolder, id, files, w.icon, M::MaxImage);
+  checked.id = id;
+  checked.kind = "weapon";
+  checked.manifest = manifest;
+  M::checkedPackages.push_back(std::move(checked));
+}
+
+void LoadItem(const std::string& modsFolder, const std::string& id, const M::Manifest& manifest) {
+  const M::ItemSpec& spec = *manifest.item;
+  // 1. The content id.
+  CheckId(&VantreloContentIds::Item, id, spec.id);
+  // 2. Texts, rarity (by exact name), amounts and the bonus count.
+  const auto rarity = spec.rarity ? engine::ParseEnumExact<EItemRarity>(*spec.rarity) : std::nullopt;
+  if (!M::Text(spec.name, 80) || !M::Text(spec.description, 500) || !rarity || spec.maxAmount < 0 ||
+      spec.maxAmount > 100000 || spec.maxAmountPerRun < 0 || spec.maxAmountPerRun > 100000 ||
+      (spec.bonuses && spec.bonuses->size() > 16))
+    Fail("invalid item definition");
+  // 3. Hooks.
+  auto item = std::make_shared<VantreloItemData>();
+  bool* flags[] = {&item->luaStackChanged,
+                   &item->luaPreAttack,
+                   &item->luaOnHit,
+                   &item->luaLevelUp,
+                   &item->luaEnemyKilled,
+                   &item->luaPlayerDamaged,
+                   &item->luaBeforePlayerDamage,
+                   &item->luaTick};
+  if (spec.hooks) {
+    if (spec.hooks->size() > 8) Fail("too many item hooks");
+    for (const auto& hook : *spec.hooks) {
+      bool known = false;
+      for (std::size_t k = 0; hook && k < std::size(kItemHooks); ++k) {
+        if (*hook != kItemHooks[k]) continue;
+        if (*flags[k]) break;
+        *flags[k] = known = true;
+      }
+      if (!known) Fail("invalid or duplicate item hook");
+    }
+  }
+  // 4. An item must do something.
+  const bool bonuses = spec.bonuses && !spec.bonuses->empty();
+  if (!bonuses && !(item->luaPreAttack || item->luaOnHit || item->luaBeforePlayerDamage || item->luaTick ||
+                    item->luaEnemyKilled))
+    Fail("item needs bonuses or an active hook");
+  // 5. Bonuses by exact names.
+  std::vector<VantreloItemBonus> checkedBonuses;
+  std::set<EStat> seen;
+  for (const auto& b : spec.bonuses.value_or(std::vector<std::optional<M::ItemBonusSpec>>{})) {
+    const auto stat = b && b->stat ? engine::ParseEnumExact<EStat>(*b->stat) : std::nullopt;
+    const auto mode = b && b->mode ? engine::ParseEnumExact<EStatModifyType>(*b->mode) : std::nullopt;
+    if (!stat || !seen.insert(*stat).second || !mode ||
+        (*mode != EStatModifyType::Addition && *mode != EStatModifyType::Flat) ||
+        !M::Finite(b->amount, -10, 10))
+      Fail("invalid item bonus");
+    checkedBonuses.push_back({*stat, *mode, b->amount});
+  }
+  // 6 to 8. Files.
+  const auto files = M::DeclaredFiles(manifest);
+  const std::string script = Script(modsFolder, id, files);
+  const std::string icon = M::CheckedFile(modsFolder, id, files, spec.icon, M::MaxImage);
+  // The record, registered whole or not at all.
+  item->isEnabled = true;
+  item->externalId = id + ":" + *spec.id;
+  item->displayName = *spec.name;
+  item->description = *spec.description;
+  item->icon = icon;
+  item->rarity = *rarity;
+  item->inItemPool = spec.inPool;
+  item->maxAmount = spec.maxAmount;
+  item->maxAmountPerRun = spec.maxAmountPerRun;
+  item->bonuses = std::move(checkedBonuses);
+  item->luaSource = script;
+  item->itemTickPriority = 0;
+  DataManager* data = DataManager::Instance;
+  if (!data) Fail("Game data not loaded");
+  if (engine::Status registered = data->RegisterExternalItem(id, *spec.id, item); !registered)
+    Fail(registered.message());
+  engine::Log::Info("Content mod loaded: {0} item={1}", id, *spec.id);
+}
+
+void LoadMap(const std::string& modsFolder, const std::string& id, const M::Manifest& manifest) {
+  const M::MapSpec& spec = *manifest.map;
+  CheckId(&VantreloContentIds::Map, id, spec.id);
+  if (!spec.base || (*spec.base != "Forest" && *spec.base != "Desert")) Fail("unsupported map template");
+  if (spec.hooks) {
+    bool seen[std::size(kMapHooks)] = {};
+    for (const auto& hook : *spec.hooks) {
+      bool known = false;
+      for (std::size_t k = 0; hook && k < std::size(kMapHooks); ++k) {
+        if (*hook != kMapHooks[k]) continue;
+        if (seen[k]) break;
+        seen[k] = known = true;
+      }
+      if (!known) Fail("unsupported map hooks");
+    }
+  }
+  if (!spec.objects ? Given(spec.bundle)
+                    : (spec.objects->empty() || spec.objects->size() > 8 || !M::Text(spec.bundle, 120)))
+    Fail("invalid map objects");
+  const auto files = M::DeclaredFiles(manifest);
+  M::CheckedPackage checked;
+  checked.luaSource = Script(modsFolder, id, files);
+  checked.files["main.lua"] = modsFolder + "/" + id + "/main.lua";
+  checked.files[spec.icon.value_or("")] = M::CheckedFile(modsFolder, id, files, spec.icon, M::MaxImage);
+  for (const auto* texture : {&spec.groundTexture, &spec.wallTexture})
+    if (Given(*texture))
+      checked.files[**texture] = M::CheckedFile(modsFolder, id, files, *texture, M::MaxImage);
+  if (spec.objects)
+    checked.files[*spec.bundle] = M::CheckedFile(modsFolder, id, files, spec.bundle, M::MaxFile);
+  checked.id = id;
+  checked.kind = "map";
+  checked.manifest = manifest;
+  M::checkedPackages.push_back(std::move(checked));
+}
+
+}  // namespace
+
+void AndroidContentMods::Reset() {
+  DataManager::A_DataLoaded.Remove(&AndroidContentMods::Load);
+  checkedPackages.clear();
+}
+
+void AndroidContentMods::Install() {
+  DataManager::makeContentId = [](std::string_view kind, std::string_view packageId,
+                                  std::string_view contentId) {
+    return VantreloContentIds::Make(kind, packageId, contentId);
+  };
+  DataManager::A_DataLoaded.Remove(&AndroidContentMods::Load);
+  DataManager::A_DataLoaded.Add(&AndroidContentMods::Load);
+}
+
+std::string AndroidContentMods::ModsFolder() {
+  return AndroidLuaMods::ModsFolder();
+}
+
+void AndroidContentMods::Load() {
+  DataManager::A_DataLoaded.Remove(&AndroidContentMods::Load);
+  engine::FileSystem& fs = engine::FileSystem::Current();
+  const std::string root = ModsFolder();
+  // A root that is a link could send the reads anywhere.
+  if (fs.IsSymlink(root)) {
+    engine::Log::Warning("Content mods: {0} is a symbolic link; nothing is loaded", root);
+    return;
+  }
+  if (!fs.IsDirectory(root)) return;
+  auto names = fs.ListDirectories(root);
+  if (!names) {
+    engine::Log::Warning("Content mods: cannot read mod directory: {0}", names.message());
+    return;
+  }
+  auto prefs = AndroidLuaMods::ModPreferences();
+  if (!prefs) {
+    engine::Log::Warning("Content mods: cannot read the mod switches: {0}", prefs.error().message);
+    return;
+  }
+  std::vector<std::string> failed;
+  for (const std::string& id : *names) {
+    if (!(*prefs)->getBoolean(id, false)) continue;
+    try {
+      LoadPackage(root, id);
+    } catch (const std::exception& e) {
+      engine::Log::Warning("Content mod skipped: {0}: {1}", id, e.what());
+      failed.push_back(id);
+    }
+  }
+  if (!failed.empty()) ShowLoadFailure(failed);
+}
+
+engine::Result<std::vector<std::pair<std::string, bool>>> AndroidContentMods::ListPackages() {
+  std::vector<std::pair<std::string, bool>> out;
+  engine::FileSystem& fs = engine::FileSystem::Current();
+  const std::string root = ModsFolder();
+  if (!fs.IsDirectory(root)) return out;
+  auto names = fs.ListDirectories(root);
+  if (!names) return names.error();
+  auto prefs = AndroidLuaMods::ModPreferences();
+  if (!prefs) return prefs.error();
+  for (const std::string& id : *names) {
+    if (id.empty() || id[0] == '.') continue;
+    auto stream = fs.OpenUnder(root, id + "/manifest.json");
+    if (stream) {
+      auto bytes = engine::ReadToEnd(**stream, MaxManifest, "manifest.json");
+      if (bytes) {
+        auto read = ReadManifest(engine::DecodeTextFile(*bytes));
+        if (read && *read && ((*read)->api == 1 || (*read)->api == 2)) continue;
+      }
+    }
+    out.emplace_back(id, (*prefs)->getBoolean(id, false));
+  }
+  return out;
+}
+
+void AndroidContentMods::LoadPackage(const std::string& modsFolder, const std::string& id) {
+  // 1. The manifest: a missing, linked, special or oversized one passes silently.
+  auto stream = engine::FileSystem::Current().OpenUnder(modsFolder, id + "/manifest.json");
+  if (!stream) {
+    if (Absent(stream.error().code)) return;
+    Fail(stream.error().message);
+  }
+  auto length = (*stream)->Length();
+  if (!length) Fail(length.error().message);
+  if (*length > MaxManifest) return;
+  auto bytes = engine::ReadToEnd(**stream, MaxManifest, "manifest.json");
+  if (!bytes) {
+    if (bytes.error().code == EFBIG) return;
+    Fail(bytes.error().message);
+  }
+  // 2. Strict UTF-8, then the typed reads.
+  auto text = engine::DecodeUtf8Strict(*bytes);
+  if (!text) Fail(text.error().message);
+  auto read = ReadManifest(*text);
+  if (!read) Fail(read.error().message);
+  // 3. Not a content manifest (stat mods are passed over here).
+  if (!*read || (*read)->api != 3 || (*read)->kind != "content") return;
+  const Manifest& m = **read;
+  // 4. The id and the file count.
+  if (m.id != id || !m.files || m.files->size() < 2 || m.files->size() > 64) Fail("invalid manifest");
+  // 5. The kind of package.
+  if (m.map) {
+    if (m.item || m.character || m.weapon || m.passive) Fail("mixed content definitions are not supported");
+    LoadMap(modsFolder, id, m);
+  } else if (m.item) {
+    if (m.character || m.weapon || m.passive) Fail("mixed content definitions are not supported");
+    LoadItem(modsFolder, id, m);
+  } else if (!m.character) {
+    if (!m.weapon || m.passive) Fail("invalid character manifest");
+    LoadWeapon(modsFolder, id, m);
+  } else {
+    if (m.files->size() < 3 || !m.weapon) Fail("invalid character manifest");
+    LoadCharacter(modsFolder, id, m);
+  }
+}
+
+void AndroidContentMods::ShowLoadFailure(const std::vector<std::string>& failedIds) {
+  std::string names;
+  for (const std::string& id : failedIds) names += (names.empty() ? "" : ", ") + id;
+  engine::PlatformBridge& bridge = engine::PlatformBridge::Instance();
+  auto language = bridge.GetLanguage();
+  const bool spanish = language && *language == "es";
+  std::string title = spanish ? "No se pudieron cargar algunos mods" : "Some mods could not be loaded";
+  std::string message =
+      "Mods: " + names +
+      (spanish
+           ? "\n\nVolvé al launcher para desactivarlos o restaurar una versión anterior en Gestionar mods."
+           : "\n\nReturn to the launcher to disable them or restore a previous version in Manage mods.");
+  engine::Status posted = bridge.RunOnUiThread([title, message] {
+    engine::Status shown = engine::PlatformBridge::Instance().ShowAlertDialog(title, message, "OK");
+    if (!shown) engine::Log::Warning("Could not show mod loading error: {0}", shown.message());
+  });
+  if (!posted) engine::Log::Warning("Could not schedule mod loading error: {0}", posted.message());
+}
+
+bool AndroidContentMods::Text(const std::optional<std::string>& text, int max) {
+  return text && !engine::IsBlank(*text) && engine::Utf16Length(*text) <= max &&
+         text->find('\0') == std::string::npos;
+}
+
+bool AndroidContentMods::Finite(double f, double min, double max) {
+  return std::isfinite(f) && min <= f && f <= max;
+}
+
+bool AndroidContentMods::SafePath(const std::optional<std::string>& path) {
+  if (!path || path->empty() || path->size() > 240 || path->find('\\') != std::string::npos) return false;
+  int segments = 0;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = path->find('/', start);
+    const std::string_view seg =
+        std::string_view(*path).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (++segments > 8 || seg.empty() || seg.size() > 64 || seg == "." || seg == "..") return false;
+    for (char c : seg)
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+            c == '_' || c == '-'))
+        return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+std::map<std::string, AndroidContentMods::FileSpec> AndroidContentMods::DeclaredFiles(
+    const Manifest& manifest) {
+  std::map<std::string, FileSpec> files;
+  for (const auto& f : *manifest.files) {
+    if (!f || !SafePath(f->path) || f->size < 1 || f->size > MaxFile || !f->sha256 ||
+        f->sha256->size() != 64 || !files.emplace(*f->path, *f).second)
+      Fail("invalid file declaration");
+  }
+  return files;
+}
+
+std::string AndroidContentMods::CheckedFile(const std::string& modsFolder, const std::string& id,
+                                            const std::map<std::string, FileSpec>& files,
+                                            const std::optional<std::string>& path, uint64_t limit) {
+  return CheckFile(modsFolder, id, files, path, limit, nullptr);
+}

@@ -1,0 +1,485 @@
+// Content packages under "Mods", loaded inside the data registry's announcement: the silent
+// passes, one failure message per broken package (each made from a good one by one change), the
+// link-free file checks, the failure dialog and the item that registers and plays.
+#include "mods/content/android_content_mods.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/data/data_manager.h"
+#include "core/data/external_data.h"
+#include "engine/crypto/crypto.h"
+#include "engine/io/io.h"
+#include "engine/launch/launch.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
+#include "mods/content/vantrelo_content_ids.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FixtureDir(const std::string& name) {
+  return std::string(QUILLRUN_SOURCE_DIR) + "/tests/mods/fixtures/content/" + name;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Replaces the first `from` in `text`; a test edit that finds nothing is a broken test.
+void ReplaceOnce(std::string& text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << "no " << from;
+  text.replace(at, from.size(), to);
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+class ContentModsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::AppFolders folders;
+    folders.root = data.path();
+    folders.files = data / "files";
+    folders.cache = data / "cache";
+    folders.cacheTmp = data / "cache/tmp";
+    fs::create_directories(folders.files);
+    engine::SetAppFolders(folders);
+    engine::SharedPreferences::ResetAll();
+    engine::PlatformBridge::Instance().Reset();
+    AndroidContentMods::Reset();
+    AndroidContentMods::Install();
+    logToken = engine::Log::AddListener([this](engine::LogLevel level, std::string_view line) {
+      if (line.find("Content mod") != std::string_view::npos ||
+          line.find("mod loading error") != std::string_view::npos)
+        lines.push_back(std::string(level == engine::LogLevel::Warning ? "W " : "I ") + std::string(line));
+    });
+  }
+  void TearDown() override {
+    engine::Log::RemoveListener(logToken);
+    AndroidContentMods::Reset();
+    DataManager::makeContentId = nullptr;
+    engine::SharedPreferences::ResetAll();
+    engine::PlatformBridge::Instance().Reset();
+    engine::SetAppFolders({});
+  }
+
+  std::string Mods() const { return data / "files/Mods"; }
+  // A copy of a good package under another folder name (its id follows), switched on.
+  void Copy(const std::string& fixture, const std::string& as, bool enable = true) {
+    const std::string to = Mods() + "/" + as;
+    fs::create_directories(to);
+    fs::copy(FixtureDir(fixture), to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    if (as != fixture) Edit(as, "\"id\": \"" + fixture + "\"", "\"id\": \"" + as + "\"");
+    if (enable) Enable(as);
+  }
+  void Enable(const std::string& id, bool on = true) {
+    auto prefs = engine::SharedPreferences::Open("quillrun_mod_state");
+    ASSERT_TRUE(prefs);
+    ASSERT_TRUE((*prefs)->edit().putBoolean(id, on).commit());
+  }
+  void Edit(const std::string& folder, const std::string& from, const std::string& to) {
+    std::string text = ReadFile(Mods() + "/" + folder + "/manifest.json");
+    ReplaceOnce(text, from, to);
+    WriteFile(Mods() + "/" + folder + "/manifest.json", text);
+  }
+  // Rewrites a package file and its declared size and digest.
+  void Rewrite(const std::string& folder, const std::string& path, const std::string& bytes) {
+    const std::string file = Mods() + "/" + folder + "/" + path;
+    const std::string old = ReadFile(file);
+    Edit(folder,
+         engine::Format("\"size\": {0},\n      \"sha256\": \"{1}\"", old.size(), engine::Sha256::HexOf(old)),
+         engine::Format("\"size\": {0},\n      \"sha256\": \"{1}\"", bytes.size(),
+                        engine::Sha256::HexOf(bytes)));
+    WriteFile(file, bytes);
+  }
+  // The registry loads and announces; the loader runs inside.
+  void Boot() { ASSERT_TRUE(registry.Load()); }
+  std::vector<std::string> Take() { return std::exchange(lines, {}); }
+  bool Checked(const std::string& id) const {
+    return std::any_of(AndroidContentMods::checkedPackages.begin(), AndroidContentMods::checkedPackages.end(),
+                       [&](const auto& p) { return p.id == id; });
+  }
+
+  testsupport::TempFolder data;
+  DataManager registry;
+  std::vector<std::string> lines;
+  uint64_t logToken = 0;
+};
+
+TEST_F(ContentModsTest, SilentPassesOpenNothingOfADisabledFolderAndLogNothing) {
+  fs::create_directories(Mods() + "/empty");
+  Enable("empty");
+  Copy("charm", "big");
+  WriteFile(Mods() + "/big/manifest.json", std::string(65537, ' '));
+  Copy("charm", "legacy1");
+  Edit("legacy1", "\"api\": 3", "\"api\": 1");
+  Copy("charm", "legacy2");
+  Edit("legacy2", "\"api\": 3", "\"api\": 2");
+  Copy("charm", "nothing");
+  WriteFile(Mods() + "/nothing/manifest.json", "null");
+  Copy("charm", "other");
+  Edit("other", "\"kind\": \"content\"", "\"kind\": \"stat\"");
+  // Switched off: never read, even with a broken manifest.
+  Copy("charm", "off", false);
+  WriteFile(Mods() + "/off/manifest.json", "{ broken");
+  Copy("charm", "off2");
+  Enable("off2", false);
+  WriteFile(Mods() + "/off2/manifest.json", "{ broken");
+
+  engine::PosixFileSystem posix;
+  engine::FaultyFileSystem journal(posix);
+  {
+    engine::ScopedFileSystem scoped(journal);
+    Boot();
+  }
+  EXPECT_EQ(Take(), std::vector<std::string>{});
+  EXPECT_TRUE(AndroidContentMods::checkedPackages.empty());
+  EXPECT_EQ(engine::PlatformBridge::Instance().pendingUiTasks(), 0u);
+  for (const std::string& entry : journal.journal())
+    EXPECT_EQ(entry.find("/off"), std::string::npos) << entry;
+}
+
+// One broken package per row, each made from a good one by one change; all boot together and
+// warn in folder order. An empty message means the package loads.
+TEST_F(ContentModsTest, EachBrokenPackageFailsWithItsMessageAndTheOthersLoad) {
+  struct Row {
+    std::string fixture;
+    std::vector<std::pair<std::string, std::string>> edits;
+    std::string message;
+  };
+  const std::string ids = "Content IDs require lowercase ASCII letters, digits, dot, underscore or hyphen";
+  const std::string charmFile = "\"path\": \"main.lua\"";
+  const std::string hash = "\"sha256\": \"" + std::string(64, 'a') + "\"";
+  const std::string twoFiles =
+      "{\"path\": \"main.lua\", \"size\": 1, " + hash + "}, {\"path\": \"y\", \"size\": 1, " + hash + "}";
+  const std::vector<Row> rows = {
+      {"charm", {{"\"id\": \"r00\"", "\"id\": \"R00\""}}, "invalid manifest"},
+      {"charm",
+       {{"\"api\": 3,", "\"api\": 3, \"weapon\": {},"}},
+       "mixed content definitions are not supported"},
+      {"grove",
+       {{"\"api\": 3,", "\"api\": 3, \"item\": {},"}},
+       "mixed content definitions are not supported"},
+      {"hero", {{"\"files\": [", "\"files\": [" + twoFiles + "], \"old\": ["}}, "invalid character manifest"},
+      {"sparks", {{"\"api\": 3,", "\"api\": 3, \"passive\": {},"}}, "invalid character manifest"},
+      {"hero", {{"\"effect\": \"lightning\"", "\"effect\": \"fireball\""}}, "invalid weapon appearance"},
+      {"hero", {{"\"scale\": 1,\n    \"hat\"", "\"hat\""}}, "invalid content definition"},
+      {"hero", {{"\"idle\": \"Idle\"", "\"idle\": \" \""}}, "invalid movement definition"},
+      {"hero", {{"\"offsetY\": 0.2", "\"offsetY\": 25"}}, "invalid hat anchor"},
+      {"hero", {{"\"perLevel\": [", "\"perLevel\": [], \"old\": ["}}, "invalid passive definition"},
+      {"hero", {{"\"stat\": \"Armor\"", "\"stat\": \"armor\""}}, "invalid per-level bonus"},
+      {"hero", {{"\"stat\": \"Armor\"", "\"stat\": \"MaxHealth\""}}, "invalid per-level bonus"},
+      {"hero", {{"\"stat\": \"Armor\"", "\"stat\": \"3\""}}, ""},
+      {"sparks",
+       {{"\"effect\"", "\"soundClip\": \"Zap\", \"effect\""}},
+       "standalone weapon sound bundle unsupported"},
+      {"sparks", {{"\"effect\": \"lightning\"", "\"effect\": \"Lightning\""}}, "invalid weapon definition"},
+      {"sparks", {{"\"damage\": 12", "\"damage\": 1e400"}}, "invalid weapon definition"},
+      {"charm", {{"\"rarity\": \"Common\"", "\"rarity\": \"common\""}}, "invalid item definition"},
+      {"charm", {{"\"rarity\": \"Common\"", "\"rarity\": \"0\""}}, "invalid item definition"},
+      {"charm", {{"\"name\": \"Lucky Charm\"", "\"name\": \"" + Repeat("é", 80) + "\""}}, ""},
+      {"charm",
+       {{"\"name\": \"Lucky Charm\"", "\"name\": \"" + Repeat("𝄞", 41) + "\""}},
+       "invalid item definition"},
+      {"charm", {{"\"name\": \"Lucky Charm\"", "\"name\": \"\u3000\u3000\""}}, "invalid item definition"},
+      {"charm", {{"\"tick\"", Repeat("\"on_hit\", ", 8) + "\"tick\""}}, "too many item hooks"},
+      {"charm", {{"\"tick\"", "\"tick\", \"tick\""}}, "invalid or duplicate item hook"},
+      {"charm", {{"\"tick\"", "\"Tick\""}}, "invalid or duplicate item hook"},
+      {"charm",
+       {{"\"bonuses\": [", "\"bonuses\": [], \"old\": ["}, {"\"tick\"", "\"level_up\""}},
+       "item needs bonuses or an active hook"},
+      {"charm", {{"\"bonuses\": [", "\"bonuses\": [], \"old\": ["}}, ""},
+      {"charm", {{"\"mode\": \"Flat\"", "\"mode\": \"Multiplication\""}}, "invalid item bonus"},
+      {"charm", {{"\"mode\": \"Flat\"", "\"mode\": \"flat\""}}, "invalid item bonus"},
+      {"charm", {{"\"mode\": \"Flat\"", "\"mode\": \"2\""}}, "invalid item bonus"},
+      {"charm", {{"\"amount\": 2", "\"amount\": 10.5"}}, "invalid item bonus"},
+      {"charm", {{"\"item\": {\n    \"id\": \"charm\"", "\"item\": {\n    \"id\": \"Charm\""}}, ids},
+      {"grove", {{"\"base\": \"Forest\"", "\"base\": \"Hell\""}}, "unsupported map template"},
+      {"grove", {{"\"stage_spawn_multiplier\"", "\"tick\""}}, "unsupported map hooks"},
+      {"grove", {{"\"base\"", "\"bundle\": \"objects.bundle\", \"base\""}}, "invalid map objects"},
+      {"charm", {{charmFile, "\"path\": \"../x\""}}, "invalid file declaration"},
+      {"charm",
+       {{"\"path\": \"icons/charm.png\"", "\"path\": \"icons//charm.png\""}},
+       "invalid file declaration"},
+      {"charm",
+       {{"\"path\": \"icons/charm.png\"", "\"path\": \"icons/./charm.png\""}},
+       "invalid file declaration"},
+      {"charm",
+       {{"\"path\": \"icons/charm.png\"", "\"path\": \"icons\\\\charm.png\""}},
+       "invalid file declaration"},
+      {"charm",
+       {{"\"path\": \"icons/charm.png\"", "\"path\": \"/icons/charm.png\""}},
+       "invalid file declaration"},
+      {"charm",
+       {{"\"path\": \"icons/charm.png\"", "\"path\": \"a/b/c/d/e/f/g/h/i\""}},
+       "invalid file declaration"},
+      {"charm", {{"\"sha256\": \"f", "\"sha256\": \"ff"}}, "invalid file declaration"},
+      {"charm",
+       {{"\"icon\": \"icons/charm.png\"", "\"icon\": \"icons/other.png\""}},
+       "missing declared file"},
+      {"charm", {{"\"size\": 79", "\"size\": 78"}}, "content size mismatch"},
+      {"charm", {{"\"sha256\": \"f1", "\"sha256\": \"f2"}}, "content hash mismatch"},
+      {"charm",
+       {{"\"sha256\": \"f197bd0d34416dfe9c0d2e1939efb2b677d1dff2e9c9e18bed0fb906ff635105\"",
+         "\"sha256\": \"F197BD0D34416DFE9C0D2E1939EFB2B677D1DFF2E9C9E18BED0FB906FF635105\""}},
+       ""},
+      // A declared file that no rule reads is never opened, so it need not exist.
+      {"charm",
+       {{"\"files\": [", "\"files\": [{\"path\": \"notes.txt\", \"size\": 9, \"sha256\": \"" +
+                             std::string(64, '0') + "\"},"}},
+       ""},
+      {"sparks", {{"\"icon\": \"icon.png\",", ""}}, "missing declared file"},
+      {"grove", {}, ""},
+      {"sparks", {}, ""},
+      {"hero", {}, ""},
+  };
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string id = engine::Format("r{0}", i < 10 ? "0" + std::to_string(i) : std::to_string(i));
+    Copy(rows[i].fixture, id);
+    for (const auto& [from, to] : rows[i].edits) Edit(id, from, to);
+    if (rows[i].message.empty()) {
+      if (rows[i].fixture == "charm") expected.push_back("I Content mod loaded: " + id + " item=charm");
+    } else {
+      expected.push_back("W Content mod skipped: " + id + ": " + rows[i].message);
+    }
+  }
+  Boot();
+  EXPECT_EQ(Take(), expected);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string id = engine::Format("r{0}", i < 10 ? "0" + std::to_string(i) : std::to_string(i));
+    if (rows[i].fixture != "charm") EXPECT_EQ(Checked(id), rows[i].message.empty()) << id;
+  }
+}
+
+TEST_F(ContentModsTest, ScriptLimitsBadTextAndFilesThatAreNotPlainFiles) {
+  Copy("charm", "a-fits");
+  Rewrite("a-fits", "main.lua", "function tick(args) return 1 end\n" + std::string(65536 - 33, '-'));
+  Copy("charm", "b-long");
+  Rewrite("b-long", "main.lua", "function tick(args) return 1 end\n" + std::string(65537 - 33, '-'));
+  Copy("charm", "c-nul");
+  Rewrite("c-nul", "main.lua", std::string("function tick(args) return 1 end\n--\0\n", 37));
+  Copy("charm", "d-bad-utf8");
+  Edit("d-bad-utf8", "\"Lucky Charm\"", "\"Lucky \xC3\x28 Charm\"");
+  Copy("charm", "e-dupkey");
+  Edit("e-dupkey", "\"api\": 3,", "\"api\": 3, \"id\": \"e-dupkey\",");
+  Copy("charm", "f-files");
+  Edit("f-files", "\"files\": [", "\"files\": \"main.lua\", \"old\": [");
+  Copy("charm", "g-wrong-int");
+  Edit("g-wrong-int", "\"maxAmount\": 10,", "\"maxAmount\": 4294967299,");
+  // The script is a link to an outside file of the declared size and digest.
+  Copy("charm", "h-linked");
+  const std::string outside = data / "outside.lua";
+  fs::copy_file(Mods() + "/h-linked/main.lua", outside);
+  fs::remove(Mods() + "/h-linked/main.lua");
+  fs::create_symlink(outside, Mods() + "/h-linked/main.lua");
+  // The icon is a FIFO: refused without waiting for a writer.
+  Copy("charm", "i-fifo");
+  fs::remove(Mods() + "/i-fifo/icons/charm.png");
+  ASSERT_EQ(::mkfifo((Mods() + "/i-fifo/icons/charm.png").c_str(), 0600), 0);
+  // A linked package folder and a linked manifest pass silently.
+  fs::create_directory_symlink(FixtureDir("charm"), Mods() + "/j-linked-folder");
+  Enable("j-linked-folder");
+  Copy("charm", "k-linked-manifest");
+  fs::rename(Mods() + "/k-linked-manifest/manifest.json", data / "manifest.json");
+  fs::create_symlink(data / "manifest.json", Mods() + "/k-linked-manifest/manifest.json");
+
+  Boot();
+  const auto got = Take();
+  ASSERT_EQ(got.size(), 9u) << ::testing::PrintToString(got);
+  EXPECT_EQ(got[0], "I Content mod loaded: a-fits item=charm");
+  EXPECT_EQ(got[1], "W Content mod skipped: b-long: missing declared file");
+  EXPECT_EQ(got[2], "W Content mod skipped: c-nul: invalid Lua source");
+  EXPECT_EQ(got[3].rfind("W Content mod skipped: d-bad-utf8: invalid UTF-8", 0), 0u) << got[3];
+  EXPECT_NE(got[4].find("duplicate key \"id\""), std::string::npos) << got[4];
+  EXPECT_NE(got[5].find("\"files\""), std::string::npos) << got[5];
+  EXPECT_NE(got[6].find("\"item.maxAmount\""), std::string::npos) << got[6];
+  EXPECT_EQ(got[7], "W Content mod skipped: h-linked: content size mismatch");
+  EXPECT_EQ(got[8], "W Content mod skipped: i-fifo: content size mismatch");
+}
+
+TEST_F(ContentModsTest, FailedPackagesShareOneDialogInTheDeviceLanguage) {
+  struct Row {
+    std::string language;
+    std::string title, text;
+  };
+  const std::vector<Row> rows = {
+      {"en", "Some mods could not be loaded",
+       "Mods: a, b\n\nReturn to the launcher to disable them or restore a previous version in Manage mods."},
+      {"es", "No se pudieron cargar algunos mods",
+       "Mods: a, b\n\nVolvé al launcher para desactivarlos o restaurar una versión anterior en Gestionar "
+       "mods."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.language);
+    fs::remove_all(Mods());
+    AndroidContentMods::Reset();
+    AndroidContentMods::Install();
+    engine::PlatformBridge::Instance().Reset();
+    engine::PlatformBridge::Instance().SetLanguage(row.language);
+    Copy("charm", "b");
+    Edit("b", "\"size\": 79", "\"size\": 80");
+    Copy("charm", "a");
+    Edit("a", "\"rarity\": \"Common\"", "\"rarity\": \"Mythic\"");
+    Copy("charm", "c");
+    DataManager fresh;
+    ASSERT_TRUE(fresh.Load());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"W Content mod skipped: a: invalid item definition",
+                                                "W Content mod skipped: b: content size mismatch",
+                                                "I Content mod loaded: c item=charm"}));
+    // The dialog opens from the UI thread's queue, after the announcement.
+    auto& bridge = engine::PlatformBridge::Instance();
+    EXPECT_TRUE(bridge.dialogs().empty());
+    bridge.RunUiTasks();
+    ASSERT_EQ(bridge.dialogs().size(), 1u);
+    EXPECT_EQ(bridge.dialogs()[0].title, row.title);
+    EXPECT_EQ(bridge.dialogs()[0].message, row.text);
+    EXPECT_EQ(bridge.dialogs()[0].button, "OK");
+    // Once per process: a later announcement loads nothing.
+    ASSERT_TRUE(fresh.Load());
+    bridge.RunUiTasks();
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    EXPECT_EQ(bridge.dialogs().size(), 1u);
+  }
+}
+
+TEST_F(ContentModsTest, PlatformFailuresAreLoggedAndTheGameGoesOn) {
+  Copy("charm", "a");
+  Edit("a", "\"size\": 79", "\"size\": 80");
+  auto& bridge = engine::PlatformBridge::Instance();
+
+  bridge.FailCall(engine::BridgeCall::RunOnUiThread, "no UI thread");
+  Boot();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"W Content mod skipped: a: content size mismatch",
+                                              "W Could not schedule mod loading error: no UI thread"}));
+
+  bridge.Reset();
+  AndroidContentMods::Install();
+  bridge.FailCall(engine::BridgeCall::ShowAlertDialog, "no window");
+  Boot();
+  bridge.RunUiTasks();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"W Content mod skipped: a: content size mismatch",
+                                              "W Could not show mod loading error: no window"}));
+  EXPECT_TRUE(bridge.dialogs().empty());
+
+  // Without the switches nothing loads, and that is said once.
+  bridge.Reset();
+  Copy("charm", "good");
+  AndroidContentMods::Install();
+  bridge.FailCall(engine::BridgeCall::GetSharedPreferences, "no preferences");
+  Boot();
+  const auto got = Take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_NE(got[0].find("no preferences"), std::string::npos) << got[0];
+  EXPECT_EQ(bridge.pendingUiTasks(), 0u);
+}
+
+TEST_F(ContentModsTest, AModsFolderThatIsALinkOrAFileLoadsNothing) {
+  testsupport::TempFolder elsewhere;
+  fs::create_directories(elsewhere / "charm");
+  fs::copy(FixtureDir("charm"), elsewhere / "charm", fs::copy_options::recursive);
+  fs::create_directory_symlink(elsewhere.path(), Mods());
+  Enable("charm");
+  Boot();
+  std::shared_ptr<ItemData> item;
+  EXPECT_FALSE(registry.TryGetItem(static_cast<EItem>(VantreloContentIds::Item("charm", "charm")), item));
+  fs::remove(Mods());
+
+  WriteFile(Mods(), "not a folder");
+  AndroidContentMods::Install();
+  Boot();
+  const auto got = Take();
+  EXPECT_TRUE(std::none_of(got.begin(), got.end(), [](const std::string& l) {
+    return l.find("Content mod loaded") != std::string::npos;
+  }));
+}
+
+TEST_F(ContentModsTest, TheItemRegistersWholeWithItsPackageRecord) {
+  Copy("charm", "charm");
+  Boot();
+  EXPECT_EQ(Take(), std::vector<std::string>{"I Content mod loaded: charm item=charm"});
+  std::shared_ptr<ItemData> found;
+  ASSERT_TRUE(registry.TryGetItem(static_cast<EItem>(VantreloContentIds::Item("charm", "charm")), found));
+  auto item = std::dynamic_pointer_cast<VantreloItemData>(found);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->externalId, "charm:charm");
+  EXPECT_EQ(item->GetName(), "Lucky Charm");
+  EXPECT_EQ(item->GetDescription(), "Each charm adds 2 armor.");
+  EXPECT_EQ(item->icon, Mods() + "/charm/icons/charm.png");
+  EXPECT_EQ(item->rarity, EItemRarity::Common);
+  EXPECT_TRUE(item->inItemPool);
+  EXPECT_EQ(item->maxAmount, 10);
+  ASSERT_TRUE(item->bonuses);
+  ASSERT_EQ(item->bonuses->size(), 1u);
+  EXPECT_EQ((*item->bonuses)[0].stat, EStat::Armor);
+  EXPECT_EQ((*item->bonuses)[0].modifyType, EStatModifyType::Flat);
+  EXPECT_EQ((*item->bonuses)[0].perStack, 2);
+  EXPECT_TRUE(item->luaTick);
+  EXPECT_FALSE(item->luaOnHit);
+  EXPECT_EQ(item->luaSource, ReadFile(FixtureDir("charm/main.lua")));
+  // The loader never writes into "Mods".
+  EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Mods()), fs::recursive_directory_iterator()), 5);
+
+  // Checked packages of the other kinds keep what their checks read.
+  AndroidContentMods::Reset();
+  Copy("hero", "hero");
+  Copy("grove", "grove");
+  AndroidContentMods::Install();
+  DataManager again;
+  ASSERT_TRUE(again.Load());
+  ASSERT_EQ(AndroidContentMods::checkedPackages.size(), 2u);
+  const auto& grove = AndroidContentMods::checkedPackages[0];
+  EXPECT_EQ(grove.kind, "map");
+  EXPECT_EQ(grove.files.at("icon.png"), Mods() + "/grove/icon.png");
+  const auto& hero = AndroidContentMods::checkedPackages[1];
+  EXPECT_EQ(hero.kind, "character");
+  EXPECT_EQ(hero.passiveStats, (std::vector<EStat>{EStat::Armor, EStat::MaxHealth}));
+  EXPECT_EQ(hero.passivePerLevel, (std::vector<float>{0.02f, 0.01f}));
+  EXPECT_EQ(hero.files.size(), 3u);
+}
+
+TEST(ContentRules, TextNumbersAndPaths) {
+  EXPECT_TRUE(AndroidContentMods::Text(std::string("a"), 1));
+  EXPECT_FALSE(AndroidContentMods::Text(std::nullopt, 10));
+  EXPECT_FALSE(AndroidContentMods::Text(std::string(""), 10));
+  EXPECT_FALSE(AndroidContentMods::Text(std::string(" \t\u2028\u00a0"), 10));
+  EXPECT_FALSE(AndroidContentMods::Text(std::string("a\0b", 3), 10));
+  EXPECT_TRUE(AndroidContentMods::Text(Repeat("é", 80), 80));
+  EXPECT_FALSE(AndroidContentMods::Text(Repeat("𝄞", 41), 80));
+  EXPECT_TRUE(AndroidContentMods::Text(Repeat("𝄞", 40), 80));
+  EXPECT_TRUE(AndroidContentMods::Finite(0.01, 0.01, 10));
+  EXPECT_FALSE(AndroidContentMods::Finite(std::nan(""), 0, 1));
+  EXPECT_FALSE(AndroidContentMods::Finite(INFINITY, 0, INFINITY));
+  EXPECT_FALSE(AndroidContentMods::Finite(10.0001, 0, 10));
+  for (const char* good : {"a", ".hidden", "a/b/c/d/e/f/g/h", "x-y_z.9"})
+    EXPECT_TRUE(AndroidContentMods::SafePath(std::string(good))) << good;
+  for (const char* bad : {"", "a//b", "./a", "a/..", "a\\b", "/x", "a/b/c/d/e/f/g/h/i", "a b", "é", "C:x"})
+    EXPECT_FALSE(AndroidContentMods::SafePath(std::string(bad))) << bad;
+  EXPECT_FALSE(AndroidContentMods::SafePath(std::string(241, 'a')));
+  EXPECT_FALSE(AndroidContentMods::SafePath(std::string(65, 'a')));
+}
+
+}  // namespace

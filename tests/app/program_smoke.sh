@@ -112,6 +112,47 @@ if grep -Eq "Lua mod [a-z]+: (disabled|package)" "$log"; then fail "a disabled m
 grep -q "Shrines spawned: map=Forest" "$log" || fail "the run with stat mods played no stage"
 cmp -s "$work/mods1.out" "$work/mods2.out" || fail "two runs with stat mods and one seed differ: $(cat "$work/mods1.out" "$work/mods2.out")"
 
+# Content packages, through the mod manager beside the program: the good archives install and are
+# switched on; copies of charm broken by one change each are copied in and switched on. The boot
+# reaches the main menu, each broken one is skipped once in folder order and named in the one
+# dialog, charm loads, the program exits 0 and nothing under Mods changes.
+mods_bin="$(dirname "$bin")/quillrun-mods"
+archives="$(cd "$(dirname "$0")/../mods/fixtures/content-archives" && pwd)"
+cfixtures="$(cd "$(dirname "$0")/../mods/fixtures/content" && pwd)"
+cdata="$work/content"
+for a in charm grove hero sparks; do
+  "$mods_bin" install "$archives/$a.zip" --enable --data-dir "$cdata" >"$work/out" 2>&1 ||
+    fail "quillrun-mods install $a exited $?: $(cat "$work/out")"
+  grep -qx "Installed: $a" "$work/out" || fail "quillrun-mods install $a said: $(cat "$work/out")"
+done
+"$mods_bin" install "$archives/charm.zip" --data-dir "$cdata" >"$work/out" 2>&1
+[ $? -eq 1 ] || fail "installing charm twice did not exit 1"
+grep -qx "Install failed: Mod ID already installed" "$work/out" || fail "installing charm twice said: $(cat "$work/out")"
+"$mods_bin" frobnicate --data-dir "$cdata" >"$work/out" 2>&1
+[ $? -eq 2 ] || fail "an unknown quillrun-mods command did not exit 2"
+cmods="$cdata/files/Mods"
+breakcopy() {  # id, text, replacement
+  cp -r "$cfixtures/charm" "$cmods/$1"
+  sed -i "s/\"id\": \"charm\",/\"id\": \"$1\",/; s/$2/$3/" "$cmods/$1/manifest.json"
+  "$mods_bin" enable "$1" --data-dir "$cdata" >/dev/null || fail "quillrun-mods enable $1 failed"
+}
+breakcopy broken-a '"rarity": "Common"' '"rarity": "Mythic"'
+breakcopy broken-b '"size": 79' '"size": 80'
+"$mods_bin" list --data-dir "$cdata" >"$work/out" 2>&1 || fail "quillrun-mods list exited $?"
+[ "$(cat "$work/out")" = "$(printf 'broken-a On\nbroken-b On\ncharm On\ngrove On\nhero On\nsparks On')" ] ||
+  fail "quillrun-mods list said: $(cat "$work/out")"
+before=$(cd "$cmods" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+%s | awk '{print $1, $5, $6, $7}'; find . -type f -print0 | sort -z | xargs -0 sha256sum)
+timeout 120 "$bin" --headless --frames 240 --data-dir "$cdata" >"$work/out" 2>&1 || fail "the run with content packages exited $?: $(cat "$work/out")"
+clog="$cdata/logs/quillrun.log"
+[ "$(grep -o 'Content mod skipped: [a-z-]*' "$clog" | tr '\n' ' ')" = "Content mod skipped: broken-a Content mod skipped: broken-b " ] ||
+  fail "the broken packages were not skipped once each in order: $(grep 'Content mod' "$clog")"
+grep -q "Content mod loaded: charm item=charm" "$clog" || fail "charm did not load: $(grep 'Content mod' "$clog")"
+[ "$(grep -c 'Alert dialog: Some mods could not be loaded: Mods: broken-a, broken-b' "$clog")" -eq 1 ] ||
+  fail "no single dialog naming the broken packages: $(grep 'Alert dialog' "$clog")"
+grep -q "Mods menu initialized" "$clog" || fail "the run with content packages did not reach the main menu"
+after=$(cd "$cmods" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+%s | awk '{print $1, $5, $6, $7}'; find . -type f -print0 | sort -z | xargs -0 sha256sum)
+[ "$before" = "$after" ] || fail "the run with content packages changed something under Mods"
+
 # The test run's items: an unknown name or a count that is not a whole number above 0 is refused
 # the same way; a known list is held from the start (the log says how many kinds).
 for items in "Nothing" "Zorver:0" "Zorver:x"; do

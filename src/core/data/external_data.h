@@ -72,12 +72,13 @@ class VantreloExternalCharacterData : public CharacterData {
   std::string GetInternalName() const override { return externalId; }
 };
 
-// A content character's passive: per-level stat bonuses, perLevel[i] belonging to stats[i].
-struct VantreloLevelPassiveData : PassiveData {
+// A content character's passive: per level, a Flat bonus of perLevel[i] x the level on stats[i].
+class VantreloLevelPassiveData : public PassiveData {
+ public:
   std::string displayName;
   std::string description;
   std::vector<EStat> stats;
-  std::vector<float> perLevel;
+  std::vector<float> perLevel;  // the same length as stats
 
   std::string GetName() const override { return displayName; }
   std::string GetDescription() const override { return description; }
@@ -106,12 +107,3 @@ class VantreloExternalMapData : public MapData {
 
 // A script is present, without NUL and at most 64 KiB of UTF-8.
 bool IsValidLuaSource(const std::string& source);
-
-// A content character's passive: per level, a Flat bonus of perLevel[i] x the level on stats[i].
-class VantreloLevelPassiveData : public PassiveData {
- public:
-  std::string displayName;
-  std::string description;
-  std::vector<EStat> stats;
-  std::vector<float> perLevel;  // the same length as stats
-};

@@ -1,7 +1,6 @@
 // The desktop's alert dialogs: a modal box over every game canvas, kept across scene loads.
 #include "engine/app/app.h"
 #include "engine/core/core.h"
-#include "engine/input/input.h"
 #include "engine/launch/launch.h"
 #include "engine/ui/ui.h"
 
@@ -33,42 +32,52 @@ Label* AddLabel(Transform& parent, const std::string& name, const std::string& t
 }  // namespace
 
 // One open dialog. The full-screen shade under the box takes every click, so nothing behind it
-// reacts; OK (a click, Return or the pad's submit) closes it, and the selection the dialog took
-// goes back to what it was.
+// reacts; OK (a click, or Return and the pad's submit on the selected button) closes it. The box goes
+// at once; the selection goes back to what the game last selected a frame later, so the press that
+// closed the dialog reaches nothing behind it.
 class DesktopAlertDialog : public Component {
  public:
   Handle<GameObject> previousSelection;
   Handle<Button> ok;
+  Handle<GameObject> content;  // the shade and the box
 
   void Update() override {
-    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
-        Input::GetKeyDown(KeyCode::JoystickButton0))
-      Close();
-    // Keep the OK button selected while the dialog is up.
-    if (EventSystem* es = EventSystem::current();
-        es && ok && es->currentSelectedGameObject() != &ok->gameObject())
-      es->SetSelectedGameObject(&ok->gameObject());
+    EventSystem* es = EventSystem::current();
+    if (closing_) {
+      if (es) es->SetSelectedGameObject(previousSelection.get());
+      Destroy(&gameObject());
+      return;
+    }
+    // The dialog keeps the selection while it is up; what the game selects meanwhile (a menu that
+    // loaded under it) is what it gets back.
+    if (!es || !ok) return;
+    GameObject* current = es->currentSelectedGameObject();
+    if (current == &ok->gameObject()) return;
+    if (current) previousSelection = current;
+    es->SetSelectedGameObject(&ok->gameObject());
   }
 
   void Close() {
-    if (closed_) return;
-    closed_ = true;
-    gameObject().SetActive(false);
-    if (EventSystem* es = EventSystem::current()) es->SetSelectedGameObject(previousSelection.get());
-    Destroy(&gameObject());
+    if (closing_) return;
+    closing_ = true;
+    if (GameObject* c = content.get()) c->SetActive(false);
+    if (EventSystem* es = EventSystem::current()) es->SetSelectedGameObject(nullptr);
   }
+  bool closing() const { return closing_; }
 
  private:
-  bool closed_ = false;
+  bool closing_ = false;
 };
 
 void ShowDesktopDialog(const DialogRecord& dialog) {
   Canvas* canvas = ui::CreateCanvas("Alert dialog", kDialogSortingOrder);
   DontDestroyOnLoad(&canvas->gameObject());
-  Image* shade = ui::CreateChild<Image>(canvas->transform(), "Shade");
+  RectTransform* content = ui::CreateChild<RectTransform>(canvas->transform(), "Dialog");
+  content->Stretch();
+  Image* shade = ui::CreateChild<Image>(content->transform(), "Shade");
   shade->rectTransform()->Stretch();
   shade->color = Color(0, 0, 0, 0.6f);
-  Image* box = ui::CreateChild<Image>(canvas->transform(), "Box");
+  Image* box = ui::CreateChild<Image>(content->transform(), "Box");
   Place(*box->rectTransform(), {0, 0}, {1100, 520});
   box->color = Color(0.93f, 0.93f, 0.9f, 1);
   box->raycastTarget = false;
@@ -92,6 +101,7 @@ void ShowDesktopDialog(const DialogRecord& dialog) {
 
   DesktopAlertDialog* d = canvas->gameObject().AddComponent<DesktopAlertDialog>();
   d->ok = ok;
+  d->content = &content->gameObject();
   Handle<DesktopAlertDialog> self = d;
   ok->AddListener([self] {
     if (DesktopAlertDialog* s = self.get()) s->Close();

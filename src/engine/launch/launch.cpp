@@ -1,5 +1,6 @@
 #include "engine/launch/launch.h"
 
+#include "engine/log/log.h"
 #include "engine/text/text.h"
 
 namespace engine {
@@ -325,6 +326,7 @@ void PlatformBridge::RunUiTasks() {
 
 Status PlatformBridge::ShowAlertDialog(std::string title, std::string message, std::string button) {
   if (auto s = Attempt(BridgeCall::ShowAlertDialog, title); !s) return s;
+  Log::Info("Alert dialog: {0}: {1}", title, EscapeControl(message));
   dialogs_.push_back(DialogRecord{std::move(title), std::move(message), std::move(button)});
   if (dialogHost_) dialogHost_(dialogs_.back());
   return {};

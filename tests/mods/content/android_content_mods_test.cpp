@@ -306,10 +306,12 @@ TEST_F(ContentModsTest, ScriptLimitsBadTextAndFilesThatAreNotPlainFiles) {
   Copy("charm", "k-linked-manifest");
   fs::rename(Mods() + "/k-linked-manifest/manifest.json", data / "manifest.json");
   fs::create_symlink(data / "manifest.json", Mods() + "/k-linked-manifest/manifest.json");
+  // The installer takes an upper-case package id; content ids do not.
+  Copy("charm", "l-Upper");
 
   Boot();
   const auto got = Take();
-  ASSERT_EQ(got.size(), 9u) << ::testing::PrintToString(got);
+  ASSERT_EQ(got.size(), 10u) << ::testing::PrintToString(got);
   EXPECT_EQ(got[0], "I Content mod loaded: a-fits item=charm");
   EXPECT_EQ(got[1], "W Content mod skipped: b-long: missing declared file");
   EXPECT_EQ(got[2], "W Content mod skipped: c-nul: invalid Lua source");
@@ -319,6 +321,10 @@ TEST_F(ContentModsTest, ScriptLimitsBadTextAndFilesThatAreNotPlainFiles) {
   EXPECT_NE(got[6].find("\"item.maxAmount\""), std::string::npos) << got[6];
   EXPECT_EQ(got[7], "W Content mod skipped: h-linked: content size mismatch");
   EXPECT_EQ(got[8], "W Content mod skipped: i-fifo: content size mismatch");
+  EXPECT_EQ(got[9],
+            "W Content mod skipped: l-Upper: Content IDs require lowercase ASCII letters, digits, dot, "
+            "underscore or "
+            "hyphen");
 }
 
 TEST_F(ContentModsTest, FailedPackagesShareOneDialogInTheDeviceLanguage) {

@@ -300,6 +300,21 @@ TEST_F(ContentArchiveTest, AFailureAtEveryCreateWriteAndRenameLeavesNoHalfPackag
   EXPECT_GE(failures, 6);
 }
 
+// The archives the program's own check installs are the fixture folders, file for file.
+TEST_F(ContentArchiveTest, TheShippedFixtureArchivesInstallAsTheirFolders) {
+  const std::string fixtures = std::string(QUILLRUN_SOURCE_DIR) + "/tests/mods/fixtures/";
+  for (const char* name : {"charm", "grove", "hero", "sparks"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(fixtures + "content-archives/" + name + ".zip", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto installed = Install(bytes.str());
+    ASSERT_TRUE(installed) << installed.error().message;
+    EXPECT_EQ(*installed, name);
+    EXPECT_EQ(Tree(root() + "/" + name), Tree(fixtures + "content/" + name));
+  }
+}
+
 TEST(ContentArchiveRules, IdsPathsAndDigests) {
   for (const char* id : {"a", "Charm", "9-x.y_z"}) EXPECT_TRUE(VantreloContentArchive::ValidId(id)) << id;
   EXPECT_TRUE(VantreloContentArchive::ValidId(std::string(64, 'a')));

@@ -1,0 +1,246 @@
+// Content packages in the real program: a good item installed from its archive and switched on,
+// broken packages copied in and switched on, and the program's own boot. The broken ones are
+// skipped in folder order and named in one dialog, the item loads and plays in a run, and nothing
+// is written under "Mods". In the window the dialog is a modal box over the menu until OK.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_boot.h"
+#include "core/data/data_manager.h"
+#include "core/data/external_data.h"
+#include "core/stats/player_stats_new.h"
+#include "core/stats/stat_inventory.h"
+#include "engine/app/app.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/launch/launch.h"
+#include "engine/loop/loop.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "items/item_inventory.h"
+#include "mods/content/android_content_mods.h"
+#include "mods/content/vantrelo_content_archive.h"
+#include "mods/content/vantrelo_content_ids.h"
+#include "player/my_player.h"
+#include "run/boot/run_hooks.h"
+#include "run/boot/window_run.h"
+#include "run/inventory/player_inventory.h"
+#include "run/offers/run_unlockables.h"
+#include "run/run/game_manager.h"
+#include "run/run/map_controller.h"
+#include "support/engine_fixture.h"
+#include "support/gl_guard.h"
+#include "support/png_file.h"
+#include "support/real_boot.h"
+#include "support/temp_folder.h"
+#include "support/zip_writer.h"
+#include "ui/menus/main_menu.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::KeyCode;
+
+constexpr int kWidth = 1280, kHeight = 720;
+const std::string kFixtures = std::string(QUILLRUN_SOURCE_DIR) + "/tests/mods/fixtures/content";
+
+std::vector<std::string> Tree(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    std::string line = fs::relative(e.path(), folder).generic_string();
+    if (e.is_regular_file()) line += "=" + std::to_string(fs::file_size(e.path()));
+    out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+template <class P>
+float Share(const testsupport::PngImage& image, engine::Rect r, P pred) {
+  int n = 0, all = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+      const uint8_t* p = image.At(x, image.height - 1 - y);
+      n += pred(Rgb{p[0], p[1], p[2]}) ? 1 : 0;
+      ++all;
+    }
+  return all ? static_cast<float>(n) / all : 0;
+}
+
+bool Near(Rgb c, int r, int g, int b, int tolerance = 14) {
+  return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+class ContentModsRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
+    engine::PlatformBridge::Instance().Reset();
+    engine::PlatformBridge::Instance().SetFolders(temp / "files", temp / "cache");
+    fs::create_directories(temp / "cache");
+    engine::InstallPlatformLoopHooks();
+  }
+  void TearDown() override {
+    engine::PlatformBridge::Instance().Reset();
+    testsupport::EndRealBootTest();
+    InstallRunHooks();
+  }
+
+  std::string Mods() const { return temp / "files/Mods"; }
+  void Enable(const std::string& id) {
+    auto prefs = engine::SharedPreferences::Open("quillrun_mod_state");
+    ASSERT_TRUE(prefs);
+    ASSERT_TRUE((*prefs)->edit().putBoolean(id, true).commit());
+  }
+  // charm from its archive; two broken copies of it, each broken by one change.
+  void InstallPackages() {
+    const std::string archive =
+        testsupport::WriteZip(testsupport::EntriesOfFolder(kFixtures + "/charm", "", false));
+    engine::MemoryInputStream stream(archive);
+    auto installed = VantreloContentArchive::Install(&stream, Mods());
+    ASSERT_TRUE(installed) << installed.error().message;
+    Enable("charm");
+    for (const auto& [id, from, to] : {std::tuple<std::string, std::string, std::string>{
+                                           "broken-a", "\"rarity\": \"Common\"", "\"rarity\": \"Mythic\""},
+                                       {"broken-b", "\"size\": 79", "\"size\": 80"}}) {
+      fs::create_directories(Mods() + "/" + id);
+      fs::copy(kFixtures + "/charm", Mods() + "/" + id, fs::copy_options::recursive);
+      std::ifstream in(Mods() + "/" + id + "/manifest.json");
+      std::stringstream s;
+      s << in.rdbuf();
+      std::string text = s.str();
+      text.replace(text.find("\"id\": \"charm\""), 13, "\"id\": \"" + id + "\"");
+      text.replace(text.find(from), from.size(), to);
+      std::ofstream(Mods() + "/" + id + "/manifest.json", std::ios::trunc) << text;
+      Enable(id);
+    }
+    engine::SharedPreferences::ResetAll();
+  }
+  void Launch(bool window) {
+    GameBootOptions options;
+    options.contentDir = testsupport::ContentDir();
+    options.headless = !window;
+    options.width = kWidth;
+    options.height = kHeight;
+    ASSERT_EQ(BootGame(options), 0);
+    if (window) QR_NEED_OFFSCREEN_GL();
+    engine::Engine::SetVirtualRealTime(true);
+    device = testsupport::UseScriptedInput();
+    for (int i = 0; i < 60 * 20 && !MapController::IsMainMenu(); ++i) Frames(1);
+    ASSERT_TRUE(MapController::IsMainMenu());
+    ASSERT_TRUE(WindowRun::Start());
+    Frames(40);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0 / 60);
+  }
+  void Key(KeyCode key) {
+    device->Press(key);
+    Frames(1);
+    device->Release(key);
+    Frames(8);
+  }
+
+  testsupport::TempFolder temp;
+  engine::ScriptedInput* device = nullptr;
+};
+
+TEST_F(ContentModsRunTest, BrokenPackagesShareOneDialogAndTheItemPlaysInARun) {
+  InstallPackages();
+  if (HasFatalFailure()) return;
+  const auto before = Tree(Mods());
+  testsupport::LogCapture log;
+  Launch(false);
+  if (HasFatalFailure()) return;
+  std::vector<std::string> content;
+  for (const std::string& line : log.lines)
+    if (line.find("Content mod") != std::string::npos) content.push_back(line);
+  EXPECT_EQ(content, (std::vector<std::string>{"W Content mod skipped: broken-a: invalid item definition",
+                                               "W Content mod skipped: broken-b: content size mismatch",
+                                               "I Content mod loaded: charm item=charm"}));
+  const auto& dialogs = engine::PlatformBridge::Instance().dialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].title, "Some mods could not be loaded");
+  EXPECT_EQ(dialogs[0].message.substr(0, 30), "Mods: broken-a, broken-b\n\nRetu");
+  EXPECT_EQ(Tree(Mods()), before) << "the loader wrote under Mods";
+
+  // A run: the item is in the pool of its rarity, and two copies give 2 armor each.
+  GameBootOptions run;
+  run.contentDir = testsupport::ContentDir();
+  run.headless = true;
+  run.testRun = true;
+  ASSERT_EQ(StartGameRun(run), 0);
+  for (int i = 0; i < 60 * 10 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i) Frames(1);
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  std::shared_ptr<ItemData> charm;
+  const auto id = static_cast<EItem>(VantreloContentIds::Item("charm", "charm"));
+  ASSERT_TRUE(DataManager::Instance->TryGetItem(id, charm));
+  EXPECT_TRUE(RunUnlockables::IsInPool(charm.get()));
+  MyPlayer* player = MyPlayer::Instance.get();
+  ASSERT_TRUE(player && player->inventory);
+  PlayerInventory& inventory = *player->inventory;
+  const float armor = inventory.playerStats->GetRawStat(EStat::Armor);
+  inventory.itemInventory->AddItem(id, 2);
+  inventory.statInventory->Tick();
+  inventory.playerStats->ForceUpdateStats();
+  EXPECT_FLOAT_EQ(inventory.playerStats->GetRawStat(EStat::Armor), armor + 4);
+  const int errors = log.Errors();
+  Frames(120);
+  EXPECT_EQ(log.Errors(), errors);
+}
+
+TEST_F(ContentModsRunTest, TheDialogCoversTheMenuUntilOk) {
+  InstallPackages();
+  if (HasFatalFailure()) return;
+  Launch(true);
+  if (HasFatalFailure()) return;
+  engine::GameObject* dialog = engine::GameObject::Find("Alert dialog");
+  ASSERT_NE(dialog, nullptr) << "no dialog on screen";
+  const std::string png = temp / "content_dialog.png";
+  engine::RenderSystem::CaptureScreenshot(png);
+  Frames(1);
+  if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+    fs::copy_file(png, std::string(keep) + "/content_dialog.png", fs::copy_options::overwrite_existing);
+  auto image = testsupport::ReadPng(png);
+  ASSERT_TRUE(image);
+  const float k = kWidth / 1920.0f;
+  auto at = [&](float x, float y, float w, float h) { return engine::Rect{x * k, y * k, w * k, h * k}; };
+  // The box in its light colour, centred; the OK button in blue under the text; dark text in the box.
+  EXPECT_GT(Share(*image, at(440, 300, 60, 480), [](Rgb c) { return Near(c, 237, 237, 230); }), 0.95f);
+  EXPECT_GT(Share(*image, at(840, 320, 60, 60), [](Rgb c) { return Near(c, 41, 107, 199); }), 0.9f);
+  EXPECT_GT(Share(*image, at(500, 700, 920, 60), [](Rgb c) { return c.r < 90 && c.g < 90 && c.b < 90; }),
+            0.02f);
+  EXPECT_GT(Share(*image, at(860, 330, 200, 60), [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }),
+            0.01f);
+  // The menu behind is shaded.
+  EXPECT_GT(Share(*image, at(0, 0, 300, 1080), [](Rgb c) { return c.r < 110 && c.g < 110 && c.b < 110; }),
+            0.9f);
+
+  // Submit clicks OK; the dialog goes, and the press reached nothing behind it.
+  MainMenu* menu = engine::FindObjectOfType<MainMenu>();
+  ASSERT_NE(menu, nullptr);
+  Key(KeyCode::Return);
+  EXPECT_EQ(engine::GameObject::Find("Alert dialog"), nullptr);
+  EXPECT_TRUE(menu->tabMenu->activeSelf());
+  EXPECT_FALSE(menu->tabCharacters->activeSelf());
+  // The menu takes input again: the selection is back on Play, and submit opens the characters.
+  ASSERT_EQ(engine::EventSystem::current()->currentSelectedGameObject(),
+            &menu->btnPlay->GetButton()->gameObject());
+  Key(KeyCode::Return);
+  EXPECT_TRUE(menu->tabCharacters->activeSelf());
+}
+
+}  // namespace

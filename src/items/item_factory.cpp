@@ -20,8 +20,13 @@
 std::unique_ptr<ItemBase> ItemFactory::CreateItem(EItem eItem, ItemInventory* inventory) {
   if (DataManager* data = DataManager::Instance) {
     std::shared_ptr<ItemData> item;
-    if (createContentPackageItem && data->TryGetItem(eItem, item) && item && typeid(*item) == typeid(VantreloItemData))
-      return createContentPackageItem(std::static_pointer_cast<VantreloItemData>(item), inventory);
+    if (createContentPackageItem && data->TryGetItem(eItem, item) && item && typeid(*item) == typeid(VantreloItemData)) {
+      auto record = std::static_pointer_cast<VantreloItemData>(item);
+      // An item without an inventory is the record's own describing copy, which the record keeps:
+      // it points at the record without owning it, or the two would keep each other alive.
+      if (!inventory) record = std::shared_ptr<VantreloItemData>(std::shared_ptr<void>(), record.get());
+      return createContentPackageItem(std::move(record), inventory);
+    }
   }
   auto id = static_cast<uint32_t>(engine::EnumUnderlying(eItem));
   if (id > static_cast<uint32_t>(maxBuiltInItem))

@@ -13,9 +13,11 @@
 #include "app/game_boot.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
+#include "core/util/my_random.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/loop/loop.h"
+#include "engine/random/random.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "fx/transition_ui.h"
@@ -56,6 +58,15 @@ class NewPlayerWindowTest : public ::testing::Test {
   void TearDown() override {
     testsupport::EndRealBootTest();
     InstallRunHooks();
+    MyRandom::random.reset();  // later tests seed it from the tick counter, as the program does
+  }
+
+  // One stage for every run of a test: the pixel checks look at the same picture each time, not
+  // at whatever a random stage happens to put behind the windows.
+  static void Seed() {
+    constexpr uint32_t kSeed = 20261229;
+    engine::Random::InitState(kSeed);
+    MyRandom::random = std::make_unique<engine::SystemRandom>(static_cast<int>(kSeed));
   }
 
   // The program's boot with a window and a test run on the first map, the devices replaced by a
@@ -67,6 +78,7 @@ class NewPlayerWindowTest : public ::testing::Test {
     options.width = kWidth;
     options.height = kHeight;
     options.testRun = true;
+    Seed();
     ASSERT_EQ(BootGame(options), 0);
     QR_NEED_OFFSCREEN_GL();
     engine::Engine::SetVirtualRealTime(true);

@@ -467,6 +467,23 @@ TEST_F(ContentModsTest, TheItemRegistersWholeWithItsPackageRecord) {
   EXPECT_EQ(hero.files.size(), 3u);
 }
 
+// The record keeps an item of its own to describe itself; that item must not keep the record
+// alive in turn, or every registry that ever loaded the package would live for the process.
+TEST_F(ContentModsTest, AnItemRecordGoesWithItsRegistryOnceItHasDescribedItself) {
+  Copy("charm", "charm");
+  std::weak_ptr<ItemData> record;
+  {
+    DataManager local;
+    ASSERT_TRUE(local.Load());
+    std::shared_ptr<ItemData> found;
+    ASSERT_TRUE(local.TryGetItem(static_cast<EItem>(VantreloContentIds::Item("charm", "charm")), found));
+    EXPECT_EQ(found->GetDescription(), "Each charm adds 2 armor.");
+    ASSERT_NE(found->GetDummyItem(), nullptr);
+    record = found;
+  }
+  EXPECT_TRUE(record.expired());
+}
+
 TEST(ContentRules, TextNumbersAndPaths) {
   EXPECT_TRUE(AndroidContentMods::Text(std::string("a"), 1));
   EXPECT_FALSE(AndroidContentMods::Text(std::nullopt, 10));

@@ -33,6 +33,23 @@ struct ItemEffects {
   static inline std::function<void()> bullseyeSound;
   static inline std::function<void()> flexSound;
 
+  // The electric plug's discharge around the player and the mirror's flash at `pos` facing `dir`
+  // (size in metres); each shows nothing without the hub's template. A popup text at a point.
+  static inline std::function<void()> electricalPlugEffect;
+  static inline std::function<void(engine::Vector3 pos, engine::Vector3 dir, float size)> spawnMirrorFx;
+  static inline std::function<void(const std::string& text, engine::Color color, engine::Vector3 pos, int size)>
+      popupText;
+
+  static void ElectricalPlugEffect() {
+    if (electricalPlugEffect) electricalPlugEffect();
+  }
+  static void SpawnMirrorFx(engine::Vector3 pos, engine::Vector3 dir, float size) {
+    if (spawnMirrorFx) spawnMirrorFx(pos, dir, size);
+  }
+  static void PopupText(const std::string& text, engine::Color color, engine::Vector3 pos, int size) {
+    if (popupText) popupText(text, color, pos, size);
+  }
+
   static void ZapEffect(engine::Vector3 pos) {
     if (zapEffect) zapEffect(pos);
   }

@@ -7,11 +7,14 @@
 #include "engine/text/text.h"
 #include "items/amount_items.h"
 #include "items/credit_cards.h"
+#include "items/enemy_event_items.h"
 #include "items/glove_items.h"
 #include "items/item_level_cap.h"
+#include "items/item_mirror.h"
 #include "items/item_no_implementation.h"
 #include "items/item_za_warudo.h"
 #include "items/on_hit_items.h"
+#include "items/player_event_items.h"
 #include "items/pre_attack_items.h"
 #include "items/stat_items.h"
 #include "items/ticking_effect_items.h"
@@ -31,6 +34,8 @@ std::unique_ptr<ItemBase> ItemFactory::CreateItem(EItem eItem, ItemInventory* in
   auto id = static_cast<uint32_t>(engine::EnumUnderlying(eItem));
   if (id > static_cast<uint32_t>(maxBuiltInItem))
     throw std::out_of_range(engine::Format("eItem: no item with id {0}", engine::EnumUnderlying(eItem)));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
   switch (eItem) {
     case EItem::Beer: {
       auto beer = std::make_unique<ItemBeer>(eItem, inventory);
@@ -122,9 +127,28 @@ std::unique_ptr<ItemBase> ItemFactory::CreateItem(EItem eItem, ItemInventory* in
     case EItem::BobsLantern: return std::make_unique<ItemBobLantern>(eItem, inventory);
     case EItem::EnergyCore: return std::make_unique<ItemEnergyCore>(eItem, inventory);
     case EItem::GoldenSneakers: return std::make_unique<ItemGoldenSneakers>(eItem, inventory);
-    default:
-      // The behaviour classes of the other built-in items join here as they are written; until
-      // then such an item holds its stack and does nothing else.
-      return std::make_unique<ItemNoImplementation>(eItem, inventory);
+    case EItem::Cactus: return std::make_unique<ItemCactus>(eItem, inventory);
+    case EItem::CowardsCloak: return std::make_unique<ItemCowardsCloak>(eItem, inventory);
+    case EItem::ElectricPlug: return std::make_unique<ItemElectricPlug>(eItem, inventory);
+    case EItem::Feathers: return std::make_unique<ItemFlappyFeathers>(eItem, inventory);
+    case EItem::GoldenShield: return std::make_unique<ItemGoldenShield>(eItem, inventory);
+    case EItem::HolyBook: return std::make_unique<ItemHolyBook>(eItem, inventory);
+    case EItem::Mirror: return std::make_unique<ItemMirror>(eItem, inventory);
+    case EItem::PhantomShroud: return std::make_unique<ItemPhantomShroud>(eItem, inventory);
+    case EItem::Scarf: return std::make_unique<ItemScarf>(eItem, inventory);
+    case EItem::SpeedBoi: return std::make_unique<ItemSpeedBoi>(eItem, inventory);
+    case EItem::ToxicBarrel: return std::make_unique<ItemToxicBarrel>(eItem, inventory);
+    case EItem::Borgar: return std::make_unique<ItemBorgor>(eItem, inventory);
+    case EItem::CursedDoll: return std::make_unique<ItemCursedDoll>(eItem, inventory);
+    case EItem::DemonBlade: return std::make_unique<ItemDemonBlade>(eItem, inventory);
+    case EItem::DemonicBlood: return std::make_unique<ItemDemonicBlood>(eItem, inventory);
+    case EItem::DemonicSoul: return std::make_unique<ItemDemonicSoul>(eItem, inventory);
+    case EItem::JoesDagger: return std::make_unique<ItemJoesDagger>(eItem, inventory);
+    case EItem::Kevin: return std::make_unique<ItemKevin>(eItem, inventory);
+    case EItem::SoulHarvester: return std::make_unique<ItemSoulHarvester>(eItem, inventory);
   }
+#pragma GCC diagnostic pop
+  // Every built-in id has its case above (a new EItem member without one does not compile); the
+  // range check has sent every other value away.
+  throw std::out_of_range(engine::Format("eItem: no item with id {0}", engine::EnumUnderlying(eItem)));
 }

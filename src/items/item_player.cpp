@@ -14,6 +14,9 @@ void ForEachPlayerHook(F&& f) {
   f(ItemPlayer::combinedMaxHp, "ItemPlayer::combinedMaxHp");
   f(ItemPlayer::gold, "ItemPlayer::gold");
   f(ItemPlayer::isDead, "ItemPlayer::isDead");
+  f(ItemPlayer::hp, "ItemPlayer::hp");
+  f(ItemPlayer::canLifesteal, "ItemPlayer::canLifesteal");
+  f(ItemPlayer::damagePlayerExternal, "ItemPlayer::damagePlayerExternal");
   f(ItemPlayer::position, "ItemPlayer::position");
   f(ItemPlayer::facing, "ItemPlayer::facing");
   f(ItemPlayer::jumpHeld, "ItemPlayer::jumpHeld");

@@ -5,8 +5,11 @@
 // player's own events, which the boot sets (none: nobody subscribes).
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "core/enums/damage.h"
 #include "engine/core/core.h"
 #include "engine/core/event.h"
 #include "engine/math/math.h"
@@ -14,6 +17,7 @@
 
 class Enemy;
 class PlayerHealth;
+class PlayerMovement;
 struct DamageContainer;
 
 struct ItemPlayer {
@@ -31,6 +35,24 @@ struct ItemPlayer {
   // it as its A_LifestealProc).
   static inline engine::Event<Enemy*, int> A_LifestealProc;
 
+  // The player's health and movement events, declared here so items can answer them; the player's
+  // classes raise them under their own names (PlayerHealth::A_TakeDamage is this A_TakeDamage).
+  // First thing in every call of the damage entry, before any check.
+  static inline engine::Event<> A_DamagePlayerCalled;
+  // Inside the stop check, after the aegis, the evasion roll and time freeze: a hit whose damage is
+  // 0 or less afterwards is stopped.
+  static inline engine::Event<DamageContainer&, bool> A_CheckStopDamage;
+  static inline engine::Event<engine::Handle<Enemy>> A_Evaded;
+  // A hit with damage above 0 was applied (never for refused, stopped or zero hits).
+  static inline engine::Event<PlayerHealth*, const DamageContainer&, bool> A_TakeDamage;
+  // Hit points or overheal rose (amount), or the shield recharged this step (isShield).
+  static inline engine::Event<PlayerHealth*, float, bool> A_Heal;
+  static inline engine::Event<PlayerMovement*> A_Jumped;  // every jump, air jumps included
+  // true on every floor-contact step; false when grounded ends and on every later airborne step.
+  static inline engine::Event<bool> A_Grounded;
+  // Hits the player deals itself: no shield recharge delay, and the golden shield pays little.
+  static inline const std::set<std::string> selfDamageSources{"Kevin", "HealthRegen"};
+
   // The player's own events, as pointers the boot sets (process scope).
   static inline engine::Event<int>* levelUpEvent = nullptr;  // PlayerXp::A_LevelUp
   static inline engine::Event<DamageContainer&, bool>* checkStopDamageEvent =
@@ -45,6 +67,14 @@ struct ItemPlayer {
   static inline std::function<int()> combinedMaxHp;
   static inline std::function<float()> gold;
   static inline std::function<bool()> isDead;
+  static inline std::function<int()> hp;  // hit points, without overheal and shield
+  // Below full hit points or below full overheal.
+  static inline std::function<bool()> canLifesteal;
+  // The health's external damage entry (PlayerHealth::DamagePlayerExternal).
+  static inline std::function<void(float damage, float knockback, engine::Vector3 direction, bool ignoreShield,
+                                   const std::string& damageSource, DcFlags flags, EDamageEffect damageEffect,
+                                   engine::Handle<Enemy> enemy)>
+      damagePlayerExternal;
   // The stage player's position; none without one.
   static inline std::function<std::optional<engine::Vector3>()> position;
   // The player model's facing (horizontal, normalised); forward without a model.
@@ -69,6 +99,14 @@ struct ItemPlayer {
   static int CombinedMaxHp() { return combinedMaxHp ? combinedMaxHp() : 0; }
   static float Gold() { return gold ? gold() : 0.0f; }
   static bool IsDead() { return isDead && isDead(); }
+  static int Hp() { return hp ? hp() : 0; }
+  static bool CanLifesteal() { return canLifesteal && canLifesteal(); }
+  static void DamagePlayerExternal(float damage, float knockback, engine::Vector3 direction, bool ignoreShield,
+                                   const std::string& damageSource, DcFlags flags, EDamageEffect damageEffect,
+                                   engine::Handle<Enemy> enemy) {
+    if (damagePlayerExternal)
+      damagePlayerExternal(damage, knockback, direction, ignoreShield, damageSource, flags, damageEffect, enemy);
+  }
   static std::optional<engine::Vector3> Position() { return position ? position() : std::nullopt; }
   static engine::Vector3 Facing() { return facing ? facing() : engine::Vector3(0, 0, 1); }
   static bool JumpHeld() { return jumpHeld && jumpHeld(); }

@@ -43,7 +43,7 @@ class PlayerHealth : public IStatusEffectTarget {
  public:
   // ---- [Constants] ------------------------------------------------------------------------------
   static constexpr int maxMaxHp = 50000;
-  static inline const std::set<std::string> selfDamageSources{"Kevin", "HealthRegen"};
+  static inline const std::set<std::string>& selfDamageSources = ItemPlayer::selfDamageSources;
   static inline const std::string thornsDamageSource = "Thorns";
   static constexpr const char* fallDamageSource = "fallDamage";
   static constexpr const char* externalDamageSource = "Enemy";
@@ -84,14 +84,14 @@ class PlayerHealth : public IStatusEffectTarget {
   StatInventory* statInventory = nullptr;
 
   // ---- [Events] ---------------------------------------------------------------------------------
-  static inline engine::Event<> A_DamagePlayerCalled;
+  static inline engine::Event<>& A_DamagePlayerCalled = ItemPlayer::A_DamagePlayerCalled;
   static inline engine::Event<> A_StoppedDamage;
-  static inline engine::Event<DamageContainer&, bool> A_CheckStopDamage;
-  static inline engine::Event<engine::Handle<Enemy>> A_Evaded;
-  static inline engine::Event<PlayerHealth*, const DamageContainer&, bool> A_TakeDamage;
+  static inline engine::Event<DamageContainer&, bool>& A_CheckStopDamage = ItemPlayer::A_CheckStopDamage;
+  static inline engine::Event<engine::Handle<Enemy>>& A_Evaded = ItemPlayer::A_Evaded;
+  static inline engine::Event<PlayerHealth*, const DamageContainer&, bool>& A_TakeDamage = ItemPlayer::A_TakeDamage;
   static inline engine::Event<> A_Died;
   static inline engine::Event<> A_CooldownOver;
-  static inline engine::Event<PlayerHealth*, float, bool> A_Heal;
+  static inline engine::Event<PlayerHealth*, float, bool>& A_Heal = ItemPlayer::A_Heal;
   static inline engine::Event<PlayerHealth*> A_MaxValuesChanged;
   static inline engine::Event<PlayerHealth*> A_OverhealUpdate;
   static inline engine::Event<Enemy*, int>& A_LifestealProc = ItemPlayer::A_LifestealProc;

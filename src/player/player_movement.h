@@ -28,6 +28,7 @@
 #include "engine/math/math.h"
 #include "engine/physics/physics.h"
 #include "engine/text/enum.h"
+#include "items/item_player.h"
 
 class Water;
 class Rail;
@@ -271,7 +272,7 @@ class PlayerMovement : public engine::Component {
   static inline engine::Handle<PlayerMovement> Instance;
 
   // ---- Static events ----
-  static inline engine::Event<PlayerMovement*> A_Jumped;
+  static inline engine::Event<PlayerMovement*>& A_Jumped = ItemPlayer::A_Jumped;
   static inline engine::Event<PlayerMovement*> A_Crouched;
   static inline engine::Event<PlayerMovement*> A_MovementState;
   static inline engine::Event<bool> A_ToggleGrind;
@@ -281,7 +282,7 @@ class PlayerMovement : public engine::Component {
   static inline engine::Event<engine::Vector3, float> A_LandedSmoke;
   static inline engine::Event<float> Shake;
   // true on every floor-contact step; false when grounded ends and on every later airborne step.
-  static inline engine::Event<bool> A_Grounded;
+  static inline engine::Event<bool>& A_Grounded = ItemPlayer::A_Grounded;
   static inline engine::Event<PlayerMovement*> A_SlideStart;
   static inline engine::Event<PlayerMovement*> A_Wallrun;  // declared, never raised
 

@@ -34,7 +34,9 @@ TEST(ItemDescriptionTest, TheItemDataShowsTheFilledDescription) {
                  Case{EItem::TimeBracelet, "Time Bracelet"}, Case{EItem::TurboSocks, "+15%"},
                  Case{EItem::GiantFork, "14"}, Case{EItem::GiantFork, "+15%"}, Case{EItem::GiantFork, "15"},
                  Case{EItem::GloveLightning, "10s"}, Case{EItem::GloveBlood, "7.5%"}, Case{EItem::GloveBlood, "9s"},
-                 Case{EItem::Zorver, "2%"}, Case{EItem::Zorver, "20x"}}) {
+                 Case{EItem::Zorver, "2%"}, Case{EItem::Zorver, "20x"}, Case{EItem::CowardsCloak, "+5%"},
+                 Case{EItem::HolyBook, "100"}, Case{EItem::HolyBook, "50"}, Case{EItem::PhantomShroud, "2x"},
+                 Case{EItem::DemonicBlood, "200"}, Case{EItem::JoesDagger, "Execute"}}) {
     const std::string text = data.GetItem(c.item)->GetDescription();
     EXPECT_NE(text.find(c.shows), std::string::npos) << engine::EnumName(c.item) << ": " << text;
     EXPECT_EQ(text.find('{'), std::string::npos) << "every placeholder filled: " << text;
@@ -45,7 +47,12 @@ TEST(ItemDescriptionTest, TheItemDataShowsTheFilledDescription) {
                      EItem::IceCrystal, EItem::IceCube, EItem::LightningOrb, EItem::MoldyCheese, EItem::QuinsMask,
                      EItem::SluttyCannon, EItem::Snek, EItem::SpicyMeatball, EItem::UnstableTransfusion,
                      EItem::WeebHeadset, EItem::Zorver, EItem::GloveBlood, EItem::GloveCurse, EItem::GloveLightning,
-                     EItem::GlovePoison, EItem::GlovePower}) {
+                     EItem::GlovePoison, EItem::GlovePower,
+                     // The items of the player's and the enemies' events.
+                     EItem::Cactus, EItem::CowardsCloak, EItem::ElectricPlug, EItem::Feathers, EItem::GoldenShield,
+                     EItem::HolyBook, EItem::Mirror, EItem::PhantomShroud, EItem::Scarf, EItem::SpeedBoi,
+                     EItem::ToxicBarrel, EItem::Borgar, EItem::CursedDoll, EItem::DemonBlade, EItem::DemonicBlood,
+                     EItem::DemonicSoul, EItem::JoesDagger, EItem::Kevin, EItem::SoulHarvester}) {
     const std::string text = data.GetItem(item)->GetDescription();
     EXPECT_FALSE(text.empty()) << engine::EnumName(item);
     EXPECT_EQ(text.find("Missing"), std::string::npos) << engine::EnumName(item) << ": " << text;

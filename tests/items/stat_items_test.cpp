@@ -9,10 +9,13 @@
 #include "engine/loop/loop.h"
 #include "combat/weapon_base.h"
 #include "core/data/weapon_data.h"
+#include "items/enemy_event_items.h"
 #include "items/glove_items.h"
 #include "items/item_factory.h"
 #include "items/item_level_cap.h"
+#include "items/item_mirror.h"
 #include "items/on_hit_items.h"
+#include "items/player_event_items.h"
 #include "items/pre_attack_items.h"
 #include "support/game_statics.h"
 #include "support/stat_run.h"
@@ -286,6 +289,35 @@ TEST_F(StatItemsTest, FactoryMakesTheClassOfEachId) {
     const bool onHit = !(m.item == EItem::BossBuster || m.item == EItem::BrassKnuckles || m.item == EItem::GiantFork ||
                          m.item == EItem::TacticalGlasses);
     EXPECT_EQ(made->HasOnHitEffectProc(), onHit) << engine::EnumName(m.item);
+  }
+  const Made events[] = {
+      {EItem::Cactus, &Is<ItemCactus>},           {EItem::CowardsCloak, &Is<ItemCowardsCloak>},
+      {EItem::ElectricPlug, &Is<ItemElectricPlug>}, {EItem::Feathers, &Is<ItemFlappyFeathers>},
+      {EItem::GoldenShield, &Is<ItemGoldenShield>}, {EItem::HolyBook, &Is<ItemHolyBook>},
+      {EItem::Mirror, &Is<ItemMirror>},           {EItem::PhantomShroud, &Is<ItemPhantomShroud>},
+      {EItem::Scarf, &Is<ItemScarf>},             {EItem::SpeedBoi, &Is<ItemSpeedBoi>},
+      {EItem::ToxicBarrel, &Is<ItemToxicBarrel>}, {EItem::Borgar, &Is<ItemBorgor>},
+      {EItem::CursedDoll, &Is<ItemCursedDoll>},   {EItem::DemonBlade, &Is<ItemDemonBlade>},
+      {EItem::DemonicBlood, &Is<ItemDemonicBlood>}, {EItem::DemonicSoul, &Is<ItemDemonicSoul>},
+      {EItem::JoesDagger, &Is<ItemJoesDagger>},   {EItem::Kevin, &Is<ItemKevin>},
+      {EItem::SoulHarvester, &Is<ItemSoulHarvester>},
+  };
+  for (const Made& m : events) {
+    std::unique_ptr<ItemBase> made = ItemFactory::CreateItem(m.item, &inventory);
+    EXPECT_TRUE(m.isClass(*made)) << engine::EnumName(m.item);
+    EXPECT_FALSE(made->HasOnHitEffectProc()) << engine::EnumName(m.item);
+    EXPECT_EQ(made->HasPreAttackProc(), m.item == EItem::PhantomShroud || m.item == EItem::JoesDagger)
+        << engine::EnumName(m.item);
+  }
+  // Every built-in id makes an item of its own id; only the three held-only ids make the empty one.
+  for (int id = 0; id <= 87; ++id) {
+    const auto e = static_cast<EItem>(id);
+    std::unique_ptr<ItemBase> made = ItemFactory::CreateItem(e, &inventory);
+    ASSERT_NE(made, nullptr) << id;
+    EXPECT_EQ(made->eItem, e) << id;
+    EXPECT_EQ(made->amount, 0) << id;
+    const bool heldOnly = e == EItem::CageKey || e == EItem::GoldenRing || e == EItem::CryptKey;
+    EXPECT_EQ(typeid(*made) == typeid(ItemNoImplementation), heldOnly) << engine::EnumName(e);
   }
   auto* beer = dynamic_cast<ItemBeer*>(ItemFactory::CreateItem(EItem::Beer, nullptr).get());
   ASSERT_NE(beer, nullptr);

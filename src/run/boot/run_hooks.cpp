@@ -499,6 +499,17 @@ void InstallItemEffects() {
   ItemEffects::playEffect = [](engine::GameObject& effect) {
     if (EffectPlayer* player = effect.GetComponent<EffectPlayer>()) (void)player->Play();
   };
+  ItemEffects::electricalPlugEffect = [] {
+    EffectManager* hub = EffectManager::Instance.get();
+    if (hub && hub->electricPlugFx) hub->ElectricalPlugEffect();
+  };
+  ItemEffects::spawnMirrorFx = [](engine::Vector3 pos, engine::Vector3 dir, float size) {
+    EffectManager* hub = EffectManager::Instance.get();
+    if (hub && hub->mirrorFx) hub->SpawnMirrorFx(pos, dir, size);
+  };
+  ItemEffects::popupText = [](const std::string& text, engine::Color color, engine::Vector3 pos, int size) {
+    if (EffectManager* hub = EffectManager::Instance.get()) hub->PopupText(text, color, pos, size);
+  };
   XpDamager::enemyHitEffect = [](engine::Vector3 position, engine::Vector3 direction) {
     static const std::string source(XpDamager::damageSource);
     ItemEffects::EnemyHitEffect(position, direction, true, source, true);
@@ -540,6 +551,19 @@ void InstallItemPlayer() {
   ItemPlayer::isDead = [player] {
     MyPlayer* p = player();
     return p && p->IsDead();
+  };
+  ItemPlayer::hp = [health] {
+    PlayerHealth* h = health();
+    return h ? h->hp : 0;
+  };
+  ItemPlayer::canLifesteal = [health] {
+    PlayerHealth* h = health();
+    return h && h->CanLifesteal();
+  };
+  ItemPlayer::damagePlayerExternal = [health](float damage, float knockback, engine::Vector3 direction,
+                                              bool ignoreShield, const std::string& source, DcFlags flags,
+                                              EDamageEffect effect, engine::Handle<Enemy> enemy) {
+    if (PlayerHealth* h = health()) h->DamagePlayerExternal(damage, knockback, direction, ignoreShield, source, flags, effect, enemy);
   };
   ItemPlayer::position = [player]() -> std::optional<engine::Vector3> {
     MyPlayer* p = player();
@@ -716,6 +740,9 @@ void RemoveRunHooks() {
   ItemEffects::setLanternRadius = nullptr;
   ItemEffects::bullseyeSound = nullptr;
   ItemEffects::flexSound = nullptr;
+  ItemEffects::electricalPlugEffect = nullptr;
+  ItemEffects::spawnMirrorFx = nullptr;
+  ItemEffects::popupText = nullptr;
   XpDamager::enemyHitEffect = nullptr;
   RemoveRewardHooks();
   RemoveChestHooks();
@@ -796,6 +823,9 @@ std::vector<std::string> MissingRunHooks() {
             static_cast<bool>(ItemEffects::spawnGhost) && static_cast<bool>(ItemEffects::magnetEffect) &&
             static_cast<bool>(ItemEffects::makeLanternExplosion) && static_cast<bool>(ItemEffects::setLanternRadius),
         "ItemEffects (hit effects, gloves)");
+  check(static_cast<bool>(ItemEffects::electricalPlugEffect) && static_cast<bool>(ItemEffects::spawnMirrorFx) &&
+            static_cast<bool>(ItemEffects::popupText),
+        "ItemEffects (plug, mirror, popup text)");
   check(static_cast<bool>(XpDamager::enemyHitEffect), "XpDamager::enemyHitEffect");
   check(static_cast<bool>(KillEnemyTrigger::tryUnlockAchievement), "KillEnemyTrigger::tryUnlockAchievement");
   check(RewardHooksInstalled(), "the reward windows' hooks");

@@ -29,6 +29,7 @@
 #include "fx/shrine_spawn_animation.h"
 #include "interactables/interactable_desert_grave.h"
 #include "enemies/kill_enemy_trigger.h"
+#include "fx/item_pulse_effects.h"
 #include "items/campfire.h"
 #include "items/passives/combat_passives.h"
 #include "items/item_projectile.h"
@@ -263,6 +264,16 @@ engine::GameObject* PlayerTemplate(const std::string& name, const Burst& b) {
   return root;
 }
 
+// A pulse ring in the stage scene: its effect player on a child that the component shows and hides;
+// the ring's radius follows the child's scale.
+template <class Pulse>
+void AddPulseEffect(const std::string& name, const Burst& b) {
+  engine::GameObject* root = engine::GameObject::Create(name);
+  engine::GameObject* ring = engine::Instantiate(*PlayerTemplate(name + "Ring", b), &root->transform());
+  ring->SetActive(false);
+  root->AddComponent<Pulse>()->effectPlayer = ring->GetComponent<EffectPlayer>();
+}
+
 const Burst* FindBurst(const char* name) {
   auto it = Doc()->bursts.find(name);
   return it == Doc()->bursts.end() ? nullptr : &it->second;
@@ -439,6 +450,10 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     hub.desertStormFx = storm;
   }
 
+  // The holy book's and the toxic barrel's pulses: scene objects that show while the item is held.
+  if (const Burst* b = FindBurst("holyBookPulse")) AddPulseEffect<HolyBookEffect>("HolyBookEffect", *b);
+  if (const Burst* b = FindBurst("toxicBarrelPulse")) AddPulseEffect<ToxicBarrelEffect>("ToxicBarrelEffect", *b);
+
   AddAuraOpacity("attacks/Aura");
   AddAuraOpacity("attacks/Frostwalker");
 
@@ -455,6 +470,8 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   if (const Burst* b = FindBurst("snek")) pools.snekFx = BurstTemplate("SnekEffect", *b);
   if (const Burst* b = FindBurst("spicyMeatball")) pools.spicyMeatballFx = BurstTemplate("SpicyMeatballEffect", *b);
   if (const Burst* b = FindBurst("poisonCloud")) pools.poisonCloud = BurstTemplate("PoisonCloud", *b);
+  if (const Burst* b = FindBurst("cactus")) pools.cactusFx = BurstTemplate("CactusEffect", *b);
+  if (const Burst* b = FindBurst("cursedHit")) pools.cursedHit = BurstTemplate("CursedHitEffect", *b);
   if (engine::GameObject* marker = LookTemplate("bullseyeMarker")) {
     marker->AddComponent<BullseyeMarker>();
     pools.bullseye = marker;

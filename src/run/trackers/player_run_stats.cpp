@@ -2,7 +2,7 @@
 
 #include "core/data/damage_container.h"
 #include "items/item_inventory.h"
-#include "items/item_kevin.h"
+#include "items/enemy_event_items.h"
 #include "items/on_hit_items.h"
 #include "player/my_player.h"
 #include "player/player_health.h"

@@ -12,6 +12,7 @@
 #include "engine/log/log.h"
 #include "mods/ui/android_mods_menu.h"
 #include "run/boot/menu_scenery_scene.h"
+#include "run/boot/purchase_card.h"
 #include "run/run/default_run.h"
 #include "run/run/map_controller.h"
 #include "ui/framework/localization_utility.h"
@@ -465,6 +466,7 @@ MainMenu* BuildMainMenu() {
   // The mods button beside Play and the mods panel behind it.
   holder->AddComponent<AndroidModsMenu>();
   holder->SetActive(true);
+  BuildPurchaseCard(*canvas);  // over every tab
   return menu;
 }
 

@@ -22,6 +22,8 @@ class SkinContainer : public engine::Component, public engine::IPointerEnterHand
   engine::Handle<engine::GameObject> selectedOverlay, lockedOverlay;
   static inline engine::Event<SkinContainer*> A_Hover;
   static inline engine::Event<SkinContainer*> A_HoverMouse;
+  // A skin was bought in the skin row (raised by the purchase, after the silver was paid).
+  static inline engine::Event<const SkinData*> A_Purchased;
   bool IsUnlocked() const;
   void Set(std::shared_ptr<const SkinData> s, bool selected);
   void OnPointerEnter(engine::PointerEventData&) override { A_HoverMouse.Raise(this); }

@@ -12,6 +12,7 @@
 #include "engine/log/log.h"
 #include "mods/ui/android_mods_menu.h"
 #include "run/boot/menu_scenery_scene.h"
+#include "run/boot/monster_log_tab.h"
 #include "run/boot/purchase_card.h"
 #include "run/run/default_run.h"
 #include "run/run/map_controller.h"
@@ -446,6 +447,7 @@ MainMenu* BuildMainMenu() {
   BuildMapsTab(*menu, *menu->tabMaps);
   BuildCreditsTab(*menu, *menu->credits);
   BuildLeaderboardTab(*menu, *menu->leaderboardsFull);
+  BuildLogsTab(*menu->tabLogs);
   engine::Handle<MainMenu> m = menu;
   for (GameObject* later : {menu->tabShop.get(), menu->tabUnlocks.get(), menu->tabLogs.get(), menu->settings.get(),
                             menu->quests.get()})

@@ -239,7 +239,14 @@ void MapGenerationController::CryptGeneration(int seed, Vector3& spawnPos, Vecto
   if (!rsg) return;
   if (GameObject* crypt = cryptParent.get()) crypt->SetActive(true);
   float traversalTime = 0;
-  rsg->Generate(seed, EDungeonType::Normal, traversalTime);
+  if (!rsg->Generate(seed, EDungeonType::Normal, traversalTime)) {
+    // No crypt: the stage starts at its tile start, as a stage without a crypt does.
+    engine::Log::Error("Stage generation error: {0}; the stage starts without its crypt",
+                       rsg->generationError);
+    rsg->ClearMap();
+    if (GameObject* crypt = cryptParent.get()) crypt->SetActive(false);
+    return;
+  }
   StageServices::Call(StageServices::setCryptTeleport, rsg->rsgEnd.get(), tileSpawnPosition, tileSpawnDir,
                       tileSpawnDir * -1.0f);
   StageServices::Call(StageServices::startDungeon, traversalTime);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "core/util/my_color_utility.h"
 #include "core/util/my_random.h"
@@ -59,6 +60,7 @@ struct StageAssets::Document {
   std::map<std::string, GreedShrineData, std::less<>> greedShrines;
   TileTemplateData flatTile, slopeTile, ceilingTile;
   TileTemplateData wallLeftCross;
+  std::optional<CryptData> crypt;
 };
 
 namespace {
@@ -210,6 +212,132 @@ void ReadRandomObject(Reader& r, const Value& v, const std::string& path, Random
   else if (o.amount < 0) r.Fail(path + ".amount", "must not be negative");
   else if (o.maxAmount > 0 && o.maxAmount < o.amount) r.Fail(path + ".maxAmount", "is below amount");
   else if (o.maxAmount < 0) r.Fail(path + ".maxAmount", "must not be negative");
+}
+
+Vector3 Vec3(Reader& r, const Value& obj, const std::string& path, const char* key, Vector3 fallback) {
+  float v[3] = {fallback.x, fallback.y, fallback.z};
+  r.Vec(obj, path, key, v, 3);
+  return Vector3(v[0], v[1], v[2]);
+}
+
+void ReadCryptBox(Reader& r, const Value& v, const std::string& path, CryptBox& b) {
+  if (!r.Obj(v, path)) return;
+  b.center = Vec3(r, v, path, "center", Vector3::zero);
+  b.size = Vec3(r, v, path, "size", Vector3::one);
+  b.rotation = Vec3(r, v, path, "rotation", Vector3::zero);
+  r.String(v, path, "material", b.material);
+  if (r.ok() && (b.size.x <= 0 || b.size.y <= 0 || b.size.z <= 0)) r.Fail(path + ".size", "must be positive");
+}
+
+bool ReadCryptFrame(Reader& r, const Value& piece, const std::string& path, const char* key, CryptFrame& f) {
+  const Value* v = piece.Find(key);
+  if (!v) {
+    r.Fail(path + "." + key, "missing: a piece needs its start and end frames");
+    return false;
+  }
+  if (!r.Obj(*v, path + "." + key)) return false;
+  f.position = Vec3(r, *v, path + "." + key, "position", Vector3::zero);
+  r.Float(*v, path + "." + key, "yaw", f.yaw);
+  return r.ok();
+}
+
+void ReadCrypt(Reader& r, const Value& v, StageAssets::Document& doc) {
+  CryptData crypt;
+  r.String(v, "crypt", "material", crypt.material);
+  r.String(v, "crypt", "start", crypt.start);
+  r.String(v, "crypt", "end", crypt.end);
+  r.Strings(v, "crypt", "middle", crypt.middle);
+  if (!r.ok()) return;
+  if (crypt.middle.empty()) return r.Fail("crypt.middle", "a crypt needs at least one middle piece");
+  const Value* pieces = v.Find("pieces");
+  if (!pieces || !r.Obj(*pieces, "crypt.pieces")) return r.Fail("crypt.pieces", "missing");
+  static const std::set<std::string, std::less<>> kinds = {
+      "RsgStart",           "CryptDetectStart",       "DungeonPressurePlate",
+      "DungeonSnekSpawner", "InteractableCryptLeave", "Template"};
+  for (const auto& [name, pv] : pieces->Members()) {
+    const std::string path = "crypt.pieces." + name;
+    if (!r.Obj(pv, path)) return;
+    CryptPieceData piece;
+    piece.name = name;
+    const Value* rsg = pv.Find("rsgPiece");
+    if (!rsg) return r.Fail(path + ".rsgPiece", "missing: every crypt piece needs an RsgPiece");
+    if (!r.Obj(*rsg, path + ".rsgPiece")) return;
+    const std::string rp = path + ".rsgPiece";
+    r.Bool(*rsg, rp, "mirror", piece.mirror);
+    r.Bool(*rsg, rp, "reverse", piece.reverse);
+    r.Int(*rsg, rp, "traverseTime", piece.traverseTime);
+    if (!ReadCryptFrame(r, *rsg, rp, "start", piece.start) || !ReadCryptFrame(r, *rsg, rp, "end", piece.end))
+      return;
+    if (rsg->Find("lowestPoint")) piece.lowestPoint = Vec3(r, *rsg, rp, "lowestPoint", Vector3::zero);
+    if (!r.ok()) return;
+    if (piece.traverseTime < 0) return r.Fail(rp + ".traverseTime", "must not be negative");
+    // A mirrored piece flips its visual part only, so its frames must lie on the mirror plane.
+    auto onPlane = [](const CryptFrame& f) {
+      const float yaw = std::fmod(std::fabs(f.yaw), 180.0f);
+      return std::fabs(f.position.x) < 1e-4f && (yaw < 1e-3f || yaw > 180 - 1e-3f);
+    };
+    if (piece.mirror && !(onPlane(piece.start) && onPlane(piece.end)))
+      return r.Fail(rp + ".mirror", "a mirrored piece needs its frames on x = 0, facing along z");
+    if (const Value* boxes = pv.Find("boxes"); boxes && boxes->type() == Value::Type::Array) {
+      for (std::size_t i = 0; i < boxes->Size() && r.ok(); ++i) {
+        CryptBox b;
+        ReadCryptBox(r, boxes->At(i), path + ".boxes[" + std::to_string(i) + "]", b);
+        piece.boxes.push_back(b);
+      }
+    }
+    if (!r.ok()) return;
+    if (piece.boxes.empty()) return r.Fail(path + ".boxes", "a piece needs at least one floor box");
+    if (const Value* features = pv.Find("features"); features && features->type() == Value::Type::Array) {
+      for (std::size_t i = 0; i < features->Size() && r.ok(); ++i) {
+        const std::string fp = path + ".features[" + std::to_string(i) + "]";
+        const Value& fv = features->At(i);
+        if (!r.Obj(fv, fp)) return;
+        CryptFeature f;
+        r.String(fv, fp, "kind", f.kind);
+        f.position = Vec3(r, fv, fp, "position", Vector3::zero);
+        r.Float(fv, fp, "yaw", f.yaw);
+        f.size = Vec3(r, fv, fp, "size", Vector3::one);
+        r.String(fv, fp, "name", f.name);
+        if (const Value* blocker = fv.Find("blocker")) {
+          CryptBox b;
+          ReadCryptBox(r, *blocker, fp + ".blocker", b);
+          f.blocker = b;
+        }
+        if (!r.ok()) return;
+        if (!kinds.count(f.kind)) return r.Fail(fp + ".kind", "unknown kind '" + f.kind + "'");
+        if (f.kind == "Template" && f.name.empty())
+          return r.Fail(fp + ".name", "a template feature names its template");
+        if (f.kind == "DungeonPressurePlate" && !f.blocker)
+          return r.Fail(fp + ".blocker", "a plate needs its blocker");
+        piece.features.push_back(f);
+      }
+    }
+    if (!r.ok()) return;
+    crypt.pieces[name] = std::move(piece);
+  }
+  auto has = [&](const std::string& piece, const char* kind) {
+    const CryptPieceData* p = crypt.Find(piece);
+    return p && std::any_of(p->features.begin(), p->features.end(),
+                            [&](const CryptFeature& f) { return f.kind == kind; });
+  };
+  for (const std::string* n : {&crypt.start, &crypt.end})
+    if (!crypt.Find(*n)) return r.Fail("crypt", "unknown piece '" + *n + "'");
+  for (const std::string& n : crypt.middle)
+    if (!crypt.Find(n)) return r.Fail("crypt.middle", "unknown piece '" + n + "'");
+  if (!has(crypt.start, "RsgStart")) return r.Fail("crypt.start", "the start piece needs an RsgStart");
+  if (!has(crypt.end, "InteractableCryptLeave"))
+    return r.Fail("crypt.end", "the end piece needs an InteractableCryptLeave");
+  for (const auto& [name, p] : crypt.pieces) {
+    auto needMaterial = [&](const std::string& m, const std::string& path) {
+      if (!m.empty() && !doc.materials.count(m)) r.Fail(path, "unknown material " + m);
+    };
+    for (const CryptBox& b : p.boxes) needMaterial(b.material, "crypt.pieces." + name + ".boxes");
+    for (const CryptFeature& f : p.features)
+      if (f.blocker) needMaterial(f.blocker->material, "crypt.pieces." + name + ".features");
+  }
+  if (crypt.material.empty() || !doc.materials.count(crypt.material))
+    return r.Fail("crypt.material", "unknown material " + crypt.material);
+  doc.crypt = std::move(crypt);
 }
 
 std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::vector<std::shared_ptr<MapData>>& maps,
@@ -391,6 +519,8 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
     r.Int(v, path, "numSpecificTiles", p.numSpecificTiles);
     doc->tilePrefabs[name] = p;
   });
+  if (const Value* crypt = root.Find("crypt"); r.ok() && crypt && r.Obj(*crypt, "crypt"))
+    ReadCrypt(r, *crypt, *doc);
   // The tile templates must each close all four sides.
   if (r.ok()) {
     const Value* tiles = root.Find("tiles");
@@ -621,6 +751,7 @@ const TerrainData* StageAssets::FindTerrain(std::string_view name) {
 const StageTilePrefabs* StageAssets::FindTilePrefabs(std::string_view stageName) {
   return Data() ? FindIn(Data()->tilePrefabs, stageName) : nullptr;
 }
+const CryptData* StageAssets::Crypt() { return Data() && Data()->crypt ? &*Data()->crypt : nullptr; }
 const PropData* StageAssets::FindProp(std::string_view name) { return Data() ? FindIn(Data()->props, name) : nullptr; }
 const std::vector<RandomMapObject>* StageAssets::FindRandomObjects(std::string_view name) {
   return Data() ? FindIn(Data()->randomObjects, name) : nullptr;

@@ -147,8 +147,54 @@ struct PlacementData {
   std::vector<std::string> rails;
 };
 
+// The crypt's piece templates, in the piece's own axes: its start frame stands at its entry and
+// faces into it, its end frame at its exit facing out.
+struct CryptFrame {
+  engine::Vector3 position;
+  float yaw = 0;  // degrees about up; 0 faces +z
+};
+struct CryptBox {
+  engine::Vector3 center;
+  engine::Vector3 size{1, 1, 1};
+  engine::Vector3 rotation;  // Euler degrees
+  std::string material;      // empty: the crypt's material
+};
+// What a piece carries besides its floor, by the class the code builds: "RsgStart" (the player's
+// entry), "CryptDetectStart" (the timer's trigger box), "DungeonPressurePlate" (the plate's box and
+// its blocker), "DungeonSnekSpawner" (the snake's box and the chest template), "InteractableCryptLeave"
+// (the exit door) or "Template" (a stage template by name: pots, chests).
+struct CryptFeature {
+  std::string kind;
+  engine::Vector3 position;
+  float yaw = 0;
+  engine::Vector3 size{1, 1, 1};
+  std::string name;  // the template of a "Template" feature, the chest of a "DungeonSnekSpawner"
+  std::optional<CryptBox> blocker;  // a plate's blocker
+};
+struct CryptPieceData {
+  std::string name;
+  bool mirror = false, reverse = false;
+  int traverseTime = 0;  // s
+  CryptFrame start, end;
+  std::optional<engine::Vector3> lowestPoint;
+  std::vector<CryptBox> boxes;  // floors and walls: the piece's one floor mesh
+  std::vector<CryptFeature> features;
+};
+struct CryptData {
+  std::string material;
+  std::string start, end;
+  std::vector<std::string> middle;
+  std::map<std::string, CryptPieceData, std::less<>> pieces;
+  const CryptPieceData* Find(std::string_view name) const {
+    auto it = pieces.find(name);
+    return it == pieces.end() ? nullptr : &it->second;
+  }
+};
+
 class StageAssets {
  public:
+  // The crypt's pieces; none when the file has no crypt.
+  static const CryptData* Crypt();
   // Reads `folder`/data/stages.json and checks every stage of `maps` against it. Replaces what was
   // loaded before only when the whole file is valid.
   static engine::Status Load(const std::string& contentFolder, const std::vector<std::shared_ptr<MapData>>& maps);

@@ -33,6 +33,7 @@ void StageServices::Reset() {
   showCinematicBarsAtOnce = nullptr;
   hideCinematicBars = nullptr;
   startStageTitle = nullptr;
+  setUpCryptLeave = nullptr;
   setMinimapMesh = nullptr;
   setMinimapScale = nullptr;
   shakeController = nullptr;

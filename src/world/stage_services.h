@@ -61,6 +61,10 @@ struct StageServices {
   static inline std::function<void(engine::GameObject*, engine::Vector3 position, engine::Vector3 dir,
                                    engine::Vector3 cameraDir)>
       setCryptTeleport;
+  // The crypt's end piece: its leave door (found among its children, activated, given the crypt's
+  // kind, EDungeonType as a number); none when the piece has none.
+  static inline std::function<engine::GameObject*(engine::GameObject& endPiece, int dungeonType)>
+      setUpCryptLeave;
 
   // Stage population. A template by name from the layers above (shrines, pots and the like); the
   // stage's own props and rails are found without it.

@@ -114,4 +114,49 @@ TEST_F(StageAssetsTest, TheLoaderRejectsBrokenData) {
   EXPECT_NE(StageAssets::FindMapParameters("A"), nullptr);
 }
 
+TEST_F(StageAssetsTest, TheCryptsPiecesAreChecked) {
+  const std::string tiles =
+      R"("tiles": {"flatTile": {"edges": [{"direction": [1, 0]}, {"direction": [-1, 0]}, {"direction": [0, 1]},
+          {"direction": [0, -1]}]}, "slopeTile": {"edges": [{"direction": [1, 0]}, {"direction": [-1, 0]},
+          {"direction": [0, 1], "offsetHeight": 1}, {"direction": [0, -1]}]}, "ceilingTile": {"edges": [
+          {"direction": [1, 0]}, {"direction": [-1, 0]}, {"direction": [0, 1]}, {"direction": [0, -1]}]},
+          "wallLeftCross": {"cross": true}}, "materials": {"Stone": {}})";
+  const std::string frames = R"("start": {"position": [0, 0, 0]}, "end": {"position": [0, 0, 10]})";
+  const std::string box = R"("boxes": [{"center": [0, -0.5, 5], "size": [6, 1, 10]}])";
+  auto piece = [&](const std::string& rsg, const std::string& features = "") {
+    return "{\"rsgPiece\": {" + rsg + "}, " + box +
+           (features.empty() ? "" : ", \"features\": [" + features + "]") + "}";
+  };
+  const std::string start = piece(frames, R"({"kind": "RsgStart"})");
+  const std::string end = piece(frames, R"({"kind": "InteractableCryptLeave"})");
+  auto crypt = [&](const std::string& middle, const std::string& pieces) {
+    return "{" + tiles + R"(, "crypt": {"material": "Stone", "start": "S", "end": "E", "middle": [)" +
+           middle + R"(], "pieces": {"S": )" + start + R"(, "E": )" + end + pieces + "}}}";
+  };
+  const std::vector<std::shared_ptr<MapData>> none;
+  ASSERT_TRUE(StageAssets::LoadText(crypt(R"("M")", ", \"M\": " + piece(frames)), none));
+  ASSERT_NE(StageAssets::Crypt(), nullptr);
+  EXPECT_EQ(StageAssets::Crypt()->middle, (std::vector<std::string>{"M"}));
+  struct Row {
+    std::string text, fragment;
+  };
+  const Row rows[] = {
+      {crypt("", ""), "at least one middle piece"},
+      {crypt(R"("M")", R"(, "M": {)" + box + "}"), "needs an RsgPiece"},
+      {crypt(R"("M")", ", \"M\": " + piece(R"("start": {"position": [0, 0, 0]})")), "start and end frames"},
+      {crypt(R"("M")", ", \"M\": " + piece(frames + R"(, "traverseTime": -1)")), "traverseTime"},
+      {crypt(R"("M")", ", \"M\": " + piece(frames, R"({"kind": "Snake"})")), "unknown kind 'Snake'"},
+      {crypt(R"("X")", ", \"M\": " + piece(frames)), "unknown piece 'X'"},
+      {crypt(R"("M")", ", \"M\": " + piece(R"("mirror": true, "start": {"position": [0, 0, 0]},
+          "end": {"position": [2, 0, 10], "yaw": 90})")),
+       "mirror"},
+      {crypt(R"("M")", ", \"M\": " + piece(frames, R"({"kind": "DungeonPressurePlate"})")), "blocker"},
+  };
+  for (const Row& row : rows) {
+    engine::Status s = StageAssets::LoadText(row.text, none);
+    ASSERT_FALSE(s) << row.fragment;
+    EXPECT_NE(s.message().find(row.fragment), std::string::npos) << s.message();
+  }
+}
+
 }  // namespace

@@ -310,10 +310,11 @@ TEST_F(StageFlowTest, AGraveyardTileStageStartsInTheCryptWhoseExitsLeadBack) {
   // The boss room leads 15 back from the last flat tile, facing away from it; the boss portal of
   // the graveyard looks back towards the tile it was reached from.
   ProceduralTile* last = controller->proceduralTileGeneration->flatTiles.back().get();
-  auto* bossLeave = rsg->roomBoss->interactableGhostBossLeave->GetComponent<InteractableCryptLeave>();
+  auto* bossLeave = rsg->roomBoss->interactableGhostBossLeave->GetComponent<InteractableGhostBossLeave>();
+  ASSERT_NE(bossLeave, nullptr);
   const Vector3 pd = last->parentDir;
   EXPECT_EQ(bossLeave->teleportPosition, last->transform().position() - Vector3(15 * pd.x, 0, 15 * pd.z));
-  EXPECT_EQ(bossLeave->teleportDir, Vector3(-pd.x, 0, -pd.z));
+  EXPECT_EQ(bossLeave->teleportDir, Vector3(pd.x, 0, pd.z)) << "the exit keeps the reversed direction";
   GameObject* boss = controller->RandomTileObjects->placedBossObject.get();
   ASSERT_NE(boss, nullptr);
   EXPECT_EQ(boss->name(), "GraveyardBossPortal(Clone)");

@@ -69,6 +69,7 @@
 #include "run/boot/audio_hooks.h"
 #include "interactables/detect_interactables.h"
 #include "run/boot/chest_hooks.h"
+#include "run/boot/crypt_hooks.h"
 #include "run/boot/end_screen_hooks.h"
 #include "run/boot/fight_hooks.h"
 #include "run/boot/menu_hooks.h"
@@ -682,6 +683,7 @@ void InstallRunHooks() {
   InstallRewardHooks();
   InstallChestHooks();
   InstallPortalHooks();
+  InstallCryptHooks();
   InstallEndScreenHooks();
   InstallUiHooks();
   InstallMenuHooks();
@@ -747,6 +749,7 @@ void RemoveRunHooks() {
   RemoveRewardHooks();
   RemoveChestHooks();
   RemovePortalHooks();
+  RemoveCryptHooks();
   RemovePopulationHooks();
   RemoveEndScreenHooks();
   DetectInteractables::setGlyphAction = nullptr;
@@ -833,6 +836,7 @@ std::vector<std::string> MissingRunHooks() {
   check(RunSetupHooksInstalled(), "the run-setup windows' hooks");
   check(static_cast<bool>(EffectManager::getProjectileHit), "EffectManager::getProjectileHit");
   check(PortalHooksInstalled(), "the altars' and portals' hooks");
+  check(CryptHooksInstalled(), "the crypt's and graves' hooks");
   check(PopulationHooksInstalled(), "the shrines' hooks");
   check(EndScreenHooksInstalled(), "the pause window's and end screens' hooks");
   check(static_cast<bool>(DetectInteractables::setGlyphAction), "DetectInteractables::setGlyphAction");

@@ -6,6 +6,7 @@
 
 #include "combat/aura_attacks.h"
 #include "combat/weapon_templates.h"
+#include "run/stage/crypt_scene.h"
 #include "run/stage/stage_pickups.h"
 #include "run/stage/stage_population.h"
 #include "run/stage/effect_templates.h"
@@ -108,16 +109,6 @@ GameObject* PortalTemplate() {
 }  // namespace
 
 GameObject* SpawnPortalTemplate() { return PortalTemplate(); }
-
-namespace {
-
-GameObject* LeaveMarkerTemplate() {
-  GameObject* t = StageAssets::MarkerTemplate("CryptLeave", Color(0.3f, 0.8f, 0.9f, 1), Vector3(2, 3, 0.5f));
-  if (!t->GetComponent<InteractableCryptLeave>()) t->AddComponent<InteractableCryptLeave>();
-  return t;
-}
-
-}  // namespace
 
 StageSceneCommon BuildStageSceneCommon() {
   StageSceneCommon common;
@@ -270,7 +261,7 @@ void BuildGeneratedMap() {
 
   GameObject* crypt = GameObject::Create("CryptParent");
   auto* rsg = crypt->AddComponent<RsgController>();
-  rsg->leaveMarkerTemplate = LeaveMarkerTemplate();
+  BuildCryptScene(*rsg);
 
   GameObject* controllerObject = GameObject::Create("MapGenerationController");
   auto* controller = controllerObject->AddComponent<MapGenerationController>();
@@ -374,9 +365,11 @@ void InstallStageServices() {
   S::shakeController = [](int motor, float intensity, float duration) {
     ControllerShaker::Shake(static_cast<EShakeMotor>(motor), intensity, duration);
   };
+  InstallCryptStageServices();
   S::setCryptTeleport = [](GameObject* marker, Vector3 position, Vector3 dir, Vector3 cameraDir) {
     if (!marker) return;
     if (auto* leave = marker->GetComponent<InteractableCryptLeave>()) leave->SetTeleportTransform(position, dir, cameraDir);
+    if (auto* leave = marker->GetComponent<InteractableGhostBossLeave>()) leave->SetTeleportTransform(position, dir);
   };
 }
 

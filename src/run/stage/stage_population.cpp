@@ -39,6 +39,7 @@
 #include "run/inventory/player_inventory.h"
 #include "run/pools/pool_manager.h"
 #include "run/run/game_manager.h"
+#include "run/stage/crypt_scene.h"
 #include "world/object_placement.h"
 #include "world/stage_assets.h"
 #include "world/stage_services.h"
@@ -369,6 +370,7 @@ GameObject* ShadyGuyTemplate(const std::string& name) {
 GameObject* BuildTemplate(std::string_view name) {
   GameObject* root = nullptr;
   const std::string n(name);
+  if (GameObject* crypt = CryptTemplate(name)) return crypt;
   if (name == "ShrineCharge") return ChargeShrineTemplate(n);
   if (name == "Microwave") return MicrowaveTemplate(n);
   if (name == "ShadyGuy") return ShadyGuyTemplate(n);

@@ -6,12 +6,23 @@
 // installed, each step is skipped.
 #include <functional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
+#include "core/data/progression_data.h"
+#include "core/enums/enemy.h"
 #include "core/enums/item.h"
+#include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
+#include "engine/render/render.h"
 #include "interactables/base_interactable.h"
 #include "world/rsg_controller.h"
+
+class Enemy;
+namespace engine {
+class Animator;
+}
 
 struct CryptServices {
   // The player's teleporting mark (MyPlayer::isTeleporting).
@@ -31,6 +42,11 @@ struct CryptServices {
   static inline std::function<void(engine::Transform&)> removeMinimapArrow;
   // PlayerMovement.TeleportPlayerBackToBounds: the player at a point of the stage.
   static inline std::function<void(engine::Vector3)> teleportPlayerBackToBounds;
+  // PlayerMovement.PushPlayer with a velocity.
+  static inline std::function<void(engine::Vector3)> pushPlayer;
+  // The HUD's objective arrow at a target (offset, hide distance, timeout, scale), and off again.
+  static inline std::function<void(engine::Transform&, engine::Vector3, float, float, float)> pointArrow;
+  static inline std::function<void()> clearArrow;
   static void Reset();
 };
 
@@ -72,6 +88,91 @@ class InteractableGhostBossLeave : public BaseInteractable {
   bool CanInteract() override { return isBossDead && !hasInteracted; }
   // The transition's middle step.
   void LeaveRoom();
+};
+
+// One of the stage's four coffins: opening it releases ghost bosses (one more per boss curse) in a
+// fogged zone; when the last is gone its crypt key shows, and taking the key ends the fight.
+// While a coffin fight runs the other coffins are blocked.
+class InteractableCoffin : public BaseInteractable {
+ public:
+  static constexpr int numCoffins = 4;
+  static constexpr float pushSpeed = 22;  // m/s away from the coffin, when the fog comes
+  static constexpr float fadeInDelay = 0.3f;
+
+  engine::Handle<engine::GameObject> rayFx;
+  engine::Handle<engine::Animator> coffinAnimator;  // state "CoffinOpen"
+  std::string interactString = "COFFIN_OPEN";       // prompt key in "Game_Interactables"
+  engine::Handle<engine::Transform> bossSpawnPos;
+  engine::Handle<engine::GameObject> zone;
+  engine::Handle<engine::GameObject> minimapIcon;
+  engine::Handle<engine::GameObject> keyPickup;  // the crypt key, hidden until the ghosts are gone
+  // Coffins opened on this stage, and whether a coffin fight runs (stage scope: every coffin's
+  // creation resets them, so each stage starts afresh).
+  static inline int currentGhostIndex = 0;
+  static inline bool hasActiveFight = false;
+  std::vector<engine::Handle<Enemy>> minibossEnemies;  // this coffin's living ghosts
+  bool interacted = false;
+  engine::Handle<engine::AudioSource> audio;  // the fight's loop, faded with the fog
+  std::vector<engine::Handle<engine::ParticleSystem>> stormParticles;
+  engine::Handle<engine::MeshRenderer> fogOfWarRenderer;  // the dark dome
+  engine::Handle<engine::GameObject> zoneCollider;
+  engine::Handle<engine::GameObject> zoneRenderer;  // scaled in with the fade
+  engine::Handle<engine::Material> fogOfWarMaterial;
+  float fogIntensityDefault = 0;
+  float fogIntensityNew = 0.015f;
+  engine::Color fogColorDefault, fogColorNew;
+  float audioVolume = 1;
+  float fadeOverTime = 3;  // s of game time
+  float fadeZoneTime = 3;
+  float fadeTime = 0;
+  bool isActive = false;          // faded in (true) or out (false)
+  bool startedAnimating = false;  // a fade has begun
+
+  InteractableCoffin() { showOutline = true; }
+
+  bool Interact() override;
+  std::string GetInteractString() override;
+  bool CanInteract() override { return !interacted && !hasActiveFight; }
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void FadeIn();
+  void FadeOut();
+  static EEnemy GhostKind(int index);
+
+ private:
+  void ReadStageFog();
+  void ShowKey();
+  void OnEnemyReleased(Enemy* enemy);
+  void OnInteracted(BaseInteractable* interactable, bool result);
+  engine::Event<Enemy*>::Token released_ = 0;
+  engine::Event<BaseInteractable*, bool>::Token interacted_ = 0;
+  bool updating_ = true;
+};
+
+// A gravestone: praying gives its stat effects and wakes a ghost, a stronger one for each
+// gravestone used before it on the stage.
+class InteractableGravestone : public BaseInteractable {
+ public:
+  static inline const std::string debugName = "Gravestones";
+  std::string localizationName = "GRAVESTONE_PRAY";  // prompt key in "Game_Interactables"
+  bool done = false;
+  engine::Handle<engine::GameObject> fx;
+  std::vector<EffectStat> statEffects;
+  // Gravestones used on this stage (stage scope: every gravestone's creation resets it).
+  static inline int numInteractions = 0;
+
+  bool Interact() override;
+  std::string GetInteractString() override;
+  bool CanInteract() override { return !done; }
+  bool ShowInDebug() override { return true; }
+  std::string GetDebugName() override { return debugName; }
+  void Awake() override { numInteractions = 0; }
+
+  static EEnemy GhostKind(int used);
 };
 
 // The crypt's exit: leaving ends the crypt visit. A normal crypt reports its time and leads to the

@@ -8,6 +8,7 @@
 #include "player/my_player.h"
 #include "player/player_movement.h"
 #include "run/inventory/player_inventory.h"
+#include "ui/hud/objective_arrow.h"
 
 void InstallCryptHooks() {
   using C = CryptServices;
@@ -32,6 +33,27 @@ void InstallCryptHooks() {
     if (MusicController* music = MusicController::Instance.get()) music->StopMusic();
   };
   C::graveyardKeysObjective = [] { CryptObjectiveCalls::graveyardKeys += 1; };
+  C::itemAmount = [](EItem item) {
+    MyPlayer* player = MyPlayer::Instance.get();
+    PlayerInventory* inventory = player ? player->inventory.get() : nullptr;
+    return inventory && inventory->itemInventory ? inventory->itemInventory->GetAmount(item) : 0;
+  };
+  C::removeMinimapArrow = [](engine::Transform&) { CryptObjectiveCalls::minimapArrowsRemoved += 1; };
+  C::teleportPlayerBackToBounds = [](engine::Vector3 position) {
+    if (PlayerMovement* movement = PlayerMovement::Instance.get())
+      movement->TeleportPlayerBackToBounds(position);
+  };
+  C::pushPlayer = [](engine::Vector3 velocity) {
+    if (PlayerMovement* movement = PlayerMovement::Instance.get()) movement->PushPlayer(velocity);
+  };
+  C::pointArrow = [](engine::Transform& target, engine::Vector3 offset, float hideWithin, float timeout,
+                     float scale) {
+    if (ObjectiveArrow* arrow = ObjectiveArrow::Instance.get())
+      arrow->SetTarget(&target, offset, hideWithin, timeout, scale);
+  };
+  C::clearArrow = [] {
+    if (ObjectiveArrow* arrow = ObjectiveArrow::Instance.get()) arrow->target.Reset();
+  };
 }
 
 void RemoveCryptHooks() {
@@ -42,5 +64,5 @@ bool CryptHooksInstalled() {
   using C = CryptServices;
   return C::setPlayerTeleporting && C::teleportPlayer && C::startTransition && C::playDoorSound &&
          C::stopMusic && C::graveyardKeysObjective && C::itemAmount && C::removeMinimapArrow &&
-         C::teleportPlayerBackToBounds;
+         C::teleportPlayerBackToBounds && C::pushPlayer && C::pointArrow && C::clearArrow;
 }

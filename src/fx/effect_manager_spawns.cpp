@@ -98,11 +98,11 @@ void EffectManager::SpawnMirrorFx(engine::Vector3 pos, engine::Vector3 dir, floa
     copy->transform().SetPositionAndRotation(pos, facing);
     activeMirrorFx = mirror = copy->GetComponent<EffectPlayer>();
     if (!mirror) return;
-  } else {
-    mirror->Play();
   }
+  // Placed first, then played: the first flash too, where it is asked for.
   mirror->transform().SetPositionAndRotation(pos, facing);
   mirror->transform().SetLocalScale(engine::Vector3::one * size);
+  mirror->Play();
 }
 
 void EffectManager::ZapEffect(engine::Vector3 pos) {

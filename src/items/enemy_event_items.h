@@ -168,7 +168,7 @@ class ItemJoesDagger : public ItemEnemyEvents {
 class ItemKevin : public ItemEnemyEvents {
  public:
   static constexpr std::string_view damageSourceName = "Kevin";
-  static inline engine::Event<int> A_PunchedByKevin;
+  static inline engine::Event<int> A_PunchedByKevin;  // process scope; the run statistics listen
   using ItemEnemyEvents::ItemEnemyEvents;
   ~ItemKevin() override { ItemKevin::Cleanup(); }
   float damageChancePerAmount = 0.25f;

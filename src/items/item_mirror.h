@@ -12,7 +12,7 @@
 class ItemMirror : public ItemNoImplementation {
  public:
   static constexpr std::string_view damageSource = "Mirror";
-  static inline engine::Event<bool> A_MirrorReady;
+  static inline engine::Event<bool> A_MirrorReady;  // process scope; the player's model listens
 
   using ItemNoImplementation::ItemNoImplementation;
   ~ItemMirror() override {

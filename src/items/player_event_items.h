@@ -42,8 +42,8 @@ class ItemCactus : public ItemPlayerEvents {
   int numProjectilesPerAmount = 2;
   float damage = 0;
   int numProjectiles = 0;
-  std::vector<engine::Vector3> projectileDirections;  // reused for every burst
-  static inline std::array<engine::RaycastHit, 1> raycastBuffer{};
+  std::vector<engine::Vector3> projectileDirections;                // reused for every burst
+  static inline std::array<engine::RaycastHit, 1> raycastBuffer{};  // process scope: scratch of one cast
 
   void Init() override;
   void Cleanup() override;
@@ -97,7 +97,7 @@ class ItemSpeedBoi : public ItemPlayerEvents {
  public:
   using ItemPlayerEvents::ItemPlayerEvents;
   ~ItemSpeedBoi() override { ItemSpeedBoi::Cleanup(); }
-  static inline engine::Event<> A_Slowdown;
+  static inline engine::Event<> A_Slowdown;  // process scope, as every item event
   float damageMultiplierDuringFreeze = 2;
   float durationPerAmount = 2;
   float normalCooldown = 10;
@@ -121,7 +121,7 @@ class ItemToxicBarrel : public ItemPlayerEvents {
  public:
   using ItemPlayerEvents::ItemPlayerEvents;
   ~ItemToxicBarrel() override { ItemToxicBarrel::Cleanup(); }
-  static inline engine::Event<float> A_OnUse;  // the pulse's radius
+  static inline engine::Event<float> A_OnUse;  // the pulse's radius; process scope
   float radiusPerAmount = 1;
   int poisonStacksPerAmount = 5;
   float cooldown = 0.25f;
@@ -167,7 +167,7 @@ class ItemHolyBook : public ItemPlayerEvents {
   static constexpr int maxHitEffects = 10;
   using ItemPlayerEvents::ItemPlayerEvents;
   ~ItemHolyBook() override { ItemHolyBook::Cleanup(); }
-  static inline engine::Event<float> A_OnUse;  // the pulse's radius
+  static inline engine::Event<float> A_OnUse;  // the pulse's radius; process scope
   float maxHpPerAmount = 100;
   float hpRegenPerAmount = 50;
   float overhealPerAmount = 0.25f;

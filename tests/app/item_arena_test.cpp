@@ -6,12 +6,16 @@
 // adding a row. The pre-attack items are checked on the weapon records of live stage enemies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/game_boot.h"
+#include "app/state_hash.h"
 #include "combat/weapon_base.h"
 #include "combat/weapon_utility.h"
 #include "core/data/character_data.h"
@@ -19,6 +23,7 @@
 #include "core/data/data_manager.h"
 #include "core/data/enemy_data.h"
 #include "core/data/weapon_data.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "enemies/debuff_type.h"
 #include "enemies/enemy.h"
@@ -32,7 +37,9 @@
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
+#include "interactables/small_rewards.h"
 #include "items/item_inventory.h"
+#include "items/item_player.h"
 #include "platform/android/input/android_controller_bindings.h"
 #include "platform/android/input/android_native_input.h"
 #include "player/my_player.h"
@@ -53,6 +60,10 @@ enum class Sees {
   Debuff,        // a stage enemy receiving the debuff named `what`
   Megacrit,      // a hit marked as a megacrit
   KnockedUp,     // a stage enemy thrown upward
+  Grows,         // `measure` rose to at least its first frame's value x `factor` (and above it)
+  Falls,         // `measure` fell to at most its first frame's value x `factor`
+  Above,         // `measure` rose above `factor`
+  PlayerHits,    // a hit on the player whose source is `what`
 };
 
 struct ItemRow {
@@ -62,7 +73,57 @@ struct ItemRow {
   int seed;
   bool takesHits = false;         // the enemies' hits reach the player (kept at full health)
   const char* weapons = nullptr;  // --test-weapons instead of the starting weapon
+  float (*measure)() = nullptr;   // Grows and Falls
+  float factor = 1;
+  // Instead of the full health of `takesHits`: what the row keeps the health at, every frame.
+  void (*eachFrame)(PlayerHealth&) = nullptr;
+  const char* inputScript = nullptr;  // --input-script text (written to a file of the row)
+  double seconds = 60;                // of play at most
 };
+
+// What the rows of the event items measure.
+float Gold() {
+  return MapController::inventory ? MapController::inventory->gold() : 0.0f;
+}
+float Burgers() {
+  return static_cast<float>(engine::FindObjectsOfType<Borgar>().size());
+}
+float PlayerStatOf(EStat stat) {
+  return WeaponUtility::PlayerStat(stat);
+}
+float TimeScale() {
+  return MyTime::timeScale;
+}
+// The player's horizontal speed over the movement's own maximum.
+float SpeedOverMaximum() {
+  const engine::Rigidbody* body = RunState::StagePlayerBody().get();
+  const float maximum = ItemPlayer::MaxSpeed();
+  if (!body || !(maximum > 0)) return 0;
+  engine::Vector3 v = body->velocity();
+  v.y = 0;
+  return v.magnitude() / maximum;
+}
+// Below half of the bar, so the next hit leaves the player there.
+void KeepBelowHalf(PlayerHealth& health) {
+  health.hp = std::max(1, health.maxHp * 2 / 5);
+  health.overheal = 0;
+  health.shield = 0;
+}
+// Short of full, so every heal is room for the holy book and lifesteal for the blade.
+void KeepShortOfFull(PlayerHealth& health) {
+  health.hp = std::min(health.hp, health.maxHp - 30);
+  if (health.hp < health.maxHp / 2) health.hp = health.maxHp - 30;
+}
+// Three points: what Kevin takes must never be the last.
+void KeepAtThree(PlayerHealth& health) {
+  EXPECT_GE(health.hp, 1) << "Kevin took the last point";
+  health.hp = 3;
+  health.overheal = 0;
+  health.shield = 0;
+}
+
+// Forward held from the start, a jump every 1.5 s from 4 s on (the script runs on the program's clock).
+constexpr const char* kRunAndJump = "0 key W 1\n4 key Space 1\n4.1 key Space 0\n5.5 key Space 1\n5.6 key Space 0\n7 key Space 1\n7.1 key Space 0\n8.5 key Space 1\n8.6 key Space 0\n10 key Space 1\n10.1 key Space 0\n11.5 key Space 1\n11.6 key Space 0\n13 key Space 1\n13.1 key Space 0\n14.5 key Space 1\n14.6 key Space 0\n16 key Space 1\n16.1 key Space 0\n17.5 key Space 1\n17.6 key Space 0\n19 key Space 1\n19.1 key Space 0\n20.5 key Space 1\n20.6 key Space 0\n22 key Space 1\n22.1 key Space 0\n23.5 key Space 1\n23.6 key Space 0\n25 key Space 1\n25.1 key Space 0\n26.5 key Space 1\n26.6 key Space 0\n28 key Space 1\n28.1 key Space 0\n29.5 key Space 1\n29.6 key Space 0\n31 key Space 1\n31.1 key Space 0\n32.5 key Space 1\n32.6 key Space 0\n34 key Space 1\n34.1 key Space 0\n35.5 key Space 1\n35.6 key Space 0\n37 key Space 1\n37.1 key Space 0\n38.5 key Space 1\n38.6 key Space 0\n40 key Space 1\n40.1 key Space 0\n41.5 key Space 1\n41.6 key Space 0\n43 key Space 1\n43.1 key Space 0\n44.5 key Space 1\n44.6 key Space 0\n46 key Space 1\n46.1 key Space 0\n47.5 key Space 1\n47.6 key Space 0\n";
 
 void PrintTo(const ItemRow& row, std::ostream* out) {
   *out << row.items << " seed " << row.seed;
@@ -99,6 +160,32 @@ const ItemRow kRows[] = {
     {"UnstableTransfusion:3", Sees::Debuff, "Bloodmark", 59},
     {"GiantFork:3", Sees::Megacrit, "", 60},
     {"EagleClaw:5", Sees::KnockedUp, "", 61},
+    // The items of the player's own events answer the enemies' hits on the player.
+    {"Cactus:5", Sees::HitsOfSource, "Cactus", 62, true},
+    {"ElectricPlug", Sees::HitsOfSource, "ElectricPlug", 63, true},
+    {"Mirror", Sees::HitsOfSource, "Mirror", 64, true},
+    {"HolyBook", Sees::HitsOfSource, "HolyBook", 65, true, nullptr, nullptr, 1, &KeepShortOfFull},
+    {"ToxicBarrel", Sees::Debuff, "Poison", 66, true},
+    {"GoldenShield", Sees::Grows, "gold", 67, true, nullptr, &Gold},
+    {"CowardsCloak", Sees::Grows, "MoveSpeedMultiplier", 68, true, nullptr,
+     [] { return PlayerStatOf(EStat::MoveSpeedMultiplier); }, 1.29f},
+    {"PhantomShroud,SlipperyRing:5", Sees::Grows, "AttackSpeed", 69, true, nullptr,
+     [] { return PlayerStatOf(EStat::AttackSpeed); }, 1.1f},
+    {"SpeedBoi", Sees::Falls, "timeScale", 70, true, nullptr, &TimeScale, 0.31f, &KeepBelowHalf},
+    {"Kevin", Sees::PlayerHits, "Kevin", 72, true, nullptr, nullptr, 1, &KeepAtThree},
+    // The enemies' events: hits, kills and releases, whoever caused them.
+    {"CursedDoll", Sees::HitsOfSource, "CursedDoll", 73},
+    {"SoulHarvester", Sees::HitsOfSource, "SoulHarvester", 74},
+    // Executions are rare (1 % of the weapon's hits): the aura's hits on the crowd, for longer.
+    {"JoesDagger", Sees::HitsOfSource, "JoesDagger", 75, false, "Aura", nullptr, 1, nullptr, nullptr, 300},
+    {"Borgar:20", Sees::Grows, "burger", 76, false, nullptr, &Burgers},
+    {"DemonicBlood", Sees::Grows, "MaxHealth", 77, false, nullptr, [] { return PlayerStatOf(EStat::MaxHealth); }},
+    {"DemonicSoul", Sees::Grows, "DamageMultiplier", 78, false, nullptr,
+     [] { return PlayerStatOf(EStat::DamageMultiplier); }},
+    // The movement's events: a jump pushes along the held input, the air gives the scarf's bonus.
+    {"Feathers:3", Sees::Above, "speed", 79, false, nullptr, &SpeedOverMaximum, 1.15f, nullptr, kRunAndJump},
+    {"Scarf", Sees::Grows, "DamageMultiplier", 80, false, nullptr, [] { return PlayerStatOf(EStat::DamageMultiplier); },
+     1.4f, nullptr, kRunAndJump},
 };
 
 struct ItemTotals {
@@ -106,6 +193,8 @@ struct ItemTotals {
   int seen = 0;        // what the row looks for: hits, debuffs received or enemies thrown per frame
   double seenDamage = 0;
   double allDamage = 0;
+  int jumps = 0;        // the player's jumps
+  float peak = 0;       // the largest value `measure` took
   bool operator==(const ItemTotals&) const = default;
 };
 
@@ -135,11 +224,16 @@ class ItemArenaFixture : public ::testing::Test {
   }
 
   // Boots the program with the row's command line and starts the test run; the step length.
-  double Boot(const char* items, int seed, const char* weapons = nullptr) {
+  double Boot(const char* items, int seed, const char* weapons = nullptr, const char* inputScript = nullptr) {
     const std::string seedText = std::to_string(seed);
     std::vector<const char*> argv = {"quillrun", "--headless", "--test-run",    "--test-items",
                                      items,      "--seed",     seedText.c_str()};
     if (weapons) argv.insert(argv.end(), {"--test-weapons", weapons});
+    const std::string scriptPath = temp->path() + "/row.script";
+    if (inputScript) {
+      std::ofstream(scriptPath) << inputScript;
+      argv.insert(argv.end(), {"--input-script", scriptPath.c_str()});
+    }
     auto parsed = engine::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_TRUE(parsed) << parsed.message();
     if (!parsed) return 0;
@@ -177,7 +271,7 @@ class ItemArenaFixture : public ::testing::Test {
       }));
     };
     const auto spawned = Enemy::A_EnemySpawned.AddLambda(watch);
-    const double dt = Boot(row.items, row.seed, row.weapons);
+    const double dt = Boot(row.items, row.seed, row.weapons, row.inputScript);
     if (dt <= 0) {
       Enemy::A_EnemySpawned.RemoveToken(spawned);
       return totals;
@@ -195,12 +289,36 @@ class ItemArenaFixture : public ::testing::Test {
         totals.seenDamage += dc.damage;
       }
     });
-    keepHealthFull = row.takesHits;
-    for (int i = 0; i < static_cast<int>(seconds * 60) && !(untilSeen && totals.seen > 0); ++i) {
+    // Hits on the player by source; a row that keeps the health low lets only those through.
+    const auto playerHit = PlayerHealth::A_TakeDamage.AddLambda([&](PlayerHealth*, const DamageContainer& dc, bool) {
+      if (row.sees == Sees::PlayerHits && dc.damageSource == what) ++totals.seen;
+    });
+    const auto stop = PlayerHealth::A_CheckStopDamage.AddLambda([&](DamageContainer& dc, bool) {
+      if (row.sees == Sees::PlayerHits && dc.damageSource != what) dc.damage = 0;
+    });
+    const auto jumped = ItemPlayer::A_Jumped.AddLambda([&](PlayerMovement*) { ++totals.jumps; });
+    keepHealthFull = row.takesHits && !row.eachFrame;
+    eachFrame = row.eachFrame;
+    std::optional<float> baseline;
+    for (int i = 0; i < static_cast<int>(seconds * 60) && !(untilSeen && totals.seen > 0 && totals.weaponHits > 0);
+         ++i) {
       Frame(dt);
       if (row.sees == Sees::KnockedUp) totals.seen += EnemiesWith(&ThrownUp);
+      if (row.measure && (row.sees == Sees::Grows || row.sees == Sees::Falls || row.sees == Sees::Above)) {
+        const float value = row.measure();
+        if (!baseline) baseline = value;
+        totals.peak = std::max(totals.peak, value);
+        const bool seen = row.sees == Sees::Grows   ? value > *baseline && value >= *baseline * row.factor
+                          : row.sees == Sees::Falls ? value <= *baseline * row.factor
+                                                    : value > row.factor;
+        if (seen) ++totals.seen;
+      }
     }
     keepHealthFull = false;
+    eachFrame = nullptr;
+    ItemPlayer::A_Jumped.RemoveToken(jumped);
+    PlayerHealth::A_TakeDamage.RemoveToken(playerHit);
+    PlayerHealth::A_CheckStopDamage.RemoveToken(stop);
     Enemy::A_Damage.RemoveToken(damaged);
     Enemy::A_EnemySpawned.RemoveToken(spawned);
     for (const auto& [handle, token] : watched)
@@ -241,7 +359,9 @@ class ItemArenaFixture : public ::testing::Test {
   // the run keeps its items and the clock runs on.
   static void Frame(double dt) {
     if (MyPlayer* player = MyPlayer::Instance.get()) {
-      if (keepHealthFull && MapController::inventory && MapController::inventory->playerHealth) {
+      if (eachFrame && MapController::inventory && MapController::inventory->playerHealth) {
+        eachFrame(*MapController::inventory->playerHealth);
+      } else if (keepHealthFull && MapController::inventory && MapController::inventory->playerHealth) {
         PlayerHealth& health = *MapController::inventory->playerHealth;
         health.hp = health.maxHp;
       } else {
@@ -257,6 +377,7 @@ class ItemArenaFixture : public ::testing::Test {
   }
 
   static inline bool keepHealthFull = false;
+  static inline void (*eachFrame)(PlayerHealth&) = nullptr;
   std::unique_ptr<testsupport::TempFolder> temp;
 };
 
@@ -264,10 +385,11 @@ class ItemArena : public ItemArenaFixture, public testing::WithParamInterface<It
 
 TEST_P(ItemArena, TheItemAnswersTheWeaponsHitsOnTheStagesEnemies) {
   const ItemRow& row = GetParam();
-  const ItemTotals totals = Play(row, 60, true);
+  const ItemTotals totals = Play(row, row.seconds, true);
   EXPECT_GT(totals.weaponHits, 0) << "the weapon never hit";
   EXPECT_GT(totals.seen, 0) << totals.weaponHits << " weapon hits: " << row.items << " showed no "
-                            << (*row.what ? row.what : "effect") << " in 60 s";
+                            << (*row.what ? row.what : "effect") << " in " << row.seconds << " s (" << totals.jumps
+                            << " jumps, the measure's peak " << totals.peak << ")";
   if (row.sees == Sees::HitsOfSource) EXPECT_GT(totals.seenDamage, 0) << "its hits dealt nothing";
   ASSERT_TRUE(MapController::inventory);
   EXPECT_GE(MapController::inventory->itemInventory->GetAmount(*engine::ParseEnumExact<EItem>(
@@ -285,6 +407,20 @@ TEST_F(ItemArenaFixture, OneSeedGivesEqualTotalsTwice) {
   const ItemTotals second = Play(row, 20, false);
   EXPECT_GT(first.seen, 0);
   EXPECT_EQ(first, second);
+}
+
+// The event items' crowd with one seed, twice: the same totals and the same state of the game.
+TEST_F(ItemArenaFixture, EventItemsWithOneSeedEndInOneStateTwice) {
+  const ItemRow row{"Cactus:5,Mirror,Kevin,SoulHarvester,CursedDoll,ToxicBarrel", Sees::HitsOfSource, "CursedDoll",
+                    82, true};
+  const ItemTotals first = Play(row, 20, false);
+  const uint64_t firstHash = GameStateHash();
+  Fresh();
+  const ItemTotals second = Play(row, 20, false);
+  const uint64_t secondHash = GameStateHash();
+  EXPECT_GT(first.seen, 0);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(FormatStateHash(firstHash), FormatStateHash(secondHash));
 }
 
 // The pre-attack items on the weapon records of the stage's own enemies: a record the starting

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "combat/combat_context.h"
 #include "combat/weapon_utility.h"
 #include "core/data/damage_container.h"
 #include "core/data/enemy_data.h"
@@ -26,12 +27,16 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "fx/effect_manager.h"
+#include "fx/effect_player.h"
 #include "items/glove_items.h"
 #include "items/item_effects.h"
 #include "items/item_inventory.h"
+#include "items/item_mirror.h"
+#include "items/player_event_items.h"
 #include "items/item_projectile.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
+#include "player/player_health.h"
 #include "player/player_movement.h"
 #include "run/boot/boot_scene.h"
 #include "run/boot/window_run.h"
@@ -62,6 +67,13 @@ bool IsZorv(Rgb c) {
 }
 bool IsGhost(Rgb c) {
   return c.r > 170 && c.g > 190 && c.b > 210 && c.b >= c.r;
+}
+// The toxic barrel's pulse green (far brighter than the stage's grass) and the mirror's pale blue.
+bool IsToxicRing(Rgb c) {
+  return c.g > 232 && c.r > 70 && c.r < 190 && c.b < 80;
+}
+bool IsMirror(Rgb c) {
+  return c.r > 170 && c.g > 200 && c.b > 220 && c.b >= c.g && c.g >= c.r;
 }
 
 class ItemScreenshotTest : public testsupport::RealBootFixture<> {
@@ -176,8 +188,93 @@ class ItemScreenshotTest : public testsupport::RealBootFixture<> {
     return n;
   }
 
+  // A hit on the player through its external damage entry (invulnerable again afterwards).
+  static void HitPlayer(float damage, Enemy* attacker) {
+    PlayerHealth* health = MapController::inventory ? MapController::inventory->playerHealth.get() : nullptr;
+    ASSERT_TRUE(health);
+    MyPlayer::Instance->isInvincible = false;
+    health->damageCooldown = 0;
+    health->DamagePlayerExternal(damage, 0, Vector3::forward, false, "Enemy", DcFlags::None, EDamageEffect::None,
+                                 attacker);
+    MyPlayer::Instance->isInvincible = true;
+  }
+
   EnemyData dummyData;
 };
+
+TEST_F(ItemScreenshotTest, TheToxicBarrelsPulseRingsThePlayerAtItsRadius) {
+  StartWith({{"ToxicBarrel", 1}});
+  auto* held = MapController::inventory->itemInventory->items.Find(EItem::ToxicBarrel);
+  ASSERT_TRUE(held && *held) << "the run does not hold the barrel";
+  float radius = 0;
+  const auto token = ItemToxicBarrel::A_OnUse.AddLambda([&](float r) { radius = r; });
+  HitPlayer(1, nullptr);
+  ItemToxicBarrel::A_OnUse.RemoveToken(token);
+  ASSERT_GT(radius, 0) << "the hit taken raised no pulse";
+  const engine::Transform* feetMarker =
+      MyPlayer::Instance->playerMovement ? MyPlayer::Instance->playerMovement->feet.get() : nullptr;
+  ASSERT_TRUE(feetMarker);
+  const Vector3 feet = feetMarker->position();
+  for (int i = 0; i < 6; ++i) engine::Engine::RunFrame(1.0 / 60);
+  auto image = Shot("ToxicBarrel");
+  ASSERT_TRUE(image);
+  int onRing = 0, ringPoints = 0, inside = 0, insidePoints = 0;
+  for (int k = 0; k < 48; ++k) {
+    const float angle = 6.2831853f * static_cast<float>(k) / 48;
+    const Vector3 dir(std::cos(angle), 0, std::sin(angle));
+    int x = 0, y = 0;
+    if (Visible(feet + dir * radius) && OnShot(feet + dir * radius, x, y)) {
+      ++ringPoints;
+      onRing += CountNear(*image, x, y, 4, IsToxicRing) > 0 ? 1 : 0;
+    }
+    if (Visible(feet + dir * (radius * 0.5f)) && OnShot(feet + dir * (radius * 0.5f), x, y)) {
+      ++insidePoints;
+      inside += CountNear(*image, x, y, 1, IsToxicRing) > 0 ? 1 : 0;
+    }
+  }
+  ASSERT_GE(ringPoints, 8) << "the ring's radius is off the frame or behind the scenery";
+  EXPECT_GE(onRing * 2, ringPoints) << onRing << " of " << ringPoints << " ring points show the pulse's green";
+  EXPECT_LE(inside * 4, insidePoints) << inside << " of " << insidePoints << " points halfway in show it too";
+}
+
+TEST_F(ItemScreenshotTest, TheMirrorFlashesAtThePlayerTurnedTowardTheAttacker) {
+  StartWith({{"Mirror", 1}});
+  auto* held = MapController::inventory->itemInventory->items.Find(EItem::Mirror);
+  ASSERT_TRUE(held && *held) << "the run does not hold the mirror";
+  auto* mirror = dynamic_cast<ItemMirror*>(held->get());
+  ASSERT_TRUE(mirror);
+  Enemy* attacker = AddTarget(6, 0);
+  for (int i = 0; i < 900 && !mirror->canReflect; ++i) engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(mirror->canReflect) << "the mirror never got ready";
+  int reflected = 0;
+  const auto token = Enemy::A_Damage.AddLambda([&](Enemy* e, DamageContainer& dc) {
+    if (e == attacker && dc.damageSource == "Mirror") ++reflected;
+  });
+  const Vector3 at = MyPlayer::Instance->transform().position();
+  auto before = Shot("MirrorBefore");
+  ASSERT_TRUE(before);
+  HitPlayer(5, attacker);
+  Enemy::A_Damage.RemoveToken(token);
+  ASSERT_GT(reflected, 0) << "the attacker took no reflected hit";
+  ASSERT_TRUE(EffectManager::Instance && EffectManager::Instance->activeMirrorFx);
+  // The flash faces the attacker.
+  Vector3 toward = attacker->GetBottomPosition() - CombatContext::PlayerFeetPosition();
+  toward.y = 0;
+  Vector3 facing = EffectManager::Instance->activeMirrorFx->transform().forward();
+  facing.y = 0;
+  EXPECT_GT(Vector3::Dot(facing.normalized(), toward.normalized()), 0.95f);
+  for (int i = 0; i < 4; ++i) engine::Engine::RunFrame(1.0 / 60);
+  auto image = Shot("Mirror");
+  ASSERT_TRUE(image);
+  int x = 0, y = 0;
+  ASSERT_TRUE(OnShot(at + Vector3::up * 0.5f, x, y)) << "the player is off the frame";
+  // The flash's pale pixels around the player, over what the same place showed before the hit.
+  const int near = CountNear(*image, x, y, 60, IsMirror) - CountNear(*before, x, y, 60, IsMirror);
+  const int farX = x < kWidth / 2 ? x + 220 : x - 220;
+  const int far = CountNear(*image, farX, y, 60, IsMirror) - CountNear(*before, farX, y, 60, IsMirror);
+  EXPECT_GE(near, 20) << "pale pixels of the flash around the player";
+  EXPECT_LT(far * 4, near) << "as much of it far from the player";
+}
 
 TEST_F(ItemScreenshotTest, ThePowerGlovesRingLiesAtItsRadiusAroundThePlayersFeet) {
   StartWith({{"GlovePower", 1}});

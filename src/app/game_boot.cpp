@@ -177,7 +177,8 @@ int RunGame(const GameBootOptions& options) {
   bool generationFailed = false;
   const auto generationWatch = engine::Log::AddListener([&](engine::LogLevel level, std::string_view line) {
     if (level == engine::LogLevel::Error &&
-        (line.starts_with("Cannot start the original map") || line.starts_with("Could not find a suitable procedural map")))
+        (line.starts_with("Cannot start the original map") || line.starts_with("Could not find a suitable procedural map") ||
+         line.starts_with("Cannot build the final-boss arena")))
       generationFailed = true;
   });
   if (int started = StartGameRun(options); started != 0) {

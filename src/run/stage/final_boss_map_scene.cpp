@@ -7,6 +7,7 @@
 #include "enemies/bosses/boss_orbs.h"
 #include "enemies/bosses/final_boss_cinematic.h"
 #include "enemies/bosses/final_fight_controller.h"
+#include "engine/audio/audio.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -52,6 +53,17 @@ GameObject* Shape(const char* name, engine::Transform* parent, engine::Primitive
   go->transform().SetLocalScale(scale);
   go->transform().SetLocalPosition(at);
   return go;
+}
+
+// A sound of the fight: `clip` (one of the game's own clips) through the effects group.
+engine::AudioSource* Sound(GameObject& go, const char* clip, bool loop, float volume) {
+  auto* source = go.AddComponent<engine::AudioSource>();
+  source->clip = engine::AudioClip::Find(clip);
+  source->loop = loop;
+  source->volume = volume;
+  source->playOnAwake = false;
+  if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) source->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+  return source;
 }
 
 engine::ParticleSystem* Burst(GameObject& go, Color color, int count, float speed) {
@@ -102,9 +114,13 @@ BossPylon* Pylon(int index, int zoneLayer, engine::Material* column, engine::Mat
   line->startColor = line->endColor = Color(0, 1, 1, 1);
   line->startWidth = line->endWidth = 0.5f;
   pylon->laser = line;
-  for (auto* source : {&pylon->audioStart, &pylon->audioLoop, &pylon->audioComplete, &pylon->audioAbort})
-    *source = GameObject::Create("Audio", &go->transform())->AddComponent<engine::AudioSource>();
-  pylon->audioLoop->loop = true;
+  // Charging: a rising hum while the player stands in the zone, a chime when it is full, a break
+  // when the player leaves it early.
+  auto audio = [&](const char* name) -> GameObject& { return *GameObject::Create(name, &go->transform()); };
+  pylon->audioStart = Sound(audio("AudioStart"), "shield_charge", false, 0.7f);
+  pylon->audioLoop = Sound(audio("AudioLoop"), "shield_hum", true, 0.6f);
+  pylon->audioComplete = Sound(audio("AudioComplete"), "bullseye", false, 0.9f);
+  pylon->audioAbort = Sound(audio("AudioAbort"), "shield_break", false, 0.6f);
   GameObject* dust = GameObject::Create("MoveFx", &go->transform());
   auto* fx = Burst(*dust, Color(0.5f, 0.45f, 0.4f, 1), 30, 4);
   fx->main.loop = true;
@@ -142,7 +158,7 @@ GameObject* OrbTemplate(const char* name, int orbLayer, Color color, Vector3 sin
   line->startWidth = 1;
   line->time = 0.4f;
   orb->trail = trail;
-  orb->randomSfx = t->AddComponent<engine::AudioSource>();
+  orb->randomSfx = Sound(*t, "zap", false, 0.8f);
   return t;
 }
 
@@ -189,7 +205,7 @@ void BuildFinalBossMap() {
   fight->orbFollowing = OrbTemplate<BossOrb>("OrbFollowing", orbLayer, Color(1, 0.3f, 0.9f, 1), {0, 4, 12});
   fight->orbShooty = OrbTemplate<BossOrbShooty>("OrbShooty", orbLayer, Color(0.3f, 1, 0.3f, 1), {12, 6, 0});
   fight->orbBleed = OrbTemplate<BossOrbBleed>("OrbBleed", orbLayer, Color(1, 0.15f, 0.15f, 1), {-12, 5, 0});
-  fight->audioPylonsSpawn = fightObject->AddComponent<engine::AudioSource>();
+  fight->audioPylonsSpawn = Sound(*fightObject, "hell_rumble", false, 1);
 
   // The builder: built as it activates, once its parts are set.
   GameObject* builderObject = GameObject::Create("MapGenerationFinalBoss");

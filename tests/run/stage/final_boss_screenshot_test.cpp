@@ -14,11 +14,13 @@
 #include "core/run_state/run_state.h"
 #include "core/util/my_random.h"
 #include "enemies/bosses/boss_arena.h"
+#include "enemies/bosses/boss_orbs.h"
 #include "enemies/bosses/final_boss_cinematic.h"
 #include "enemies/bosses/final_fight_controller.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_special_attack.h"
 #include "enemies/fight_services.h"
+#include "engine/audio/audio.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
@@ -95,6 +97,7 @@ TEST_F(FinalBossShotTest, OffscreenSurfacedPylonsDrawTheirArcsAndTheZoneFillsCya
   testsupport::StartRenderer(false, 960, 540);
   QR_NEED_OFFSCREEN_GL();
   ASSERT_EQ(testsupport::StartInput(), "");
+  ASSERT_EQ(testsupport::StartAudio(), "");
   testsupport::UseScriptedInput();
   testsupport::InstallTextAndBootScene();
   engine::Random::InitState(7);
@@ -131,6 +134,20 @@ TEST_F(FinalBossShotTest, OffscreenSurfacedPylonsDrawTheirArcsAndTheZoneFillsCya
   };
   RunUntil(stand, 2.5f);
   EXPECT_NEAR(pylon->chargeProgress, 0.5f, 0.1f);
+  // The fight is heard: the charging hum plays while the player stands in the zone, and every
+  // other sound of the arena has its clip.
+  ASSERT_TRUE(pylon->audioLoop && pylon->audioLoop->clip);
+  EXPECT_TRUE(pylon->audioLoop->isPlaying()) << "the charging hum";
+  for (const engine::AudioSource* source :
+       {pylon->audioStart.get(), pylon->audioComplete.get(), pylon->audioAbort.get(), fight->audioPylonsSpawn.get()}) {
+    ASSERT_NE(source, nullptr);
+    EXPECT_NE(source->clip, nullptr) << source->gameObject().name();
+  }
+  for (engine::GameObject* orb : {fight->orbFollowing.get(), fight->orbShooty.get(), fight->orbBleed.get()}) {
+    auto* base = orb ? orb->GetComponent<BossOrbBase>() : nullptr;
+    ASSERT_TRUE(base && base->randomSfx) << "an orb template with its sound";
+    EXPECT_NE(base->randomSfx->clip, nullptr);
+  }
   // The opening's rig camera is the script's from here on; the player camera is off.
   auto* opening = engine::FindObjectOfType<FianlBossCinematic>();
   ASSERT_TRUE(opening && opening->cameraCircling);

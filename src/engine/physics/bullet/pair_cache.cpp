@@ -25,7 +25,9 @@ void PairCache::Link(btBroadphaseProxy* a, btBroadphaseProxy* b) {
         freeLists_.pop_back();
       } else {
         slot = static_cast<int>(lists_.size());
-        lists_.emplace_back();
+        // Room for a crowded proxy's partners from the start: a list that grows one push at a
+        // time keeps allocating long after the world's churn has settled.
+        lists_.emplace_back().reserve(kListCapacity);
       }
       ObjectOf(self).setUserIndex3(slot);
       list = &lists_[static_cast<size_t>(slot)];

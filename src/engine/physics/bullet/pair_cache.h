@@ -42,6 +42,7 @@ ATTRIBUTE_ALIGNED16(class) PairCache : public btHashedOverlappingPairCache {
   // A proxy's partners sit in lists_[its object's userIndex3] (-1: in no pair). Emptied lists go
   // back to a free list with their capacity, so a steady churn of pairs allocates nothing.
   std::vector<btBroadphaseProxy*>* ListOf(const btBroadphaseProxy* proxy);
+  static constexpr std::size_t kListCapacity = 16;
   std::vector<std::vector<btBroadphaseProxy*>> lists_;
   std::vector<int> freeLists_;
   std::vector<int> places_;

@@ -7,6 +7,10 @@
 
 #include "combat/weapon_utility.h"
 #include "core/stats/stat_components.h"
+#include "enemies/enemy_movement_rb.h"
+#include "interactables/small_rewards.h"
+#include "items/item_projectile.h"
+#include "run/pools/pool_manager.h"
 #include "event_items_fixture.h"
 
 namespace {
@@ -208,6 +212,106 @@ TEST_F(EventItemsTest, AfterTheLastCopyNoEnemyEventChangesAnything) {
   StepTo(20);
   EXPECT_TRUE(world->heals.empty());
   EXPECT_EQ(health->hp, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// The stage's pools with a burger and a soul template, as the stage builders give them.
+class EnemyEventPoolsTest : public EventItemsTest {
+ protected:
+  void BeforeStart(combattest::CombatStage& stage) override {
+    engine::GameObject* burger = engine::GameObject::CreateTemplate("Burger");
+    burger->AddComponent<Borgar>();
+    stage.pools->borgor = burger;
+    engine::GameObject* soul = engine::GameObject::CreateTemplate("AngrySoul");
+    soul->AddComponent<ItemProjectile>()->ignoreGroundCollision = true;
+    stage.pools->angrySoul = soul;
+  }
+  // A dummy whose movement says how far it is from its target.
+  Enemy* WalkingDummy(engine::Vector3 at, float distanceToTarget) {
+    Enemy* enemy = world->stage.AddDummy(at, 1);
+    auto* body = enemy->gameObject().AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetIsKinematic(true);
+    auto* movement = enemy->gameObject().AddComponent<EnemyMovementRb>();
+    movement->rb = body;
+    movement->SetEnabled(false);
+    movement->distanceToTarget = distanceToTarget;
+    enemy->enemyMovement = movement;
+    return enemy;
+  }
+  static int Active(const std::vector<Borgar*>& burgers) {
+    int n = 0;
+    for (Borgar* b : burgers) n += b->gameObject().activeInHierarchy() ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(EnemyEventPoolsTest, TheBurgerDropsForAboutTwoPercentOfNearKillsAndNeverFarOnes) {
+  Hold<ItemBorgor>(EItem::Borgar);
+  int burgers = 0;
+  for (int i = 0; i < 400; ++i) {
+    Enemy* far = WalkingDummy({30, 1, 0}, 35);
+    PlayerHit(*far, 5);
+  }
+  EXPECT_EQ(Active(engine::FindObjectsOfType<Borgar>(true)), 0) << "no burger at 35 or more";
+  for (int i = 0; i < 400; ++i) {
+    Enemy* near = WalkingDummy({30, 1, 0}, 34);
+    PlayerHit(*near, 5);
+    burgers = Active(engine::FindObjectsOfType<Borgar>(true));
+  }
+  EXPECT_GE(burgers, 2);
+  EXPECT_LE(burgers, 20);
+  for (Borgar* b : engine::FindObjectsOfType<Borgar>())
+    if (b->gameObject().activeInHierarchy()) {
+      EXPECT_EQ(b->flatHeal, 10);
+      EXPECT_FLOAT_EQ(b->ratioHeal, 0.08f);
+      EXPECT_EQ(Borgar::HealFor(b->ratioHeal, b->flatHeal, 1000), 80);
+      EXPECT_EQ(Borgar::HealFor(b->ratioHeal, b->flatHeal, 50), 10);
+    }
+}
+
+TEST_F(EnemyEventPoolsTest, EveryReleaseSendsTwoSoulsKilledOrNot) {
+  Hold<ItemSoulHarvester>(EItem::SoulHarvester, 2);
+  Enemy* despawned = world->stage.AddDummy({30, 1, 0}, 1000);
+  despawned->ReleaseToPool();
+  std::vector<ItemProjectile*> souls;
+  for (ItemProjectile* p : engine::FindObjectsOfType<ItemProjectile>())
+    if (p->gameObject().activeInHierarchy()) souls.push_back(p);
+  ASSERT_EQ(souls.size(), 2u);
+  for (ItemProjectile* soul : souls) {
+    EXPECT_FLOAT_EQ(soul->damage, world->baseDamage * 2 * 1.75f - 9);
+    EXPECT_FLOAT_EQ(soul->procCoefficient, 0.85f);
+    EXPECT_EQ(soul->damageSource, "SoulHarvester");
+    EXPECT_FLOAT_EQ(soul->range, 50);
+    EXPECT_NEAR(soul->expirationTime - MyTime::time, 3.5f, 0.05f);
+  }
+  Enemy* killed = world->stage.AddDummy({30, 1, 4}, 1);
+  PlayerHit(*killed, 5);
+  killed->ReleaseToPool();
+  int active = 0;
+  for (ItemProjectile* p : engine::FindObjectsOfType<ItemProjectile>()) active += p->gameObject().activeInHierarchy();
+  EXPECT_EQ(active, 4);
+}
+
+TEST_F(EventItemsTest, TheDollSkipsTeleportingEnemiesCursesAtMostFiveAtOnceAndForgetsReleasedOnes) {
+  auto& doll = Hold<ItemCursedDoll>(EItem::CursedDoll, 5);
+  EXPECT_EQ(doll.maxNumCursedEnemies, 10);
+  std::vector<Enemy*> enemies;
+  for (int i = 0; i < 12; ++i) enemies.push_back(world->stage.AddDummy({30, 1, 2.0f * static_cast<float>(i)}, 1e6f));
+  enemies[0]->state = EEnemyState::Teleporting;
+  StepTo(20);
+  EXPECT_EQ(doll.cursedEnemies.size(), 5u) << "five new curses a check";
+  EXPECT_FALSE(doll.IsCursed(enemies[0]));
+  StepTo(21.01f);
+  EXPECT_EQ(doll.cursedEnemies.size(), 10u);
+  EXPECT_FALSE(doll.IsCursed(enemies[0]));
+  Enemy* cursed = doll.cursedEnemies.front().get();
+  cursed->ReleaseToPool();
+  EXPECT_FALSE(doll.IsCursed(cursed));
+  EXPECT_EQ(doll.cursedEnemies.size(), 9u);
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ struct HitLog {
 class EventItemsTest : public testing::Test {
  protected:
   void SetUp() override {
-    world = std::make_unique<itemtest::ItemStage>(31);
+    world = std::make_unique<itemtest::ItemStage>(31, StatModifierList{},
+                                                  [this](combattest::CombatStage& stage) { BeforeStart(stage); });
     health = std::make_unique<PlayerHealth>(*world->run.stats);
     health->statusEffects = &world->run.statusEffects;
     health->itemInventory = &world->items();
@@ -75,6 +76,9 @@ class EventItemsTest : public testing::Test {
     MyTime::timeScale = 1;
     MyTime::timescaleTimeRemaining = 0;
   }
+
+  // Runs before the stage's first frame, when the pools are not made yet (their templates).
+  virtual void BeforeStart(combattest::CombatStage&) {}
 
   template <class T>
   T& Hold(EItem item, int copies = 1) {

@@ -231,6 +231,22 @@ TEST_F(EventItemsTest, TheMirrorReflectsTowardTheAttackerAndRecharges) {
   ItemMirror::A_MirrorReady.RemoveToken(token);
 }
 
+TEST_F(EventItemsTest, TheMirrorSaysReadyOnEveryCountChangeAlsoWhileRecharging) {
+  std::vector<bool> ready;
+  auto token = ItemMirror::A_MirrorReady.AddLambda([&](bool r) { ready.push_back(r); });
+  auto& mirror = Hold<ItemMirror>(EItem::Mirror);
+  EXPECT_FLOAT_EQ(mirror.cooldown, 7);
+  Enemy* attacker = world->stage.AddDummy({0, 1, 4}, 100000);
+  StepTo(20);
+  HitPlayer(10, attacker);
+  ASSERT_FALSE(ready.back());
+  world->items().AddItem(EItem::Mirror, 1);
+  EXPECT_TRUE(ready.back()) << "a count change says ready";
+  EXPECT_FALSE(mirror.canReflect) << "while it still recharges";
+  EXPECT_FLOAT_EQ(mirror.cooldown, 6);
+  ItemMirror::A_MirrorReady.RemoveToken(token);
+}
+
 TEST_F(EventItemsTest, ThePhantomShroudArmsOneAttackAndStacksUntilItsTimeout) {
   auto& shroud = Hold<ItemPhantomShroud>(EItem::PhantomShroud);
   StepTo(20);

@@ -18,6 +18,7 @@
 #include "run/run/map_controller.h"
 #include "ui/hud/chest_window_ui.h"
 #include "ui/hud/encounter_windows.h"
+#include "ui/hud/encounter_ui.h"
 #include "ui/hud/kind_encounter_window.h"
 #include "ui/hud/levelup_screen.h"
 #include "ui/hud/ui_manager.h"
@@ -109,6 +110,8 @@ inline void TakeRewards() {
       chest->TakeButton();
     else if (chest->b_open && chest->b_open->activeSelf())
       chest->OpenButton();
+  } else if (auto* encounter = dynamic_cast<EncounterUi*>(active); encounter && encounter->IsOpen()) {
+    encounter->ChooseOffer(static_cast<int>(encounter->offers.size()));  // the decline
   } else if (auto* generic = dynamic_cast<KindEncounterWindow*>(active);
              generic && !generic->shownKind.empty()) {
     generic->Submit();

@@ -34,7 +34,10 @@ class ShrineTest : public enemytest::EnemyStageTest {
     auto* hud = GameObject::Create("Hud");
     ui = hud->AddComponent<UiManager>();
     ui->encounterWindows = hud->AddComponent<EncounterWindows>();
-    ui->scoreUi = hud->AddComponent<ScoreUi>();
+    // The popups' queue on an inactive object: nothing is shown, so the queue keeps what arrives.
+    GameObject* scores = GameObject::Create("ScoreUi", &hud->transform());
+    scores->SetActive(false);
+    ui->scoreUi = scores->AddComponent<ScoreUi>();
     ShrineServices::wrenchChargeSpeedIncrease = [this] { return wrench; };
     ShrineServices::holdsBeacon = [this] { return beacon; };
     ShrineServices::addBossCurse = [this] { ++gm->bossCurses; };
@@ -185,10 +188,10 @@ TEST_F(ShrineTest, CompletionPaysOutOnTheGameClockAndStandsWhilePaused) {
   EXPECT_TRUE(shrine->healingZone->activeSelf());
   EXPECT_EQ(shrine->healingZone->transform().parent(), nullptr);
   // "+1" 0.2 s later, the stat window 0.5 s later with this shrine as the paying one.
-  const std::size_t linesBefore = ui->scoreUi->lines.size();
+  const std::size_t linesBefore = ui->scoreUi->scoreQueue.size();
   Seconds(0.3f);
-  ASSERT_EQ(ui->scoreUi->lines.size(), linesBefore + 1);
-  EXPECT_EQ(ui->scoreUi->lines.back().header, "+1");
+  ASSERT_EQ(ui->scoreUi->scoreQueue.size(), linesBefore + 1);
+  EXPECT_EQ(ui->scoreUi->scoreQueue.back().header, "+1");
   EXPECT_TRUE(Queued().empty());
   Seconds(0.3f);
   EXPECT_EQ(Queued(), (std::vector<EEncounter>{EEncounter::RandomStats}));
@@ -300,7 +303,7 @@ TEST_F(ShrineTest, TheGreedShrinePaysByTheChestPriceAndShowsItsEffectWhenItHasTe
   Frames(1);
   EXPECT_EQ(greed->GetInteractString(), "");  // no key: no prompt
   chestPrice = 300;
-  const std::size_t lines = ui->scoreUi->lines.size();
+  const std::size_t lines = ui->scoreUi->scoreQueue.size();
   EXPECT_TRUE(greed->Interact());
   EXPECT_FALSE(greed->CanInteract());
   EXPECT_FALSE(greed->Interact());
@@ -308,17 +311,17 @@ TEST_F(ShrineTest, TheGreedShrinePaysByTheChestPriceAndShowsItsEffectWhenItHasTe
   EXPECT_TRUE(greed->fx->activeSelf());
   EXPECT_TRUE(greed->fxLoop->activeSelf());
   const bool texts = !effect.GetEffectName().empty() && !effect.GetEffectNumber().empty();
-  EXPECT_EQ(ui->scoreUi->lines.size(), lines + (texts ? 1 : 0));
+  EXPECT_EQ(ui->scoreUi->scoreQueue.size(), lines + (texts ? 1 : 0));
   // Without the gold pool nothing is paid; without a stat effect no popup.
   goldPool = false;
   auto* poor = Shrine<InteractableShrineGreed>("Poor");
   poor->localizationName = "SHRINE_GREED_GOLD";
   Frames(1);
   EXPECT_EQ(poor->GetInteractString(), "text of SHRINE_GREED_GOLD");
-  const std::size_t before = ui->scoreUi->lines.size();
+  const std::size_t before = ui->scoreUi->scoreQueue.size();
   EXPECT_TRUE(poor->Interact());
   EXPECT_EQ(paid.size(), 1u);
-  EXPECT_EQ(ui->scoreUi->lines.size(), before);
+  EXPECT_EQ(ui->scoreUi->scoreQueue.size(), before);
   EXPECT_TRUE(poor) << "a greed shrine stays with its looping effect";
 }
 

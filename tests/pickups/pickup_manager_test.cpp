@@ -286,15 +286,15 @@ TEST_F(PickupStageTest, ApplyRunsTheEffectThenThePopupThenOneAnnouncementThenThe
   EXPECT_FALSE(powerup->pickedUp) << "the magnet pulls only listed xp";
   EXPECT_FALSE(magnet->gameObject().activeInHierarchy());
 
-  ASSERT_FALSE(ui->scoreUi->lines.empty());
-  EXPECT_EQ(ui->scoreUi->lines.back().header, "Missing localization for Game_ScoreUi.MAGNET_NAME");
-  EXPECT_EQ(ui->scoreUi->lines.back().text, "Missing localization for Game_ScoreUi.MAGNET_DESC");
-  const size_t lines = ui->scoreUi->lines.size();
+  ASSERT_FALSE(ui->scoreUi->scoreQueue.empty());
+  EXPECT_EQ(ui->scoreUi->scoreQueue.back().header, "Missing localization for Game_ScoreUi.MAGNET_NAME");
+  EXPECT_EQ(ui->scoreUi->scoreQueue.back().description, "Missing localization for Game_ScoreUi.MAGNET_DESC");
+  const size_t lines = ui->scoreUi->scoreQueue.size();
   Pickup::ShowUi(EPickup::Health);
   Pickup::ShowUi(EPickup::Xp);
-  EXPECT_EQ(ui->scoreUi->lines.size(), lines) << "no popup for Health and Xp";
+  EXPECT_EQ(ui->scoreUi->scoreQueue.size(), lines) << "no popup for Health and Xp";
   Pickup::ShowUi(EPickup::Nuke);
-  EXPECT_EQ(ui->scoreUi->lines.back().header, "Missing localization for Game_ScoreUi.NUKE_NAME");
+  EXPECT_EQ(ui->scoreUi->scoreQueue.back().header, "Missing localization for Game_ScoreUi.NUKE_NAME");
   UiManager::Instance = {};
 }
 

@@ -217,7 +217,7 @@ class RunStartTest : public ChallengesTrackerTest {
       current = &stats[reinterpret_cast<char*>(&i) == &slots[0] ? 0 : 1];
       return current;
     };
-    StatInventory::writeShrineLog = [this](const StatModifier& m) { shrineLog.push_back(m); };
+    StatInventory::writeShrineLog = [this](const StatModifierPtr& m) { shrineLog.push_back(*m); };
     TrackStats::playerView = [] { return TrackStats::PlayerView{ECharacter::Vlad, false, 0, false}; };
     MapController::runConfig = std::make_shared<RunConfig>();
   }

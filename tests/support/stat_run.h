@@ -105,8 +105,7 @@ inline void ResetStatStatics() {
   Pickup::A_PickupTriggered.Clear();
   PlayerStats::findPlayerStats = nullptr;
   UiManager::Instance.Reset();
-  ShrineLogs::logs.clear();
-  ShrineLogs::current.Reset();
+  ShrineLogs::Reset();
 }
 
 class StatRun {

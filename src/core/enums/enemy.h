@@ -71,3 +71,11 @@ QR_ENUM(EEnemy, int32_t, QR_EENEMY)
   X(FinalBoss, 32) X(AnyBoss, 54)
 QR_ENUM(EEnemyFlag, int32_t, QR_EENEMYFLAG)
 QR_ENUM_FLAGS(EEnemyFlag)
+
+// The kinds of an enemy wave, as the alert banner tells them apart.
+#define QR_EWAVETYPE(X) \
+  X(Normal, 0)          \
+  X(Swarm, 1)           \
+  X(Boss, 2)            \
+  X(FinalSwarm, 3)
+QR_ENUM(EWaveType, int32_t, QR_EWAVETYPE)

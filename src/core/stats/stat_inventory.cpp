@@ -20,7 +20,7 @@ void StatInventory::ChangeStat(const StatModifierPtr& stat, bool permanent, floa
   }
   if (permanent) {
     permanentChanges[stat->stat].push_back(stat);
-    if (addToShrineLog && writeShrineLog) writeShrineLog(*stat);
+    if (addToShrineLog && writeShrineLog) writeShrineLog(stat);
   } else {
     temporaryChanges[stat->stat].emplace_back(stat, MyTime::time + timeout);
   }

@@ -30,7 +30,7 @@ class StatInventory {
  public:
   // Writes a permanent change to the HUD's shrine log (when a HUD exists). The HUD sits above the
   // stats, so the run layer installs this at boot; not installed: no log.
-  static inline std::function<void(const StatModifier&)> writeShrineLog;
+  static inline std::function<void(const StatModifierPtr&)> writeShrineLog;
 
   std::map<EStat, std::vector<StatModifierPtr>> permanentChanges;  // an entry is never removed
   std::map<EStat, std::vector<TemporaryStat>> temporaryChanges;    // an empty list is removed

@@ -65,7 +65,7 @@ void PassiveAbilityGamba::OnLevelup(int level) {
     if (StatInventory* stats = CreditCardPlayer::statInventory ? CreditCardPlayer::statInventory() : nullptr)
       stats->ChangeStat(modifier, true, 0, false);
     if (UiManager::Instance && UiManager::Instance->scoreUi &&
-        UiManager::Instance->scoreUi->lines.size() <= kMaxQueuedPopups)
+        UiManager::Instance->scoreUi->GetQueueCount() <= kMaxQueuedPopups)
       UiManager::Instance->scoreUi->AddScore(*modifier, true, true, 1);
   }
 }

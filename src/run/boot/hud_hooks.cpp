@@ -2,6 +2,7 @@
 
 #include "core/effects/player_status_effects.h"
 #include "fx/transition_ui.h"
+#include "interactables/portals.h"
 #include "items/passives/combat_passives.h"
 #include "pickups/money_utility.h"
 #include "player/camera/player_camera.h"
@@ -14,8 +15,10 @@
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
+#include "ui/hud/alert_ui.h"
 #include "ui/hud/hud_markers.h"
 #include "ui/hud/hud_services.h"
+#include "ui/hud/item_transfer_icons.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ void InstallHudHooks() {
   H::chestPriceIncreased = &MoneyUtility::A_ChestPriceIncreased;
   H::weaponAdded = &WeaponInventory::A_WeaponAdded;
   H::weaponRemoved = &WeaponInventory::A_WeaponRemoved;
+  AlertUi::bossSpawned = &InteractableBossSpawner::A_BossSpawned;
 
   H::playerInventory = []() -> PlayerInventory* {
     GameManager* gm = GameManager::Instance.get();
@@ -72,6 +76,11 @@ void InstallHudHooks() {
     if (!player || !camera) return std::nullopt;
     return H::CameraView{camera->transform().forward(), camera->transform().position(),
                          player->transform().position()};
+  };
+  TransferIconServices::player = []() -> std::optional<TransferIconServices::PlayerPoint> {
+    MyPlayer* player = StagePlayer();
+    if (!player) return std::nullopt;
+    return TransferIconServices::PlayerPoint{player->transform().position(), player->height};
   };
   H::aim = []() -> std::optional<HudAim> {
     MyPlayer* player = StagePlayer();
@@ -138,8 +147,11 @@ void RemoveHudHooks() {
   H::isMarkedEnemy = nullptr;
   ZapBar::findZapAbility = nullptr;
   ZapBar::chargeOf = nullptr;
+  AlertUi::bossSpawned = nullptr;
+  TransferIconServices::player = nullptr;
 }
 
 bool HudHooksInstalled() {
-  return HudServices::Installed() && HudServices::isMarkedEnemy && ZapBar::findZapAbility && ZapBar::chargeOf;
+  return HudServices::Installed() && HudServices::isMarkedEnemy && ZapBar::findZapAbility && ZapBar::chargeOf &&
+         AlertUi::bossSpawned && TransferIconServices::player;
 }

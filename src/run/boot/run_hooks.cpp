@@ -366,8 +366,14 @@ void InstallSubsystemHooks() {
     return LocalizationUtility::GetLocalizedString("Game_Ui", "SHRINE_CHARGE_UPGRADE", {{"upgrade", upgrade}});
   };
   EffectTriggers::pickupKind = [](const Pickup& pickup) { return pickup.ePickup; };
-  StatInventory::writeShrineLog = [](const StatModifier& modifier) {
-    if (UiManager::Instance) ShrineLogs::AddLog(modifier, true);
+  StatInventory::writeShrineLog = [](const StatModifierPtr& modifier) {
+    UiManager* ui = UiManager::Instance.get();
+    if (!ui) return;
+    // A HUD without its log keeps the change for the log that starts next.
+    if (ShrineLogs* log = ui->shrineLogs.get())
+      log->AddLog(modifier, true);
+    else
+      ShrineLogs::shownLog.push_back(modifier);
   };
   ItemPlayer::maxHp = [] {
     MyPlayer* player = Stage() ? Stage()->GetPlayer() : MyPlayer::Instance.get();

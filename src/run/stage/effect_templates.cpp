@@ -36,6 +36,7 @@
 #include "run/pools/pool_manager.h"
 #include "ui/hud/chest_window_ui.h"
 #include "ui/hud/enemy_hp_bar.h"
+#include "engine/ui/ui.h"
 #include "ui/hud/item_transfer_icons.h"
 #include "world/desert_storm.h"
 
@@ -289,6 +290,19 @@ engine::GameObject* LookTemplate(const char* name) {
   engine::GameObject* root = engine::GameObject::CreateTemplate(name);
   Primitive(&root->transform(), std::string(name) + "Look", *look);
   return root;
+}
+
+// The item's picture on a small world-space canvas just before the icon's backing quad.
+engine::Image* TransferIconPicture(engine::GameObject& icon) {
+  engine::GameObject* canvasObject = engine::GameObject::Create("IconCanvas", &icon.transform());
+  canvasObject->transform().SetLocalPosition({0, 0, -0.02f});
+  canvasObject->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  canvasObject->AddComponent<engine::RectTransform>()->sizeDelta = {70, 70};
+  canvasObject->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
+  auto* picture = engine::ui::CreateChild<engine::Image>(canvasObject->transform(), "Icon");
+  picture->rectTransform()->sizeDelta = {70, 70};
+  picture->raycastTarget = false;
+  return picture;
 }
 
 void EnsureTag(const char* tag) {
@@ -570,11 +584,11 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     hub.chestPickup = card;
   }
   if (engine::GameObject* icon = LookTemplate("stealIcon")) {
-    icon->AddComponent<StealWeaponWui>();
+    icon->AddComponent<StealWeaponWui>()->icon = TransferIconPicture(*icon);
     hub.stealItemWui = icon;
   }
   if (engine::GameObject* icon = LookTemplate("giveIcon")) {
-    icon->AddComponent<ReturnWeaponWui>();
+    icon->AddComponent<ReturnWeaponWui>()->icon = TransferIconPicture(*icon);
     hub.giveItemWui = icon;
   }
 

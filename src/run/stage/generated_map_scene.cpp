@@ -34,9 +34,7 @@
 #include "player/player_renderer.h"
 #include "player/player_input.h"
 #include "progression/saves/save_manager.h"
-#include "ui/hud/alert_ui.h"
 #include "ui/hud/minimap_mesh.h"
-#include "ui/hud/score_ui.h"
 #include "ui/hud/stage_hud.h"
 #include "ui/hud/reward_windows.h"
 #include "ui/hud/ui_manager.h"
@@ -151,8 +149,6 @@ StageSceneCommon BuildStageSceneCommon() {
 
   GameObject* hud = GameObject::Create("HUD");
   auto* ui = hud->AddComponent<UiManager>();
-  ui->alertUi = hud->AddComponent<AlertUi>();
-  ui->scoreUi = hud->AddComponent<ScoreUi>();
   BuildRewardWindows(*hud, *ui);
   BuildStageHud(*ui);
   hud->AddComponent<CinematicBars>();

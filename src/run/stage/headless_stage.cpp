@@ -25,9 +25,7 @@
 #include "player/player_effects.h"
 #include "player/player_renderer.h"
 #include "player/camera/player_camera.h"
-#include "ui/hud/alert_ui.h"
 #include "ui/hud/color_filter_ui.h"
-#include "ui/hud/score_ui.h"
 #include "ui/hud/stage_hud.h"
 #include "ui/hud/reward_windows.h"
 #include "ui/hud/ui_manager.h"
@@ -133,8 +131,6 @@ void BuildStage() {
 
   engine::GameObject* hud = engine::GameObject::Create("HUD");
   auto* ui = hud->AddComponent<UiManager>();
-  ui->alertUi = hud->AddComponent<AlertUi>();
-  ui->scoreUi = hud->AddComponent<ScoreUi>();
   BuildRewardWindows(*hud, *ui);
   BuildStageHud(*ui);
 

@@ -18,6 +18,7 @@
 #include "interactables/interactable_microwave.h"
 #include "interactables/interactable_shady_guy.h"
 #include "run/inventory/inventory_utility.h"
+#include "ui/hud/alert_ui.h"
 #include "ui/hud/microwave_ui.h"
 #include "interactables/small_rewards.h"
 #include "items/amount_items.h"
@@ -109,6 +110,12 @@ void Interactable(GameObject& root) {
 GameObject* Icon(const char* name, engine::Transform& parent, Color color, float height) {
   GameObject* icon = Shape(name, parent, engine::PrimitiveType::Cube, Vector3(0, height, 0), Vector3(0.4f, 0.4f, 0.05f),
                            Lit(std::string(name), color, "Quillrun/Unlit"));
+  return icon;
+}
+
+// A shrine's floating alert icon, breathing and swinging.
+GameObject* AlertIconOf(GameObject* icon) {
+  if (icon) icon->AddComponent<AlertIcon>();
   return icon;
 }
 
@@ -382,14 +389,14 @@ GameObject* BuildTemplate(std::string_view name) {
     auto* s = UseShrine<InteractableShrineBalance>(n, Color(0.9f, 0.85f, 0.7f, 1), root);
     engine::Transform& model = *root->transform().Find("Model");
     s->minimapIcon = Icon("MinimapIcon", model, Color(1, 0.9f, 0.6f, 1), 6);
-    s->alertIcon = Icon("AlertIcon", model, Color(1, 0.9f, 0.6f, 1), 4.2f);
+    s->alertIcon = AlertIconOf(Icon("AlertIcon", model, Color(1, 0.9f, 0.6f, 1), 4.2f));
     return root;
   }
   if (name == "ShrineChallenge") {
     auto* s = UseShrine<InteractableShrineChallenge>(n, Color(0.85f, 0.3f, 0.25f, 1), root);
     engine::Transform& model = *root->transform().Find("Model");
     s->minimapIcon = Icon("MinimapIcon", model, Color(1, 0.3f, 0.3f, 1), 6);
-    s->alertIcon = Icon("AlertIcon", model, Color(1, 0.3f, 0.3f, 1), 4.2f);
+    s->alertIcon = AlertIconOf(Icon("AlertIcon", model, Color(1, 0.3f, 0.3f, 1), 4.2f));
     s->fx = Effect("ChallengeFx", model, Color(1, 0.2f, 0.2f, 0.5f), 3);
     return root;
   }
@@ -397,7 +404,7 @@ GameObject* BuildTemplate(std::string_view name) {
     auto* s = UseShrine<InteractableShrineCursed>(n, Color(0.35f, 0.15f, 0.45f, 1), root);
     engine::Transform& model = *root->transform().Find("Model");
     s->minimapIcon = Icon("MinimapIcon", model, Color(0.6f, 0.2f, 0.8f, 1), 6);
-    s->alertIcon = Icon("AlertIcon", model, Color(0.6f, 0.2f, 0.8f, 1), 4.2f);
+    s->alertIcon = AlertIconOf(Icon("AlertIcon", model, Color(0.6f, 0.2f, 0.8f, 1), 4.2f));
     s->impactFx = Effect("ImpactFx", model, Color(0.6f, 0.1f, 0.8f, 0.6f), 2);
     s->constantFx = Effect("ConstantFx", model, Color(0.4f, 0.1f, 0.5f, 0.4f), 3);
     return root;
@@ -414,7 +421,7 @@ GameObject* BuildTemplate(std::string_view name) {
     auto* s = UseShrine<InteractableShrineMoai>(n, Color(0.5f, 0.5f, 0.45f, 1), root);
     engine::Transform& model = *root->transform().Find("Model");
     s->minimapIcon = Icon("MinimapIcon", model, Color(0.8f, 0.8f, 0.7f, 1), 6);
-    s->alertIcon = Icon("AlertIcon", model, Color(0.8f, 0.8f, 0.7f, 1), 4.2f);
+    s->alertIcon = AlertIconOf(Icon("AlertIcon", model, Color(0.8f, 0.8f, 0.7f, 1), 4.2f));
     return root;
   }
   if (const GreedShrineData* greed = StageAssets::FindGreedShrine(name)) {
@@ -429,7 +436,7 @@ GameObject* BuildTemplate(std::string_view name) {
       s->statEffect = effect;
     }
     s->minimapIcon = Icon("MinimapIcon", model, Color(1, 0.8f, 0.2f, 1), 6);
-    s->alertIcon = Icon("AlertIcon", model, Color(1, 0.8f, 0.2f, 1), 4.2f);
+    s->alertIcon = AlertIconOf(Icon("AlertIcon", model, Color(1, 0.8f, 0.2f, 1), 4.2f));
     s->fx = Effect("GreedFx", model, Color(1, 0.85f, 0.3f, 0.6f), 2);
     s->fxLoop = Effect("GreedFxLoop", model, Color(1, 0.85f, 0.3f, 0.3f), 3);
     return root;
@@ -685,7 +692,14 @@ void InstallMicrowaveAndMerchantHooks() {
     if (i && i->itemInventory) i->itemInventory->RemoveItem(e, showEffect);
   };
   // The effect hub's take-item effect is not built yet: the calls are kept.
-  M::takeItem = [](EItem e, engine::Transform&) { PopulationCalls::takenItems.push_back(e); };
+  M::takeItem = [](EItem e, engine::Transform& center) {
+    PopulationCalls::takenItems.push_back(e);
+    // The sacrificed item's icon leaves the player for the microwave.
+    std::shared_ptr<ItemData> item;
+    EffectManager* hub = EffectManager::Instance.get();
+    if (hub && DataManager::Instance && DataManager::Instance->TryGetItem(e, item) && item)
+      hub->TakeItem(*item, &center, Vector3::zero, 0.85f, 0.15f, 1);
+  };
   MicrowaveUi::microwaveRarity = []() -> std::optional<EItemRarity> {
     InteractableMicrowave* m = InteractableMicrowave::currentlyInteracting.get();
     if (!m) return std::nullopt;

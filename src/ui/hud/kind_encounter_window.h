@@ -1,7 +1,6 @@
 #pragma once
-// The reward window of the kinds whose own windows are not built yet (chests, shrines, the
-// microwave): it names the kind it was opened for and finishes the reward on submit, so a queued
-// reward never leaves the game paused.
+// The item-pick window's stand-in (nothing routes a reward to it): it names the kind it was opened
+// for and finishes the reward on submit, so a queued reward never leaves the game paused.
 #include <string>
 
 #include "core/input/my_input_manager.h"

@@ -2,6 +2,7 @@
 
 #include "engine/ui/ui.h"
 #include "ui/hud/chest_window_ui.h"
+#include "ui/hud/encounter_ui.h"
 #include "ui/hud/encounter_windows.h"
 #include "ui/hud/icon_manager.h"
 #include "ui/hud/items_hud.h"
@@ -31,7 +32,7 @@ void BuildRewardWindows(engine::GameObject& hud, UiManager& ui) {
 
   auto* queue = hud.AddComponent<EncounterWindows>();
   ui.encounterWindows = queue;
-  ui.feed = hud.AddComponent<ServerFeed>();
+  ui.feed = ServerFeed::Build(proper->transform());
 
   engine::RectTransform* levelup = engine::ui::CreateChild(hud.transform(), "LevelupScreen");
   levelup->Stretch();
@@ -50,7 +51,7 @@ void BuildRewardWindows(engine::GameObject& hud, UiManager& ui) {
   };
   queue->chestWindow = BuildChestWindow(hud, *screen);
   hud.AddComponent<ObjectiveArrow>();
-  queue->genericEncounterWindow = kindWindow("EncounterWindow");
+  queue->genericEncounterWindow = EncounterUi::Build(hud);
   queue->microwaveWindow = MicrowaveUi::Build(hud);
   queue->itemPickWindow = kindWindow("ItemPickWindow");
   BuildItemsHud(*proper, ui.pause.get(), screen->upgradeInventoryUi.get());

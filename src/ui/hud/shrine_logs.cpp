@@ -1,27 +1,53 @@
 #include "ui/hud/shrine_logs.h"
 
-#include "core/util/my_color_utility.h"
 #include "core/stats/stat_utility.h"
+#include "core/util/my_color_utility.h"
 #include "core/util/text_utility.h"
-#include "engine/text/text.h"
+#include "engine/text/enum.h"
+#include "ui/framework/tooltip.h"
 
-std::string ShrineLogs::LineOf(const StatModifier& modifier) {
-  bool positive = modifier.modifyType == EStatModifyType::Multiplication ? modifier.modification >= 1
-                                                                         : modifier.modification >= 0;
-  const std::string& color = positive ? MyColorUtility::positiveColorString : MyColorUtility::negativeColorString;
-  return engine::Format("<color={0}>{1}</color> {2}", color, StatUtility::GetModificationString(modifier, true),
-                        EnumUtility::EnumToReadable(engine::EnumName(modifier.stat)));
+void ShrineLogEntry::Set(const std::string& s) {
+  if (engine::Label* label = text.get()) label->SetText(s);
+  if (TextSizer* sizer = textSizer.get()) {
+    sizer->Refresh();
+    sizer->Recalculate();
+  }
+  if (auto* rect = GetComponent<engine::RectTransform>()) UiUtility::RebuildUi(rect);
 }
 
-void ShrineLogs::AddLog(const StatModifier& statModifier, bool isNew) {
-  logs.push_back(Entry{statModifier, isNew});
-  if (!isNew) return;
-  if (ShrineLogs* widget = current.get(); widget && widget->isSetUp) widget->lines.push_back(LineOf(statModifier));
+bool ShrineLogs::IsBadChange(const StatModifier& modifier) {
+  return modifier.modifyType == EStatModifyType::Multiplication ? modifier.modification < 1
+                                                                : modifier.modification < 0;
 }
 
-void ShrineLogs::SetUp() {
-  current = this;
-  isSetUp = true;
-  lines.clear();
-  for (const Entry& e : logs) lines.push_back(LineOf(e.modifier));
+std::string ShrineLogs::RowText(const StatModifier& modifier) {
+  const std::string& color = IsBadChange(modifier) ? MyColorUtility::requirementMissingColor
+                                                   : MyColorUtility::requirementCompletedColor;
+  return "<color=" + color + ">" + StatUtility::GetModificationString(modifier, false) + "</color> " +
+         EnumUtility::EnumToReadable(modifier.stat);
+}
+
+void ShrineLogs::AddLog(const StatModifierPtr& statModifier, bool isNew) {
+  if (!isInitialized) {
+    shownLog.push_back(statModifier);
+    return;
+  }
+  if (isNew) shownLog.push_back(statModifier);
+  engine::GameObject* row = prefab.get();
+  if (!statModifier || !row) return;
+  engine::GameObject* copy = engine::Instantiate(*row, row->transform().parent(), false);
+  copy->SetActive(true);
+  auto* entry = copy->GetComponent<ShrineLogEntry>();
+  if (entry) {
+    entry->Set(RowText(*statModifier));
+    rows.emplace_back(entry);
+  }
+  if (auto* rect = GetComponent<engine::RectTransform>()) UiUtility::RebuildUi(rect);
+}
+
+void ShrineLogs::Start() {
+  isInitialized = true;
+  // A copy: replaying walks the run's log while AddLog may not grow it, but stays safe if it did.
+  const std::vector<StatModifierPtr> logged = shownLog;
+  for (const StatModifierPtr& m : logged) AddLog(m, false);
 }

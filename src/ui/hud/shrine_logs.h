@@ -1,29 +1,48 @@
 #pragma once
-// The shrine log: every stat change that shrines and other encounters gave, kept across the
-// stages of a run and shown as lines once the log's widget is set up.
+// The shrine log: a row for every permanent stat change a reward effect asked to log (shrine
+// offers, balance shrines and the like), good ones green and bad ones orange. The log is kept for
+// the whole run and every stage's HUD replays it as rows when it starts.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/data/stat_modifier.h"
 #include "engine/core/core.h"
+#include "engine/ui/ui.h"
+
+class TextSizer;
+
+class ShrineLogEntry : public engine::Component {
+ public:
+  engine::Handle<engine::Label> text;
+  engine::Handle<TextSizer> textSizer;  // optional: re-measures the row after a change
+
+  void Set(const std::string& s);
+};
 
 class ShrineLogs : public engine::Component {
  public:
-  struct Entry {
-    StatModifier modifier;
-    bool isNew = true;
-  };
-  static inline std::vector<Entry> logs;  // across stages
+  engine::Handle<engine::GameObject> prefab;  // the template row carrying a ShrineLogEntry; kept hidden
 
-  std::vector<std::string> lines;  // what the widget shows
-  bool isSetUp = false;
+  // Run scope: every logged change of the run, in order, the very records the stats hold. Reset()
+  // (the HUD root on a run's first stage) replaces both with empty lists; backLog holds nothing else.
+  static inline std::vector<StatModifierPtr> shownLog;
+  static inline std::vector<StatModifierPtr> backLog;
 
-  static void AddLog(const StatModifier& statModifier, bool isNew);
-  // Forgets the run's log (a new run's first stage).
-  static void Reset() { logs.clear(); }
-  // Builds the lines of every logged change and shows new ones from then on.
-  void SetUp();
-  static std::string LineOf(const StatModifier& modifier);
+  bool isInitialized = false;                        // rows can be made (set when the log starts)
+  std::vector<engine::Handle<ShrineLogEntry>> rows;  // this stage's rows, in the order made
 
-  static inline engine::Handle<ShrineLogs> current;  // the stage's widget, once set up
+  // With isNew the change joins the run's log. A row is made once the log has started; before
+  // that the change waits in the log and its row comes with the replay at the start.
+  void AddLog(const StatModifierPtr& statModifier, bool isNew);
+  static void Reset() {
+    shownLog = {};
+    backLog = {};
+  }
+  // "<color=#..>change</color> Stat name": orange for a multiplication below 1 or any other change
+  // below 0, green otherwise.
+  static std::string RowText(const StatModifier& modifier);
+  static bool IsBadChange(const StatModifier& modifier);
+
+  void Start() override;
 };

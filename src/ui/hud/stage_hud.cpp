@@ -5,6 +5,7 @@
 #include "engine/audio/audio.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "ui/hud/alert_ui.h"
 #include "ui/hud/boss_rows.h"
 #include "ui/hud/color_filter_ui.h"
 #include "ui/hud/crosshair_ui.h"
@@ -13,6 +14,8 @@
 #include "ui/hud/hud_markers.h"
 #include "ui/hud/hud_timers.h"
 #include "ui/hud/ui_manager.h"
+#include "ui/hud/score_ui.h"
+#include "ui/hud/shrine_logs.h"
 #include "ui/hud/xp_and_gold.h"
 
 namespace {
@@ -334,6 +337,56 @@ void BuildBossRows(engine::Transform& hud) {
   infoRoot->gameObject().SetActive(true);
 }
 
+// The run's shrine log down the left side, under the counters: one small row per logged change.
+void BuildShrineLogs(engine::Transform& hud, UiManager& ui) {
+  engine::RectTransform* root = nullptr;
+  auto* logs = Group<ShrineLogs>(hud, "ShrineLogs", root, {0, 1}, {40, -250}, {360, 0});
+  auto* stack = root->gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  stack->spacing = 2;
+  stack->childControlHeight = false;
+  stack->childForceExpandHeight = false;
+  stack->childAlignment = engine::TextAlignment::TopLeft;
+  root->pivot = {0, 1};
+  engine::RectTransform* row = engine::ui::CreateChild(root->transform(), "ShrineLogRow");
+  row->sizeDelta = {360, 26};
+  auto* entry = row->gameObject().AddComponent<ShrineLogEntry>();
+  entry->text = Text(row->transform(), "Text", {0, 0.5f}, {0, 0}, {360, 26}, 22, engine::TextAlignment::Left);
+  row->gameObject().SetActive(false);
+  logs->prefab = &row->gameObject();
+  root->gameObject().SetActive(true);
+  ui.shrineLogs = logs;
+}
+
+// The alert banner over the middle of the screen and the score popups beneath it.
+void BuildNotices(engine::Transform& hud, UiManager& ui) {
+  engine::RectTransform* alertRoot = nullptr;
+  auto* alert = Group<AlertUi>(hud, "AlertUi", alertRoot, {0.5f, 0.5f}, {0, 250}, {1400, 90});
+  alert->t_alert = Text(alertRoot->transform(), "Alert", {0.5f, 0.5f}, {0, 0}, {1400, 90}, 62);
+  alert->t_alert->gameObject().SetActive(false);
+  alert->audio = Sound(alertRoot->transform(), "AlertSound", "warning", false);
+  alert->c_swarm = engine::AudioClip::Find("warning");
+  alert->c_finalSwarm = engine::AudioClip::Find("hell_rumble");
+  alert->c_boss = engine::AudioClip::Find("shield_break");
+  alertRoot->gameObject().SetActive(true);
+  ui.alertUi = alert;
+
+  engine::RectTransform* scoreRoot = nullptr;
+  auto* score = Group<ScoreUi>(hud, "ScoreUi", scoreRoot, {0.5f, 0.5f}, {0, 120}, {900, 160});
+  score->scoreSound = Sound(scoreRoot->transform(), "ScoreSound", "pickup_xp", false);
+  score->negativeSound = Sound(scoreRoot->transform(), "NegativeScoreSound", "ui_abort", false);
+  // Rows lie on top of one another; the newest, made or reused last, draws over the older.
+  engine::RectTransform* row = Place(scoreRoot->transform(), "ScoreRow", {0.5f, 0.5f}, {0, 0}, {900, 160});
+  auto* prefab = row->gameObject().AddComponent<ScoreUiPrefab>();
+  prefab->t_score = Text(row->transform(), "Score", {0.5f, 0.5f}, {0, 30}, {900, 70}, 56);
+  engine::RectTransform* descHolder =
+      Place(row->transform(), "DescHolder", {0.5f, 0.5f}, {0, -35}, {900, 44});
+  prefab->t_desc = Text(descHolder->transform(), "Desc", {0.5f, 0.5f}, {0, 0}, {900, 44}, 32);
+  row->gameObject().SetActive(false);
+  score->prefab = &row->gameObject();
+  scoreRoot->gameObject().SetActive(true);
+  ui.scoreUi = score;
+}
+
 }  // namespace
 
 void BuildStageHud(UiManager& ui) {
@@ -356,6 +409,8 @@ void BuildStageHud(UiManager& ui) {
   BuildClocks(hud);
   BuildBossRows(hud);
   BuildCrosshair(hud);
+  BuildShrineLogs(hud, ui);
+  BuildNotices(hud, ui);
 }
 
 void AddZapBar(engine::GameObject& player) {

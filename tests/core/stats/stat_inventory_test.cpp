@@ -181,7 +181,7 @@ TEST_F(StatInventoryTest, AChangeMadeWhileAnnouncingIsAnnouncedNextTick) {
 TEST_F(StatInventoryTest, ShrineLogGetsPermanentChangesOnlyWithAHud) {
   StatInventory inv;
   inv.ChangeStat(MakeStatModifier(EStat::Luck, EStatModifyType::Flat, 1), true, 0, true);
-  EXPECT_TRUE(ShrineLogs::logs.empty());
+  EXPECT_TRUE(ShrineLogs::shownLog.empty());
   EXPECT_EQ(inv.permanentChanges.at(EStat::Luck).size(), 1u);
 
   engine::GameObject::Create("Hud")->AddComponent<UiManager>();
@@ -189,9 +189,8 @@ TEST_F(StatInventoryTest, ShrineLogGetsPermanentChangesOnlyWithAHud) {
   inv.ChangeStat(MakeStatModifier(EStat::Armor, EStatModifyType::Flat, 0.5f), true, 0, true);
   inv.ChangeStat(MakeStatModifier(EStat::Armor, EStatModifyType::Flat, 0.5f), true, 0, false);
   inv.ChangeStat(MakeStatModifier(EStat::Armor, EStatModifyType::Flat, 0.5f), false, 5, true);
-  ASSERT_EQ(ShrineLogs::logs.size(), 1u);
-  EXPECT_EQ(ShrineLogs::logs[0].modifier.stat, EStat::Armor);
-  EXPECT_TRUE(ShrineLogs::logs[0].isNew);
+  ASSERT_EQ(ShrineLogs::shownLog.size(), 1u);
+  EXPECT_EQ(ShrineLogs::shownLog[0]->stat, EStat::Armor);
 }
 
 TEST_F(StatInventoryTest, BadModifiersAreRefused) {

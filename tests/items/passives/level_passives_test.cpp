@@ -163,7 +163,7 @@ TEST_F(LevelPassivesTest, GambaGrantsOnePermanentBonusPerLevelGainedAndStopsPopu
   p->Init();
   levelUp.Raise(2);  // levels 0 and 1
   EXPECT_EQ(count(), 2u);
-  EXPECT_EQ(UiManager::Instance->scoreUi->lines.size(), 2u);
+  EXPECT_EQ(UiManager::Instance->scoreUi->scoreQueue.size(), 2u);
   levelUp.Raise(3);
   EXPECT_EQ(count(), 3u);
   // Each bonus is k (of the level it rewards) x its offer's value, at most 3 decimals.
@@ -187,10 +187,11 @@ TEST_F(LevelPassivesTest, GambaGrantsOnePermanentBonusPerLevelGainedAndStopsPopu
       EXPECT_TRUE(matches) << engine::EnumName(m->stat) << " " << m->modification;
     }
   // Ten popups already queued: the stat still comes, the popup does not.
-  UiManager::Instance->scoreUi->lines.resize(10);
+  UiManager::Instance->scoreUi->scoreQueue.clear();
+  for (int i = 0; i < 10; ++i) UiManager::Instance->scoreUi->scoreQueue.emplace_back("", "", true, false, 1);
   levelUp.Raise(7);
   EXPECT_EQ(count(), 7u);
-  EXPECT_EQ(UiManager::Instance->scoreUi->lines.size(), 10u);
+  EXPECT_EQ(UiManager::Instance->scoreUi->scoreQueue.size(), 10u);
   p->Cleanup();
 }
 

@@ -25,7 +25,9 @@
 #include "player/my_player.h"
 #include "player/player_health.h"
 #include "progression/challenge_modifier_speedrun.h"
+#include "ui/framework/localization_utility.h"
 #include "ui/hud/alert_ui.h"
+#include "engine/ui/ui.h"
 #include "engine/audio/audio.h"
 #include "ui/hud/death_screen.h"
 #include "ui/hud/ui_manager.h"
@@ -162,6 +164,7 @@ class StageTest : public testsupport::RunTest {
     engine::GameObject* hud = engine::GameObject::Create("HUD");
     auto* ui = hud->AddComponent<UiManager>();
     alert = hud->AddComponent<AlertUi>();
+    alert->t_alert = engine::GameObject::Create("Alert", &hud->transform())->AddComponent<engine::Label>();
     ui->alertUi = alert;
     engine::GameObject* screenObject = engine::GameObject::Create("DeathScreen", &hud->transform());
     deathScreen = screenObject->AddComponent<DeathScreen>();
@@ -216,7 +219,8 @@ TEST_F(StageTest, CryptOvertimeStartsOnTheFirstFramePastTheLimitWithOneGhost) {
   }
   EXPECT_EQ(sawAtLimit, 0.0f) << "at exactly 60 s the crypt is not yet over";
   EXPECT_EQ(MyTime::cryptTimer, 60.25f);
-  EXPECT_EQ(alert->currentAlert, "ALERT_TIME_UP");
+  EXPECT_TRUE(alert->IsShowing());
+  EXPECT_EQ(alert->t_alert->text(), LocalizationUtility::GetLocalizedString("Game_HUD", "ALERT_TIME_UP"));
   engine::Engine::RunFrames(20, kStep);
   EXPECT_EQ(Ghosts(), 1);
 

@@ -40,6 +40,13 @@
 #include "run/boot/window_run.h"
 #include "run/run/game_manager.h"
 #include "run/stage/stage_population.h"
+#include "core/stats/stat_inventory.h"
+#include "run/inventory/player_inventory.h"
+#include "run/run/map_controller.h"
+#include "ui/hud/encounter_ui.h"
+#include "ui/hud/score_ui.h"
+#include "ui/hud/shrine_logs.h"
+#include "ui/hud/ui_manager.h"
 #include "support/gl_guard.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
@@ -70,7 +77,7 @@ class PopulationRunTest : public ::testing::Test {
     testsupport::StartRenderer(headless, 640, 360);
     if (!headless && engine::RenderSystem::backend() != engine::RenderBackend::GL) return;  // the guard reports it
     ASSERT_EQ(testsupport::StartInput(), "");
-    testsupport::UseScriptedInput();
+    device = testsupport::UseScriptedInput();
     testsupport::InstallTextAndBootScene();
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
     ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
@@ -115,9 +122,93 @@ class PopulationRunTest : public ::testing::Test {
 
   testsupport::TempFolder temp;
   int boots = 0;
+  engine::ScriptedInput* device = nullptr;
   MyPlayer* player = nullptr;
   MapGenerationController* controller = nullptr;
 };
+
+// The shrines' window as a player meets it: standing in the nearest charge shrine until it is
+// charged opens the encounter window, and key 2 takes its second offer (the stat changes, the log
+// gets its row, the popups queue); a balance shrine used through the interact detector and declined
+// changes nothing; the next stage's log shows the same rows.
+TEST_F(PopulationRunTest, ShrineOffersAreTakenByKeyDeclinedByTheirButtonAndLoggedIntoTheNextStage) {
+  Boot(true, 4);
+  const Vector3 start = player->transform().position();
+  ChargeShrine* charge = nullptr;
+  float best = 1e9f;
+  for (ChargeShrine* s : Placed<ChargeShrine>(controller->randomObjectPlacer->placed))
+    if (const float d = (s->transform().position() - start).magnitude(); d < best) best = d, charge = s;
+  ASSERT_NE(charge, nullptr);
+  StatInventory* stats = player->inventory ? player->inventory->statInventory.get() : nullptr;
+  ASSERT_NE(stats, nullptr);
+  auto changes = [stats] {
+    std::size_t n = 0;
+    for (const auto& [stat, list] : stats->permanentChanges) n += list.size();
+    return n;
+  };
+  UiManager* ui = UiManager::Instance.get();
+  ASSERT_TRUE(ui && ui->encounterWindows && ui->shrineLogs && ui->scoreUi);
+  auto* window = dynamic_cast<EncounterUi*>(ui->encounterWindows->genericEncounterWindow.get());
+  ASSERT_NE(window, nullptr);
+
+  StandBefore(charge->transform().position(), start, 1.5f, 25);
+  for (int i = 0; i < 60 * 8 && !window->IsOpen(); ++i) Frames(1);
+  ASSERT_TRUE(window->IsOpen()) << "the charged shrine opened the window";
+  ASSERT_EQ(window->offers.size(), 3u);
+  const StatModifierPtr second = window->offers[1].effects.at(0).statModifier;
+  ASSERT_NE(second, nullptr);
+  const std::size_t before = changes();
+  const int queued = ui->scoreUi->GetQueueCount();
+  Frames(12);
+  device->Tap(engine::KeyCode::Alpha2);
+  Frames(1);
+  EXPECT_FALSE(window->IsOpen());
+  EXPECT_EQ(changes(), before + 1);
+  const auto& taken = stats->permanentChanges[second->stat];
+  EXPECT_NE(std::find(taken.begin(), taken.end(), second), taken.end()) << "the second offer's change";
+  ASSERT_EQ(ui->shrineLogs->rows.size(), 1u);
+  EXPECT_EQ(ui->shrineLogs->rows[0]->text->text(), ShrineLogs::RowText(*second));
+  EXPECT_GE(ui->scoreUi->GetQueueCount() + static_cast<int>(ui->scoreUi->prefabs.size()), queued + 1)
+      << "the offer's popup";
+
+  InteractableShrineBalance* balance = nullptr;
+  for (auto* list :
+       {&controller->randomObjectPlacer->placed, &controller->interactablesSpawner->placedShrines})
+    for (InteractableShrineBalance* b : Placed<InteractableShrineBalance>(*list))
+      if (!balance) balance = b;
+  ASSERT_NE(balance, nullptr) << "this seed's stage has a balance shrine";
+  StandBefore(balance->transform().position(), balance->transform().position() + Vector3(0, 0, -10), 3, 10);
+  auto* detector = player->GetComponent<DetectInteractables>();
+  ASSERT_NE(detector, nullptr);
+  for (int i = 0; i < 60 && detector->currentInteractable.get() != balance; ++i) Frames(1);
+  ASSERT_EQ(detector->currentInteractable.get(), balance);
+  detector->TryInteract();
+  Frames(1);
+  ASSERT_TRUE(window->IsOpen());
+  ASSERT_EQ(window->offers.size(), 2u);
+  Frames(40);
+  const std::size_t beforeDecline = changes();
+  EncounterButton* decline = window->ActiveButtons().at(2).get();
+  ASSERT_TRUE(decline && decline->GetButton());
+  decline->GetButton()->Press();
+  EXPECT_FALSE(window->IsOpen());
+  EXPECT_EQ(changes(), beforeDecline) << "the decline changes no stat";
+
+  const std::vector<std::string> rows = {ui->shrineLogs->rows[0]->text->text()};
+  MapController::LoadNextStage();
+  for (int i = 0; i < 60 * 30 &&
+                  !(MapController::index == 1 && GameManager::Instance && GameManager::Instance->isPlaying);
+       ++i)
+    Frames(1);
+  ASSERT_EQ(MapController::index, 1);
+  UiManager* next = UiManager::Instance.get();
+  ASSERT_TRUE(next && next->shrineLogs);
+  Frames(2);
+  std::vector<std::string> shown;
+  for (const auto& r : next->shrineLogs->rows)
+    if (r) shown.push_back(r->text->text());
+  EXPECT_EQ(shown, rows);
+}
 
 // The first stage holds what its map lists: every shrine placed is one of the map's kinds, and the
 // microwaves and merchants among them roll their rarity, cook and sell as stage interactables do.

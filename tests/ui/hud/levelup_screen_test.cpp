@@ -241,15 +241,17 @@ TEST_F(LevelupScreenTest, ABanishTheGoldNoLongerCoversRemovesNothing) {
 }
 
 TEST_F(LevelupScreenTest, AutomaticChoiceTakesTheFirstNewOneAndPostsItToTheFeed) {
-  ui->feed = ui->gameObject().AddComponent<ServerFeed>();
+  ui->feed = ServerFeed::Build(ui->transform());
   UpgradePicker::AutoSelectUpgrade();
   EXPECT_EQ(added, (std::vector<std::string>{"A"}));
-  ASSERT_EQ(ui->feed->posts.size(), 1u);
-  EXPECT_EQ(ui->feed->posts[0].text, UpgradePicker::AutoSelectFeedText(UpgradePicker::MakeChoice(upgrades[0])));
-  EXPECT_EQ(ui->feed->posts[0].text.rfind("<color=#", 0), 0u);
-  EXPECT_EQ(ui->feed->posts[0].duration, 3.0f);
-  EXPECT_EQ(ui->feed->posts[0].icon, "icon_A");
-  EXPECT_NE(ui->feed->posts[0].text.find(">A+</color>"), std::string::npos);
+  ASSERT_EQ(ui->feed->activePrefabs.size(), 1u);
+  const ServerFeedPrefab& row = *ui->feed->activePrefabs[0];
+  const std::string& text = row.t_info->text();
+  EXPECT_EQ(text, UpgradePicker::AutoSelectFeedText(UpgradePicker::MakeChoice(upgrades[0])));
+  EXPECT_EQ(text.rfind("<color=#", 0), 0u);
+  EXPECT_EQ(row.startFadeTime, 3.0f);
+  EXPECT_TRUE(row.i_icon->enabled()) << "the upgrade's icon";
+  EXPECT_NE(text.find(">A+</color>"), std::string::npos);
 }
 
 }  // namespace

@@ -116,7 +116,13 @@ TEST_F(LocalizationContentTest, EveryEnumTextAndKeyTheGameReadsIsThere) {
               {"MainMenuOther", "PHOTOSENSITIVITY_HEADER"}, {"MainMenuOther", "PHOTOSENSITIVITY_TEXT"},
               {"MainMenuOther", "PHOTOSENSITIVITY_CONFIRM"}, {"MainMenuOther", "RESOLUTION_HEADER"},
               {"Game_Ui", "SHRINE_CHARGE_UPGRADE"},   {"Tomes", "TOME_BALANCE_DESC"},
-              {"PopupText", "TIER_LOCKED"},           {"ChallengesUi", "STAGES"}};
+              {"PopupText", "TIER_LOCKED"},           {"ChallengesUi", "STAGES"},
+              {"Game_Ui", "IGNORE_OFFERS"},           {"Game_HUD", "ALERT_SWARM"},
+              {"Game_HUD", "ALERT_FINAL_SWARM"},      {"Game_HUD", "ALERT_BOSS"},
+              {"Game_HUD", "ALERT_TIME_UP"},          {"Game_ScoreUi", "POPUP_PYLON"},
+              {"Encounters", "RandomStats_NAME"},     {"Encounters", "RandomStats_DESC"},
+              {"Encounters", "BalanceShrine_NAME"},   {"Encounters", "BalanceShrine_DESC"},
+              {"Encounters", "GreedAltar_NAME"},      {"Encounters", "GreedAltar_DESC"}};
   for (const Key& k : keys) ExpectFound(LocalizationUtility::GetLocalizedString(k.table, k.key), k.key);
   EXPECT_EQ(LocalizationUtility::GetLocalizedString("PopupText", "MICROWAVE_MAX_ITEMS", {{"maxAmount", "3"}, {"itemName", "Borgor"}}),
             "You can only hold 3 of Borgor");

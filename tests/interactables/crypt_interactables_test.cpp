@@ -57,7 +57,7 @@ class CryptLeaveTest : public testsupport::EngineTest {
         [this](float t) { completed.push_back(t); });
     GameObject* hud = GameObject::Create("Hud");
     ui = hud->AddComponent<UiManager>();
-    ui->feed = hud->AddComponent<ServerFeed>();
+    ui->feed = ServerFeed::Build(hud->transform());
     crypt = GameObject::Create("Crypt")->AddComponent<RsgController>();
     leave = GameObject::Create("Leave")->AddComponent<InteractableCryptLeave>();
     leave->SetTeleportTransform({1, 2, 3}, {0, 0, 1}, {0, 0, -1});
@@ -110,11 +110,11 @@ TEST_F(CryptLeaveTest, LeavingANormalCryptTakesThePlayerOutInTheTransitionsMiddl
   EXPECT_EQ(cameraDir, Vector3(0, 0, -1));
   EXPECT_FLOAT_EQ(pitch, 20);
   EXPECT_EQ(completed, (std::vector<float>{42.5f}));
-  ASSERT_EQ(ui->feed->posts.size(), 1u);
-  EXPECT_EQ(ui->feed->posts[0].text, "Escape time: 0:42<size=75%>.50</size>!")
-      << "no save data: shown, not stored";
-  EXPECT_FLOAT_EQ(ui->feed->posts[0].duration, 8.5f);
-  EXPECT_EQ(ui->feed->posts[0].icon, "");
+  ASSERT_EQ(ui->feed->activePrefabs.size(), 1u);
+  const ServerFeedPrefab& row = *ui->feed->activePrefabs[0];
+  EXPECT_EQ(row.t_info->text(), "Escape time: 0:42<size=75%>.50</size>!") << "no save data: shown, not stored";
+  EXPECT_FLOAT_EQ(row.startFadeTime, 8.5f);
+  EXPECT_FALSE(row.i_icon->enabled()) << "no icon";
 }
 
 TEST_F(CryptLeaveTest, UnderTheCryptChallengeNoBannerStarts) {
@@ -137,7 +137,7 @@ TEST_F(CryptLeaveTest, LeavingTheBossCryptStartsTheRoomAndFadesTheMusicInstead) 
   EXPECT_TRUE(room->gameObject().activeSelf());
   EXPECT_TRUE(room->isFightingBoss);
   EXPECT_TRUE(completed.empty());
-  EXPECT_TRUE(ui->feed->posts.empty());
+  EXPECT_TRUE(ui->feed->activePrefabs.empty());
 }
 
 TEST(CryptEscapeTime, TheLineAgainstTheStoredBest) {
@@ -172,11 +172,12 @@ TEST_F(CryptLeaveTest, TheEscapeTimeIsStoredOnlyWhenItIsABest) {
   for (const Row& row :
        {Row{0, 42.5f, 42.5f, true}, Row{40, 42.5f, 40, false}, Row{50, 42.5f, 42.5f, true}}) {
     UseSaves(row.stored);
-    ui->feed->posts.clear();
+    const std::size_t before = ui->feed->activePrefabs.size();
     InteractableCryptLeave::ShowEscapeTime(row.t);
     EXPECT_FLOAT_EQ(*saves->stats->times.Find(ESpeedrunTime::Crypt), row.after) << row.stored;
-    ASSERT_EQ(ui->feed->posts.size(), 1u);
-    EXPECT_EQ(ui->feed->posts[0].text.rfind("[PB]", 0) == 0, row.pb) << ui->feed->posts[0].text;
+    ASSERT_EQ(ui->feed->activePrefabs.size(), before + 1);
+    const std::string& text = ui->feed->activePrefabs.back()->t_info->text();
+    EXPECT_EQ(text.rfind("[PB]", 0) == 0, row.pb) << text;
   }
 }
 

@@ -117,7 +117,7 @@ void AddFeature(const CryptFeature& f, RsgPiece& piece, GameObject& root) {
     const int ground = engine::LayerMask::NameToLayer("Ground");
     if (ground >= 0) blocker->SetLayer(ground);
     component->blocker = blocker;
-    component->shakePreset = "CryptBlocker";
+    component->shakePreset = "object_impact";
   } else if (f.kind == "DungeonSnekSpawner") {
     GameObject* go = Child("DungeonSnekSpawner", visual, f.position, f.yaw);
     auto* spawner = go->AddComponent<DungeonSnekSpawner>();

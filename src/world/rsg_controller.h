@@ -49,6 +49,8 @@ class CryptBossRoom : public engine::Component {
   // How far the room's lights are up (1 full); its lamps only burn down while it is at least 0.85.
   // Stays at 1 until the room darkens itself.
   static inline float darknessLightIntensityMultiplier = 1;
+  // The room's Ghost King died (not raised when it only left); progression listens.
+  static inline engine::Event<> A_BossDied;
 
   // Starts the room's fight once the player is in; the room itself (above the world) does the work.
   virtual void Activate() {

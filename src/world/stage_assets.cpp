@@ -565,6 +565,13 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
       needMaterial(stage->triplanarMaterial, "triplanarMaterial");
       if (!stage->randomMapObjects.empty() && !doc->randomObjects.count(stage->randomMapObjects))
         r.Fail(path + ".randomMapObjects", "unknown random object list " + stage->randomMapObjects);
+      // The graveyard's tile stages hold the four coffins whose keys open the crypt door.
+      if (map->eMap == EMap::Graveyard && map->mapType == EMapType::Tiles) {
+        auto it = doc->tilePrefabs.find(stage->name);
+        if (it == doc->tilePrefabs.end() || it->second.mapSpecificTilesPrefabs.empty() ||
+            it->second.mapSpecificTilesPrefabs.front() != "Coffin" || it->second.numSpecificTiles < 4)
+          r.Fail(path, "a graveyard stage places at least four coffins (its map-specific tile \"Coffin\")");
+      }
       if (auto it = doc->tilePrefabs.find(stage->name); it != doc->tilePrefabs.end()) {
         for (const auto& n : it->second.flatTilePrefabs)
           if (!doc->props.count(n)) r.Fail(path, "unknown decoration " + n);

@@ -76,7 +76,8 @@ void GenerateTileObjects::Generate(const std::vector<engine::Handle<ProceduralTi
 
 void GenerateTileObjects::MapSpecificTiles(std::vector<ProceduralTile*>& available, const StageTilePrefabs& prefabs) {
   if (prefabs.mapSpecificTilesPrefabs.empty()) return;
-  GameObject* t = StageAssets::PropTemplate(prefabs.mapSpecificTilesPrefabs.front());
+  // A template of the layers above by that name (the graveyard's coffins) before the plain prop.
+  GameObject* t = StageServices::FindTemplate(prefabs.mapSpecificTilesPrefabs.front());
   const int n = static_cast<int>(available.size());
   std::vector<std::pair<float, int>> keyed;
   for (int i = 0; i < n; ++i) keyed.push_back({engine::Random::value(), i});

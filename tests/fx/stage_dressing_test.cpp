@@ -205,10 +205,12 @@ TEST_F(StageDressingTest, TheGraveChainRisesOneGraveAfterAnother) {
   EXPECT_EQ(second->nextShrine.get(), graves[2]->GetComponent<ShrineSpawnAnimation>());
   EXPECT_EQ(graves[2]->GetComponent<InteractableDesertGrave>()->nextShrine.get(), nullptr) << "the last has none";
 
-  // Using the first raises the second from 2 below its place over 3 s of game time.
+  // The first's boss falling raises the second from 2 below its place over 3 s of game time.
   const Vector3 place = graves[1]->transform().position();
   EXPECT_TRUE(first->Interact());
   EXPECT_FALSE(first->Interact()) << "once";
+  EXPECT_FALSE(graves[1]->activeSelf()) << "not before the first's boss is gone";
+  first->OnBossDied();
   ASSERT_TRUE(graves[1]->activeSelf());
   EXPECT_NEAR((graves[1]->transform().position() - (place - Vector3(0, 2, 0))).magnitude(), 0, 1e-4f);
   engine::Engine::RunFrames(75, 1.0 / 50);  // 1.5 s: OutCirc(0.5) = 0.866

@@ -1,14 +1,25 @@
 #include "run/boot/crypt_hooks.h"
 
+#include <optional>
+#include <string>
+
+#include "core/data/data_manager.h"
+#include "core/data/music_track.h"
 #include "fx/audio/audio_manager.h"
 #include "fx/audio/music_controller.h"
+#include "fx/player_camera_shake.h"
 #include "fx/transition_ui.h"
 #include "interactables/crypt_interactables.h"
+#include "interactables/graveyard_boss_room.h"
+#include "interactables/interactable_desert_grave.h"
 #include "items/item_inventory.h"
 #include "player/my_player.h"
 #include "player/player_movement.h"
+#include "progression/my_achievements.h"
+#include "progression/saves/save_manager.h"
 #include "run/inventory/player_inventory.h"
 #include "ui/hud/objective_arrow.h"
+#include "world/crypt_features.h"
 
 void InstallCryptHooks() {
   using C = CryptServices;
@@ -54,15 +65,46 @@ void InstallCryptHooks() {
   C::clearArrow = [] {
     if (ObjectiveArrow* arrow = ObjectiveArrow::Instance.get()) arrow->target.Reset();
   };
+  auto shake = [](const std::string& preset) { PlayerCameraShake::Play(PlayerCameraShake::Preset(preset)); };
+  DungeonPressurePlate::shakeCamera = shake;
+  DungeonSnekSpawner::achievementDone = [](const std::string& name) -> std::optional<bool> {
+    SaveManager* saves = SaveManager::Instance;
+    if (!saves || !saves->progression) return std::nullopt;
+    return MyAchievements::IsAchievementDone(name);
+  };
+  BossRoomServices::shakeCamera = shake;
+  BossRoomServices::playBossMusic = [] {
+    MusicController* music = MusicController::Instance.get();
+    const DataManager* data = DataManager::Instance;
+    if (!music || !data) return;
+    for (const auto& track : data->musicTracks)
+      if (track && track->id == "graveyard_boss") return music->PlayMusicTrack(track);
+  };
+  BossRoomServices::bossObjective = [] { CryptObjectiveCalls::bossObjective += 1; };
+  InteractableSkeletonKingStatue::addMinimapArrow = [](engine::Transform&) {
+    CryptObjectiveCalls::minimapArrowsAdded += 1;
+  };
+  InteractableSkeletonKingStatue::removeMinimapArrow = [](engine::Transform&) {
+    CryptObjectiveCalls::minimapArrowsRemoved += 1;
+  };
 }
 
 void RemoveCryptHooks() {
   CryptServices::Reset();
+  BossRoomServices::Reset();
+  DungeonPressurePlate::shakeCamera = nullptr;
+  DungeonSnekSpawner::achievementDone = nullptr;
+  InteractableSkeletonKingStatue::addMinimapArrow = nullptr;
+  InteractableSkeletonKingStatue::removeMinimapArrow = nullptr;
 }
 
 bool CryptHooksInstalled() {
   using C = CryptServices;
   return C::setPlayerTeleporting && C::teleportPlayer && C::startTransition && C::playDoorSound &&
          C::stopMusic && C::graveyardKeysObjective && C::itemAmount && C::removeMinimapArrow &&
-         C::teleportPlayerBackToBounds && C::pushPlayer && C::pointArrow && C::clearArrow;
+         C::teleportPlayerBackToBounds && C::pushPlayer && C::pointArrow && C::clearArrow &&
+         DungeonPressurePlate::shakeCamera && DungeonSnekSpawner::achievementDone &&
+         BossRoomServices::shakeCamera && BossRoomServices::playBossMusic &&
+         BossRoomServices::bossObjective && InteractableSkeletonKingStatue::addMinimapArrow &&
+         InteractableSkeletonKingStatue::removeMinimapArrow;
 }

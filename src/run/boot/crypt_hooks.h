@@ -10,4 +10,6 @@ bool CryptHooksInstalled();
 struct CryptObjectiveCalls {
   static inline int graveyardKeys = 0;         // ObjectiveUi.GraveyardKeys
   static inline int minimapArrowsRemoved = 0;  // MinimapCamera.RemoveArrow
+  static inline int minimapArrowsAdded = 0;    // MinimapCamera.AddArrow
+  static inline int bossObjective = 0;         // ObjectiveUi.OnBossSpawned
 };

@@ -5,11 +5,14 @@
 #include "engine/core/core.h"
 
 class RsgController;
+namespace engine {
+class Light;
+}
 
 // The crypt's exit door (an InteractableCryptLeave on a marker), built once per engine life.
 engine::GameObject* CryptLeaveTemplate();
 // Named templates the crypt's pieces ask for; none for other names.
 engine::GameObject* CryptTemplate(std::string_view name);
 // Dresses the scene's crypt generator under its parent object.
-void BuildCryptScene(RsgController& rsg);
+void BuildCryptScene(RsgController& rsg, engine::Light* sun);
 void InstallCryptStageServices();

@@ -10,6 +10,7 @@
 #include "combat/weapon_templates.h"
 #include "core/pools/pool_components.h"
 #include "core/util/my_color_utility.h"
+#include "core/data/data_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_special_attack.h"
 #include "enemies/enemy_spawn_particles.h"
@@ -75,6 +76,9 @@ struct Look {
   float offset = 2;
   int count = 1;
   std::string shake;  // camera-shake preset played when it is made (spheres) or rises (graves); unknown: none
+  // The desert graves: each grave's boss in chain order, and the bosses' speed and size factors.
+  std::vector<EEnemy> bosses;
+  float speedMultiplier = 1, sizeMultiplier = 1;
 };
 
 // A homing item projectile: its look and its flight values.
@@ -396,6 +400,22 @@ engine::Status EffectTemplates::LoadText(std::string_view text) {
       r.Float(v, path, "offset", l.offset);
       r.Int(v, path, "count", l.count);
       r.Text(v, path, "shake", l.shake);
+      if (const Value* bosses = v.Find("bosses")) {
+        if (bosses->type() != Value::Type::Array) r.Fail(path + ".bosses", "expected a list of enemy names");
+        else
+          for (const Value& b : bosses->Items()) {
+            auto kind = b.type() == Value::Type::String ? engine::ParseEnumExact<EEnemy>(b.AsString()) : std::nullopt;
+            if (!kind) {
+              r.Fail(path + ".bosses", "unknown enemy");
+              break;
+            }
+            l.bosses.push_back(*kind);
+          }
+      }
+      r.Float(v, path, "speedMultiplier", l.speedMultiplier);
+      r.Float(v, path, "sizeMultiplier", l.sizeMultiplier);
+      if (name == "desertGrave" && static_cast<int>(l.bosses.size()) != l.count)
+        r.Fail(path + ".bosses", "every grave needs its boss");
       doc->looks[name] = l;
     }
   }
@@ -612,7 +632,11 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
       engine::GameObject* grave = QuestTemplate("desertGrave");
       grave->SetName("DesertGrave" + std::to_string(i + 1));
       grave->SetTag("Interactable");
-      grave->AddComponent<InteractableDesertGrave>();
+      auto* chain = grave->AddComponent<InteractableDesertGrave>();
+      if (DataManager::Instance && static_cast<std::size_t>(i) < look->bosses.size())
+        chain->enemyData = DataManager::Instance->GetEnemyData(look->bosses[static_cast<std::size_t>(i)]);
+      chain->speedMultiplier = look->speedMultiplier;
+      chain->sizeMultiplier = look->sizeMultiplier;
       auto* rise = grave->AddComponent<ShrineSpawnAnimation>();
       rise->offset = look->offset;
       rise->shakePreset = PlayerCameraShake::Preset(look->shake);

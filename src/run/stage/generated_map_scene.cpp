@@ -217,7 +217,7 @@ void BuildGeneratedMap() {
   // The boss tile holds the stage's boss altar, or the final altar on the map's last stage.
   tileObjects->bossSpawner = PortalTemplates::BossAltar();
   tileObjects->bossSpawnerFinal = PortalTemplates::FinalAltar();
-  tileObjects->graveyardBossPortal = StageAssets::MarkerTemplate("GraveyardBossPortal", Color(0.4f, 0.9f, 0.5f, 1), {3, 4, 0.5f});
+  tileObjects->graveyardBossPortal = CryptTemplate("GraveyardBossPortal");
 
   GameObject* edgesObject = GameObject::Create("MapEdges");
   auto* edges = edgesObject->AddComponent<MapEdges>();
@@ -257,7 +257,7 @@ void BuildGeneratedMap() {
 
   GameObject* crypt = GameObject::Create("CryptParent");
   auto* rsg = crypt->AddComponent<RsgController>();
-  BuildCryptScene(*rsg);
+  BuildCryptScene(*rsg, light);
 
   GameObject* controllerObject = GameObject::Create("MapGenerationController");
   auto* controller = controllerObject->AddComponent<MapGenerationController>();

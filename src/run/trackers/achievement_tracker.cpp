@@ -15,7 +15,7 @@
 #include "core/time/my_time.h"
 #include "core/util/my_random.h"
 #include "enemies/bosses/final_fight_controller.h"
-#include "enemies/bosses/graveyard_boss_room.h"
+#include "world/rsg_controller.h"
 #include "enemies/enemy.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
@@ -195,7 +195,7 @@ void ForEachSubscription(F&& f) {
   f(GameManager::A_StageStarted, &AchievementTracker::OnStageStarted);
   f(InteractableCryptLeave::A_FirstDungeonCompleted, &AchievementTracker::OnCryptSpeedrun);
   f(PlayerXp::A_LevelUp, &AchievementTracker::OnLevelUp);
-  f(GraveyardBossRoom::A_BossDied, &AchievementTracker::OnGhostBossDied);
+  f(CryptBossRoom::A_BossDied, &AchievementTracker::OnGhostBossDied);
   f(TrackStats::A_PotBroken, &AchievementTracker::OnPotBroken);
   f(WeaponInventory::A_WeaponAdded, &AchievementTracker::OnWeaponAddedOrUpgraded);
   f(ItemInventory::A_ItemAdded, &AchievementTracker::OnItemAdded);

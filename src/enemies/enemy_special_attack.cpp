@@ -60,7 +60,7 @@ bool SpecialAttackRegistry::IsKnownKind(std::string_view kind) {
       "EnemySpecialAttackPrefabSingle",     "EnemySpecialAttackFollowing",        "EnemySpecialAttackPrefabMulti",
       "EnemySpecialAttackManyRandom",       "EnemyProjectileMud",                 "EnemyGroundSlam",
       "EnemySpecialAttackCactusProjectile", "EnemySpecialAttackHitscanMultiple",  "EnemySpecialAttackSpinningLasers",
-      "EnemySpecialAttackTargetLaser",      "EnemySpecialAttackDarkness",
+      "EnemySpecialAttackTargetLaser",      "GhostKingAttackDarkness",
   };
   if (kinds_.count(kind)) return true;
   for (std::string_view k : kKinds)

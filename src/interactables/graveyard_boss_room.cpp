@@ -9,6 +9,7 @@
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "enemies/bosses/boss_arena.h"
+#include "enemies/bosses/ghost_king_attack_darkness.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "engine/loop/loop.h"
@@ -72,6 +73,10 @@ void GraveyardBossRoom::Awake() {
       BossLamp::A_Deactivate.AddLambda([this] { LampDeactivate(); }),
       Enemy::A_EnemyReleasedFromPool.AddLambda([this](Enemy* e) { OnEnemyReleased(e); }),
       Enemy::A_EnemyDied.AddLambda([this](Enemy* e, DamageContainer& dc) { OnEnemyDied(e, dc); }),
+      GhostKingAttackDarkness::A_LightIntensity.AddLambda(
+          [this](float i) { OnLightIntensityChangeFromDarknessAttack(i); }),
+      GhostKingAttackDarkness::A_DarknessAttackSetEnemyTarget.AddLambda([this] { DarknessAttackStarted(); }),
+      GhostKingAttackDarkness::A_Explode.AddLambda([this] { DarknessExplosion(); }),
   };
 }
 
@@ -81,6 +86,9 @@ void GraveyardBossRoom::OnDestroy() {
   BossLamp::A_Deactivate.RemoveToken(tokens_[1]);
   Enemy::A_EnemyReleasedFromPool.RemoveToken(tokens_[2]);
   Enemy::A_EnemyDied.RemoveToken(tokens_[3]);
+  GhostKingAttackDarkness::A_LightIntensity.RemoveToken(tokens_[4]);
+  GhostKingAttackDarkness::A_DarknessAttackSetEnemyTarget.RemoveToken(tokens_[5]);
+  GhostKingAttackDarkness::A_Explode.RemoveToken(tokens_[6]);
   subscribed_ = false;
 }
 
@@ -175,6 +183,15 @@ void GraveyardBossRoom::OnLightIntensityChangeFromDarknessAttack(float intensity
   if (isBossDefeated) return;
   darknessLightIntensityMultiplier = intensity;
   RefreshLighting();
+}
+
+void GraveyardBossRoom::DarknessAttackStarted() {
+  if (Enemy* boss = bossEnemy.get(); boss && bossSpawnTransform) boss->FollowTarget(bossSpawnTransform.get());
+}
+
+void GraveyardBossRoom::DarknessExplosion() {
+  for (auto& l : lamps)
+    if (BossLamp* lamp = l.get(); lamp && lamp->isTurnedOn && !lamp->HasPlayer()) lamp->Deactivate();
 }
 
 void GraveyardBossRoom::CheckSpawnBoss() {

@@ -81,8 +81,6 @@ class GraveyardBossRoom : public CryptBossRoom {
       pillarsPosDefault, pillarsPosUp;
   ELavaState lavaState = ELavaState::Idle;
 
-  // The player stands in a lit lamp's zone (recomputed every physics step; stage scope).
-  static inline bool isPlayerInsideLight = false;
   static inline engine::Event<>& A_BossDied = CryptBossRoom::A_BossDied;
   static bool IsDarknessAttack() { return darknessLightIntensityMultiplier < 1; }
   static float GetDarknessIntensityMultiplier() { return darknessLightIntensityMultiplier; }
@@ -110,6 +108,8 @@ class GraveyardBossRoom : public CryptBossRoom {
   void LampActivate();
   void LampDeactivate();
   void OnLightIntensityChangeFromDarknessAttack(float intensity);
+  void DarknessAttackStarted();
+  void DarknessExplosion();
 
  private:
   void OnEnemyReleased(Enemy* enemy);

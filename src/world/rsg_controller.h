@@ -49,6 +49,8 @@ class CryptBossRoom : public engine::Component {
   // How far the room's lights are up (1 full); its lamps only burn down while it is at least 0.85.
   // Stays at 1 until the room darkens itself.
   static inline float darknessLightIntensityMultiplier = 1;
+  // The player stands in a lit lamp's zone (the room recomputes it every physics step; stage scope).
+  static inline bool isPlayerInsideLight = false;
   // The room's Ghost King died (not raised when it only left); progression listens.
   static inline engine::Event<> A_BossDied;
 

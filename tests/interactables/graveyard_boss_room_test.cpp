@@ -4,9 +4,13 @@
 
 #include <vector>
 
+#include "core/effects/status_effect_target.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "enemies/bosses/boss_arena.h"
+#include "enemies/bosses/ghost_king_attack_darkness.h"
 #include "enemies/enemy_stage.h"
+#include "enemies/fight_services.h"
 #include "engine/render/render.h"
 #include "interactables/crypt_interactables.h"
 #include "interactables/portals.h"
@@ -200,6 +204,97 @@ TEST_F(BossRoomTest, AfterTheFightTheLightComesBackFromWhereItWasOverFourSeconds
   EXPECT_NEAR(room->currentLightIntensity, 0.8f, 0.02f);
   Seconds(2.2f);
   EXPECT_NEAR(room->currentLightIntensity, 1, 1e-4f) << "full after 4.25 s";
+}
+
+// The player's health as the blast sees it.
+class Health : public IStatusEffectTarget {
+ public:
+  int GetMaxHp() const override { return 200; }
+  bool WillDamageKill(float, bool) const override { return false; }
+  void DamagePlayerExternal(float damage, float knockback, const Vector3& direction, bool ignoreShield,
+                            const std::string& source, DcFlags flags, EDamageEffect,
+                            engine::Handle<Enemy>) override {
+    hits.push_back(Hit{damage, knockback, direction, ignoreShield, source, flags});
+  }
+  struct Hit {
+    float damage, knockback;
+    Vector3 direction;
+    bool ignoreShield;
+    std::string source;
+    DcFlags flags;
+  };
+  std::vector<Hit> hits;
+};
+
+TEST(GhostKingDarkness, TheBlastHitsForThreeQuartersOrTwiceBelowThreeQuartersOfTheBossesHealth) {
+  EXPECT_FLOAT_EQ(GhostKingAttackDarkness::BlastDamageFor(200, 0.8f), 150);
+  EXPECT_FLOAT_EQ(GhostKingAttackDarkness::BlastDamageFor(200, 0.75f), 150);
+  EXPECT_FLOAT_EQ(GhostKingAttackDarkness::BlastDamageFor(200, 0.7f), 400);
+}
+
+class DarknessTest : public BossRoomTest {
+ protected:
+  void SetUp() override {
+    BossRoomTest::SetUp();
+    FightServices::playerHealth = [this]() -> IStatusEffectTarget* { return &health; };
+    room->Activate();
+    Seconds(5.2f);  // spawned and risen
+    boss = room->bossEnemy.get();
+    ASSERT_NE(boss, nullptr);
+    auto record = std::make_shared<EnemySpecialAttack>();
+    record->attackChargeTime = 2;
+    GameObject* go = GameObject::Create("Darkness");
+    attack = go->AddComponent<GhostKingAttackDarkness>();
+    attack->specialAttack = record;
+    attack->enemy = boss;
+    attack->isActive = true;
+  }
+  void TearDown() override {
+    FightServices::playerHealth = nullptr;
+    BossRoomTest::TearDown();
+  }
+  Health health;
+  Enemy* boss = nullptr;
+  GhostKingAttackDarkness* attack = nullptr;
+};
+
+TEST_F(DarknessTest, TheRoomDarkensWhileItChargesAndTheBlastHitsThePlayerOutsideTheLamps) {
+  Light(2);
+  attack->Init();
+  EXPECT_EQ(boss->state, EEnemyState::FollowTarget) << "the boss walks back to its spawn point";
+  Seconds(1);  // halfway: in-sine(0.5)
+  EXPECT_NEAR(CryptBossRoom::darknessLightIntensityMultiplier, 1 - std::cos(0.5f * engine::Mathf::PI / 2),
+              0.03f);
+  EXPECT_TRUE(GraveyardBossRoom::IsDarknessAttack());
+  Seconds(1.15f);  // blasted, and 0.1 s later the damage
+  ASSERT_EQ(health.hits.size(), 1u);
+  EXPECT_FLOAT_EQ(health.hits[0].damage, 150);
+  EXPECT_FLOAT_EQ(health.hits[0].knockback, 10);
+  EXPECT_TRUE(health.hits[0].ignoreShield);
+  EXPECT_EQ(health.hits[0].flags, DcFlags::BypassAll);
+  EXPECT_FLOAT_EQ(health.hits[0].direction.y, 0) << "horizontal";
+  EXPECT_EQ(room->lampCount, 0) << "every lamp went out";
+  Seconds(1.5f);
+  EXPECT_FLOAT_EQ(CryptBossRoom::darknessLightIntensityMultiplier, 1) << "the light is back";
+  EXPECT_FALSE(attack->gameObject().activeSelf());
+}
+
+TEST_F(DarknessTest, InALitLampThePlayerIsSavedAndThatLampStaysLit) {
+  Light(3);
+  BossLamp* holding = room->lamps[0].get();
+  // The player stands in the first lamp's zone.
+  RunState::playerPosition = [holding]() -> std::optional<Vector3> {
+    return holding->transform().position();
+  };
+  for (auto& l : room->lamps) l->zoneRadius = 3.25f;
+  attack->Init();
+  Seconds(2.15f);
+  EXPECT_TRUE(health.hits.empty()) << "no damage in a lit lamp";
+  EXPECT_TRUE(holding->isTurnedOn);
+  EXPECT_FALSE(room->lamps[1]->isTurnedOn);
+  EXPECT_FALSE(room->lamps[2]->isTurnedOn);
+  EXPECT_EQ(room->lampCount, 1);
+  RunState::playerPosition = nullptr;
 }
 
 }  // namespace

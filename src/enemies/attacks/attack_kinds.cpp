@@ -6,6 +6,7 @@
 #include "enemies/attacks/attack_looks.h"
 #include "enemies/attacks/ground_strikes.h"
 #include "enemies/attacks/shots_and_lasers.h"
+#include "enemies/bosses/ghost_king_attack_darkness.h"
 #include "engine/audio/audio.h"
 #include "engine/math/math.h"
 #include "engine/physics/physics.h"
@@ -79,6 +80,7 @@ Fields With(Fields base, Fields more) {
 
 void RegisterSpecialAttackKinds() {
   using R = SpecialAttackRegistry;
+  RegisterGhostKingAttackDarkness();
 
   R::RegisterKind(
       "EnemySpecialAttackPrefabSingle",

@@ -5,6 +5,7 @@
 
 #include "core/data/data_manager.h"
 #include "core/data/music_track.h"
+#include "enemies/bosses/ghost_king_attack_darkness.h"
 #include "fx/audio/audio_manager.h"
 #include "fx/audio/music_controller.h"
 #include "fx/player_camera_shake.h"
@@ -73,6 +74,7 @@ void InstallCryptHooks() {
     return MyAchievements::IsAchievementDone(name);
   };
   BossRoomServices::shakeCamera = shake;
+  GhostKingAttackDarkness::shakeCamera = shake;
   BossRoomServices::playBossMusic = [] {
     MusicController* music = MusicController::Instance.get();
     const DataManager* data = DataManager::Instance;
@@ -92,6 +94,7 @@ void InstallCryptHooks() {
 void RemoveCryptHooks() {
   CryptServices::Reset();
   BossRoomServices::Reset();
+  GhostKingAttackDarkness::shakeCamera = nullptr;
   DungeonPressurePlate::shakeCamera = nullptr;
   DungeonSnekSpawner::achievementDone = nullptr;
   InteractableSkeletonKingStatue::addMinimapArrow = nullptr;
@@ -104,7 +107,8 @@ bool CryptHooksInstalled() {
          C::stopMusic && C::graveyardKeysObjective && C::itemAmount && C::removeMinimapArrow &&
          C::teleportPlayerBackToBounds && C::pushPlayer && C::pointArrow && C::clearArrow &&
          DungeonPressurePlate::shakeCamera && DungeonSnekSpawner::achievementDone &&
-         BossRoomServices::shakeCamera && BossRoomServices::playBossMusic &&
-         BossRoomServices::bossObjective && InteractableSkeletonKingStatue::addMinimapArrow &&
+         BossRoomServices::shakeCamera && GhostKingAttackDarkness::shakeCamera &&
+         BossRoomServices::playBossMusic && BossRoomServices::bossObjective &&
+         InteractableSkeletonKingStatue::addMinimapArrow &&
          InteractableSkeletonKingStatue::removeMinimapArrow;
 }

@@ -1,0 +1,132 @@
+// The graveyard's crypt in the window run: the player starts in the generated crypt, whose stone
+// walls and floor are drawn around it, and the boss room shows its lamps lit and unlit.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/util/my_random.h"
+#include "enemies/bosses/boss_arena.h"
+#include "engine/loop/loop.h"
+#include "engine/random/random.h"
+#include "engine/render/render.h"
+#include "interactables/graveyard_boss_room.h"
+#include "player/camera/player_camera.h"
+#include "player/my_player.h"
+#include "player/player_input.h"
+#include "run/boot/boot_scene.h"
+#include "run/boot/window_run.h"
+#include "run/run/default_run.h"
+#include "run/run/game_manager.h"
+#include "support/gl_guard.h"
+#include "support/png_file.h"
+#include "support/real_boot.h"
+#include "support/real_boot_fixture.h"
+#include "support/software_gl.h"
+#include "support/temp_folder.h"
+#include "world/rsg_controller.h"
+
+namespace {
+
+using engine::Vector3;
+
+bool StartGraveyard() {
+  std::string error;
+  return StartTestRun("Graveyard", 0, "", {}, error);
+}
+
+class CryptScreenshotTest : public testsupport::RealBootFixture<> {
+ protected:
+  void Boot() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::Random::InitState(20261229);
+    MyRandom::random = std::make_unique<engine::SystemRandom>(47);
+    testsupport::StartRenderer(false, 640, 360);
+    ASSERT_EQ(testsupport::StartAudio(), "");
+    RegisterBootScene(testsupport::ContentDir());
+    ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
+    QR_NEED_OFFSCREEN_GL();
+    ASSERT_TRUE(WindowRun::Start(StartGraveyard));
+    for (int i = 0; i < 600 && !(GameManager::Instance && GameManager::Instance->isPlaying &&
+                                 MyPlayer::Instance && PlayerCamera::Instance);
+         ++i)
+      engine::Engine::RunFrame(1.0 / 60);
+    ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+    view = PlayerCamera::Instance->mainCamera();
+    ASSERT_NE(view, nullptr);
+    rsg = RsgController::Instance.get();
+    ASSERT_NE(rsg, nullptr);
+  }
+  // The camera stands still at `from` looking at `target`.
+  void Place(Vector3 from, Vector3 target) {
+    if (PlayerInput* input = MyPlayer::Instance->GetComponentInChildren<PlayerInput>(true))
+      input->SetEnabled(false);
+    PlayerCamera::Instance->SetEnabled(false);
+    view->transform().SetPosition(from);
+    view->transform().LookAt(target);
+  }
+  std::optional<testsupport::PngImage> Shot(const std::string& name) {
+    const std::string png = temp / (name + ".png");
+    engine::RenderSystem::CaptureScreenshot(png);
+    engine::Engine::RunFrame(1.0 / 60);
+    if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+      std::filesystem::copy_file(png, std::string(keep) + "/" + name + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    auto image = testsupport::ReadPng(png);
+    if (!image) ADD_FAILURE() << png << " does not decode";
+    return image;
+  }
+  static int Count(const testsupport::PngImage& image, const std::function<bool(int, int, int)>& test) {
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const uint8_t* c = image.At(x, y);
+        n += test(c[0], c[1], c[2]) ? 1 : 0;
+      }
+    return n;
+  }
+
+  engine::Camera* view = nullptr;
+  RsgController* rsg = nullptr;
+};
+
+// The crypt's stone (#5b5866, #3e3a45 floors) under the graveyard's light: grey with blue above red.
+bool Stone(int r, int g, int b) {
+  return r > 20 && b >= r && b > g && b - g < 40 && r < 160;
+}
+// The warm pool a lit lamp (1, 0.7, 0.35) throws on the cold floor: red above blue.
+bool Warm(int r, int g, int b) {
+  return r > 45 && r > b + 12 && g > b;
+}
+
+TEST_F(CryptScreenshotTest, TheStageOpensInTheGeneratedCryptAndTheBossRoomShowsItsLamps) {
+  Boot();
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(rsg->allPieces.empty()) << "the crypt was built";
+  const Vector3 player = MyPlayer::Instance->transform().position();
+  EXPECT_LT((player - rsg->rsgStart->spawnTransform->position()).magnitude(), 3)
+      << "the player starts in the crypt";
+  RsgPiece* second = rsg->allPieces[1].get();
+  Place(rsg->rsgStart->spawnTransform->position() + Vector3(0, 4, -1),
+        second->transform().position() + Vector3(0, 1, 0));
+  auto crypt = Shot("crypt_start");
+  ASSERT_TRUE(crypt);
+  EXPECT_GT(Count(*crypt, Stone), crypt->width * crypt->height / 8) << "walls and floor fill the view";
+
+  auto* room = dynamic_cast<GraveyardBossRoom*>(rsg->roomBoss.get());
+  ASSERT_NE(room, nullptr);
+  room->gameObject().SetActive(true);
+  const Vector3 lamp = room->lamps[0]->transform().position();
+  Place(lamp + Vector3(6, 5, -6), lamp + Vector3(0, 2, 0));
+  auto unlit = Shot("boss_room_lamp_unlit");
+  room->lamps[0]->Complete();
+  auto lit = Shot("boss_room_lamp_lit");
+  ASSERT_TRUE(unlit && lit);
+  EXPECT_GT(Count(*lit, Warm), Count(*unlit, Warm) + 2000) << "the lit lamp lights the floor around it";
+}
+
+}  // namespace

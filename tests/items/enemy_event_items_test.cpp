@@ -122,14 +122,21 @@ TEST_F(EventItemsTest, KevinPunchesForCountedHitsButNeverTakesTheLastPoint) {
   EXPECT_EQ(punched.back(), 1);
   StepTo(20.04f);
   EXPECT_EQ(punched.back(), 0);
+  // Past the shield and every stop: the hit bypasses evasion and the aegis and ignores the shield.
+  health->shield = health->maxShield = 50;
+  PlayerHit(*enemy, 1);
+  StepTo(20.06f);
+  EXPECT_EQ(health->hp, 94);
+  EXPECT_FLOAT_EQ(health->shield, 50);
+  health->shield = health->maxShield = 0;
   // At 2 hp at most one point goes per step, and at 1 hp nothing is counted or taken.
   health->hp = 2;
   for (int i = 0; i < 5; ++i) PlayerHit(*enemy, 1);
-  StepTo(20.06f);
+  StepTo(20.08f);
   EXPECT_EQ(health->hp, 1);
   for (int i = 0; i < 5; ++i) PlayerHit(*enemy, 1);
-  StepTo(20.08f);
   StepTo(20.10f);
+  StepTo(20.12f);
   EXPECT_EQ(health->hp, 1);
   ItemKevin::A_PunchedByKevin.RemoveToken(token);
 }
@@ -312,6 +319,28 @@ TEST_F(EventItemsTest, TheDollSkipsTeleportingEnemiesCursesAtMostFiveAtOnceAndFo
   cursed->ReleaseToPool();
   EXPECT_FALSE(doll.IsCursed(cursed));
   EXPECT_EQ(doll.cursedEnemies.size(), 9u);
+}
+
+}  // namespace
+
+namespace {
+
+// A soul template without its projectile: a broken template must not leave objects out.
+class BareSoulPoolTest : public EventItemsTest {
+ protected:
+  void BeforeStart(combattest::CombatStage& stage) override {
+    stage.pools->angrySoul = engine::GameObject::CreateTemplate("BareSoul");
+  }
+};
+
+TEST_F(BareSoulPoolTest, ASoulWithoutItsProjectileGoesStraightBackToItsPool) {
+  Hold<ItemSoulHarvester>(EItem::SoulHarvester);
+  ASSERT_TRUE(world->stage.pools->angrySoulPool);
+  Enemy* enemy = world->stage.AddDummy({30, 1, 0}, 1000);
+  enemy->ReleaseToPool();
+  const auto& pool = *world->stage.pools->angrySoulPool;
+  EXPECT_GT(pool.CountAll(), 0) << "the harvester asked for souls";
+  EXPECT_EQ(pool.CountInactive(), pool.CountAll()) << "every one went back";
 }
 
 }  // namespace

@@ -247,6 +247,23 @@ TEST_F(EventItemsTest, TheMirrorSaysReadyOnEveryCountChangeAlsoWhileRecharging) 
   ItemMirror::A_MirrorReady.RemoveToken(token);
 }
 
+TEST_F(EventItemsTest, AReflectedHitNeverReachesTheHitTakenItems) {
+  Hold<ItemMirror>(EItem::Mirror);
+  Hold<ItemCactus>(EItem::Cactus);
+  auto& cloak = Hold<ItemCowardsCloak>(EItem::CowardsCloak);
+  Enemy* attacker = world->stage.AddDummy({0, 1, 4}, 100000);
+  StepTo(20);
+  HitLog log;
+  HitPlayer(10, attacker);
+  EXPECT_FALSE(log.From("Mirror").empty());
+  EXPECT_TRUE(log.From("Cactus").empty()) << "the mirror changed the live record to nothing";
+  EXPECT_EQ(cloak.stacks, 0);
+  // The next hit, with the mirror spent, lands and the cactus answers it.
+  HitPlayer(10, attacker);
+  EXPECT_FALSE(log.From("Cactus").empty());
+  EXPECT_EQ(cloak.stacks, 1);
+}
+
 TEST_F(EventItemsTest, ThePhantomShroudArmsOneAttackAndStacksUntilItsTimeout) {
   auto& shroud = Hold<ItemPhantomShroud>(EItem::PhantomShroud);
   StepTo(20);

@@ -244,7 +244,7 @@ void DeathStatsUi::Fill() {
         engine::Format("<sprite name=\"silver\"> +{0} {1}!", RunStats::GetStat("silverEarned"), Label("Other", "SILVER")));
   if (engine::Label* l = t_unlocks.get()) {
     const std::size_t unlocks = RunStats::achievements ? RunStats::achievements->size() : 0;
-    l->SetText(unlocks > 0 ? engine::Format("<sprite name=\"unlock\" tint> {0} {1}!", unlocks, Label("Main Menu", "UNLOCKS"))
+    l->SetText(unlocks > 0 ? engine::Format("<sprite name=\"unlock\" tint=1> {0} {1}!", unlocks, Label("Main Menu", "UNLOCKS"))
                            : std::string());
   }
 

@@ -16,6 +16,8 @@
 #include "core/stats/stat_modifier_helpers.h"
 #include "core/stats/stat_modifiers_container.h"
 #include "core/stats/stat_scaling.h"
+#include "engine/text/rich_text.h"
+#include "engine/ui/ui.h"
 #include "support/stat_run.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/framework/tooltip.h"
@@ -197,6 +199,24 @@ TEST_F(StatUtilityTest, TomeOfferLinesStartFromTheHeldTome) {
                  MakeStatModifier(EStat::Luck, EStatModifyType::Flat, 0.05f)},
                 damage),
             Line(EStat::DamageMultiplier, "0%", "10%") + "\n" + Line(EStat::Luck, "0%", "5%"));
+}
+
+// An offer line's arrow between the old and the new value is a sprite of the shipped sheet, so
+// the label draws it instead of leaving a gap.
+TEST_F(StatUtilityTest, TheOfferLinesSpritesAreInTheShippedSheet) {
+  auto sheet = engine::SpriteAsset::Load(std::string(QUILLRUN_SOURCE_DIR) + "/content/ui/sprites.json");
+  ASSERT_TRUE(sheet) << sheet.message();
+  TomeData agility;
+  agility.eTome = ETome::Agility;
+  const std::string line = StatUtility::GetUpgradeDescriptionTomeModifier(
+      {EStat::MoveSpeedMultiplier, EStatModifyType::Multiplication, 0.1f}, &agility, "#ffffff");
+  int sprites = 0;
+  for (const engine::RichTextSpan& span : engine::ParseRichText(line).spans) {
+    if (span.kind != engine::RichTextSpan::Kind::Sprite) continue;
+    ++sprites;
+    EXPECT_NE((*sheet)->Find(span.text), nullptr) << span.text;
+  }
+  EXPECT_EQ(sprites, 1) << line;
 }
 
 TEST_F(StatUtilityTest, ShrineOfferLineFillsTheLocalizedText) {

@@ -298,7 +298,14 @@ TEST_F(EndScreenTest, ANewRunWithAnAchievementAndNoWeaponsShowsTheUnlockLineAndA
   inventory = held;
   screen.ShowStats();
   auto* summary = screen.statsWindow->GetComponentInChildren<DeathStatsUi>();
-  EXPECT_EQ(summary->t_unlocks->text(), "<sprite name=\"unlock\" tint> 1 Unlocks!");
+  EXPECT_EQ(summary->t_unlocks->text(), "<sprite name=\"unlock\" tint=1> 1 Unlocks!");
+  // The label draws the tag as the tinted sprite, not as its characters.
+  const engine::RichText shown = engine::ParseRichText(summary->t_unlocks->text());
+  ASSERT_FALSE(shown.spans.empty());
+  EXPECT_EQ(shown.spans[0].kind, engine::RichTextSpan::Kind::Sprite);
+  EXPECT_EQ(shown.spans[0].text, "unlock");
+  EXPECT_TRUE(shown.spans[0].spriteTint);
+  EXPECT_EQ(shown.PlainText(), " 1 Unlocks!");
   EXPECT_TRUE(summary->weaponsParent->gameObject().activeSelf()) << "the weapon row is never hidden";
   EXPECT_TRUE(summary->weaponsParent->gameObject().GetComponentsInChildren<InventoryItemPrefabUI>().empty());
   EXPECT_TRUE(summary->tomesParent->gameObject().activeSelf());

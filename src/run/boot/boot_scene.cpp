@@ -59,6 +59,7 @@ void RegisterBootScene(const std::string& contentDir) {
   // Content packages register inside the data registry's announcement, before any save is read.
   engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, [] { AndroidContentMods::Install(); });
   IconManager::sheetPath = contentDir + "/ui/icons.json";
+  IconManager::picturesPath = contentDir + "/ui/menu_icons.json";
   MainMenuScene::contentDir = contentDir;
   // The main menu, unless a test put its own scene under that name.
   if (!engine::SceneManager::IsRegistered(MapController::mainMenuSceneName)) RegisterMainMenuScene();

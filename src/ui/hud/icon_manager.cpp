@@ -28,6 +28,7 @@ void IconManager::OnDestroy() {
 }
 
 void IconManager::LoadSheet() {
+  if (!picturesPath.empty()) pictures_ = Sheet(picturesPath);
   if (sheetPath.empty()) return;
   sheet_ = Sheet(sheetPath);
   if (!sheet_) return;
@@ -61,7 +62,9 @@ const engine::Sprite* IconManager::GetDebuffIcon(EDebuff debuff) const {
 }
 
 const engine::Sprite* IconManager::GetIcon(std::string_view name) const {
-  if (sheet_ && !name.empty())
-    if (const engine::Sprite* s = sheet_->Find(name)) return s;
+  if (name.empty()) return questionMark;
+  for (const auto& sheet : {sheet_, pictures_})
+    if (sheet)
+      if (const engine::Sprite* s = sheet->Find(name)) return s;
   return questionMark;
 }

@@ -2,8 +2,9 @@
 // The stage's icon images: enemy debuffs, a few named damage sources, the question-mark
 // placeholder and the rank icons. One per scene; a second one destroys its own object.
 //
-// The images come from one sprite sheet (`sheetPath`, set by the program's boot); an icon name the
-// sheet lacks draws the question mark.
+// The images come from the HUD's sprite sheet (`sheetPath`) and the records' own pictures
+// (`picturesPath`: weapons, tomes, items and the rest, drawn by scripts/make-menu-icons), both set
+// by the program's boot; an icon name neither sheet has draws the question mark.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@
 class IconManager : public engine::Component {
  public:
   static inline engine::Handle<IconManager> Instance;
-  static inline std::string sheetPath;  // a sprite sheet file (JSON); empty: no images
+  static inline std::string sheetPath;     // a sprite sheet file (JSON); empty: no images
+  static inline std::string picturesPath;  // the records' pictures (JSON); empty: none
 
   const engine::Sprite* poisonIcon = nullptr;
   const engine::Sprite* burnIcon = nullptr;
@@ -33,7 +35,7 @@ class IconManager : public engine::Component {
   // Poison, Burn, Echo and Bloodmark have icons; every other value (Freeze, Stun, Charm, combined
   // flags) has none.
   const engine::Sprite* GetDebuffIcon(EDebuff debuff) const;
-  // The named icon of the sheet, else the question mark (null without a sheet).
+  // The named icon of the sheet or of the pictures, else the question mark (null without a sheet).
   const engine::Sprite* GetIcon(std::string_view name) const;
 
   void Awake() override;
@@ -42,4 +44,5 @@ class IconManager : public engine::Component {
  private:
   void LoadSheet();
   std::shared_ptr<engine::SpriteAsset> sheet_;
+  std::shared_ptr<engine::SpriteAsset> pictures_;
 };

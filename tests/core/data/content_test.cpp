@@ -120,6 +120,18 @@ TEST_F(ShippedContent, QuestsChallengesAndShopItemsHaveTheirPictures) {
   EXPECT_GT(ownIcons, challenges);
   for (const auto& item : registry.unsortedShopItems)
     EXPECT_TRUE(drawn.contains(item->GetIcon())) << item->GetInternalName() << ": " << item->GetIcon();
+  // Every weapon, tome and item offered in a run has a picture of its own, not the placeholder.
+  std::set<std::string> icons;
+  int records = 0;
+  auto own = [&](const std::string& icon, const std::string& what) {
+    EXPECT_TRUE(drawn.contains(icon)) << what << ": " << icon;
+    icons.insert(icon);
+    ++records;
+  };
+  for (const auto& w : registry.unsortedWeapons) own(w->GetIcon(), w->GetInternalName());
+  for (const auto& t : registry.unsortedTomes) own(t->GetIcon(), t->GetInternalName());
+  for (const auto& i : registry.unsortedItems) own(i->GetIcon(), i->GetInternalName());
+  EXPECT_EQ(icons.size(), static_cast<std::size_t>(records)) << "two records share one picture";
 }
 
 }  // namespace

@@ -245,6 +245,7 @@ TEST_F(HudRootTest, PauseKeys) {
 
 TEST_F(HudRootTest, DebuffIconsExistOnlyForPoisonBurnEchoAndBloodmark) {
   IconManager::sheetPath = std::string(QUILLRUN_SOURCE_DIR) + "/content/ui/icons.json";
+  IconManager::picturesPath = std::string(QUILLRUN_SOURCE_DIR) + "/content/ui/menu_icons.json";
   UiManager* ui = MakeRoot();
   (void)ui;
   IconManager* icons = IconManager::Instance.get();
@@ -255,11 +256,19 @@ TEST_F(HudRootTest, DebuffIconsExistOnlyForPoisonBurnEchoAndBloodmark) {
     EXPECT_EQ(icons->GetDebuffIcon(d), nullptr) << static_cast<int>(d);
   EXPECT_EQ(icons->GetIcon("no such icon"), icons->questionMark);
   EXPECT_NE(icons->questionMark, nullptr);
+  // The records' own pictures: a weapon's, a tome's and an item's, each its own.
+  const engine::Sprite* weapon = icons->GetIcon("icons/weapons/Axe");
+  const engine::Sprite* tome = icons->GetIcon("icons/tomes/Damage");
+  const engine::Sprite* item = icons->GetIcon("icons/items/Beer");
+  for (const engine::Sprite* s : {weapon, tome, item}) EXPECT_NE(s, icons->questionMark);
+  EXPECT_NE(weapon, tome);
+  EXPECT_NE(tome, item);
   engine::GameObject::Create("Icons2")->AddComponent<IconManager>();
   engine::Engine::RunFrames(1);
   EXPECT_EQ(IconManager::Instance.get(), icons);
   EXPECT_EQ(engine::GameObject::Find("Icons2"), nullptr);
   IconManager::sheetPath.clear();
+  IconManager::picturesPath.clear();
 }
 
 }  // namespace

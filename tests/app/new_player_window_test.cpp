@@ -225,6 +225,18 @@ TEST_F(NewPlayerWindowTest, AfterTheFirstLaunchNoticeTheKeyboardAloneReachesTheC
   EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "no frame left where the notice was";
   MainMenu* menu = engine::FindObjectOfType<MainMenu>();
   ASSERT_NE(menu, nullptr);
+  // The fun-fact line stands below the title, not over its letters.
+  GameObject* factObject = GameObject::Find("Funfact");
+  ASSERT_TRUE(factObject && factObject->transform().parent());
+  engine::Transform* fact = &factObject->transform();
+  engine::Transform* title = fact->parent()->Find("Title");  // both on the main tab
+  ASSERT_NE(title, nullptr);
+  // Through its swing: the bounds of the turned and pulsing line stay under the title's.
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_LE(ScreenRectOf(fact->gameObject()).yMax(), ScreenRectOf(title->gameObject()).yMin())
+        << "the line's top under the title's bottom";
+    Frames(20);
+  }
   Key(KeyCode::DownArrow);
   MyButton* hovered = ButtonManager::GetCurrentButton();
   ASSERT_NE(hovered, nullptr) << "Down gives the menu a hovered button";

@@ -167,7 +167,8 @@ void BuildMainTab(MainMenu& menu, GameObject& tab) {
   VersionNumber* versionNumber = version->gameObject().AddComponent<VersionNumber>();
   versionNumber->t_version = Label(version->transform(), "Text", "", 28, engine::TextAlignment::Right);
 
-  RectTransform* fact = Rect(t, "Funfact", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {330, -190}, {700, 60});
+  // Low enough that the line's swing (10 degrees either way, a pulse in size) never reaches the title.
+  RectTransform* fact = Rect(t, "Funfact", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {330, -295}, {700, 60});
   Funfact* funfact = fact->gameObject().AddComponent<Funfact>();
   funfact->t_text = Label(fact->transform(), "Text", "", 32);
   funfact->t_text->color = Color(1, 0.9f, 0.35f, 1);

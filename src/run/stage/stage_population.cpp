@@ -414,7 +414,9 @@ GameObject* BuildTemplate(std::string_view name) {
     engine::Transform& model = *root->transform().Find("Model");
     s->minimapIcon = Icon("MinimapIcon", model, Color(0.3f, 0.6f, 1, 1), 6);
     s->shrineIcon = Icon("ShrineIcon", model, Color(0.3f, 0.6f, 1, 1), 4.2f);
-    s->interactFx = Effect("InteractFx", model, Color(0.3f, 0.6f, 1, 0.5f), 2);
+    // Used, it bursts blue and chimes as every experience gem on the stage flies to the player.
+    s->interactFx = Effect("InteractFx", model, Color(0.35f, 0.65f, 1, 0.95f), 2, 90);
+    Sound(s->interactFx->transform(), "MagnetSound", "shield_charge", false, 1, true);
     return root;
   }
   if (name == "ShrineMoai") {

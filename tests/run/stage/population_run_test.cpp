@@ -4,6 +4,8 @@
 // and a charge shrine filling in its colour, checked by their pixels.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -257,6 +259,35 @@ TEST_F(PopulationRunTest, TheStagePlacesTheMapsShrinesWithMicrowavesAndMerchants
   const auto charge = Placed<ChargeShrine>(controller->randomObjectPlacer->placed);
   EXPECT_FALSE(charge.empty());
   EXPECT_FALSE(spawner.placedChests.empty());
+}
+
+// A magnet shrine is seen and heard when it is used: its burst shows and its chime plays.
+TEST_F(PopulationRunTest, AUsedMagnetShrineBurstsAndChimes) {
+  ASSERT_EQ(testsupport::StartAudio(), "");  // before the stage, so its templates find their clips
+  Boot(true, 11);
+  GameObject* t = PopulationTemplate("ShrineMagnet");
+  ASSERT_NE(t, nullptr);
+  const Vector3 feet = player->GetFeetPosition();
+  const Vector3 ahead = player->transform().forward();
+  const Vector3 point = RaycastUtility::RayToGround(feet + Vector3(ahead.x, 0, ahead.z).normalized() * 2.5f + Vector3::up * 5, 50);
+  GameObject* go = engine::Instantiate(*t, point, engine::Quaternion::LookRotation(Vector3::up, Vector3::forward));
+  go->SetActive(true);
+  auto* shrine = go->GetComponent<InteractableShrineMagnet>();
+  ASSERT_NE(shrine, nullptr);
+  engine::Handle<GameObject> fx = shrine->interactFx;
+  Frames(3);
+  auto* detector = player->GetComponent<DetectInteractables>();
+  ASSERT_NE(detector, nullptr);
+  ASSERT_EQ(detector->currentInteractable.get(), shrine) << "the shrine stands in front of the player";
+  detector->TryInteract();
+  Frames(2);
+  ASSERT_TRUE(fx && fx->activeInHierarchy()) << "the burst shows";
+  auto* burst = fx->GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(burst, nullptr);
+  EXPECT_GT(burst->particleCount(), 0);
+  auto* chime = fx->GetComponentInChildren<engine::AudioSource>();
+  ASSERT_TRUE(chime && chime->clip);
+  EXPECT_TRUE(chime->isPlaying()) << "the chime plays";
 }
 
 // A challenge shrine on the real stage: its wave is made of the stage's own enemies, marked as a

@@ -48,7 +48,7 @@ bool Missing(const std::string& text) {
 }
 
 // The names and descriptions a run shows in its offers, chests and menus that are not in the
-// tables: weapons, tomes and characters by name and description, items by name.
+// tables: weapons, tomes, characters and items by name and description.
 std::vector<std::string> MissingRecordTexts(const DataManager& data) {
   std::vector<std::string> missing;
   auto check = [&](const std::string& text, const std::string& what) {
@@ -66,7 +66,10 @@ std::vector<std::string> MissingRecordTexts(const DataManager& data) {
     check(c->GetName(), c->GetInternalName() + " name");
     check(c->GetDescription(), c->GetInternalName() + " description");
   }
-  for (const auto& i : data.unsortedItems) check(i->GetName(), i->GetInternalName() + " name");
+  for (const auto& i : data.unsortedItems) {
+    check(i->GetName(), i->GetInternalName() + " name");
+    check(i->GetDescription(), i->GetInternalName() + " description");
+  }
   return missing;
 }
 

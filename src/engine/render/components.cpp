@@ -243,14 +243,28 @@ int Screen::width() { return render::Live().screenWidth; }
 int Screen::height() { return render::Live().screenHeight; }
 bool Screen::fullScreen() { return render::Live().fullScreen; }
 
+FullScreenMode Screen::fullScreenMode() { return render::Live().fullScreenMode; }
+
+void Screen::SetFullScreenMode(FullScreenMode mode) { SetResolution(width(), height(), mode); }
+
 void Screen::SetResolution(int width, int height, bool fullScreen) {
+  // A bool keeps a full-screen mode already chosen.
+  FullScreenMode mode = render::Live().fullScreenMode;
+  if (!fullScreen) mode = FullScreenMode::Windowed;
+  else if (mode == FullScreenMode::Windowed) mode = FullScreenMode::FullScreenWindow;
+  SetResolution(width, height, mode);
+}
+
+void Screen::SetResolution(int width, int height, FullScreenMode mode) {
   if (width < 1 || height < 1 || width > 16384 || height > 16384) {
     Log::Warning("Screen.SetResolution: {0}x{1} refused", width, height);
     return;
   }
   render::Live().screenWidth = width;
   render::Live().screenHeight = height;
+  const bool fullScreen = mode != FullScreenMode::Windowed;
   render::Live().fullScreen = fullScreen;
+  render::Live().fullScreenMode = mode;
   render::ApplyResolution(width, height, fullScreen);
 }
 

@@ -19,6 +19,7 @@ struct Registries {
   int screenWidth = 1280;
   int screenHeight = 720;
   bool fullScreen = false;
+  FullScreenMode fullScreenMode = FullScreenMode::Windowed;  // fullScreen is any mode but Windowed
   std::optional<Rect> safeArea;
   std::optional<std::vector<Resolution>> resolutions;  // overrides the display's modes
 };

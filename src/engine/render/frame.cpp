@@ -698,6 +698,7 @@ void Record() {
   r.width = v.width;
   r.height = v.height;
   r.fullScreen = Live().fullScreen;
+  r.fullScreenMode = Live().fullScreenMode;
   r.fog = v.fog;
   r.fogMode = v.fogMode;
   r.fogColor = v.fogColor;
@@ -716,6 +717,12 @@ void Record() {
   r.antiAliasing = QualitySettings::antiAliasing;
   r.shadows = QualitySettings::shadows;
   r.targetFrameRate = QualitySettings::targetFrameRate;
+  r.maxQueuedFrames = QualitySettings::maxQueuedFrames;
+  r.shadowMode = QualitySettings::shadowMode;
+  r.shadowCascades = QualitySettings::shadowCascades;
+  r.shadowResolution = QualitySettings::shadowResolution;
+  r.shadowDistance = QualitySettings::shadowDistance;
+  r.softParticles = QualitySettings::softParticles;
 
   std::size_t nl = 0;
   for (Light* l : Live().lights) nl += l->isActiveAndEnabled() ? 1 : 0;
@@ -831,6 +838,7 @@ RenderBackend RenderSystem::Initialize(const RenderOptions& options) {
   live.screenWidth = std::max(1, options.width);
   live.screenHeight = std::max(1, options.height);
   live.fullScreen = options.fullScreen;
+  live.fullScreenMode = options.fullScreen ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed;
   if (!options.shaderFolder.empty()) {
     Status st = Shader::LoadDirectory(options.shaderFolder);
     if (!st) Log::Warning("Shaders: {0}", st.message());
@@ -919,6 +927,7 @@ void RenderSystem::InstallLoopHooks() {
     // A reset clears the hooks and every scene; the look of the scene goes back to its defaults.
     Engine::OnReset([install] {
       RenderSettings::Reset();
+      QualitySettings::Reset();
       auto& d = render::D();
       d.immediate.clear();
       d.immediateMatrices.clear();

@@ -850,11 +850,39 @@ struct RenderSettings {
   static void Reset();
 };
 
+enum class ShadowQuality : int32_t { Disable = 0, HardOnly = 1, All = 2 };
+enum class ShadowResolution : int32_t { Low = 0, Medium = 1, High = 2, VeryHigh = 3 };
+
+// Process scope: an engine reset puts every field of QualitySettings back to the default written here.
+struct QualityValues {
+  int vSyncCount = 1;       // 0 off, 1 every refresh, 2 every second refresh
+  int antiAliasing = 0;     // MSAA samples: 0, 2, 4, 8
+  bool shadows = true;
+  int targetFrameRate = -1;  // frames per second; 0 or less is uncapped
+  int maxQueuedFrames = 2;   // frames the GPU may run behind the CPU; 0 waits for each frame
+  ShadowQuality shadowMode = ShadowQuality::HardOnly;
+  int shadowCascades = 2;
+  ShadowResolution shadowResolution = ShadowResolution::Low;
+  float shadowDistance = 0;  // metres
+  bool softParticles = true;
+};
+
 struct QualitySettings {
-  static inline int vSyncCount = 1;
-  static inline int antiAliasing = 0;  // MSAA samples: 0, 2, 4, 8
-  static inline bool shadows = true;
-  static inline int targetFrameRate = -1;
+  static inline QualityValues values;
+  // Shadows and soft particles are recorded only: the renderer draws no shadow pass and no
+  // depth-faded particles.
+  static inline int& vSyncCount = values.vSyncCount;
+  static inline int& antiAliasing = values.antiAliasing;
+  static inline bool& shadows = values.shadows;
+  static inline int& targetFrameRate = values.targetFrameRate;
+  static inline int& maxQueuedFrames = values.maxQueuedFrames;
+  static inline ShadowQuality& shadowMode = values.shadowMode;
+  static inline int& shadowCascades = values.shadowCascades;
+  static inline ShadowResolution& shadowResolution = values.shadowResolution;
+  static inline float& shadowDistance = values.shadowDistance;
+  static inline bool& softParticles = values.softParticles;
+
+  static void Reset() { values = QualityValues{}; }
 };
 
 // ---- [Immediate drawing] -------------------------------------------------------------------------
@@ -877,6 +905,13 @@ struct Resolution {
   int refreshRate = 0;  // Hz; 0 when unknown
 };
 
+enum class FullScreenMode : int32_t {
+  ExclusiveFullScreen = 0,
+  FullScreenWindow = 1,
+  MaximizedWindow = 2,
+  Windowed = 3,
+};
+
 class Screen {
  public:
   // The display modes of the screen, as the display reports them (the null renderer reports none).
@@ -885,9 +920,12 @@ class Screen {
   static void SetResolutionsOverride(std::optional<std::vector<Resolution>> modes);
   static int width();
   static int height();
-  static bool fullScreen();
+  static bool fullScreen();  // any mode but Windowed
+  static FullScreenMode fullScreenMode();
+  static void SetFullScreenMode(FullScreenMode mode);
   // The window follows at once; headless it only records.
   static void SetResolution(int width, int height, bool fullScreen);
+  static void SetResolution(int width, int height, FullScreenMode mode);
   // The full screen unless overridden (--safe-area).
   static Rect safeArea();
   static void SetSafeAreaOverride(std::optional<Rect> area);
@@ -1134,8 +1172,15 @@ struct FrameRecord {
   Color skyTop, skyHorizon, skyGround;
   int vSyncCount = 0, antiAliasing = 0, targetFrameRate = -1;
   bool shadows = false;
+  int maxQueuedFrames = 2;
+  ShadowQuality shadowMode = ShadowQuality::Disable;
+  int shadowCascades = 0;
+  ShadowResolution shadowResolution = ShadowResolution::Low;
+  float shadowDistance = 0;
+  bool softParticles = false;
   int width = 0, height = 0;
   bool fullScreen = false;
+  FullScreenMode fullScreenMode = FullScreenMode::Windowed;
   int drawCalls = 0;  // cameras' draws plus UI batches
   UiDrawList ui;
   int uiDrawCalls = 0;

@@ -3,7 +3,6 @@
 #include "engine/audio/audio.h"
 #include "fx/audio/audio_manager.h"
 #include "fx/audio/lowpass_controller.h"
-#include "fx/audio/mixer_volumes.h"
 #include "fx/audio/music_controller.h"
 #include "fx/audio/random_sfx.h"
 #include "fx/controller_shaker.h"
@@ -60,7 +59,6 @@ engine::GameObject* Build() {
   m->purchaseSfx = AddRandomSfx(*root, "PurchaseSfx", "purchase", "Ui", 0.7f);
   m->bullseye = AddRandomSfx(*root, "BullseyeSfx", "bullseye", "GameSfx", 0.7f);
   m->newMenuButton = AddRandomSfx(*root, "NewMenuButtonSfx", "new_menu_button", "Ui", 0.6f);
-  root->AddComponent<MixerVolumes>();
   // The hurt and landing rumble listens for the whole program, as the sounds do.
   root->AddComponent<ControllerShaker>();
   LowpassController* lowpass = root->AddComponent<LowpassController>();

@@ -17,6 +17,7 @@
 #include "run/run/default_run.h"
 #include "run/run/map_controller.h"
 #include "ui/framework/localization_utility.h"
+#include "ui/framework/localized_label.h"
 #include "ui/framework/selection_group.h"
 #include "ui/framework/window_manager.h"
 #include "ui/hud/icon_manager.h"
@@ -34,6 +35,7 @@
 #include "ui/menus/navigation.h"
 #include "ui/menus/progress_buttons.h"
 #include "ui/menus/run_setup_windows.h"
+#include "ui/menus/settings/settings_window.h"
 #include "ui/menus/small_menu_texts.h"
 
 namespace {
@@ -114,6 +116,7 @@ GameObject* Tab(Transform& canvas, const std::string& name, bool shown) {
 
 void BackButton(GameObject& tab, std::function<void()> back) {
   MyButtonNormal* b = MenuButton(tab.transform(), "Back", MenuText("MENU_BUTTON_BACK"), {0, 0}, {260, 80}, back);
+  LocalizedLabel::Bind(*b->GetComponentInChildren<engine::Label>(true), "Main Menu", "MENU_BUTTON_BACK");
   RectTransform* r = b->GetComponent<RectTransform>();
   r->anchorMin = r->anchorMax = {0, 0};
   r->pivot = {0, 0};
@@ -154,6 +157,7 @@ void BuildMainTab(MainMenu& menu, GameObject& tab) {
   for (const Entry& e : entries) {
     MyButtonNormal* b =
         MenuButton(column->transform(), std::string("Btn") + e.name, MenuText(e.key), {0, 0}, {460, 66}, e.action);
+    LocalizedLabel::Bind(*b->GetComponentInChildren<engine::Label>(true), "Main Menu", e.key);
     if (!first) first = b;
     if (e.gated) {
       *e.gated = &b->gameObject();
@@ -450,9 +454,9 @@ MainMenu* BuildMainMenu() {
   BuildLeaderboardTab(*menu, *menu->leaderboardsFull);
   BuildLogsTab(*menu->tabLogs);
   engine::Handle<MainMenu> m = menu;
-  for (GameObject* later : {menu->tabShop.get(), menu->tabUnlocks.get(), menu->tabLogs.get(), menu->settings.get(),
-                            menu->quests.get()})
+  for (GameObject* later : {menu->tabShop.get(), menu->tabUnlocks.get(), menu->tabLogs.get(), menu->quests.get()})
     BackButton(*later, [m] { m->GoToMenu(); });
+  BuildSettingsWindow(menu->settings->transform(), [m] { m->GoToMenu(); });
   menu->blockRaycastOverlay = Overlay(t, "BlockRaycast", Color(0, 0, 0, 0));
   menu->blockRaycastOverlay->GetComponent<engine::Image>()->raycastTarget = true;
   GameObject* particles = Overlay(t, "NewButtonParticles", Color(1, 0.85f, 0.3f, 0.6f));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/framework/localization_utility.h"
+#include "ui/framework/localized_label.h"
 #include "ui/hud/hud_widgets.h"
 #include "ui/hud/levelup_window.h"
 #include "ui/hud/pause_ui.h"
@@ -11,6 +12,7 @@
 #include "ui/hud/upgrade_inventory_ui.h"
 #include "ui/menus/navigation.h"
 #include "ui/menus/run_config_ui.h"
+#include "ui/menus/settings/settings_window.h"
 
 namespace {
 
@@ -31,6 +33,17 @@ engine::GameObject* BackPage(engine::Transform& parent, const std::string& name,
     if (pause) pause->Back();
   });
   back->gameObject().AddComponent<BackEscape>();  // Escape and the controller's B go back too
+  page->gameObject().SetActive(false);
+  return &page->gameObject();
+}
+
+// The settings window, as in the main menu; its back button and Escape go back to the pause.
+engine::GameObject* SettingsPage(engine::Transform& parent, engine::Handle<PauseUi> pause) {
+  engine::RectTransform* page = engine::ui::CreateChild(parent, "PauseOptions");
+  page->Stretch();
+  BuildSettingsWindow(page->transform(), [pause] {
+    if (pause) pause->Back();
+  });
   page->gameObject().SetActive(false);
   return &page->gameObject();
 }
@@ -86,7 +99,8 @@ void BuildPauseWindow(engine::GameObject& hud, UiManager& ui) {
   engine::RectTransform* main = engine::ui::CreateChild(w, "PauseMain");
   main->Stretch();
   engine::Transform& m = main->transform();
-  hudw::Text(m, "PauseTitle", {0, 470}, {1200, 100}, 72, engine::TextAlignment::Center)->SetText(Text("PAUSED"));
+  LocalizedLabel::Bind(*hudw::Text(m, "PauseTitle", {0, 470}, {1200, 100}, 72, engine::TextAlignment::Center),
+                       "Game_PauseUi", "PAUSED");
   struct Entry {
     const char* name;
     const char* key;
@@ -98,9 +112,10 @@ void BuildPauseWindow(engine::GameObject& hud, UiManager& ui) {
   float y = 200;
   for (const Entry& e : buttons) {
     auto action = e.action;
-    hudw::Button(m, e.name, {-700, y}, {340, 84}, Text(e.key), [p, action] {
+    MyButtonNormal* b = hudw::Button(m, e.name, {-700, y}, {340, 84}, Text(e.key), [p, action] {
       if (PauseUi* target = p.get()) (target->*action)();
     });
+    if (auto* label = b->GetComponentInChildren<engine::Label>(true)) LocalizedLabel::Bind(*label, "Game_PauseUi", e.key);
     y -= 104;
   }
   pause->inventory = BuildInventoryPanel(m, "Pause", {-260, -40});
@@ -109,7 +124,7 @@ void BuildPauseWindow(engine::GameObject& hud, UiManager& ui) {
   BuildStatsPanel(m, {640, -40});
   RunPanel(m);
   pause->main = &main->gameObject();
-  pause->options = BackPage(w, "PauseOptions", "SETTINGS", p);
+  pause->options = SettingsPage(w, p);
   pause->map = BackPage(w, "PauseMapPage", "MAP", p);
   ui.pause = pause;
 

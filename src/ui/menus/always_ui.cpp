@@ -9,6 +9,7 @@
 #include "ui/menus/dynamic_windows.h"
 #include "ui/menus/photosens_warning.h"
 #include "ui/menus/selection_arrow.h"
+#include "ui/menus/settings/language_window.h"
 #include "ui/menus/ui_text_popup.h"
 
 namespace {
@@ -97,6 +98,10 @@ void BuildToolTip(engine::Transform& canvas) {
 
 }  // namespace
 
+void AlwaysUi::OpenLanguageWindow() {
+  if (engine::GameObject* w = languageWindow.get()) w->SetActive(true);
+}
+
 void AlwaysUi::Build(AlwaysUi& root, bool withNotice) {
   Instance = &root;
   static bool listening = false;
@@ -128,6 +133,8 @@ void AlwaysUi::Build(AlwaysUi& root, bool withNotice) {
   root.UiTextPopup = popup;
 
   BuildToolTip(canvas->transform());
+  root.resolutionWindow = BuildResolutionWindow(canvas->transform());
+  root.languageWindow = &BuildLanguageWindow(canvas->transform())->gameObject();
   if (withNotice) BuildNotice(root, canvas->transform());
 
   // The arrow draws over everything: a frame sprite when the sheet has one.

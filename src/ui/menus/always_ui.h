@@ -21,7 +21,10 @@ class AlwaysUi {
   UiTextPopupHandle UiTextPopup;  // named as the root calls it
   engine::Handle<PhotosensWarning> photosensWarning;
   engine::Handle<engine::Canvas> canvas;
-  void OpenLanguageWindow() {}  // the language window comes with the language menus
+  engine::Handle<engine::GameObject> resolutionWindow;  // the display modes to choose from
+  engine::Handle<engine::GameObject> languageWindow;
+  // Shows the language window (nothing without one).
+  void OpenLanguageWindow();
 
   // Builds the persistent canvas (kept across scene loads) with the arrow, the dynamic windows,
   // the floating text and, when asked, the photosensitivity notice, and makes `root` the instance.

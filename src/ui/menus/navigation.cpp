@@ -34,6 +34,9 @@ void BackEscape::Update() {
                       engine::Input::GetKeyDown(engine::KeyCode::Escape) ? "True" : "False");
   engine::Button* b = GetComponent<engine::Button>();
   if (!b || !b->enabled() || !b->interactable()) return;
+  const std::pair<int64_t, int> now{engine::Engine::resetCount(), engine::Time::frameCount()};
+  if (handled_ == now) return;
+  handled_ = now;
   for (const auto& listener : std::vector<std::function<void()>>(b->onClick))
     if (listener) listener();
 }

@@ -7,6 +7,7 @@
 #include <any>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -31,6 +32,11 @@ class BackEscape : public engine::Component {
   // The gameplay-input probe is running: the back action is logged before the click.
   static inline std::function<bool()> gameplayInputProbeActive;
   void Update() override;
+
+ private:
+  // One cancel press goes back once: a window closed by it re-enables the back button below it in
+  // the same frame, which must not go back too. (engine reset count, frame) of the last back.
+  static inline std::pair<int64_t, int> handled_{-1, -1};
 };
 
 // Scrolls its content so the selected row stays inside the viewport.

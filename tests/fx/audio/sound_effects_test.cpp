@@ -8,7 +8,6 @@
 #include "fx/audio/audio_manager.h"
 #include "fx/audio/audio_pause.h"
 #include "fx/audio/audio_spam_filter.h"
-#include "fx/audio/mixer_volumes.h"
 #include "fx/audio/random_sfx.h"
 #include "fx/audio/audio_fixture.h"
 #include "ui/menus/current_settings.h"
@@ -272,18 +271,17 @@ TEST_F(SoundEffects, PlaySfxOnEnablePlaysItsRandomSoundElseItsSource) {
 TEST_F(SoundEffects, SavedVolumesReachTheMixerInDecibels) {
   struct Row { float fraction, dB; };
   for (Row r : {Row{1, 0}, Row{0.5f, -6.0206f}, Row{0.0001f, -80}, Row{0, -80}, Row{0.001f, -60}})
-    EXPECT_NEAR(MixerVolumes::ToDecibels(r.fraction), r.dB, 0.001f) << r.fraction;
+    EXPECT_NEAR(CurrentSettings::SliderToDb(r.fraction), r.dB, 0.001f) << r.fraction;
   Config().cfAudioSettings.master_volume = 0.5f;
   Config().cfAudioSettings.music = 0.0001f;
-  engine::GameObject::Create("Volumes")->AddComponent<MixerVolumes>();
+  CurrentSettings* applier = engine::GameObject::Create("Volumes")->AddComponent<CurrentSettings>();
   SaveManager::A_SavesLoaded.Raise();
   float v = 0;
   engine::AudioSystem::mixer()->GetFloat("MasterVolume", v);
   EXPECT_NEAR(v, -6.0206f, 0.001f);
   engine::AudioSystem::mixer()->GetFloat("MusicVolume", v);
   EXPECT_EQ(v, -80.0f);
-  Config().cfAudioSettings.ui = 0.25f;
-  CurrentSettings::A_SettingUpdated.Raise(std::string("ui"), std::any(1.0f), std::any(0.25f));
+  applier->BetterUpdateCfSettings("ui", 0.25f, Config().cfAudioSettings);
   engine::AudioSystem::mixer()->GetFloat("UiVolume", v);
   EXPECT_NEAR(v, -12.041f, 0.001f);
 }

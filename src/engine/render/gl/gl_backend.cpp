@@ -204,7 +204,7 @@ class GlBackend final : public Backend {
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) return Status::Fail(Format("OpenGL 3.3 core is not available: {0}", SDL_GetError()));
     if (epoxy_gl_version() < 33) return Status::Fail(Format("OpenGL 3.3 core is not available (got {0})", epoxy_gl_version()));
-    SDL_GL_SetSwapInterval(QualitySettings::vSyncCount > 0 ? 1 : 0);
+    SDL_GL_SetSwapInterval(std::clamp(QualitySettings::vSyncCount, 0, 2));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     name_ = Format("{0} ({1})", renderer ? renderer : "OpenGL", version ? version : "?");
@@ -264,7 +264,12 @@ class GlBackend final : public Backend {
   void Draw(const FrameView& frame) override {
     if (lost_) return;
     if (SDL_GL_MakeCurrent(window_, context_) != 0) return MarkLost(SDL_GetError());
-    SDL_GL_SetSwapInterval(QualitySettings::vSyncCount > 0 ? 1 : 0);
+    // 2 presents every second refresh; a driver that refuses it keeps its last interval.
+    const int interval = std::clamp(QualitySettings::vSyncCount, 0, 2);
+    if (interval != swapInterval_) {
+      if (SDL_GL_SetSwapInterval(interval) != 0 && interval == 2) SDL_GL_SetSwapInterval(1);
+      swapInterval_ = interval;
+    }
     frame_ = &frame;
     for (const CameraView& cam : frame.cameras) DrawCamera(cam);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1181,6 +1186,7 @@ void main() { fragColor = uColor; })";
   bool videoStarted_ = false;
   bool quit_ = false;
   bool lost_ = false;
+  int swapInterval_ = -1;  // the interval last asked of the driver
   bool simulatedLoss_ = false;
   bool robust_ = false;
   bool warnedError_ = false;

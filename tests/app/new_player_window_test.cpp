@@ -290,9 +290,11 @@ TEST_F(NewPlayerWindowTest, TheNoticesFrameGoesWithItAndThePauseSubPagesAnswerEs
     const char* back;
     int how;  // 0 Escape, 1 Return, 2 a one-frame click on Back
   };
-  const Case cases[] = {{"PauseSettings", pause->options.get(), "PauseOptionsBack", 0},
+  // The settings page is the settings window: Return acts on its rows, so it goes back on Escape
+  // and on its back button.
+  const Case cases[] = {{"PauseSettings", pause->options.get(), "SettingsWindow/Back", 0},
                         {"PauseMap", pause->map.get(), "PauseMapPageBack", 0},
-                        {"PauseSettings", pause->options.get(), "PauseOptionsBack", 1},
+                        {"PauseSettings", pause->options.get(), "SettingsWindow/Back", 2},
                         {"PauseMap", pause->map.get(), "PauseMapPageBack", 1},
                         {"PauseMap", pause->map.get(), "PauseMapPageBack", 2}};
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/game_boot.h"
 #include "core/run_state/run_state.h"
@@ -182,6 +183,14 @@ class NewPlayerWindowTest : public ::testing::Test {
     return all ? static_cast<float>(n) / all : 0;
   }
 
+  // The share of the rect's rows in the frame's yellow, for each of its columns (bottom-left origin).
+  static std::vector<float> YellowColumns(const testsupport::PngImage& image, engine::Rect r) {
+    std::vector<float> out;
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+      out.push_back(YellowShare(image, engine::Rect(static_cast<float>(x), r.y, 1, r.height)));
+    return out;
+  }
+
   testsupport::TempFolder temp;
   engine::ScriptedInput* device = nullptr;
   std::optional<testsupport::PngImage> noticeShot;  // the first start's notice, framed
@@ -274,12 +283,21 @@ TEST_F(NewPlayerWindowTest, TheNoticesFrameGoesWithItAndThePauseSubPagesAnswerEs
   EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "no frame where the notice was";
   auto shot = Shot("after_notice.png");
   ASSERT_TRUE(shot);
-  // The frame's two side bars stood left and right of the notice's button.
+  // The frame's two side bars stood left and right of the notice's button: columns yellow from top
+  // to bottom. None of those columns is a yellow bar any more (the stage behind may show a gold
+  // chest or coin there, never a full straight bar).
   ASSERT_TRUE(noticeShot);
-  ASSERT_GT(YellowShare(*noticeShot, engine::Rect(128, 101, 30, 41)), 0.15f) << "where the frame stood";
-  ASSERT_GT(YellowShare(*noticeShot, engine::Rect(482, 101, 30, 41)), 0.15f);
-  EXPECT_LT(YellowShare(*shot, engine::Rect(128, 101, 30, 41)), 0.05f) << "no yellow frame pixels remain on the left";
-  EXPECT_LT(YellowShare(*shot, engine::Rect(482, 101, 30, 41)), 0.05f) << "nor on the right";
+  for (const engine::Rect side : {engine::Rect(128, 101, 30, 41), engine::Rect(482, 101, 30, 41)}) {
+    SCOPED_TRACE(side.x);
+    const std::vector<float> before = YellowColumns(*noticeShot, side), after = YellowColumns(*shot, side);
+    int bars = 0;
+    for (std::size_t x = 0; x < before.size(); ++x) {
+      if (before[x] < 0.9f) continue;
+      ++bars;
+      EXPECT_LT(after[x], 0.5f) << "the frame's bar remains at column " << side.x + static_cast<float>(x);
+    }
+    EXPECT_GE(bars, 2) << "where the frame stood";
+  }
 
   Key(KeyCode::Escape);
   PauseUi* pause = UiManager::Instance->pause.get();

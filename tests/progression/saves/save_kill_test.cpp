@@ -53,19 +53,30 @@ TEST_F(SaveKillTest, RandomKillsInASaveLoopLeaveEveryFileOldOrNew) {
   constexpr int kKills = 200;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE(kill);
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // Saves as the game does: every save a change, silver first, then the statistics.
+      ::close(saved[0]);
+      // Saves as the game does: every save a change, silver first, then the statistics; a byte
+      // down the pipe after each pair.
       for (int silver = lastSilver + 1;; ++silver) {
         manager->progression->silver = silver;
         manager->stats->stats["kills"].value = static_cast<float>(silver);
         manager->SaveProgression();
         manager->SaveStats();
+        (void)!::write(saved[1], "s", 1);
       }
     }
+    ::close(saved[1]);
+    // The kill falls at a random moment after the child's first pair of saves, however slowly the
+    // machine runs it (under the sanitizers a pair can take longer than the longest delay).
+    char byte = 0;
+    ASSERT_EQ(::read(saved[0], &byte, 1), 1) << "the child saved once";
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
     ::kill(child, SIGKILL);
+    ::close(saved[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
@@ -82,7 +93,7 @@ TEST_F(SaveKillTest, RandomKillsInASaveLoopLeaveEveryFileOldOrNew) {
     if (now > lastSilver) ++savesSeen;
     lastSilver = now;
   }
-  // The kills fell inside saves, not all before the first one.
+  // Saves went on between the kills.
   EXPECT_GT(savesSeen, kKills / 4);
 }
 

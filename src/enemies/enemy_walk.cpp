@@ -3,7 +3,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 #include "core/data/enemy_data.h"
@@ -18,20 +17,27 @@ std::map<std::string, std::unique_ptr<AnimatedMeshAsset>, std::less<>>& Walks() 
   return walks;
 }
 
-// One frame: a step's squash and stretch (the volume kept roughly), and a lean to the side of the
-// foot that is down.
-engine::Mesh* Frame(const engine::Mesh& base, int frame, const std::string& name) {
-  const float phase = static_cast<float>(frame) * std::numbers::pi_v<float> / 2;
-  const float stretch = 1 + 0.08f * std::cos(2 * phase);
-  const float widen = 1 / std::sqrt(stretch);
-  const float lean = 6 * std::sin(phase) * engine::Mathf::Deg2Rad;
+// The walk's four poses: upright (the kind's own mesh), a footfall that squashes the body and
+// leans it right, upright again, a footfall leaning left.
+struct Pose {
+  float stretch;  // height factor; the width takes its inverse square root, keeping the volume
+  float lean;     // degrees about the forward axis
+};
+constexpr Pose kPoses[EnemyWalks::kFrames] = {{1, 0}, {0.93f, 5}, {1, 0}, {0.93f, -5}};
+
+engine::Mesh* Frame(const engine::Mesh& base, int frame) {
+  const Pose pose = kPoses[frame];
+  const float widen = 1 / std::sqrt(pose.stretch);
+  const float lean = pose.lean * engine::Mathf::Deg2Rad;
   const float c = std::cos(lean), s = std::sin(lean);
   engine::Mesh* mesh = engine::Mesh::Clone(base);
-  mesh->SetName(name + "_walk" + std::to_string(frame));
+  // Named after the shape it comes from, so a frame's draws read as that shape's pose.
+  mesh->SetName(base.name() + "_walk" + std::to_string(frame));
+  if (frame == 0) return mesh;
   std::vector<engine::Vector3> vertices = base.vertices();
   std::vector<engine::Vector3> normals = base.normals();
   for (engine::Vector3& v : vertices) {
-    const engine::Vector3 scaled{v.x * widen, v.y * stretch, v.z * widen};
+    const engine::Vector3 scaled{v.x * widen, v.y * pose.stretch, v.z * widen};
     v = {scaled.x * c - scaled.y * s, scaled.x * s + scaled.y * c, scaled.z};
   }
   for (engine::Vector3& n : normals)
@@ -46,7 +52,11 @@ engine::Mesh* Frame(const engine::Mesh& base, int frame, const std::string& name
 
 const AnimatedMeshAsset* EnemyWalks::For(const EnemyData& data) {
   auto& walks = Walks();
-  if (auto it = walks.find(data.animation); it != walks.end()) {
+  engine::Mesh* base = EnemyLooks::MeshFor(data);
+  // The shape takes part in the key: records that name no animation of their own (or share one)
+  // still walk in their own shape.
+  const std::string key = data.animation + "|" + (base ? base->name() : std::string());
+  if (auto it = walks.find(key); it != walks.end()) {
     // An engine reset takes the meshes with it: the walk is made again.
     bool alive = true;
     for (const auto& a : it->second->Animations)
@@ -58,8 +68,8 @@ const AnimatedMeshAsset* EnemyWalks::For(const EnemyData& data) {
   asset->AnimationFPS = kFps;
   AnimatedMeshAsset::Animation walk;
   walk.Name = "Walk";
-  if (engine::Mesh* base = EnemyLooks::MeshFor(data))
-    for (int i = 0; i < kFrames; ++i) walk.Meshes.emplace_back(Frame(*base, i, data.animation));
+  if (base)
+    for (int i = 0; i < kFrames; ++i) walk.Meshes.emplace_back(Frame(*base, i));
   asset->Animations.push_back(std::move(walk));
-  return walks.emplace(data.animation, std::move(asset)).first->second.get();
+  return walks.emplace(key, std::move(asset)).first->second.get();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Each enemy kind's walk: four meshes made from its look's shape, squashed, stretched and leaning
-// in turn, played by an AnimatedMesh. One asset per animation name (EnemyData::animation), made on
-// first use and kept for the program's life, so every enemy of a kind and the monster log's
+// Each enemy kind's walk: four meshes made from its look's shape, upright and squashed and leaning
+// in turn, played by an AnimatedMesh. One asset per animation name (EnemyData::animation) and shape, made
+// on first use and kept for the program's life, so every enemy of a kind and the monster log's
 // preview share it.
 #include <string>
 

@@ -157,8 +157,10 @@ void CameraMovement::Start() {
 void DisableOutOfCameraRange::Start() {
   Hide();
   sqrRange = range * range;
-  // Effects never draw from the seeded generators: the spread comes from the engine's own.
-  InvokeRepeating("Check", engine::Random::Range(0.0f, repeatTime), repeatTime);
+  // Effects never draw from the engine's shared generator, whose sequence seeded runs replay: the
+  // spread comes from a stream of its own (process scope).
+  static engine::RandomStream spread(0x5eed);
+  InvokeRepeating("Check", spread.Range(0.0f, repeatTime), repeatTime);
 }
 
 void DisableOutOfCameraRange::Check() {

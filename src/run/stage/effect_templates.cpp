@@ -24,6 +24,7 @@
 #include "fx/audio/audio_spam_filter.h"
 #include "fx/audio/random_sfx.h"
 #include "fx/explosions.h"
+#include "fx/level_up_label.h"
 #include "fx/particle_opacity.h"
 #include "fx/player_camera_shake.h"
 #include "fx/warning_looks.h"
@@ -454,6 +455,7 @@ bool EffectTemplates::loaded() { return Doc() != nullptr; }
 void EffectTemplates::Clear() { Doc().reset(); }
 
 void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
+  hub.gameObject().AddComponent<LevelUpLabel>();
   if (!Doc()) return;
   // Effects the hub replays or places.
   if (const Burst* b = FindBurst("playerDamage")) hub.playerDamage = PlayerTemplate("PlayerDamage", *b);

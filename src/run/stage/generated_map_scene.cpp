@@ -27,6 +27,7 @@
 #include "fx/controller_shaker.h"
 #include "fx/effect_manager.h"
 #include "fx/transition_ui.h"
+#include "fx/world_animation.h"
 #include "interactables/crypt_interactables.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
@@ -94,6 +95,12 @@ GameObject* PortalTemplate() {
   Box("FrameLeft", &render->transform(), frame, Vector3(0.4f, 4.4f, 0.4f), Vector3(-1.7f, 0, 0));
   Box("FrameRight", &render->transform(), frame, Vector3(0.4f, 4.4f, 0.4f), Vector3(1.7f, 0, 0));
   Box("FrameTop", &render->transform(), frame, Vector3(3.8f, 0.4f, 0.4f), Vector3(0, 2.2f, 0));
+  // The ring's vane turns over the pane on the game clock, so it stands still in a pause.
+  GameObject* vane = Box("RingVane", &render->transform(), Lit(Color(0.85f, 0.6f, 1, 1), "PortalVane"),
+                         Vector3(2.8f, 0.18f, 0.1f), Vector3(0, 0, -0.2f));
+  RotateObject* turn = vane->AddComponent<RotateObject>();
+  turn->axis = Vector3(0, 0, 1);
+  turn->speed = 90;
   GameObject* block = GameObject::Create("BlockObjectSpawns", &t->transform());
   block->SetTag("NoSpawnArea");
   auto* volume = block->AddComponent<engine::BoxCollider>();

@@ -10,6 +10,15 @@
 using engine::Mathf;
 using engine::Vector3;
 
+namespace {
+// Labels fly off in directions of their own: effects never draw from the engine's shared
+// generator, whose sequence seeded runs replay. Process scope.
+engine::RandomStream& LabelDirections() {
+  static engine::RandomStream stream(0x1ab31);
+  return stream;
+}
+}  // namespace
+
 // ---- AnimateUi ------------------------------------------------------------------------------------
 void AnimateUi::Awake() {
   defaultZRot = transform().localEulerAngles().z;
@@ -56,7 +65,7 @@ void FadeWorldUi::Start() {
   engine::Transform& tr = transform();
   if (defaultScale.sqrMagnitude() < 1e-10f) defaultScale = tr.localScale();
   tr.SetLocalScale(defaultScale * 0.1f);
-  randomDir = engine::Random::insideUnitSphere();
+  randomDir = LabelDirections().insideUnitSphere();
   moveDir = Vector3::up + (tr.forward() + randomDir) * moveMultiplier;
   CancelInvoke("StartFadeOut");
   CancelInvoke("DestroySelf");

@@ -160,7 +160,9 @@ void EnemyDisplay::SetEnemy(EEnemy enemy) {
   const std::shared_ptr<EnemyData> enemyData = data ? data->GetEnemyData(enemy) : nullptr;
   anim->gameObject().SetActive(enemyData != nullptr);
   if (enemyData) {
-    anim->SetAnimation(EnemyWalks::For(*enemyData));
+    // Hovering the kind already shown keeps its walk going rather than restarting it.
+    const AnimatedMeshAsset* walk = EnemyWalks::For(*enemyData);
+    if (anim->AnimationSO != walk || !anim->AnimationMeshes) anim->SetAnimation(walk);
     if (engine::Renderer* r = meshRenderer.get())
       if (engine::Material* m = EnemyLooks::MaterialFor(*enemyData)) r->SetSharedMaterial(m);
   }

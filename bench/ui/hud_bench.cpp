@@ -8,7 +8,9 @@
 // Each reports "allocs": heap allocations of the timed frame per iteration.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/data/damage_container.h"
@@ -24,6 +26,10 @@
 #include "run/run/game_manager.h"
 #include "support/allocation_counter.h"
 #include "ui/hud/enemy_hp_bar.h"
+#include "ui/hud/full_map.h"
+#include "ui/hud/map_hud.h"
+#include "ui/hud/minimap.h"
+#include "world/map_info.h"
 #include "ui/hud/hud_markers.h"
 #include "ui/hud/reward_windows.h"
 #include "ui/hud/stage_hud.h"
@@ -139,5 +145,81 @@ void KillsFrame(benchmark::State& state) {
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(KillsFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---- The full map's fog and the minimap --------------------------------------------------------
+//  - RevealFog100: 100 queued cells of a 1000-wide stage (r = 8 cells) cleared, with one upload of
+//    the 64 x 64 fog.
+//  - MinimapFrame: the minimap camera's frame with 50 rim arrows and 100 enemy icons.
+
+namespace {
+
+void RevealFog100(benchmark::State& state) {
+  engine::Engine::Reset();
+  MapInfo::SetBounds({-500, 0, -500}, {500, 50, 500});
+  auto* map = engine::GameObject::Create("FullMap")->AddComponent<FullMap>();
+  map->OnGenerationComplete();
+  const std::vector<engine::Color32> closed = map->pixels;
+  const std::vector<uint8_t> none(map->fullyRevealed.size(), 0);
+  long allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    map->pixels = closed;
+    map->fullyRevealed = none;
+    for (int i = 0; i < 100; ++i) map->revealedIndices.push_back((i * 37) % 4096);
+    state.ResumeTiming();
+    testsupport::g_allocations = 0;
+    testsupport::g_counting = true;
+    map->RevealFog();
+    testsupport::g_counting = false;
+    allocations += testsupport::g_allocations;
+  }
+  state.counters["uploads"] = map->uploads();
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  MapInfo::SetBounds({}, {});
+  engine::Engine::Reset();
+}
+BENCHMARK(RevealFog100)->Unit(benchmark::kMicrosecond);
+
+void MinimapFrame(benchmark::State& state) {
+  engine::Engine::Reset();
+  MinimapServices::player = [] {
+    MinimapServices::PlayerView view;
+    view.lookYaw = 30;
+    view.movementYaw = 20;
+    return std::optional<MinimapServices::PlayerView>(view);
+  };
+  engine::GameObject* player = engine::GameObject::Create("Player");
+  MinimapCamera* minimap = AddMinimapCamera(*player);
+  std::vector<engine::GameObject*> targets;
+  for (int i = 0; i < 50; ++i) {
+    engine::GameObject* target = engine::GameObject::Create("Target");
+    const float a = static_cast<float>(i) * 0.4f;
+    target->transform().SetPosition({std::cos(a) * 300, 0, std::sin(a) * 300});
+    minimap->AddArrow(&target->transform(), minimap->bossColor);
+    targets.push_back(target);
+  }
+  for (int i = 0; i < 100; ++i) {
+    auto* enemy = engine::GameObject::Create("Enemy")->AddComponent<Enemy>();
+    enemy->transform().SetPosition({static_cast<float>(i % 10) * 5, 0, static_cast<float>(i / 10) * 5});
+    minimap->AddEnemyMinimapIcon(enemy, nullptr, 0.8f);
+  }
+  engine::Engine::RunFrames(3);
+  long allocations = 0;
+  for (auto _ : state) {
+    testsupport::g_allocations = 0;
+    testsupport::g_counting = true;
+    minimap->Update();
+    testsupport::g_counting = false;
+    allocations += testsupport::g_allocations;
+  }
+  state.counters["arrows"] = static_cast<double>(minimap->arrowDict.size());
+  state.counters["icons"] = static_cast<double>(minimap->enemyIconDictionary.size());
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  MinimapServices::player = nullptr;
+  engine::Engine::Reset();
+}
+BENCHMARK(MinimapFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

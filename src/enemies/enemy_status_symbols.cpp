@@ -61,6 +61,8 @@ engine::GameObject* EnemyStatusSymbols::CreateTemplate() {
       Icon("BossMinimapIcon", &root->transform(), engine::Color(0.9f, 0.1f, 0.1f), 3);
   marker->transform().SetLocalPosition({0, 40, 0});
   marker->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+  // The minimap camera's layer, once the stage has claimed it.
+  if (const int minimap = engine::LayerMask::NameToLayer("Minimap"); minimap >= 0) marker->SetLayer(minimap);
   symbols->bossMinimapIcon = marker;
   symbols->Set(false, false, false);
   return root;

@@ -11,6 +11,7 @@
 #include "pickups/powerups.h"
 #include "world/world_volumes.h"
 
+#include "ui/hud/minimap.h"
 namespace {
 
 // Materials live as long as the program; each stage's templates share them.
@@ -84,7 +85,7 @@ engine::GameObject* PickupTemplates::Powerup() {
   prefab->iconRenderer->transform().SetLocalPosition({0, 0.75f, 0});
   prefab->minimapRenderer = Visual(*root, "Minimap", engine::PrimitiveType::Quad, Colored("PowerupMinimap", {1, 1, 1, 1}), 1);
   prefab->minimapRenderer->transform().SetLocalPosition({0, 8, 0});
-  prefab->minimapRenderer->SetEnabled(false);  // drawn by the minimap camera only
+  prefab->minimapRenderer->gameObject().SetLayer(MinimapLayer());  // drawn by the minimap camera only
   auto icon = [](EPickup kind, const char* name) { return Colored(name, MyColorUtility::PickupToColor(kind)); };
   prefab->hpMaterial = icon(EPickup::Health, "IconHealth");
   prefab->nukeMaterial = icon(EPickup::Nuke, "IconNuke");

@@ -24,6 +24,7 @@
 #include "progression/saves/save_manager.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
+#include "ui/hud/full_map.h"
 #include "ui/hud/hud_run_services.h"
 #include "ui/hud/pause_ui.h"
 #include "ui/hud/ui_manager.h"
@@ -188,7 +189,9 @@ void AndroidGameplayInputProbe::Sample(float now) {
 
   if (triggerProbe_) {
     const bool mapButton = MyInputManager::GetButton(MyInputManager::MapOverlay);
-    const bool mapVisible = false;  // no full map in this edition
+    const FullMap* fullMap = FullMap::Instance.get();
+    const engine::GameObject* overlay = fullMap ? fullMap->mapDisplayTransform.get() : nullptr;
+    const bool mapVisible = overlay && overlay->activeInHierarchy();
     const bool aimButton = MyInputManager::GetButton(MyInputManager::Aim);
     const bool aiming = input && input->aiming;
     const WeaponInventory* weapons = p->inventory ? p->inventory->weaponInventory.get() : nullptr;

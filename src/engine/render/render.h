@@ -69,6 +69,12 @@ struct SystemInfo {
   static bool supportsInstancing() { return true; }
   static bool supportsComputeShaders() { return false; }
   static const std::string& graphicsDeviceName();  // "Null Device" headless, the GL renderer string
+  // The device's memory in MB, as the system reports it (0 or less when it does not know);
+  // fails when the system cannot be asked.
+  static Result<int> systemMemorySize();
+  // The memory the program holds now (its resident pages), in bytes; fails when the system
+  // cannot be asked.
+  static Result<int64_t> totalReservedMemory();
 };
 
 // ---- [Shaders] -----------------------------------------------------------------------------------

@@ -78,6 +78,7 @@
 #include "run/stage/stage_population.h"
 #include "run/boot/reward_hooks.h"
 #include "run/boot/hud_hooks.h"
+#include "run/boot/map_hooks.h"
 #include "run/boot/ui_hooks.h"
 #include "run/inventory/player_inventory.h"
 #include "run/trackers/challenge_rules.h"
@@ -696,6 +697,7 @@ void InstallRunHooks() {
   InstallRunSetupHooks();
   InstallPopulationHooks();
   InstallHudHooks();
+  InstallMapHooks();
   InstallAudioHooks();
   InstallAnimationFootstepFx();
   InstallLuaModServices();
@@ -763,6 +765,7 @@ void RemoveRunHooks() {
   RemoveMenuHooks();
   RemoveRunSetupHooks();
   RemoveHudHooks();
+  RemoveMapHooks();
   RemoveAudioHooks();
   RemoveAnimationFootstepFx();
   AndroidLuaMods::services = {};
@@ -849,6 +852,7 @@ std::vector<std::string> MissingRunHooks() {
   check(UiHooksInstalled(), "the menus' hooks (gold of the paid buttons, binding capture)");
   check(MenuHooksInstalled(), "the main menu's and map selection's hooks");
   check(HudHooksInstalled(), "the HUD meters' hooks (player, inventory, pickups)");
+  check(MapHooksInstalled(), "the objectives', maps', tips' and settings rows' hooks");
   check(AudioHooksInstalled(), "the sounds' hooks (pickups, menu buttons)");
   check(static_cast<bool>(PlayerModelHooks::addFootstepFx), "PlayerModelHooks::addFootstepFx");
   check(AndroidLuaMods::ServicesInstalled(), "AndroidLuaMods::services (the stat mods' inventory and player)");

@@ -1,5 +1,7 @@
 #include "run/boot/window_run.h"
 #include "core/time/my_time.h"
+#include "ui/hud/map_hud.h"
+#include "ui/hud/minimap.h"
 #include "ui/menus/always_ui.h"
 #include "ui/menus/dynamic_windows.h"
 #include "ui/menus/photosens_warning.h"
@@ -211,6 +213,8 @@ void WindowRun::DressCamera(PlayerCamera& camera) {
     go.SetTag("MainCamera");
   }
   camera.camera = go.GetComponent<engine::Camera>();
+  // The minimap's and the full map's own layers are for their cameras alone.
+  camera.camera->cullingMask &= ~MapViewLayersMask();
   if (!camera.deathCamera) {
     GameObject* death = GameObject::Create("DeathCamera", &go.transform());
     death->SetActive(false);
@@ -233,6 +237,10 @@ void WindowRun::DressPlayer(PlayerCamera* camera) {
   GameObject& root = player->gameObject();
   // The character's model (built at the player's start).
   if (!player->playerRenderer) PlayerRenderer::AddTo(root);
+  if (!player->minimapCameraScript) {
+    player->minimapCameraScript = AddMinimapCamera(root);
+    player->minimapCamera = player->minimapCameraScript->minimapCamera;
+  }
   if (!player->playerEffects) AddPlayerFeedback(root);
   if (!player->playerConstantAttacks) {
     // It leaves the player for the scene root when it starts; the aura objects go under the feet.

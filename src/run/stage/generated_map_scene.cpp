@@ -35,6 +35,7 @@
 #include "player/player_renderer.h"
 #include "player/player_input.h"
 #include "progression/saves/save_manager.h"
+#include "ui/hud/minimap.h"
 #include "ui/hud/minimap_mesh.h"
 #include "ui/hud/stage_hud.h"
 #include "ui/hud/reward_windows.h"
@@ -122,6 +123,7 @@ StageSceneCommon BuildStageSceneCommon() {
   EnsureLayer("Enemy", 10);
   const int playerLayer = EnsureLayer("Player", 11);
   EnsureLayer("Rail", 12);
+  MinimapLayer();  // claimed before the templates that put icons on it
   for (const char* tag : {kPlayerTag, "Ignore", "NoSpawnArea", "Rail", "Interactable"}) EnsureTag(tag);
   InstallStageServices();
   LateFixedUpdate::CreateInScene();
@@ -166,8 +168,8 @@ StageSceneCommon BuildStageSceneCommon() {
   auto* mm = minimap->AddComponent<MinimapMesh>();
   mm->meshFilter = minimap->AddComponent<engine::MeshFilter>();
   auto* mmRenderer = minimap->AddComponent<engine::MeshRenderer>();
-  mmRenderer->SetSharedMaterial(engine::Material::Create("Quillrun/Unlit"));
-  mmRenderer->forceRenderingOff = true;  // drawn by the minimap camera once the map view exists
+  mmRenderer->SetSharedMaterial(engine::Material::Create("Quillrun/MinimapHeight"));
+  minimap->SetLayer(MinimapLayer());  // drawn by the minimap camera alone
   mm->meshRenderer = mmRenderer;
 
   GameObject* playerObject = GameObject::Create("Player");

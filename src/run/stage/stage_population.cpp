@@ -19,6 +19,7 @@
 #include "interactables/interactable_shady_guy.h"
 #include "run/inventory/inventory_utility.h"
 #include "ui/hud/alert_ui.h"
+#include "ui/hud/minimap.h"
 #include "ui/hud/microwave_ui.h"
 #include "interactables/small_rewards.h"
 #include "items/amount_items.h"
@@ -110,6 +111,7 @@ void Interactable(GameObject& root) {
 GameObject* Icon(const char* name, engine::Transform& parent, Color color, float height) {
   GameObject* icon = Shape(name, parent, engine::PrimitiveType::Cube, Vector3(0, height, 0), Vector3(0.4f, 0.4f, 0.05f),
                            Lit(std::string(name), color, "Quillrun/Unlit"));
+  icon->SetLayer(MinimapLayer());  // seen from above by the minimap camera only
   return icon;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// HUD components that other subsystems hold or call: the minimap camera (the player root keeps a
-// reference for others), the zap passive's charge bar (the player root switches its objects on and
+// HUD components that other subsystems hold or call: the minimap camera (minimap.h; the player
+// root keeps a reference for others), the zap passive's charge bar (the player root switches its objects on and
 // off) and the floating damage number (the effect hub takes it from its pool and calls SetDamage).
 #include <functional>
 #include <string>
@@ -8,14 +8,13 @@
 
 #include "engine/core/core.h"
 #include "engine/math/math.h"
+#include "ui/hud/minimap.h"
 
 namespace engine {
 class Label;
 }
 
 class PassiveAbilityZooma;
-
-class MinimapCamera : public engine::Component {};
 
 // The charge bar of the zap passive. The passive sits above the interface, so the bar finds it and
 // reads its charge through two hooks its owner installs; until they are installed (or while the

@@ -8,7 +8,6 @@
 #include "ui/hud/items_hud.h"
 #include "ui/hud/kind_encounter_window.h"
 #include "ui/hud/levelup_screen.h"
-#include "ui/hud/objective_arrow.h"
 #include "ui/hud/levelup_window.h"
 #include "ui/hud/end_screen_window.h"
 #include "ui/hud/microwave_ui.h"
@@ -50,7 +49,6 @@ void BuildRewardWindows(engine::GameObject& hud, UiManager& ui) {
     return engine::GameObject::Create(name, &hud.transform())->AddComponent<KindEncounterWindow>();
   };
   queue->chestWindow = BuildChestWindow(hud, *screen);
-  hud.AddComponent<ObjectiveArrow>();
   queue->genericEncounterWindow = EncounterUi::Build(hud);
   queue->microwaveWindow = MicrowaveUi::Build(hud);
   queue->itemPickWindow = kindWindow("ItemPickWindow");

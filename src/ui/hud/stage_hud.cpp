@@ -13,6 +13,7 @@
 #include "ui/hud/health_ui.h"
 #include "ui/hud/hud_markers.h"
 #include "ui/hud/hud_timers.h"
+#include "ui/hud/map_hud.h"
 #include "ui/hud/ui_manager.h"
 #include "ui/hud/score_ui.h"
 #include "ui/hud/shrine_logs.h"
@@ -411,6 +412,7 @@ void BuildStageHud(UiManager& ui) {
   BuildCrosshair(hud);
   BuildShrineLogs(hud, ui);
   BuildNotices(hud, ui);
+  BuildMapHud(ui);
 }
 
 void AddZapBar(engine::GameObject& player) {

@@ -14,6 +14,8 @@
 class AlertUi;
 class ColorFilterUI;
 class DeathScreen;
+class ObjectiveArrow;
+class ObjectiveUi;
 class PauseUi;
 class ScoreUi;
 class ServerFeed;
@@ -33,6 +35,8 @@ class UiManager : public engine::Component {
   engine::Handle<AlertUi> alertUi;
   engine::Handle<ServerFeed> feed;
   engine::Handle<ColorFilterUI> colorFilterUi;
+  engine::Handle<ObjectiveUi> objective;
+  engine::Handle<ObjectiveArrow> objectiveArrow;
   engine::Handle<engine::GameObject> hud;        // the HUD proper: meters, counters, items
   engine::Handle<engine::CanvasGroup> hudGroup;  // fades the whole HUD
 

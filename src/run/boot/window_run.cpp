@@ -1,5 +1,7 @@
 #include "run/boot/window_run.h"
 #include "core/time/my_time.h"
+#include "fx/post_processing.h"
+#include "ui/hud/full_map.h"
 #include "ui/hud/map_hud.h"
 #include "ui/hud/minimap.h"
 #include "ui/menus/always_ui.h"
@@ -240,7 +242,12 @@ void WindowRun::DressPlayer(PlayerCamera* camera) {
   if (!player->minimapCameraScript) {
     player->minimapCameraScript = AddMinimapCamera(root);
     player->minimapCamera = player->minimapCameraScript->minimapCamera;
+    // The maps are seen from high above: the scene's fog would wash them out.
+    player->minimapCameraScript->gameObject().AddComponent<DisableFogForCamera>();
   }
+  if (FullMap* map = FullMap::Instance.get())
+    if (engine::Camera* mapCamera = map->mapCamera.get(); mapCamera && !mapCamera->GetComponent<DisableFogForCamera>())
+      mapCamera->gameObject().AddComponent<DisableFogForCamera>();
   if (!player->playerEffects) AddPlayerFeedback(root);
   if (!player->playerConstantAttacks) {
     // It leaves the player for the scene root when it starts; the aura objects go under the feet.

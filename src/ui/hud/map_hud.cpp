@@ -111,8 +111,8 @@ void BuildObjectives(engine::Transform& hud, UiManager& ui) {
   prefab->overlay = overlay;
 
   objectives->objectivePrefab = &row->gameObject();
-  objectives->a_new = Sound(root->transform(), "NewObjective", "objective_new");
-  objectives->a_complete = Sound(root->transform(), "CompleteObjective", "objective_complete");
+  objectives->a_new = Sound(root->transform(), "NewObjective", "ui_input_set");
+  objectives->a_complete = Sound(root->transform(), "CompleteObjective", "purchase");
   objectives->findBoss = HudText("OBJECTIVE_FIND_BOSS");
   objectives->defeatBoss = HudText("OBJECTIVE_DEFEAT_BOSS");
   objectives->defeatBossFinal = HudText("OBJECTIVE_DEFEAT_BOSS_FINAL");
@@ -159,17 +159,18 @@ void BuildMinimap(engine::Transform& hud) {
   root->gameObject().SetActive(false);
   auto* minimap = root->gameObject().AddComponent<MinimapUi>();
   Box(root->transform(), "Back", {0.5f, 0.5f}, {0, 0}, {228, 228}, Color(0, 0, 0, 0.8f), "minimap_frame");
+  // The ring lies under the picture, its rim showing around it.
+  engine::Image* ring = Box(root->transform(), "Compass", {0.5f, 0.5f}, {0, 0}, {262, 262},
+                            Color(0.9f, 0.85f, 0.7f, 1), "minimap_compass");
+  minimap->border = ring->rectTransform();
   engine::RawImage* view = engine::ui::CreateChild<engine::RawImage>(root->transform(), "View");
   view->rectTransform()->sizeDelta = {212, 212};
   view->raycastTarget = false;
   minimap->view = view;
-  engine::Image* ring = Box(root->transform(), "Compass", {0.5f, 0.5f}, {0, 0}, {250, 250},
-                            Color(0.9f, 0.85f, 0.7f, 1), "minimap_compass");
-  minimap->border = ring->rectTransform();
   struct Letter {
     const char* text;
     Vector2 at;
-  } letters[] = {{"N", {0, 112}}, {"E", {112, 0}}, {"S", {0, -112}}, {"W", {-112, 0}}};
+  } letters[] = {{"N", {0, 120}}, {"E", {120, 0}}, {"S", {0, -120}}, {"W", {-120, 0}}};
   for (const Letter& l : letters) {
     engine::Label* letter = engine::ui::CreateChild<engine::Label>(ring->transform(), l.text);
     letter->rectTransform()->anchoredPosition = l.at;
@@ -202,11 +203,14 @@ engine::RawImage* MapPicture(engine::Transform& parent, const char* name, Vector
 // The map camera high over the stage draws it and the fog plane into one picture, shown by the
 // hold overlay (with the stats panel) and by the pause window's map page.
 void BuildFullMap(engine::Transform& hud, UiManager& ui) {
-  engine::GameObject* holder = engine::GameObject::Create("FullMap", &hud);
+  // The map and its camera sit on the HUD root, which is active from the stage's start: the
+  // HUD proper may still be hidden when the stage finishes generating.
+  engine::Transform& root = ui.transform();
+  engine::GameObject* holder = engine::GameObject::Create("FullMap", &root);
   holder->SetActive(false);
   auto* map = holder->AddComponent<FullMap>();
 
-  engine::GameObject* cameraObject = engine::GameObject::Create("MapCamera", &hud);
+  engine::GameObject* cameraObject = engine::GameObject::Create("MapCamera", &root);
   cameraObject->transform().SetPosition({0, 1000, 0});
   cameraObject->transform().SetRotation(engine::Quaternion::Euler(90, 0, 0));
   auto* camera = cameraObject->AddComponent<engine::Camera>();
@@ -250,17 +254,17 @@ void BuildFullMap(engine::Transform& hud, UiManager& ui) {
 }
 
 void BuildInputTips(engine::Transform& hud) {
-  engine::RectTransform* root = Place(hud, "InputTipUi", {0.5f, 0}, {0, 230}, {520, 70});
+  engine::RectTransform* root = Place(hud, "InputTipUi", {0.5f, 0}, {0, 230}, {640, 70});
   root->gameObject().SetActive(false);
   auto* tips = root->gameObject().AddComponent<InputTipUi>();
-  Box(root->transform(), "Back", {0.5f, 0.5f}, {0, 0}, {520, 70}, Color(0, 0, 0, 0.65f));
-  engine::RectTransform* glyph = Place(root->transform(), "Glyph", {0, 0.5f}, {16, 0}, {180, 54});
+  Box(root->transform(), "Back", {0.5f, 0.5f}, {0, 0}, {640, 70}, Color(0, 0, 0, 0.65f));
+  engine::RectTransform* glyph = Place(root->transform(), "Glyph", {0, 0.5f}, {16, 0}, {300, 54});
   tips->glyphSlot = &glyph->gameObject();
   engine::Label* text = engine::ui::CreateChild<engine::Label>(root->transform(), "Tip");
   text->rectTransform()->anchorMin = text->rectTransform()->anchorMax =
       text->rectTransform()->pivot = {1, 0.5f};
   text->rectTransform()->anchoredPosition = {-16, 0};
-  text->rectTransform()->sizeDelta = {300, 54};
+  text->rectTransform()->sizeDelta = {290, 54};
   text->fontSize = 32;
   text->alignment = engine::TextAlignment::Left;
   text->raycastTarget = false;

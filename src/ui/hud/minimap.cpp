@@ -195,6 +195,10 @@ void MinimapCamera::OnBossSpawnerCompleted(bool openedPortal) {
 
 void MinimapCamera::Update() {
   engine::Camera* camera = minimapCamera.get();
+  // The corner shows this camera's picture; the HUD may wake after the camera did.
+  if (MinimapUi* ui = MinimapUi::Instance.get(); ui && camera)
+    if (engine::RawImage* view = ui->view.get(); view && view->texture.get() != camera->targetTexture.get())
+      view->texture = camera->targetTexture.get();
   const auto player = MinimapServices::player ? MinimapServices::player() : std::nullopt;
   if (!player || !camera) return;
   if (player->dead) {

@@ -49,6 +49,7 @@
 #include "ui/menus/music_selection_ui.h"
 #include "ui/menus/progress_buttons.h"
 #include "ui/menus/skin_selection.h"
+#include "ui/menus/unlocks_ui.h"
 
 namespace {
 
@@ -505,15 +506,21 @@ TEST_F(MenuWindowRunTest, AFreshProfilesCharacterWindowShowsWhatZorazivStillNeed
   RequirementsContainer* rows = info->reqContainer.get();
   ASSERT_NE(rows, nullptr);
   ASSERT_TRUE(rows->gameObject().activeInHierarchy()) << "a locked character shows what it needs";
-  const std::string text = rows->t_requirements->text();
-  EXPECT_EQ(text.rfind("<color=#ff6a38>* Complete 1 run\n", 0), 0u) << text;
+  ASSERT_FALSE(rows->reqContainers.empty());
+  RequirementPrefab* row = rows->reqContainers[0].get();
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->gameObject().activeInHierarchy());
+  EXPECT_EQ(row->t_requirement->text(), "Complete 1 run");
+  EXPECT_FALSE(row->checkMark->activeSelf()) << "not done yet";
+  EXPECT_TRUE(row->progress->activeSelf()) << "the runs are counted";
+  EXPECT_EQ(row->t_progress->text(), "0 / 1");
 
   Frames(5);
   auto shot = Shot("character_requirements.png");
   ASSERT_TRUE(shot);
-  const engine::Rect box = ScreenRectOf(rows->t_requirements->gameObject());
-  auto orange = [](Rgb c) { return c.r > 200 && c.g > 60 && c.g < 150 && c.b < 100; };
-  EXPECT_GT(Count(*shot, box, orange), 60) << "the row's orange text in the rows' box";
+  const engine::Rect box = ScreenRectOf(row->t_requirement->gameObject());
+  auto light = [](Rgb c) { return c.r > 180 && c.g > 180 && c.b > 180; };
+  EXPECT_GT(Count(*shot, box, light), 60) << "the row's text in its box";
 }
 
 }  // namespace

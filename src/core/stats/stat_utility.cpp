@@ -1,5 +1,6 @@
 #include "core/stats/stat_utility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -250,4 +251,32 @@ void StatUtility::UninstallDataServices() {
   DataServices::describeWeaponUpgrade = nullptr;
   DataServices::describeTomeUpgrade = nullptr;
   DataServices::describeTomeModifier = nullptr;
+}
+
+std::string StatUtility::FormatStat(EStat stat, float value, bool precise) {
+  switch (stat) {
+    case EStat::Armor:
+    case EStat::Evasion:
+    case EStat::AttackSpeed:
+    case EStat::Lifesteal:
+    case EStat::CritChance:
+    case EStat::FallDamageReduction:
+    case EStat::Luck:
+    case EStat::Difficulty: return engine::Format("{0:N0}%", value * 100);
+    case EStat::SizeMultiplier:
+    case EStat::ProjectileSpeedMultiplier:
+    case EStat::DamageMultiplier:
+    case EStat::EliteDamageMultiplier:
+    case EStat::KnockbackMultiplier:
+    case EStat::GoldIncreaseMultiplier:
+    case EStat::EliteSpawnIncrease:
+    case EStat::PowerupBoostMultiplier:
+    case EStat::SilverIncreaseMultiplier: return engine::Format("{0:N1}x", value);
+    case EStat::DurationMultiplier:
+    case EStat::PowerupChance: return engine::Format(precise ? "{0:N2}x" : "{0:N1}x", value);
+    case EStat::CritDamage: return engine::Format("{0:N1}x", value * 2);
+    case EStat::XpIncreaseMultiplier: return engine::Format("{0:N1}x", std::min(value, 10.0f));
+    case EStat::MoveSpeedMultiplier: return engine::Format("{0:N2}x", value);
+    default: return engine::Format("{0:N0}", value);
+  }
 }

@@ -61,6 +61,9 @@ class StatUtility {
   // stat's name as its "upgrade" argument.
   static std::string GetUpgradeDescriptionStat(const StatModifier& modifier, const std::string& color);
 
+  // The short text of a stat's value as the stats panels show it: percentages, factors with one or
+  // two decimals, plain counts; durations and powerup chance with two decimals when `preciseExternalPassive`.
+  static std::string FormatStat(EStat stat, float value, bool preciseExternalPassive);
   static std::string EncapsulateNumber(const std::string& number, const std::string& color);
   static std::string EncapsulateNumber(float number, const std::string& color);
   static std::string ModifyStatName(const std::string& statName, EWeapon eWeapon);

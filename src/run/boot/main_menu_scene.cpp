@@ -21,6 +21,7 @@
 #include "ui/framework/selection_group.h"
 #include "ui/framework/window_manager.h"
 #include "ui/hud/icon_manager.h"
+#include "ui/hud/xp_and_gold.h"
 #include "ui/menus/challenges_ui.h"
 #include "ui/menus/character_menu.h"
 #include "ui/menus/hat_selection.h"
@@ -29,11 +30,13 @@
 #include "ui/menus/map_entry.h"
 #include "ui/menus/map_selection.h"
 #include "ui/menus/map_stats.h"
+#include "ui/menus/meta_windows.h"
 #include "ui/menus/menu_camera.h"
 #include "ui/menus/menu_scenery.h"
 #include "ui/menus/music_selection_ui.h"
 #include "ui/menus/navigation.h"
 #include "ui/menus/progress_buttons.h"
+#include "ui/menus/quests_window.h"
 #include "ui/menus/run_setup_windows.h"
 #include "ui/menus/settings/settings_window.h"
 #include "ui/menus/small_menu_texts.h"
@@ -105,16 +108,17 @@ B* MenuButton(Transform& parent, const std::string& name, const std::string& tex
   return b;
 }
 
-// A tab: a full-screen object with its own window, shown by the menu's tab switch.
-GameObject* Tab(Transform& canvas, const std::string& name, bool shown) {
+// A tab: a full-screen object with its own window, shown by the menu's tab switch (a tab whose
+// window is a window of its own kind gets it from its builder).
+GameObject* Tab(Transform& canvas, const std::string& name, bool shown, bool plainWindow = true) {
   RectTransform* r = engine::ui::CreateChild(canvas, name);
   r->Stretch();
-  r->gameObject().AddComponent<Window>();
+  if (plainWindow) r->gameObject().AddComponent<Window>();
   r->gameObject().SetActive(shown);
   return &r->gameObject();
 }
 
-void BackButton(GameObject& tab, std::function<void()> back) {
+MyButtonNormal* BackButton(GameObject& tab, std::function<void()> back) {
   MyButtonNormal* b = MenuButton(tab.transform(), "Back", MenuText("MENU_BUTTON_BACK"), {0, 0}, {260, 80}, back);
   LocalizedLabel::Bind(*b->GetComponentInChildren<engine::Label>(true), "Main Menu", "MENU_BUTTON_BACK");
   RectTransform* r = b->GetComponent<RectTransform>();
@@ -122,6 +126,40 @@ void BackButton(GameObject& tab, std::function<void()> back) {
   r->pivot = {0, 0};
   r->anchoredPosition = {40, 40};
   b->gameObject().AddComponent<BackEscape>();
+  return b;
+}
+
+// The silver balance in a window's corner (the HUD's counter).
+GoldCounter* SilverCounter(RectTransform& slot) {
+  GoldCounter* counter = slot.gameObject().AddComponent<GoldCounter>();
+  counter->t_silver = Label(slot.transform(), "Silver", "", 38);
+  return counter;
+}
+
+// The meta windows in their tabs: unlocks, shop and quests, each with its back button (the
+// unlocks and shop ones top left, out of their footers' way) and silver counter.
+void BuildMetaTabs(MainMenu& menu, CharacterMenu* characters) {
+  engine::Handle<MainMenu> m = &menu;
+  auto topLeft = [](MyButtonNormal* b) {
+    RectTransform* r = b->GetComponent<RectTransform>();
+    r->anchorMin = r->anchorMax = r->pivot = {0, 1};
+    r->anchoredPosition = {40, -30};
+  };
+  UnlocksWindowParts unlocks = MetaWindows::BuildUnlocksWindow(*menu.tabUnlocks);
+  topLeft(BackButton(*menu.tabUnlocks, [m] { m->GoToMenu(); }));
+  SilverCounter(*unlocks.silverSlot);
+  if (characters) characters->shopUi = unlocks.ui;
+
+  ShopWindowParts shop = MetaWindows::BuildShopWindow(*menu.tabShop);
+  topLeft(BackButton(*menu.tabShop, [m] { m->GoToMenu(); }));
+  SilverCounter(*shop.silverSlot);
+
+  MyButtonNormal* back = BackButton(*menu.quests, [m] { m->GoToMenu(); });
+  QuestsWindowParts quests = MetaWindows::BuildQuestsWindow(*menu.quests, back->GetButton());
+  GoldCounter* silver = SilverCounter(*quests.silverSlot);
+  // Claimed coins fly to this counter.
+  if (MenuParticles* particles = MenuParticles::Instance.get())
+    if (UiParticleAttractor* attractor = particles->coinAttractor.get()) attractor->target = &silver->transform();
 }
 
 void BuildMainTab(MainMenu& menu, GameObject& tab) {
@@ -141,7 +179,6 @@ void BuildMainTab(MainMenu& menu, GameObject& tab) {
       {"Quests", "MENU_BUTTON_QUESTS", [m] { m->GoToQuests(); }, &menu.btnQuests},
       {"Shop", "MENU_BUTTON_SHOP", [m] { m->GoToShop(); }, &menu.btnShop},
       {"Leaderboards", "MENU_BUTTON_LEADERBOARDS", [m] { m->GoToLeaderboards(); }, &menu.leaderboards},
-      {"QuickQuests", "MENU_BUTTON_QUICK_QUESTS", [m] { m->GoToQuests(); }, &menu.quickQuests},
       {"Logs", "MENU_BUTTON_LOGS", [m] { m->GoToLogs(); }, nullptr},
       {"Settings", "MENU_BUTTON_SETTINGS", [m] { m->GoToSettings(); }, nullptr},
       {"Credits", "MENU_BUTTON_CREDITS", [m] { m->GoToCredits(); }, nullptr},
@@ -166,6 +203,10 @@ void BuildMainTab(MainMenu& menu, GameObject& tab) {
   }
   menu.btnPlay = first;
   if (Window* w = tab.GetComponent<Window>()) w->startBtn = first;
+  // The quests closest to done, on the right; shown once enough runs were played.
+  QuickQuestsWindow* quick = MetaWindows::BuildQuickQuests(t, {480, -40});
+  quick->gameObject().SetActive(false);
+  menu.quickQuests = &quick->gameObject();
 
   RectTransform* version = Rect(t, "Version", {1, 0}, {1, 0}, {1, 0}, {-30, 20}, {400, 50});
   VersionNumber* versionNumber = version->gameObject().AddComponent<VersionNumber>();
@@ -444,7 +485,7 @@ MainMenu* BuildMainMenu() {
   menu->tabLogs = Tab(t, "TabLogs", false);
   menu->settings = Tab(t, "TabSettings", false);
   menu->credits = Tab(t, "TabCredits", false);
-  menu->quests = Tab(t, "TabQuests", false);
+  menu->quests = Tab(t, "TabQuests", false, false);
   menu->leaderboardsFull = Tab(t, "TabLeaderboards", false);
   BuildMainTab(*menu, *menu->tabMenu);
   menu->tabCharacters = BuildCharactersTab(*menu, t);
@@ -454,8 +495,7 @@ MainMenu* BuildMainMenu() {
   BuildLeaderboardTab(*menu, *menu->leaderboardsFull);
   BuildLogsTab(*menu->tabLogs);
   engine::Handle<MainMenu> m = menu;
-  for (GameObject* later : {menu->tabShop.get(), menu->tabUnlocks.get(), menu->tabLogs.get(), menu->quests.get()})
-    BackButton(*later, [m] { m->GoToMenu(); });
+  BackButton(*menu->tabLogs, [m] { m->GoToMenu(); });
   BuildSettingsWindow(menu->settings->transform(), [m] { m->GoToMenu(); });
   menu->blockRaycastOverlay = Overlay(t, "BlockRaycast", Color(0, 0, 0, 0));
   menu->blockRaycastOverlay->GetComponent<engine::Image>()->raycastTarget = true;
@@ -469,6 +509,7 @@ MainMenu* BuildMainMenu() {
   particlesHome->cointEffectParent = &t;
   particlesHome->coinAttractor = coins->AddComponent<UiParticleAttractor>();
   particlesHome->coinEffect = CoinBurst();
+  BuildMetaTabs(*menu, menu->tabCharacters ? menu->tabCharacters->GetComponent<CharacterMenu>() : nullptr);
   for (const auto& dress : MainMenuScene::dressers) dress(*menu);
   // The mods button beside Play and the mods panel behind it.
   holder->AddComponent<AndroidModsMenu>();

@@ -5,12 +5,18 @@
 
 #include "engine/log/log.h"
 #include "engine/render/render.h"
+#include "core/stats/player_stats_new.h"
+#include "fx/audio/audio_manager.h"
+#include "fx/audio/random_sfx.h"
 #include "player/player_renderer.h"
+#include "run/inventory/player_inventory.h"
 #include "ui/hud/icon_manager.h"
 #include "ui/menus/character_menu.h"
 #include "ui/menus/menu_scenery.h"
 #include "ui/menus/ranks.h"
 #include "ui/menus/run_setup_windows.h"
+#include "ui/menus/shop_window.h"
+#include "ui/menus/unlocks_ui.h"
 
 namespace {
 
@@ -81,9 +87,32 @@ const engine::SpriteAsset* MenuSheet() {
   return sheet.get();
 }
 
+// The unlocks window's character block: a run inventory of its own (without the shop's upgrades),
+// cleaned up when the block lets it go.
+class DummyRunInventory : public StartingStatsInventory {
+ public:
+  explicit DummyRunInventory(std::shared_ptr<CharacterData> character)
+      : inventory_(std::make_unique<PlayerInventory>(std::move(character), true)) {}
+  ~DummyRunInventory() override { inventory_->Cleanup(); }
+  float GetRawStat(EStat stat) const override {
+    return inventory_->playerStats ? inventory_->playerStats->GetRawStat(stat) : PlayerStatsNew::GetBaseValue(stat);
+  }
+
+ private:
+  std::unique_ptr<PlayerInventory> inventory_;
+};
+
 }  // namespace
 
 void InstallRunSetupHooks() {
+  UnlocksExtraInformation::makeDummyInventory =
+      [](std::shared_ptr<CharacterData> character) -> std::unique_ptr<StartingStatsInventory> {
+    return std::make_unique<DummyRunInventory>(std::move(character));
+  };
+  ShopWindow::playPurchaseSfx = [] {
+    if (AudioManager* audio = AudioManager::Instance.get())
+      if (RandomSfx* sfx = audio->purchaseSfx.get()) sfx->Play(0, 1);
+  };
   MenuIcons::current = []() -> const MenuIcons* {
     static MenuIcons icons;
     IconManager* manager = IconManager::Instance.get();
@@ -105,6 +134,8 @@ void InstallRunSetupHooks() {
 }
 
 void RemoveRunSetupHooks() {
+  UnlocksExtraInformation::makeDummyInventory = nullptr;
+  ShopWindow::playPurchaseSfx = nullptr;
   MenuIcons::current = nullptr;
   MenuParticles::findParticleSystem = nullptr;
   RunSetupWindows::addPlayerRenderer = nullptr;
@@ -112,5 +143,6 @@ void RemoveRunSetupHooks() {
 
 bool RunSetupHooksInstalled() {
   return static_cast<bool>(MenuIcons::current) && static_cast<bool>(MenuParticles::findParticleSystem) &&
-         static_cast<bool>(RunSetupWindows::addPlayerRenderer);
+         static_cast<bool>(RunSetupWindows::addPlayerRenderer) &&
+         static_cast<bool>(UnlocksExtraInformation::makeDummyInventory) && static_cast<bool>(ShopWindow::playPurchaseSfx);
 }

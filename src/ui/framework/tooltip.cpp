@@ -346,7 +346,19 @@ void UiUtility::RebuildUi(engine::RectTransform* root) {
   if (!root) return;
   // Innermost groups first, then the root: each group sizes from children already laid out.
   std::vector<engine::LayoutGroup*> groups = root->GetComponentsInChildren<engine::LayoutGroup>(false);
-  for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+  for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+    if (!(*it)->enabled()) continue;
     if (auto* rt = (*it)->GetComponent<engine::RectTransform>()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  }
   engine::LayoutRebuilder::ForceRebuildLayoutImmediate(root);
+}
+
+void UiUtility::RebuildUi(engine::Transform* root) {
+  if (!root) return;
+  if (auto* rect = root->GetComponent<engine::RectTransform>()) return RebuildUi(rect);
+  std::vector<engine::LayoutGroup*> groups = root->gameObject().GetComponentsInChildren<engine::LayoutGroup>(false);
+  for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+    if (!(*it)->enabled()) continue;
+    if (auto* rt = (*it)->GetComponent<engine::RectTransform>()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  }
 }

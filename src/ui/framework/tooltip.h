@@ -150,6 +150,8 @@ class ResizeOnLocalization : public engine::Component {
 };
 
 struct UiUtility {
-  // Lays out every layout group below the root from the innermost outwards, then the root.
+  // Lays out every active layout group below the root from the innermost outwards, then the root.
   static void RebuildUi(engine::RectTransform* root);
+  // The same from any node: nothing for none; the root itself is laid out when it has a rect.
+  static void RebuildUi(engine::Transform* root);
 };

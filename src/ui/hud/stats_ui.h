@@ -1,7 +1,7 @@
 #pragma once
 // The player's stats panel: one row per listed stat in five groups, refreshed whenever a player
-// stat is recomputed while the panel shows, and on showing. FormatStat is the short text of a stat
-// value that the unlocks window uses too. StatContainer does nothing in this edition.
+// stat is recomputed while the panel shows, and on showing; each value is written by
+// StatUtility::FormatStat, which the unlocks window uses too. StatContainer does nothing in this edition.
 #include <array>
 #include <functional>
 #include <string>
@@ -46,7 +46,6 @@ class StatsUi : public engine::Component {
       EStat::PowerupChance};
 
   void Refresh();
-  static std::string FormatStat(EStat stat, float value, bool preciseExternalPassive);
   // Rows made so far (0 until the first refresh with stats); spacers made.
   int spacerCount() const { return spacerCount_; }
 

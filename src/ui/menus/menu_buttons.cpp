@@ -15,6 +15,8 @@
 #include "ui/menus/always_ui.h"
 #include "ui/menus/menu_scenery.h"
 #include "ui/menus/progress_buttons.h"
+#include "ui/menus/shop_window.h"
+#include "ui/menus/unlocks_ui.h"
 #include "ui/menus/ui_text_popup.h"
 
 namespace {
@@ -23,12 +25,12 @@ float Now() { return engine::Time::time(); }
 
 // ---- shop ----
 void MyButtonShop::StartHover() {
-  if (ShopContainer* c = shopContainer.get(); c && c->hasShopItemData) A_Select.Raise(c);
+  if (ShopContainer* c = shopContainer.get(); c && c->data) A_Select.Raise(c);
 }
 
 void MyButtonShop::OnClick() {
   ShopContainer* c = shopContainer.get();
-  if (!c || !c->hasShopItemData) return;
+  if (!c || !c->data) return;
   if (selectedAtTime > Now() - 0.15f) return;  // the tap that selected it
   A_Clicked.Raise(c);
 }

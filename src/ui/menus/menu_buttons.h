@@ -13,16 +13,9 @@
 #include "engine/ui/ui.h"
 #include "ui/framework/my_button.h"
 
-// Least forms of the tiles' containers; the shop and unlock windows fill them.
-class ShopContainer : public engine::Component {
- public:
-  bool hasShopItemData = false;
-};
-class UnlockContainer : public engine::Component {
- public:
-  int toggles = 0;
-  void ToggleActivation() { ++toggles; }
-};
+// The tiles of the shop and unlocks windows (shop_window.h, unlocks_ui.h).
+class ShopContainer;
+class UnlockContainer;
 
 class MyButtonShop : public MyButtonNormal {
  public:

@@ -43,6 +43,7 @@ class MenuFogColor : public engine::Component {};
 class UiParticleAttractor : public engine::Component {
  public:
   std::vector<engine::Handle<engine::Component>> particleSystems;
+  engine::Handle<engine::Transform> target;  // where the particles go: the silver counter
   void AddParticleSystem(engine::Component* system);
   void RemoveParticleSystem(engine::Component* system);
 };

@@ -13,16 +13,6 @@ float Now() { return engine::Time::time(); }
 }  // namespace
 
 // ---- UiUtility ----
-void UiUtility::RebuildUi(engine::Transform* root) {
-  if (!root) return;
-  std::vector<engine::LayoutGroup*> groups = root->gameObject().GetComponentsInChildren<engine::LayoutGroup>(false);
-  for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-    if (!(*it)->enabled()) continue;
-    if (auto* rect = (*it)->GetComponent<engine::RectTransform>()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
-  }
-  if (auto* rect = root->GetComponent<engine::RectTransform>()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
-}
-
 // ---- BackEscape ----
 void BackEscape::Update() {
   if (bindingCaptured && bindingCaptured()) return;

@@ -14,14 +14,9 @@
 #include "engine/core/event.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "ui/framework/tooltip.h"  // UiUtility: the immediate layout rebuild
 #include "ui/framework/window_manager.h"
 #include "ui/menus/menu_buttons.h"
-
-class UiUtility {
- public:
-  // Lays out every active layout group below the root at once, inner groups first, then the root.
-  static void RebuildUi(engine::Transform* root);
-};
 
 // Cancel clicks the button on the same object.
 class BackEscape : public engine::Component {

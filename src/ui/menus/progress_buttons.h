@@ -16,14 +16,9 @@
 #include "ui/framework/window_manager.h"
 #include "ui/menus/hat_selection.h"
 #include "ui/menus/menu_buttons.h"
+#include "ui/menus/unlocks_ui.h"
 
 struct ChallengeData;
-
-// The unlocks browser's purchase announcement (the browser raises it after a purchase).
-class UnlocksFooter {
- public:
-  static inline engine::Event<const UnlockableBase*> A_Purchased;
-};
 
 // The icon of a record by name, from the text sprites; null when there is none.
 const engine::Sprite* FindMenuIcon(const std::string& name);

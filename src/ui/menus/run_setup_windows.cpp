@@ -9,10 +9,12 @@
 #include "ui/menus/character_menu.h"
 #include "ui/menus/character_spin.h"
 #include "ui/menus/hat_selection.h"
+#include "ui/menus/meta_windows.h"
 #include "ui/menus/music_selection_ui.h"
 #include "ui/menus/navigation.h"
 #include "ui/menus/progress_buttons.h"
 #include "ui/menus/skin_selection.h"
+#include "ui/menus/unlocks_ui.h"
 
 namespace {
 
@@ -174,9 +176,8 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   info->i_passive = Picture(p, "PassiveIcon", {-220, -150}, {64, 64});
   info->t_passiveName = Text(p, "PassiveName", {40, -135}, {440, 36}, 28);
   info->t_passiveDesc = Text(p, "PassiveDesc", {40, -170}, {440, 34}, 22);
-  engine::RectTransform* req = Rect(p, "Requirements", {0, -250}, {520, 100});
-  info->reqContainer = req->gameObject().AddComponent<RequirementsContainer>();
-  info->reqContainer->t_requirements = Text(req->transform(), "Rows", {0, 0}, {520, 100}, 24, engine::TextAlignment::TopLeft);
+  // Two rows below the passive, hanging from the panel's top left corner.
+  info->reqContainer = MetaWindows::BuildRequirementRows(p, {20, -580}, {520, 90}, 22);
   engine::RectTransform* skins = Rect(p, "Skins", {0, -330}, {520, 70});
   auto* skinRow = skins->gameObject().AddComponent<SkinSelection>();
   auto* skinLayout = skins->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
@@ -197,7 +198,6 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   menu->b_confirm = TextButton(root->transform(), "Confirm", MenuText("MENU_BUTTON_CONFIRM", "Confirm"), {640, -400}, {360, 90});
   menu->b_purchase = TextButton(root->transform(), "Purchase", MenuText("MENU_BUTTON_PURCHASE", "Purchase"), {640, -400}, {360, 90});
   menu->b_purchase->gameObject().SetActive(false);
-  menu->shopUi = root->gameObject().AddComponent<UnlocksUi>();
   engine::RectTransform* hatRow = Rect(root->transform(), "HatRow", {40, -300}, {520, 80});
   hatRow->gameObject().AddComponent<engine::Image>()->color = {0.13f, 0.13f, 0.17f, 1};
   auto* hats = hatRow->gameObject().AddComponent<HatSelection>();

@@ -60,9 +60,3 @@ void SkinSelection::EnableNavigation(engine::Selectable* backButton) {
     }
   }
 }
-
-void RequirementsContainer::Set(const UnlockableBase* unlockable) {
-  std::string text;
-  MyAchievements::IsUnlocked(unlockable, &text);
-  if (engine::Label* l = t_requirements.get()) l->SetText(text);
-}

@@ -1,7 +1,6 @@
 #pragma once
-// Small pieces the character window holds: the skin row (one container per skin of the shown
-// character, the saved skin marked), the requirement rows of a locked unlockable, and the unlocks
-// browser's character purchase, which the character window asks for.
+// The character window's skin row: one container per skin of the shown character, the saved skin
+// marked.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,19 +44,4 @@ class SkinSelection : public engine::Component {
   void SetNotUnlocked();
   // The row's buttons lead up to `backButton` (the selected character's button).
   void EnableNavigation(engine::Selectable* backButton);
-};
-
-// The requirement rows of a locked unlockable: one text listing what is still to do.
-class RequirementsContainer : public engine::Component {
- public:
-  engine::Handle<engine::Label> t_requirements;
-  void Set(const UnlockableBase* unlockable);
-};
-
-// The unlocks browser: until its window exists it only records which character purchase the
-// character window asked it to show.
-class UnlocksUi : public engine::Component {
- public:
-  std::shared_ptr<const CharacterData> focusedCharacterPurchase;
-  void FocusCharacterPurchase(std::shared_ptr<const CharacterData> character) { focusedCharacterPurchase = std::move(character); }
 };

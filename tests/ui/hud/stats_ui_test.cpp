@@ -1,5 +1,6 @@
 // The player's stats panel: the short stat texts, the rows and spacers made once, and refreshing
 // on stat changes only while it shows.
+#include "core/stats/stat_utility.h"
 #include "ui/hud/stats_ui.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST(StatFormatTest, EachStatHasItsFormat) {
       {EStat::SizeMultiplier, 1.24f, true, "1.2x"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(StatsUi::FormatStat(c.stat, c.value, c.precise), c.shown) << engine::EnumName(c.stat) << " " << c.value;
+    EXPECT_EQ(StatUtility::FormatStat(c.stat, c.value, c.precise), c.shown) << engine::EnumName(c.stat) << " " << c.value;
 }
 
 class StatsPanelTest : public testsupport::EngineTest {
@@ -86,7 +87,7 @@ TEST_F(StatsPanelTest, RowsAreMadeOnceInFiveGroupsAndRefreshOnlyWhileShowing) {
       << "spacers after rows 8, 14, 20 and 24";
   StatEntry& first = *panel->entries.front();
   EXPECT_EQ(first.stat, EStat::MaxHealth);
-  EXPECT_EQ(first.t_value->text(), StatsUi::FormatStat(EStat::MaxHealth, run.Stat(EStat::MaxHealth), false));
+  EXPECT_EQ(first.t_value->text(), StatUtility::FormatStat(EStat::MaxHealth, run.Stat(EStat::MaxHealth), false));
   EXPECT_EQ(panel->entries.back()->stat, EStat::PowerupChance);
 
   // A stat notification refreshes every row while the panel shows...
@@ -105,7 +106,7 @@ TEST_F(StatsPanelTest, RowsAreMadeOnceInFiveGroupsAndRefreshOnlyWhileShowing) {
   EXPECT_NE(first.t_value->text(), "stale");
   EXPECT_EQ(panel->entries[16]->stat, EStat::DurationMultiplier);
   EXPECT_EQ(panel->entries[16]->t_value->text(),
-            StatsUi::FormatStat(EStat::DurationMultiplier, run.Stat(EStat::DurationMultiplier), true));
+            StatUtility::FormatStat(EStat::DurationMultiplier, run.Stat(EStat::DurationMultiplier), true));
   EXPECT_EQ(panel->entries.size(), 31u) << "rows are made once";
   EXPECT_EQ(Layout().size(), 35u);
 }

@@ -20,10 +20,12 @@
 #include "ui/framework/localization_utility.h"
 #include "ui/menus/always_ui.h"
 #include "ui/menus/hat_selection.h"
+#include "ui/menus/meta_windows.h"
 #include "ui/menus/navigation.h"
 #include "ui/menus/progress_buttons.h"
 #include "ui/menus/ranks.h"
 #include "ui/menus/skin_selection.h"
+#include "ui/menus/unlocks_ui.h"
 #include "ui/menus/ui_text_popup.h"
 
 namespace {
@@ -100,8 +102,16 @@ class CharacterMenuTest : public testsupport::EngineTest {
     menu->b_back = Button<MyButtonNormal>(root->transform(), "Back");
     menu->b_hatPrev = Button<MyButtonNormal>(root->transform(), "HatPrev");
     menu->b_hats = Button<MyButtonNormal>(root->transform(), "Hats");
-    menu->shopUi = root->gameObject().AddComponent<UnlocksUi>();
-    menu->mainMenu = [this] { ++wentToUnlocks; };
+    // The unlocks tab, hidden until "Purchase" opens it.
+    engine::RectTransform* unlocksTab = engine::ui::CreateChild(canvas->transform(), "TabUnlocks");
+    unlocksTab->gameObject().SetActive(false);
+    unlocksTab->gameObject().AddComponent<Window>();
+    menu->shopUi = MetaWindows::BuildUnlocksWindow(unlocksTab->gameObject()).ui;
+    engine::Handle<engine::GameObject> tab = &unlocksTab->gameObject();
+    menu->mainMenu = [this, tab] {
+      ++wentToUnlocks;
+      tab->SetActive(true);
+    };
     root->gameObject().SetActive(true);
     return menu;
   }
@@ -218,7 +228,12 @@ TEST_F(CharacterMenuTest, SelectingByStateSetsConfirmPurchaseAndTheNextRunsChara
   // Buying goes through the unlocks tab to the selected character's purchase.
   menu->BuyCharacter();
   EXPECT_EQ(wentToUnlocks, 1);
-  EXPECT_EQ(menu->shopUi->focusedCharacterPurchase, unbought);
+  MyButton* hovered = ButtonManager::GetCurrentButton();
+  ASSERT_NE(hovered, nullptr);
+  UnlockContainer* tile = hovered->GetComponent<UnlockContainer>();
+  ASSERT_NE(tile, nullptr) << "the hover is on an unlocks tile";
+  EXPECT_EQ(tile->unlockable, unbought.get());
+  EXPECT_EQ(menu->shopUi->tabButtons->current, 0) << "the characters tab";
 }
 
 TEST_F(CharacterMenuTest, ConfirmingMovesToConfirmOrPurchaseAndCancelComesBack) {
@@ -339,8 +354,7 @@ class CharacterPanelTest : public CharacterMenuTest {
     info->i_character = image("Portrait");
     info->star = engine::GameObject::Create("Star", &root->transform());
     engine::RectTransform* req = engine::ui::CreateChild(root->transform(), "Requirements");
-    info->reqContainer = req->gameObject().AddComponent<RequirementsContainer>();
-    info->reqContainer->t_requirements = engine::ui::CreateChild<engine::Label>(req->transform(), "Rows");
+    info->reqContainer = MetaWindows::BuildRequirementRows(req->transform(), {0, 0}, {500, 80}, 20);
     engine::RectTransform* skins = engine::ui::CreateChild(root->transform(), "Skins");
     info->skinSelection = skins->gameObject().AddComponent<SkinSelection>();
     engine::RectTransform* skinTpl = engine::ui::CreateChild(skins->transform(), "Skin");

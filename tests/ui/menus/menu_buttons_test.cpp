@@ -1,5 +1,7 @@
 // The button family's click guards, tabs, toggles and the paid utility button's refusal.
 #include "ui/menus/menu_buttons.h"
+#include "ui/menus/shop_window.h"
+#include "ui/menus/unlocks_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +55,8 @@ class MenuButtonsTest : public testsupport::EngineTest {
 TEST_F(MenuButtonsTest, TilesIgnoreTheTapThatSelectsThemAndTakeTheNext) {
   auto* shop = Make<MyButtonShop>("Shop");
   shop->shopContainer = shop->gameObject().AddComponent<ShopContainer>();
-  shop->shopContainer->hasShopItemData = true;
+  static ShopItemData item;  // any upgrade: the tile only needs one to take clicks
+  shop->shopContainer->data = &item;
   auto* unlock = Make<MyButtonUnlock>("Unlock");
   unlock->unlockContainer = unlock->gameObject().AddComponent<UnlockContainer>();
   auto* quest = Make<MyButtonQuest>("Quest");

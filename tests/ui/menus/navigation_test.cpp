@@ -357,7 +357,7 @@ TEST_F(NavigationTest, TextWrapperSizesTheButtonAroundItsTextAndRebuildUiLaysOut
   UiUtility::RebuildUi(&outer->transform());
   EXPECT_NEAR(inner->size().y, 120, 1e-3);
   EXPECT_NEAR(outer->size().y, 130, 1e-3);
-  UiUtility::RebuildUi(nullptr);  // nothing
+  UiUtility::RebuildUi(static_cast<engine::Transform*>(nullptr));  // nothing
 }
 
 }  // namespace

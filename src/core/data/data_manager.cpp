@@ -94,6 +94,10 @@ engine::Status DataManager::Load() {
     if (!skin) continue;
     skinData[skin->character].push_back(skin);
   }
+  // In skin order, as the menu's skin row lists them: a saved skin index means the same skin in a
+  // run started without the menu.
+  for (auto& [character, skins] : skinData)
+    std::stable_sort(skins.begin(), skins.end(), [](const auto& a, const auto& b) { return a->CompareTo(b.get()) < 0; });
   for (const auto& hat : unsortedHats) {
     if (!hat || !hat->isEnabled) continue;
     if (Status s = AddUnique(hatData, hat->eHat, hat, "hat"); !s) return s;

@@ -183,10 +183,15 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   auto* skinLayout = skins->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
   skinLayout->spacing = 8;
   skinLayout->childControlWidth = skinLayout->childControlHeight = false;
-  auto* skinTpl = Button<SkinContainer>(skins->transform(), "SkinContainer", {0, 0}, {60, 60}, kTile);
-  skinTpl->i_icon = Picture(skinTpl->transform(), "Icon", {0, 0}, {48, 48});
-  skinTpl->selectedOverlay = Overlay(skinTpl->transform(), "Selected", {60, 60}, {1, 1, 1, 0.3f});
-  skinTpl->lockedOverlay = Overlay(skinTpl->transform(), "Locked", {60, 60}, {0, 0, 0, 0.6f});
+  // A skin tile: the selected one bright, the others shaded; a locked one covered; an unbought one
+  // dimmed under its price.
+  auto* skinTpl = Button<SkinContainer>(skins->transform(), "SkinContainer", {0, 0}, {68, 68}, kSelectedHat);
+  Picture(skinTpl->transform(), "Back", {0, 0}, {60, 60}, kTile);
+  skinTpl->skinIcon = Picture(skinTpl->transform(), "Icon", {0, 0}, {52, 52});
+  skinTpl->notSelectedOverlay = Overlay(skinTpl->transform(), "NotSelected", {68, 68}, {0.08f, 0.08f, 0.11f, 0.6f});
+  skinTpl->purchaseOverlay = Overlay(skinTpl->transform(), "Purchase", {60, 60}, {0, 0, 0, 0.45f});
+  skinTpl->t_price = Text(skinTpl->purchaseOverlay->transform(), "Price", {0, -18}, {66, 24}, 17, engine::TextAlignment::Center);
+  skinTpl->locked = Overlay(skinTpl->transform(), "Locked", {60, 60}, {0.02f, 0.02f, 0.03f, 0.92f});
   skinRow->skinContainerPrefab = &skinTpl->gameObject();
   info->skinSelection = skinRow;
   menu->skinSelection = skinRow;
@@ -198,6 +203,7 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   menu->b_confirm = TextButton(root->transform(), "Confirm", MenuText("MENU_BUTTON_CONFIRM", "Confirm"), {640, -400}, {360, 90});
   menu->b_purchase = TextButton(root->transform(), "Purchase", MenuText("MENU_BUTTON_PURCHASE", "Purchase"), {640, -400}, {360, 90});
   menu->b_purchase->gameObject().SetActive(false);
+  skinRow->b_confirm = menu->b_confirm;
   engine::RectTransform* hatRow = Rect(root->transform(), "HatRow", {40, -300}, {520, 80});
   hatRow->gameObject().AddComponent<engine::Image>()->color = {0.13f, 0.13f, 0.17f, 1};
   auto* hats = hatRow->gameObject().AddComponent<HatSelection>();

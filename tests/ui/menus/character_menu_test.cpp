@@ -384,7 +384,7 @@ class CharacterPanelTest : public CharacterMenuTest {
   }
   int ShownSkins(const CharacterInfoUI& info) {
     int n = 0;
-    for (const auto& h : info.skinSelection->skinContainers) n += h && h->gameObject().activeSelf();
+    for (const auto& h : info.skinSelection->containers) n += h && h->gameObject().activeSelf();
     return n;
   }
   MenuIcons icons;
@@ -477,14 +477,14 @@ TEST_F(CharacterPanelTest, PreviewRebuildsOnlyForAnotherCharacterAndHoveredSkins
   gold->skinType = ESkinType::Gold;
   PreviewModel::skinTypeColors = {{ESkinType::Gold, engine::Color(1, 0.8f, 0, 1)}};
   SkinContainer* container = engine::GameObject::Create("SkinC")->AddComponent<SkinContainer>();
-  container->Set(gold, false);
+  container->SetSkin(gold);
   SkinContainer::A_Hover.Raise(container);
   EXPECT_EQ(model->skin, gold);
   EXPECT_EQ(model->Parts()[0]->sharedMaterial()->color(), engine::Color(1, 0.8f, 0, 1));
   auto lockedSkin = std::make_shared<SkinData>();
   lockedSkin->name = "Locked";
   lockedSkin->unlockRequirement = lockQuest;
-  container->Set(lockedSkin, false);
+  container->SetSkin(lockedSkin);
   SkinContainer::A_HoverMouse.Raise(container);
   EXPECT_EQ(model->skin, gold);
   // A locked character wears the locked material on every part.

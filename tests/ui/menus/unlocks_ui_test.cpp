@@ -29,6 +29,17 @@ namespace {
 
 using engine::Engine;
 
+// A lambda subscription that ends with its scope: the events are static, the captures are not.
+template <class E, class F>
+auto Subscribe(E& event, F&& f) {
+  struct Guard {
+    E& event;
+    typename E::Token token;
+    ~Guard() { event.RemoveToken(token); }
+  };
+  return Guard{event, event.AddLambda(std::forward<F>(f))};
+}
+
 class UnlocksUiTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
@@ -317,7 +328,8 @@ TEST_F(UnlocksUiTest, BuyingTakesTheSilverAnnouncesAndKeepsTheHoverOnTheTile) {
   saves->saves.progression->silver = 170;
   UnlocksWindowParts w = Build();
   int announced = 0;
-  UnlocksFooter::A_Purchased.AddLambda([&](const UnlockableBase* u) { announced += u == cheap.get(); });
+  const auto purchasedSub =
+      Subscribe(UnlocksFooter::A_Purchased, [&](const UnlockableBase* u) { announced += u == cheap.get(); });
   // No selection: nothing.
   w.footer->TryBuyUnlockable();
   UnlockContainer* tile = TileOf(*w.ui, cheap.get());

@@ -384,6 +384,9 @@ std::shared_ptr<MyAchievement> ReadAchievement(Record& r) {
   r.Read("achievementType", a->achievementType);
   r.Read("achIteration", a->achIteration);
   r.Read("useIterations", a->useIterations);
+  // Progress is the statistic over the target: a target of 0 would complete it at once and leave
+  // its bars without a number.
+  if (!a->statName.empty() && a->targetValue <= 0) r.Fail("targetValue", "a quest that tracks a statistic needs a target above 0");
   // The description's named arguments: one value a name, and "value" is the target's own.
   r.Read("localizationKeys", a->serializedLocalizationKeys);
   std::set<std::string> names;

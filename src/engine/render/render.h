@@ -801,6 +801,8 @@ class ParticleSystem final : public Component {
   int particleCount() const { return static_cast<int>(particles_.size()); }
   float time() const { return time_; }  // seconds into the current cycle
   std::span<const Particle> particles() const { return particles_; }
+  // The live particles for an effect that steers them (a UI attractor); their count stays.
+  std::span<Particle> MutableParticles() { return particles_; }
   // World position of a particle (the simulation space and scaling applied).
   Vector3 WorldPosition(const Particle& p) const;
   // The drawn size in world units of a particle.

@@ -19,6 +19,7 @@
 #include "ui/framework/localization_utility.h"
 #include "ui/framework/localized_label.h"
 #include "ui/framework/selection_group.h"
+#include "ui/framework/ui_particles.h"
 #include "ui/framework/window_manager.h"
 #include "ui/hud/icon_manager.h"
 #include "ui/hud/xp_and_gold.h"
@@ -138,7 +139,7 @@ GoldCounter* SilverCounter(RectTransform& slot) {
 
 // The meta windows in their tabs: unlocks, shop and quests, each with its back button (the
 // unlocks and shop ones top left, out of their footers' way) and silver counter.
-void BuildMetaTabs(MainMenu& menu, CharacterMenu* characters) {
+void BuildMetaTabs(MainMenu& menu, CharacterMenu* characters, UiParticleAttractor* coins) {
   engine::Handle<MainMenu> m = &menu;
   auto topLeft = [](MyButtonNormal* b) {
     RectTransform* r = b->GetComponent<RectTransform>();
@@ -158,8 +159,7 @@ void BuildMetaTabs(MainMenu& menu, CharacterMenu* characters) {
   QuestsWindowParts quests = MetaWindows::BuildQuestsWindow(*menu.quests, back->GetButton());
   GoldCounter* silver = SilverCounter(*quests.silverSlot);
   // Claimed coins fly to this counter.
-  if (MenuParticles* particles = MenuParticles::Instance.get())
-    if (UiParticleAttractor* attractor = particles->coinAttractor.get()) attractor->target = &silver->transform();
+  if (coins) coins->target = &silver->transform();
 }
 
 void BuildMainTab(MainMenu& menu, GameObject& tab) {
@@ -373,25 +373,32 @@ void BuildMapsTab(MainMenu& menu, GameObject& tab) {
   BuildChallengesWindow(*selection, t);
 }
 
-// A claimed reward's coins: one burst of gold sparks that the attractor draws to the currency
-// counter, gone after 1.5 s.
-GameObject* CoinBurst() {
-  GameObject* burst = GameObject::CreateTemplate("CoinBurst");
-  burst->AddComponent<DestroyAfter>()->lifetime = 1.5f;
-  GameObject* sparks = GameObject::Create("Coins", &burst->transform());
-  engine::ParticleSystem* system = sparks->AddComponent<engine::ParticleSystem>();
+// A claimed reward's coins: one burst of gold coins drawn as UI over the windows, which the
+// attractor draws to the silver counter; the burst is gone after 1.5 s. A hidden object of the
+// menu, copied per claim.
+GameObject* CoinBurst(Transform& parent) {
+  RectTransform* root = Rect(parent, "CoinBurst", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  root->gameObject().SetActive(false);
+  root->gameObject().AddComponent<DestroyAfter>()->lifetime = 1.5f;
+  UiParticles* coins = engine::ui::CreateChild<UiParticles>(root->transform(), "Coins");
+  coins->raycastTarget = false;
+  engine::ParticleSystem* system = coins->gameObject().AddComponent<engine::ParticleSystem>();
+  coins->system = system;
+  system->renderingEnabled = false;  // drawn by the UI
   system->main.duration = 0.5f;
   system->main.loop = false;
-  system->main.startLifetime = {0.6f, 1.0f};
-  system->main.startSpeed = {3, 6};
-  system->main.startSize = {0.15f, 0.3f};
+  system->main.useUnscaledTime = true;
+  system->main.startLifetime = {1.2f, 1.4f};
+  system->main.startSpeed = {250, 520};
+  system->main.startSize = {16, 26};
   system->main.startColor = Color(1, 0.84f, 0.25f, 1);
-  system->main.gravityModifier = 0.5f;
+  system->main.gravityModifier = 0;
+  system->main.maxParticles = 40;
   system->emission.rateOverTime = 0;
   system->emission.SetBursts({engine::ParticleBurst{0, 14}});
-  system->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
-  system->shape.radius = 0.2f;
-  return burst;
+  system->shape.shapeType = engine::ParticleSystemShapeType::Circle;
+  system->shape.radius = 10;
+  return &root->gameObject();
 }
 
 // The news marks on the unlocks, quests and shop buttons.
@@ -508,8 +515,9 @@ MainMenu* BuildMainMenu() {
   MenuParticles* particlesHome = coins->AddComponent<MenuParticles>();
   particlesHome->cointEffectParent = &t;
   particlesHome->coinAttractor = coins->AddComponent<UiParticleAttractor>();
-  particlesHome->coinEffect = CoinBurst();
-  BuildMetaTabs(*menu, menu->tabCharacters ? menu->tabCharacters->GetComponent<CharacterMenu>() : nullptr);
+  particlesHome->coinEffect = CoinBurst(t);
+  BuildMetaTabs(*menu, menu->tabCharacters ? menu->tabCharacters->GetComponent<CharacterMenu>() : nullptr,
+                particlesHome->coinAttractor.get());
   for (const auto& dress : MainMenuScene::dressers) dress(*menu);
   // The mods button beside Play and the mods panel behind it.
   holder->AddComponent<AndroidModsMenu>();

@@ -16,18 +16,11 @@
 #include "engine/render/render.h"
 #include "engine/routines/routines.h"
 #include "engine/ui/ui.h"
+#include "ui/framework/ui_particles.h"
 
 class UiAnimation;
 class MyButton;
 struct MyAchievement;
-
-// A particle system drawn as UI: one quad per live particle of the system on its object, in the
-// rect's local space, so a burst shows over a card that covers the view.
-class UiParticles : public engine::Graphic {
- public:
-  engine::Handle<engine::ParticleSystem> system;
-  void Populate(std::vector<engine::UiVertexQuad>& out) override;
-};
 
 class VictoryScreen : public engine::Component {
  public:

@@ -96,6 +96,30 @@ void BuildToolTip(engine::Transform& canvas) {
   tip->parentCanvas = canvas.gameObject().GetComponent<engine::Canvas>();
 }
 
+// The box of a stat link inside a text (the unlocks window's starting stats, the level-up's
+// lines): the stat's description where the pointer or the controller opened the link.
+void BuildLinkToolTip(engine::Transform& canvas) {
+  engine::RectTransform* holder = engine::ui::CreateChild(canvas, "ToolTipMouse");
+  holder->sizeDelta = {0, 0};
+  engine::RectTransform* box = engine::ui::CreateChild(holder->transform(), "Box");
+  box->pivot = {0.5f, 0};
+  box->sizeDelta = {460, 60};
+  box->gameObject().AddComponent<engine::Image>()->color = engine::Color(0.05f, 0.05f, 0.07f, 0.95f);
+  box->gameObject().GetComponent<engine::Image>()->raycastTarget = false;
+  auto* layout = box->gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  layout->padding = {14, 14, 10, 10};
+  layout->childForceExpandWidth = true;
+  box->gameObject().AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+  engine::Label* text = engine::ui::CreateChild<engine::Label>(box->transform(), "Text");
+  text->fontSize = 24;
+  text->enableWordWrapping = true;
+  text->raycastTarget = false;
+  box->gameObject().SetActive(false);
+  ToolTipMouse* links = holder->gameObject().AddComponent<ToolTipMouse>();
+  links->parent = &box->gameObject();
+  links->t_tooltip = text;
+}
+
 }  // namespace
 
 void AlwaysUi::OpenLanguageWindow() {
@@ -133,6 +157,7 @@ void AlwaysUi::Build(AlwaysUi& root, bool withNotice) {
   root.UiTextPopup = popup;
 
   BuildToolTip(canvas->transform());
+  BuildLinkToolTip(canvas->transform());
   root.resolutionWindow = BuildResolutionWindow(canvas->transform());
   root.languageWindow = &BuildLanguageWindow(canvas->transform())->gameObject();
   if (withNotice) BuildNotice(root, canvas->transform());

@@ -12,6 +12,7 @@
 #include "ui/menus/dynamic_windows.h"
 #include "ui/menus/map_selection.h"
 #include "ui/menus/menu_camera.h"
+#include "ui/menus/menu_scenery.h"
 #include "ui/menus/navigation.h"
 
 void MainMenu::Awake() {
@@ -54,6 +55,8 @@ void MainMenu::SetWindow(engine::GameObject* tab) {
 
 void MainMenu::GoToMenu() {
   SetWindow(tabMenu.get());
+  // The news marks follow what the windows just cleared (visits, badges, claims).
+  if (MenuAlerts* alerts = GetComponent<MenuAlerts>()) alerts->Refresh();
   if (MenuCamera* camera = menuCamera.get()) camera->GoToMain();
   RefreshButtons();
 }

@@ -1,8 +1,11 @@
 #include "ui/menus/menu_scenery.h"
 
+#include <algorithm>
+
 #include "engine/anim/anim.h"
 #include "engine/loop/loop.h"
 #include "engine/random/random.h"
+#include "engine/render/render.h"
 #include "progression/saves/save_manager.h"
 
 // ---- walking figures ----
@@ -85,6 +88,24 @@ void UiParticleAttractor::RemoveParticleSystem(engine::Component* system) {
     }
 }
 
+void UiParticleAttractor::Update() {
+  engine::Transform* goal = target.get();
+  if (!goal) return;
+  const float dt = engine::Time::unscaledDeltaTime();
+  const float step = std::clamp(pull * dt, 0.0f, 1.0f);
+  for (const auto& h : particleSystems) {
+    auto* ps = dynamic_cast<engine::ParticleSystem*>(h.get());
+    if (!ps) continue;
+    const engine::Vector3 local = ps->transform().InverseTransformPoint(goal->position());
+    for (engine::Particle& p : ps->MutableParticles()) {
+      if (p.age() < freeFlight) continue;
+      p.velocity = engine::Vector3::zero;
+      p.position += (local - p.position) * step;
+      if ((local - p.position).magnitude() < arriveDistance) p.remainingLifetime = 0;
+    }
+  }
+}
+
 void DestroyAfter::Update() {
   age_ += engine::Time::deltaTime();
   if (age_ >= lifetime) engine::Destroy(&gameObject());
@@ -103,6 +124,7 @@ void MenuParticles::CoinEffect(engine::Vector3 position) {
   if (!effect || !parent || !attractor) return;
   engine::GameObject* clone = engine::Instantiate(*effect, parent);
   if (!clone) return;
+  clone->SetActive(true);  // the template may be a hidden object of the scene
   clone->transform().SetPosition(position);
   if (clone->transform().childCount() == 0) return;
   engine::GameObject& child = clone->transform().GetChild(0)->gameObject();

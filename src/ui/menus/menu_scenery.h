@@ -38,14 +38,21 @@ class MenuAlerts : public engine::Component {
 // Kept in the scene; it does nothing.
 class MenuFogColor : public engine::Component {};
 
-// The UI particle attractor of the currency counter draws registered particle systems to its
-// target. Its drawing comes with its first caller; the menu registers and unregisters bursts.
+// The UI particle attractor of the currency counter: after a short free flight it pulls the
+// particles of its registered systems to its target on engine time (the menus run unpaused, the
+// pull keeps going while paused too), and a particle that arrives is gone. The menu registers and
+// unregisters the coin bursts.
 class UiParticleAttractor : public engine::Component {
  public:
-  std::vector<engine::Handle<engine::Component>> particleSystems;
-  engine::Handle<engine::Transform> target;  // where the particles go: the silver counter
+  std::vector<engine::Handle<engine::Component>> particleSystems;  // engine::ParticleSystem each
+  engine::Handle<engine::Transform> target;                        // where the particles go
+  float freeFlight = 0.25f;    // seconds of a particle's own flight before the pull
+  float pull = 9;              // smoothing rate of the pull, per second
+  float arriveDistance = 30;   // canvas units from the target at which a particle is gone
+
   void AddParticleSystem(engine::Component* system);
   void RemoveParticleSystem(engine::Component* system);
+  void Update() override;
 };
 
 // A component that destroys its object after a while and tells who asked when it does.

@@ -4,6 +4,7 @@
 
 #include "engine/ui/ui.h"
 #include "ui/framework/localization_utility.h"
+#include "ui/framework/tooltip.h"
 #include "ui/framework/window_manager.h"
 #include "ui/framework/window_navigation.h"
 #include "ui/menus/menu_buttons.h"
@@ -267,6 +268,9 @@ RequirementsContainer* MetaWindows::BuildRequirementRows(Transform& parent, Vect
 UnlocksWindowParts MetaWindows::BuildUnlocksWindow(engine::GameObject& tab) {
   UnlocksWindowParts parts;
   Transform& t = tab.transform();
+  // Built inactive so the window's creation steps see their fields set.
+  const bool wasActive = tab.activeSelf();
+  tab.SetActive(false);
   std::vector<std::string> titles;
   for (const char* key : {"CHARACTER", "WEAPON", "TOME_BOOK", "ITEM", "HAT"})
     titles.push_back(LocalizationUtility::GetLocalizedString("Unlockables", key));
@@ -338,6 +342,9 @@ UnlocksWindowParts MetaWindows::BuildUnlocksWindow(engine::GameObject& tab) {
       Text(extraRect->transform(), "Info", {0, 1}, {0, -56}, {300, 300}, 24, engine::TextAlignment::TopLeft);
   extra->t_infoNumbers = Text(extraRect->transform(), "Numbers", {0, 1}, {300, -56}, {260, 300}, 24,
                               engine::TextAlignment::TopLeft);
+  // The stat names are links: their descriptions open in the persistent root's link box.
+  extra->t_info->raycastTarget = true;
+  extra->t_info->gameObject().AddComponent<ToolTipsText>();
   footer->extraInformation = extra;
   footer->tabNavigation = parts.tabs;
   footer->parentWindow = tab.GetComponent<Window>();
@@ -346,12 +353,15 @@ UnlocksWindowParts MetaWindows::BuildUnlocksWindow(engine::GameObject& tab) {
     if (UnlocksFooter* fo = footerHandle.get()) fo->TryBuyUnlockable();
   });
   parts.silverSlot = SilverSlot(t);
+  tab.SetActive(wasActive);
   return parts;
 }
 
 ShopWindowParts MetaWindows::BuildShopWindow(engine::GameObject& tab) {
   ShopWindowParts parts;
   Transform& t = tab.transform();
+  const bool wasActive = tab.activeSelf();
+  tab.SetActive(false);
   Text(t, "Title", {0.5f, 1}, {0, -30}, {900, 80}, 60, engine::TextAlignment::Center)
       ->SetText(LocalizationUtility::GetLocalizedString("Main Menu", "MENU_BUTTON_SHOP"));
   RectTransform* listRect = Rect(t, "ShopGrid", {0.5f, 1}, {0, -130}, {1240, 440});
@@ -450,6 +460,7 @@ ShopWindowParts MetaWindows::BuildShopWindow(engine::GameObject& tab) {
     if (ShopWindow* s = handle.get()) s->Refund();
   });
   parts.silverSlot = SilverSlot(t);
+  tab.SetActive(wasActive);
   return parts;
 }
 

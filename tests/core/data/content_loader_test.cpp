@@ -104,6 +104,9 @@ TEST_F(BrokenContent, MoreFaults) {
        R"([{"id": "a_q", "targetValue": 3, "localizationKeys": [{"key": "value", "value": "Maps/Forest"}]}])",
        "data/achievements.json: record 'a_q': field 'localizationKeys[0].key': 'value' is the target's own "
        "argument"},
+      {"achievements.json", R"([{"id": "a_q", "statName": "kills"}])",
+       "data/achievements.json: record 'a_q': field 'targetValue': a quest that tracks a statistic needs a target "
+       "above 0"},
       {"achievements.json", R"([{"id": "a_q", "localizationKeys": [{"key": "who"}]}])",
        "data/achievements.json: record 'a_q': field 'localizationKeys[0].value': missing"},
       {"tomes.json", R"({"id": "Damage"})", "data/tomes.json: expected a list of records, found an object"},

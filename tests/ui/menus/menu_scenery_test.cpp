@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/random/random.h"
+#include "engine/render/render.h"
 #include "progression/saves/save_manager.h"
 #include "support/engine_fixture.h"
 #include "support/game_statics.h"
@@ -176,6 +178,41 @@ TEST_F(MenuSceneryTest, CoinBurstRegistersItsParticlesUntilTheCloneIsGone) {
   EXPECT_EQ(parent->transform().childCount(), 0);
   EXPECT_TRUE(attractor->particleSystems.empty());
   MenuParticles::findParticleSystem = nullptr;
+}
+
+TEST_F(MenuSceneryTest, TheAttractorPullsTheCoinsToTheCounterAfterTheirFreeFlight) {
+  engine::GameObject* burst = engine::GameObject::Create("Burst");
+  auto* ps = burst->AddComponent<engine::ParticleSystem>();
+  ps->renderingEnabled = false;
+  ps->main.loop = false;
+  ps->main.useUnscaledTime = true;
+  ps->main.startLifetime = engine::ParticleRange(5);  // longer than the test: only arriving ends them
+  ps->main.startSpeed = engine::ParticleRange(100);
+  ps->main.gravityModifier = 0;
+  ps->emission.rateOverTime = engine::ParticleRange(0);
+  ps->emission.SetBursts({engine::ParticleBurst{0, 10}});
+  ps->shape.shapeType = engine::ParticleSystemShapeType::Circle;
+  ps->shape.radius = 5;
+  ps->Play();
+  engine::GameObject* counter = engine::GameObject::Create("Counter");
+  counter->transform().SetPosition({400, 300, 0});
+  auto* attractor = engine::GameObject::Create("Attractor")->AddComponent<UiParticleAttractor>();
+  attractor->target = &counter->transform();
+  attractor->AddParticleSystem(ps);
+  engine::Engine::RunFrames(6);  // 0.1 s: their own flight
+  ASSERT_EQ(ps->particleCount(), 10);
+  auto farthest = [&] {
+    float d = 0;
+    for (const engine::Particle& p : ps->particles())
+      d = std::max(d, (p.position - engine::Vector3(400, 300, 0)).magnitude());
+    return d;
+  };
+  const float early = farthest();
+  EXPECT_GT(early, 400) << "not pulled during the free flight";
+  engine::Engine::RunFrames(15);  // 0.35 s
+  EXPECT_LT(farthest(), early * 0.8f) << "pulled toward the counter";
+  engine::Engine::RunFrames(60);
+  EXPECT_EQ(ps->particleCount(), 0) << "every coin arrived and is gone";
 }
 
 }  // namespace

@@ -11,7 +11,17 @@ engine::Button* MyButton::GetButton() {
   return button_.get();
 }
 
-void MyButton::Awake() {
+void MyButton::Awake() { Listen(); }
+
+void MyButton::ListenAgainInCopy(engine::GameObject& copy) {
+  for (MyButton* m : copy.GetComponentsInChildren<MyButton>(true))
+    if (engine::Button* b = m->GetButton()) {
+      b->RemoveAllListeners();
+      m->Listen();
+    }
+}
+
+void MyButton::Listen() {
   if (engine::Button* b = GetButton()) {
     engine::Handle<MyButton> self = this;
     b->AddListener([self] {

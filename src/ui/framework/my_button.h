@@ -40,7 +40,13 @@ class MyButton : public engine::Component, public engine::ISelectHandler {
   void Awake() override;
   void Update() override;
 
+  // A copy made from a row or tile that already listened to its clicks holds the original's
+  // listeners too, so one click would act for both: the copy's buttons drop what they were copied
+  // with and listen for their own clicks again.
+  static void ListenAgainInCopy(engine::GameObject& copy);
+
  private:
+  void Listen();
   engine::Handle<engine::Button> button_;
   bool looked_ = false;
 };

@@ -224,6 +224,7 @@ void QuestsWindowNew::Refresh() {
   for (const MyAchievement* a : SortedQuests(achievementTab, hide)) {
     if (next >= questButtons.size()) {
       engine::GameObject* copy = engine::Instantiate(*prefab, prefab->transform().parent());
+      if (copy) MyButton::ListenAgainInCopy(*copy);
       MyButtonQuest* row = copy ? copy->GetComponent<MyButtonQuest>() : nullptr;
       if (!row) break;
       questButtons.push_back(row);
@@ -398,6 +399,7 @@ void QuickQuestsWindow::TryInit() {
     if (QuickQuestContainer* own = row->GetComponent<QuickQuestContainer>()) containers.push_back(own);
     for (int i = 1; i < numMaxQuests; ++i) {
       engine::GameObject* copy = engine::Instantiate(*row, row->transform().parent());
+      if (copy) MyButton::ListenAgainInCopy(*copy);
       if (QuickQuestContainer* c = copy ? copy->GetComponent<QuickQuestContainer>() : nullptr)
         containers.push_back(c);
     }

@@ -135,6 +135,7 @@ void ShopWindow::Start() {
   engine::Transform* parent = contentParent ? contentParent.get() : prefab->transform().parent();
   for (std::size_t i = 0; i < items.size(); ++i) {
     engine::GameObject* tileObject = i == 0 ? prefab : engine::Instantiate(*prefab, parent);
+    if (tileObject && i > 0) MyButton::ListenAgainInCopy(*tileObject);
     ShopContainer* tile = tileObject ? tileObject->GetComponent<ShopContainer>() : nullptr;
     if (!tile) continue;
     if (MyButtonShop* b = tileObject->GetComponent<MyButtonShop>()) b->shopContainer = tile;

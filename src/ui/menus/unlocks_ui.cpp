@@ -452,6 +452,7 @@ void UnlocksUi::Refresh(std::vector<const UnlockableBase*> list) {
     if (!u->isEnabled || !u->showInUnlocks) continue;
     if (slot >= unlockContainers.size()) {
       engine::GameObject* copy = engine::Instantiate(*prefab, parent);
+      if (copy) MyButton::ListenAgainInCopy(*copy);
       UnlockContainer* tile = copy ? copy->GetComponent<UnlockContainer>() : nullptr;
       if (!tile) break;
       unlockContainers.push_back(tile);

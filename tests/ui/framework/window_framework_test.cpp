@@ -105,6 +105,26 @@ TEST_F(WindowTest, HoverSwitchStopsTheOldBeforeStartingTheNewAndAnnouncesTheNew)
   EXPECT_FLOAT_EQ(b[0]->background->color.a, 1);
 }
 
+// A row copied from a live one (a pool's next row) answers its own clicks only: without
+// listening again it would also click the row it was copied from.
+TEST_F(WindowTest, ACopiedButtonClicksOnlyItselfOnceItListensAgain) {
+  std::vector<TestButton*> buttons;
+  Window* w = MakeWindow("Rows", 1, buttons);
+  Open(w);
+  TestButton* original = buttons[0];
+  engine::GameObject* copy = engine::Instantiate(original->gameObject(), original->transform().parent());
+  ASSERT_NE(copy, nullptr);
+  MyButton::ListenAgainInCopy(*copy);
+  auto* copied = copy->GetComponent<TestButton>();
+  ASSERT_NE(copied, nullptr);
+  copy->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(copied->clicks, 1);
+  EXPECT_EQ(original->clicks, 0) << "the original did not hear the copy's click";
+  original->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(original->clicks, 1);
+  EXPECT_EQ(copied->clicks, 1);
+}
+
 TEST_F(WindowTest, WindowStackCases) {
   std::vector<TestButton*> a, b;
   Window* first = MakeWindow("A", 3, a);

@@ -5,6 +5,8 @@
 //    their bosses, bars following their enemies, clocks and counters running).
 //  - KillsFrame: the same frame after 300 kills announced since the last one (the kill counter
 //    redraws once, the Stonks counter counts every death).
+//  - NoticesFrame: the same frame with six score popups and 13 feed rows animating and ten
+//    popups queued each frame (the posted texts are the only allocations once the rows exist).
 // Each reports "allocs": heap allocations of the timed frame per iteration.
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,8 @@
 #include "world/map_info.h"
 #include "ui/hud/hud_markers.h"
 #include "ui/hud/reward_windows.h"
+#include "ui/hud/score_ui.h"
+#include "ui/hud/server_feed.h"
 #include "ui/hud/stage_hud.h"
 #include "ui/hud/ui_manager.h"
 #include "support/bench_clock.h"
@@ -145,6 +149,41 @@ void KillsFrame(benchmark::State& state) {
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(KillsFrame)->Unit(benchmark::kMicrosecond);
+
+void NoticesFrame(benchmark::State& state) {
+  HudStage stage;
+  UiManager* ui = UiManager::Instance.get();
+  if (engine::GameObject* hud = ui ? ui->hud.get() : nullptr) hud->SetActive(true);
+  ScoreUi* score = ui ? ui->scoreUi.get() : nullptr;
+  ServerFeed* feed = ui ? ui->feed.get() : nullptr;
+  if (!score || !feed) {
+    state.SkipWithError("the HUD has no score popups or feed");
+    return;
+  }
+  // Six rows in flight (one every 0.5 s, each 2.5 s) and all 13 feed rows made.
+  for (int i = 0; i < 13; ++i) feed->SetFeed("+1 Oats", 60, "");
+  for (int i = 0; i < 40; ++i) score->AddScore("+1", "Shrine", true, false, 1);
+  engine::Engine::RunFrames(60 * 4, kFrame);
+  long allocs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (++stage.frame % 60 == 0) {
+      score->scoreQueue.clear();
+      feed->SetFeed("+1 Oats", 60, "");
+    }
+    state.ResumeTiming();
+    testsupport::g_allocations = 0;
+    testsupport::g_counting = true;
+    for (int i = 0; i < 10; ++i) score->AddScore("+1", "Shrine", true, false, 1);
+    engine::Engine::RunFrame(kFrame);
+    testsupport::g_counting = false;
+    allocs += testsupport::g_allocations;
+  }
+  state.counters["scoreRows"] = static_cast<double>(score->prefabs.size());
+  state.counters["feedRows"] = static_cast<double>(feed->activePrefabs.size());
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(NoticesFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

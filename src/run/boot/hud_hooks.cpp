@@ -2,7 +2,10 @@
 
 #include "core/effects/player_status_effects.h"
 #include "fx/transition_ui.h"
+#include "interactables/interactable_chest.h"
+#include "interactables/interactables_status.h"
 #include "interactables/portals.h"
+#include "interactables/small_rewards.h"
 #include "items/passives/combat_passives.h"
 #include "pickups/money_utility.h"
 #include "player/camera/player_camera.h"
@@ -19,6 +22,7 @@
 #include "ui/hud/hud_markers.h"
 #include "ui/hud/hud_services.h"
 #include "ui/hud/item_transfer_icons.h"
+#include "ui/hud/shrine_information_ui.h"
 
 namespace {
 
@@ -42,6 +46,20 @@ void InstallHudHooks() {
   H::weaponAdded = &WeaponInventory::A_WeaponAdded;
   H::weaponRemoved = &WeaponInventory::A_WeaponRemoved;
   AlertUi::bossSpawned = &InteractableBossSpawner::A_BossSpawned;
+  ShrineInformationServices::names = [] {
+    std::vector<std::string> out;
+    for (const auto& [name, record] : InteractablesStatus::interactablesByName) out.push_back(name);
+    return out;
+  };
+  ShrineInformationServices::tally = [](const std::string& name) -> std::optional<std::pair<int, int>> {
+    const auto it = InteractablesStatus::interactablesByName.find(name);
+    if (it == InteractablesStatus::interactablesByName.end()) return std::nullopt;
+    return std::pair<int, int>(it->second.numUsed, it->second.numTotal);
+  };
+  ShrineInformationServices::interactableUsed = &InteractablesStatus::A_InteractableUsed;
+  ShrineInformationServices::interactableSpawned = &InteractablesStatus::A_InteractableSpawned;
+  ShrineInformationServices::cryptChests = InteractableChest::debugNameCrypt;
+  ShrineInformationServices::cryptPots = InteractablePot::debugNameCrypt;
 
   H::playerInventory = []() -> PlayerInventory* {
     GameManager* gm = GameManager::Instance.get();
@@ -149,9 +167,15 @@ void RemoveHudHooks() {
   ZapBar::chargeOf = nullptr;
   AlertUi::bossSpawned = nullptr;
   TransferIconServices::player = nullptr;
+  ShrineInformationServices::names = nullptr;
+  ShrineInformationServices::tally = nullptr;
+  ShrineInformationServices::interactableUsed = nullptr;
+  ShrineInformationServices::interactableSpawned = nullptr;
+  ShrineInformationServices::cryptChests.clear();
+  ShrineInformationServices::cryptPots.clear();
 }
 
 bool HudHooksInstalled() {
   return HudServices::Installed() && HudServices::isMarkedEnemy && ZapBar::findZapAbility && ZapBar::chargeOf &&
-         AlertUi::bossSpawned && TransferIconServices::player;
+         AlertUi::bossSpawned && TransferIconServices::player && ShrineInformationServices::Installed();
 }

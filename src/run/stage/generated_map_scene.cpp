@@ -38,6 +38,7 @@
 #include "ui/hud/minimap.h"
 #include "ui/hud/minimap_mesh.h"
 #include "ui/hud/stage_hud.h"
+#include "ui/hud/map_title.h"
 #include "ui/hud/reward_windows.h"
 #include "ui/hud/ui_manager.h"
 #include "world/map_generation_controller.h"
@@ -355,6 +356,10 @@ void InstallStageServices() {
     }
   };
   S::hasHud = [] { return UiManager::Instance.get() != nullptr; };
+  S::startStageTitle = [] {
+    UiManager* ui = UiManager::Instance.get();
+    if (MapTitle* title = ui ? ui->mapTile.get() : nullptr) title->StartAnimation();
+  };
   S::showCinematicBarsAtOnce = [] {
     if (CinematicBars* b = CinematicBars::Instance.get()) b->InstaShow();
   };

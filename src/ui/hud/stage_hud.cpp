@@ -1,10 +1,13 @@
 #include "ui/hud/stage_hud.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "ui/framework/localization_utility.h"
+#include "ui/hud/achievement_popup.h"
 #include "ui/hud/alert_ui.h"
 #include "ui/hud/boss_rows.h"
 #include "ui/hud/color_filter_ui.h"
@@ -15,7 +18,9 @@
 #include "ui/hud/hud_timers.h"
 #include "ui/hud/map_hud.h"
 #include "ui/hud/ui_manager.h"
+#include "ui/hud/map_title.h"
 #include "ui/hud/score_ui.h"
+#include "ui/hud/shrine_information_ui.h"
 #include "ui/hud/shrine_logs.h"
 #include "ui/hud/xp_and_gold.h"
 
@@ -359,6 +364,32 @@ void BuildShrineLogs(engine::Transform& hud, UiManager& ui) {
 }
 
 // The alert banner over the middle of the screen and the score popups beneath it.
+// The interactables' debug table at the right edge, under the scaling panel; hidden unless
+// debug_shrines is 1.
+void BuildShrineInformation(engine::Transform& root) {
+  engine::RectTransform* holder = nullptr;
+  auto* info = Group<ShrineInformationUi>(root, "ShrineInformationUi", holder, {1, 0.5f}, {-40, -140}, {360, 0});
+  engine::Image* panel = Box(holder->transform(), "Panel", {1, 1}, {0, 0}, {360, 0}, Color(0, 0, 0, 0.6f));
+  panel->rectTransform()->pivot = {1, 1};
+  auto* stack = panel->gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  stack->padding.left = stack->padding.right = 10;
+  stack->padding.top = stack->padding.bottom = 6;
+  stack->spacing = 2;
+  stack->childControlHeight = false;
+  stack->childControlWidth = false;
+  stack->childForceExpandHeight = false;
+  engine::RectTransform* row = engine::ui::CreateChild(panel->transform(), "ShrineInformationRow");
+  row->sizeDelta = {340, 26};
+  auto* entry = row->gameObject().AddComponent<ShrineInformationPrefab>();
+  entry->t_name = Text(row->transform(), "Name", {0, 0.5f}, {0, 0}, {250, 26}, 20, engine::TextAlignment::Left);
+  entry->t_values = Text(row->transform(), "Values", {1, 0.5f}, {0, 0}, {90, 26}, 20, engine::TextAlignment::Right);
+  row->gameObject().SetActive(false);
+  info->prefab = &row->gameObject();
+  info->parent = &panel->gameObject();
+  panel->gameObject().SetActive(false);
+  holder->gameObject().SetActive(true);
+}
+
 void BuildNotices(engine::Transform& hud, UiManager& ui) {
   engine::RectTransform* alertRoot = nullptr;
   auto* alert = Group<AlertUi>(hud, "AlertUi", alertRoot, {0.5f, 0.5f}, {0, 250}, {1400, 90});
@@ -388,6 +419,67 @@ void BuildNotices(engine::Transform& hud, UiManager& ui) {
   ui.scoreUi = score;
 }
 
+// The stage title over the upper middle, the achievement panel sliding down at the top right and
+// the challenge card over the whole screen.
+void BuildProgressNotices(engine::Transform& hud, UiManager& ui) {
+  engine::RectTransform* titleRoot = nullptr;
+  auto* title = Group<MapTitle>(hud, "MapTitle", titleRoot, {0.5f, 0.5f}, {0, 280}, {1200, 220});
+  title->titleCanvasGroup = titleRoot->gameObject().AddComponent<engine::CanvasGroup>();
+  title->t_tier = Text(titleRoot->transform(), "Tier", {0.5f, 0.5f}, {0, 80}, {1200, 44}, 34);
+  title->t_title = Text(titleRoot->transform(), "Title", {0.5f, 0.5f}, {0, 20}, {1200, 84}, 76);
+  title->t_description = Text(titleRoot->transform(), "Description", {0.5f, 0.5f}, {0, -62}, {1200, 44}, 32);
+  title->t_description->color = Color(0.88f, 0.88f, 0.9f, 1);
+  title->cryptTitle = LocalizedText{"Other", "CRYPT_TITLE"};
+  title->cryptDesc = LocalizedText{"Other", "CRYPT_DESC"};
+  title->textSfx = Sound(titleRoot->transform(), "TitleSound", "door", false);
+  title->letterSfx = Sound(titleRoot->transform(), "LetterSound", "ui_select", false);
+  // First under the root, so the reward windows draw over a title still showing.
+  titleRoot->transform().SetAsFirstSibling();
+  ui.mapTile = title;  // stays hidden until a stage or a crypt exit starts it
+
+  engine::RectTransform* achievementRoot = nullptr;
+  auto* achievement =
+      Group<AchievementPopup>(hud, "AchievementPopup", achievementRoot, {1, 1}, {-40, -20}, {520, 130});
+  engine::Image* panel = Box(achievementRoot->transform(), "Panel", {1, 1}, {0, 0}, {520, 130}, Color(0.08f, 0.08f, 0.12f, 0.92f));
+  achievement->content = panel->rectTransform();
+  achievement->icon = Box(panel->transform(), "Icon", {0, 0.5f}, {16, 0}, {96, 96}, Color::white);
+  achievement->t_title = Text(panel->transform(), "Title", {0, 1}, {128, -14}, {376, 44}, 32, engine::TextAlignment::Left);
+  achievement->t_title->color = Color(1, 0.85f, 0.3f, 1);
+  achievement->t_description =
+      Text(panel->transform(), "Description", {0, 1}, {128, -62}, {376, 56}, 22, engine::TextAlignment::TopLeft);
+  achievement->t_description->enableWordWrapping = true;
+  achievement->sfx = Sound(achievementRoot->transform(), "AchievementSound", "purchase", false);
+  panel->gameObject().SetActive(false);
+  achievementRoot->gameObject().SetActive(true);
+
+  engine::RectTransform* cardRoot = nullptr;
+  auto* card = Group<ChallengeCompletedUi>(hud, "ChallengeCompletedUi", cardRoot);
+  cardRoot->Stretch();
+  engine::RectTransform* content = Place(cardRoot->transform(), "Content", {0.5f, 0.5f}, {0, 0}, {100, 100});
+  content->Stretch();
+  card->content = &content->gameObject();
+  card->canvasGroup = content->gameObject().AddComponent<engine::CanvasGroup>();
+  card->background = FullScreen(content->transform(), "Backdrop", Color(0.02f, 0.02f, 0.04f, 0));
+  engine::RectTransform* particles = Place(content->transform(), "Particles", {0.5f, 0.5f}, {0, 0}, {1200, 600});
+  for (int i = 0; i < 16; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / 16;
+    Box(particles->transform(), "Spark", {0.5f, 0.5f}, {std::cos(a) * 520, std::sin(a) * 260}, {14, 14},
+        Color(1, 0.8f, 0.25f, 0.9f));
+  }
+  card->particles = &particles->gameObject();
+  engine::Label* heading = Text(content->transform(), "Heading", {0.5f, 0.5f}, {0, 90}, {1400, 120}, 96);
+  heading->color = Color(1, 0.85f, 0.3f, 1);
+  heading->SetText(LocalizationUtility::GetLocalizedString("ChallengesUi", "CHALLENGE_COMPLETED"));
+  card->text = &heading->transform();
+  engine::Image* box = Box(content->transform(), "ChallengeBox", {0.5f, 0.5f}, {0, -50}, {900, 90}, Color(0.12f, 0.12f, 0.18f, 0.95f));
+  card->challengeBox = &box->transform();
+  card->t_header = Text(box->transform(), "Name", {0.5f, 0.5f}, {0, 0}, {880, 80}, 48);
+  card->sfx = Sound(cardRoot->transform(), "ChallengeSound", "flex", false);
+  content->gameObject().SetActive(false);
+  particles->gameObject().SetActive(false);
+  cardRoot->gameObject().SetActive(true);
+}
+
 }  // namespace
 
 void BuildStageHud(UiManager& ui) {
@@ -413,6 +505,10 @@ void BuildStageHud(UiManager& ui) {
   BuildShrineLogs(hud, ui);
   BuildNotices(hud, ui);
   BuildMapHud(ui);
+  // Under the root rather than the HUD proper: the title shows while the portal still delivers the
+  // player, and the notices whatever the HUD's own visibility.
+  BuildProgressNotices(ui.transform(), ui);
+  BuildShrineInformation(ui.transform());
 }
 
 void AddZapBar(engine::GameObject& player) {

@@ -16,6 +16,7 @@ class ColorFilterUI;
 class DeathScreen;
 class ObjectiveArrow;
 class ObjectiveUi;
+class MapTitle;
 class PauseUi;
 class ScoreUi;
 class ServerFeed;
@@ -34,6 +35,7 @@ class UiManager : public engine::Component {
   engine::Handle<ShrineLogs> shrineLogs;
   engine::Handle<AlertUi> alertUi;
   engine::Handle<ServerFeed> feed;
+  engine::Handle<MapTitle> mapTile;  // the stage title banner
   engine::Handle<ColorFilterUI> colorFilterUi;
   engine::Handle<ObjectiveUi> objective;
   engine::Handle<ObjectiveArrow> objectiveArrow;

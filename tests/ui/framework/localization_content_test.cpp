@@ -125,7 +125,9 @@ TEST_F(LocalizationContentTest, EveryEnumTextAndKeyTheGameReadsIsThere) {
               {"Game_HUD", "ALERT_TIME_UP"},          {"Game_ScoreUi", "POPUP_PYLON"},
               {"Encounters", "RandomStats_NAME"},     {"Encounters", "RandomStats_DESC"},
               {"Encounters", "BalanceShrine_NAME"},   {"Encounters", "BalanceShrine_DESC"},
-              {"Encounters", "GreedAltar_NAME"},      {"Encounters", "GreedAltar_DESC"}};
+              {"Encounters", "GreedAltar_NAME"},      {"Encounters", "GreedAltar_DESC"},
+              {"ChallengesUi", "CHALLENGE_COMPLETED"}, {"Other", "CRYPT_TITLE"},
+              {"Other", "CRYPT_DESC"},                {"Other", "TIER_SMART"}};
   for (const Key& k : keys) ExpectFound(LocalizationUtility::GetLocalizedString(k.table, k.key), k.key);
   EXPECT_EQ(LocalizationUtility::GetLocalizedString("PopupText", "MICROWAVE_MAX_ITEMS", {{"maxAmount", "3"}, {"itemName", "Borgor"}}),
             "You can only hold 3 of Borgor");

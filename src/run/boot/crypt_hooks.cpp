@@ -19,8 +19,19 @@
 #include "progression/my_achievements.h"
 #include "progression/saves/save_manager.h"
 #include "run/inventory/player_inventory.h"
+#include "ui/hud/minimap.h"
 #include "ui/hud/objective_arrow.h"
+#include "ui/hud/objective_ui.h"
+#include "ui/hud/ui_manager.h"
 #include "world/crypt_features.h"
+
+namespace {
+// The stage HUD's objective list, when the stage has its HUD.
+ObjectiveUi* StageObjectives() {
+  UiManager* ui = UiManager::Instance.get();
+  return ui ? ui->objective.get() : nullptr;
+}
+}  // namespace
 
 void InstallCryptHooks() {
   using C = CryptServices;
@@ -44,13 +55,17 @@ void InstallCryptHooks() {
   C::stopMusic = [] {
     if (MusicController* music = MusicController::Instance.get()) music->StopMusic();
   };
-  C::graveyardKeysObjective = [] { CryptObjectiveCalls::graveyardKeys += 1; };
+  C::graveyardKeysObjective = [] {
+    if (ObjectiveUi* objective = StageObjectives()) objective->GraveyardKeys();
+  };
   C::itemAmount = [](EItem item) {
     MyPlayer* player = MyPlayer::Instance.get();
     PlayerInventory* inventory = player ? player->inventory.get() : nullptr;
     return inventory && inventory->itemInventory ? inventory->itemInventory->GetAmount(item) : 0;
   };
-  C::removeMinimapArrow = [](engine::Transform&) { CryptObjectiveCalls::minimapArrowsRemoved += 1; };
+  C::removeMinimapArrow = [](engine::Transform& target) {
+    if (MinimapCamera* minimap = MinimapCamera::Instance.get()) minimap->RemoveArrow(&target);
+  };
   C::teleportPlayerBackToBounds = [](engine::Vector3 position) {
     if (PlayerMovement* movement = PlayerMovement::Instance.get())
       movement->TeleportPlayerBackToBounds(position);
@@ -82,12 +97,16 @@ void InstallCryptHooks() {
     for (const auto& track : data->musicTracks)
       if (track && track->id == "graveyard_boss") return music->PlayMusicTrack(track);
   };
-  BossRoomServices::bossObjective = [] { CryptObjectiveCalls::bossObjective += 1; };
-  InteractableSkeletonKingStatue::addMinimapArrow = [](engine::Transform&) {
-    CryptObjectiveCalls::minimapArrowsAdded += 1;
+  BossRoomServices::bossObjective = [] {
+    if (ObjectiveUi* objective = StageObjectives()) objective->OnBossSpawned();
   };
-  InteractableSkeletonKingStatue::removeMinimapArrow = [](engine::Transform&) {
-    CryptObjectiveCalls::minimapArrowsRemoved += 1;
+  // A raised grave points the way to the next one with a white edge arrow.
+  InteractableSkeletonKingStatue::addMinimapArrow = [](engine::Transform& target) {
+    if (MinimapCamera* minimap = MinimapCamera::Instance.get())
+      minimap->AddArrow(&target, engine::Color(1, 1, 1, 1));
+  };
+  InteractableSkeletonKingStatue::removeMinimapArrow = [](engine::Transform& target) {
+    if (MinimapCamera* minimap = MinimapCamera::Instance.get()) minimap->RemoveArrow(&target);
   };
 }
 

@@ -1,5 +1,6 @@
 #include "run/boot/map_hooks.h"
 
+#include "interactables/crypt_interactables.h"
 #include "interactables/portals.h"
 #include "items/item_inventory.h"
 #include "platform/android/input/android_control_text.h"
@@ -58,6 +59,7 @@ void InstallMapHooks() {
     if (auto* altar = engine::FindObjectOfType<InteractableBossSpawner>()) return &altar->transform();
     if (auto* finalAltar = engine::FindObjectOfType<InteractableBossSpawnerFinal>())
       return &finalAltar->transform();
+    if (auto* crypt = engine::FindObjectOfType<InteractableCrypt>()) return &crypt->transform();
     return nullptr;
   };
   DebugUI::playerSpeed = []() -> std::optional<float> {

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "combat/aura_attacks.h"
@@ -11,6 +13,7 @@
 #include "core/pools/pool_components.h"
 #include "core/util/my_color_utility.h"
 #include "core/data/data_manager.h"
+#include "engine/log/log.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_special_attack.h"
 #include "enemies/enemy_spawn_particles.h"
@@ -94,6 +97,7 @@ struct Document {
   std::map<std::string, Burst> bursts;
   std::map<std::string, Look> looks;
   std::map<std::string, ItemShot> itemProjectiles;
+  std::set<std::string> missing;  // names the dressing asked for that the data lacks
 };
 
 std::unique_ptr<Document>& Doc() {
@@ -282,11 +286,19 @@ void AddPulseEffect(const std::string& name, const Burst& b) {
 
 const Burst* FindBurst(const char* name) {
   auto it = Doc()->bursts.find(name);
-  return it == Doc()->bursts.end() ? nullptr : &it->second;
+  if (it == Doc()->bursts.end()) {
+    Doc()->missing.insert(std::string("bursts.") + name);
+    return nullptr;
+  }
+  return &it->second;
 }
 const Look* FindLook(const char* name) {
   auto it = Doc()->looks.find(name);
-  return it == Doc()->looks.end() ? nullptr : &it->second;
+  if (it == Doc()->looks.end()) {
+    Doc()->missing.insert(std::string("looks.") + name);
+    return nullptr;
+  }
+  return &it->second;
 }
 
 engine::GameObject* LookTemplate(const char* name) {
@@ -645,4 +657,12 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
       hub.desertGraves.push_back(grave);
     }
   }
+  // A template the stage asks for but the data lacks leaves its effect unseen, so say which.
+  for (const std::string& name : Doc()->missing)
+    engine::Log::Warning("effects.json has no {0}: its effect is not shown", name);
+}
+
+std::vector<std::string> EffectTemplates::MissingNames() {
+  if (!Doc()) return {};
+  return {Doc()->missing.begin(), Doc()->missing.end()};
 }

@@ -6,6 +6,7 @@
 // stage simply has none of them.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/text/result.h"
 
@@ -20,4 +21,7 @@ struct EffectTemplates {
   static void Clear();
   // Makes the templates and sets them on the hub and on the pools (before the pools start).
   static void Dress(EffectManager& hub, PoolManager& pools);
+  // The bursts and looks ("bursts.<name>", "looks.<name>") the dressings so far asked for that the
+  // loaded data does not have; each is also logged as a warning when the dressing ends.
+  static std::vector<std::string> MissingNames();
 };

@@ -11,9 +11,11 @@
 
 #include "core/util/my_random.h"
 #include "enemies/bosses/boss_arena.h"
+#include "enemies/enemy.h"
 #include "engine/loop/loop.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
+#include "interactables/crypt_interactables.h"
 #include "interactables/graveyard_boss_room.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
@@ -28,6 +30,9 @@
 #include "support/real_boot_fixture.h"
 #include "support/software_gl.h"
 #include "support/temp_folder.h"
+#include "ui/hud/minimap.h"
+#include "ui/hud/objective_ui.h"
+#include "ui/hud/ui_manager.h"
 #include "world/rsg_controller.h"
 
 namespace {
@@ -127,6 +132,46 @@ TEST_F(CryptScreenshotTest, TheStageOpensInTheGeneratedCryptAndTheBossRoomShowsI
   auto lit = Shot("boss_room_lamp_lit");
   ASSERT_TRUE(unlit && lit);
   EXPECT_GT(Count(*lit, Warm), Count(*unlit, Warm) + 2000) << "the lit lamp lights the floor around it";
+}
+
+// The HUD's objective rows and the minimap while the graveyard is played: leaving the first crypt
+// adds the crypt-keys row, the minimap's boss target is the crypt door, and the Ghost King's arrival
+// in the boss room adds the boss row.
+TEST_F(CryptScreenshotTest, TheCryptExitAndTheBossRoomPostTheirObjectivesAndTheMinimapTargetsTheCrypt) {
+  Boot();
+  if (HasFatalFailure()) return;
+  auto runSeconds = [](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine::Engine::RunFrame(1.0 / 60);
+  };
+  ASSERT_TRUE(UiManager::Instance && UiManager::Instance->objective);
+  ObjectiveUi& objectives = *UiManager::Instance->objective;
+  auto rowsOf = [&](EObjective kind) {
+    int n = 0;
+    for (ObjectivePrefabUi* row : objectives.Rows()) n += row->eObjective == kind ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(rowsOf(EObjective::CryptKeys), 0);
+
+  auto* exit = engine::FindObjectOfType<InteractableCryptLeave>();
+  ASSERT_NE(exit, nullptr) << "the crypt has its exit";
+  ASSERT_TRUE(exit->Interact());
+  runSeconds(2);
+  EXPECT_EQ(rowsOf(EObjective::CryptKeys), 1) << "leaving the crypt lists the keys to find";
+
+  auto* door = engine::FindObjectOfType<InteractableCrypt>();
+  ASSERT_NE(door, nullptr) << "the stage has its crypt door";
+  ASSERT_TRUE(MinimapCamera::Instance);
+  EXPECT_EQ(MinimapCamera::Instance->bossSpawner.get(), &door->transform()) << "the crypt is the stage's boss target";
+
+  auto* room = dynamic_cast<GraveyardBossRoom*>(rsg->roomBoss.get());
+  ASSERT_NE(room, nullptr);
+  const std::size_t before = objectives.Rows().size();
+  room->Activate();
+  runSeconds(4.5f);
+  ASSERT_TRUE(room->bossEnemy) << "the Ghost King came";
+  ASSERT_EQ(objectives.Rows().size(), before + 1);
+  EXPECT_EQ(objectives.Rows().back()->localizedObjective.key, objectives.defeatBoss.key)
+      << "the boss's arrival asks for its defeat";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "combat/aura_attacks.h"
 #include "combat/combat_explosion.h"
@@ -49,6 +50,7 @@ TEST_F(EffectTemplatesTest, OurDataMakesEveryTemplateTheStageReads) {
   auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
   auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
   EffectTemplates::Dress(*hub, *pools);
+  EXPECT_EQ(EffectTemplates::MissingNames(), std::vector<std::string>{}) << "the stage asks for templates our data lacks";
 
   for (auto* t : {&hub->playerDamage, &hub->mirrorFx, &hub->zapEffect, &hub->electricPlugFx}) {
     ASSERT_TRUE(*t);

@@ -1,6 +1,8 @@
 // One physics step's work of the ticking items: every ticking stat and effect item at 5 copies
-// ticked with a moving player while the magnet pulls 300 experience pickups ("pulled" at the end).
-// It reports the heap allocations of its timed part per iteration ("allocs"), which should be 0.
+// ticked with a moving player while the magnet pulls 300 experience pickups ("pulled" at the end),
+// and a Bullseye explosion set off by a hit on a marked enemy in a crowd of 550 ("struck": the
+// enemies it hit). Each reports the heap allocations of its timed part per iteration ("allocs"),
+// which should be 0.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "combat/enemy_targeting.h"
+#include "core/data/damage_container.h"
 #include "core/data/enemy_data.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
@@ -17,6 +20,7 @@
 #include "engine/physics/physics.h"
 #include "items/item_effects.h"
 #include "items/item_player.h"
+#include "items/passives/combat_passives.h"
 #include "items/ticking_effect_items.h"
 #include "pickups/pickup.h"
 #include "pickups/pickup_services.h"
@@ -137,5 +141,45 @@ void BM_TickingItemsStepAt5Copies(benchmark::State& state) {
   state.counters["pulled"] = pulled;
 }
 BENCHMARK(BM_TickingItemsStepAt5Copies)->Unit(benchmark::kMicrosecond);
+
+void BM_BullseyeExplosionInACrowdOf550(benchmark::State& state) {
+  BenchStage b(550, 0);
+  PassiveAbilityBullseye bullseye;
+  bullseye.Init();
+  // The middle of the crowd's block (25 a row, 22 rows, 1.2 m apart).
+  Enemy* marked = b.crowd[11 * 25 + 12];
+  DamageContainer dc(1, "Bench");
+  // One explosion before the timing, counting the enemies it strikes.
+  MyTime::time = 1;
+  int struck = 0;
+  const auto token = Enemy::A_Damage.AddLambda([&](Enemy* e, DamageContainer&) { struck += e != marked ? 1 : 0; });
+  PassiveAbilityBullseye::markedEnemies[marked] = MyTime::time + bullseye.markDuration;
+  dc.damage = 10;
+  dc.enemy = marked;
+  marked->DamageFromPlayerOther(dc);
+  Enemy::A_Damage.RemoveToken(token);
+  long allocations = 0;
+  for (auto _ : state) {
+    // The mark is made when the enemy spawns, outside the timed hit; each hit comes a physics step
+    // later, so its scan of the crowd is never the cached one.
+    state.PauseTiming();
+    MyTime::time += 0.02f;
+    PassiveAbilityBullseye::markedEnemies[marked] = MyTime::time + bullseye.markDuration;
+    dc.Reuse(1, "Bench");
+    dc.damage = 10;
+    dc.enemy = marked;
+    state.ResumeTiming();
+    testsupport::g_allocations = 0;
+    testsupport::g_counting = true;
+    marked->DamageFromPlayerOther(dc);
+    testsupport::g_counting = false;
+    allocations += testsupport::g_allocations;
+  }
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  state.counters["struck"] = struck;
+  bullseye.Cleanup();
+}
+BENCHMARK(BM_BullseyeExplosionInACrowdOf550)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(ChallengeDataTest, ShippedChallengesLandOnTheirTierStages) {
   auto tier1 = ChallengeContent::ForStage(*(*forest->stages)[1]);
   ASSERT_EQ(tier1.size(), 2u);
   ASSERT_TRUE(tier1[0]->prerequisiteChallenge);
-  EXPECT_EQ(tier1[0]->prerequisiteChallenge->internalName, "a_forestNoItems");
+  EXPECT_EQ(tier1[0]->prerequisiteChallenge->internalName, "a_forest1_no_items");
   EXPECT_EQ(tier1[1]->requiresNumChallengesCompleted, 5);
   for (const auto& map : data.maps)
     for (const auto& stage : *map->stages)

@@ -36,9 +36,7 @@ namespace {
 
 constexpr const char* kRoutine = "AndroidGameplayInputProbe.Begin";
 
-bool StartKeyDown() {
-  return engine::Input::GetKeyDown(engine::JoystickButton(10));
-}
+bool StartKeyDown() { return engine::Input::GetKeyDown(engine::JoystickButton(10)); }
 
 ConfigSaveFile* Settings() {
   SaveManager* saves = SaveManager::Instance;
@@ -63,26 +61,17 @@ bool PauseMainShown() {
 
 const char* CrouchName(PlayerMovement::CrouchState s) {
   switch (s) {
-    case PlayerMovement::CrouchState::Crouching:
-      return "Crouching";
-    case PlayerMovement::CrouchState::Sliding:
-      return "Sliding";
-    default:
-      return "None";
+    case PlayerMovement::CrouchState::Crouching: return "Crouching";
+    case PlayerMovement::CrouchState::Sliding: return "Sliding";
+    default: return "None";
   }
 }
 
-float Yaw(const PlayerInput* input) {
-  return input ? input->cameraRotation.y : 0.0f;
-}
+float Yaw(const PlayerInput* input) { return input ? input->cameraRotation.y : 0.0f; }
 
-float MaxSpeed(const PlayerMovement* movement) {
-  return movement ? movement->movementValues.GetMaxSpeed() : 0.0f;
-}
+float MaxSpeed(const PlayerMovement* movement) { return movement ? movement->movementValues.GetMaxSpeed() : 0.0f; }
 
-engine::Vector3 Flat(engine::Vector3 v) {
-  return {v.x, 0, v.z};
-}
+engine::Vector3 Flat(engine::Vector3 v) { return {v.x, 0, v.z}; }
 
 }  // namespace
 
@@ -111,9 +100,7 @@ void AndroidGameplayInputProbe::Uninstall() {
   BackEscape::gameplayInputProbeActive = nullptr;
 }
 
-void AndroidGameplayInputProbe::Start() {
-  StartRoutine(Run());
-}
+void AndroidGameplayInputProbe::Start() { StartRoutine(Run()); }
 
 // The stage went before the routine finished: nothing is put back, but the flag does not outlive
 // the probe (the next stage's pause window would keep writing its lines).
@@ -152,8 +139,7 @@ engine::Routine AndroidGameplayInputProbe::Run() {
   if (clearEnemies) {
     std::vector<engine::Handle<Enemy>> live;
     for (auto& [id, enemy] : enemies->enemies) live.push_back(enemy);
-    engine::Log::Info("Gameplay input probe: clearing {0} existing enemies for movement isolation",
-                      live.size());
+    engine::Log::Info("Gameplay input probe: clearing {0} existing enemies for movement isolation", live.size());
     for (engine::Handle<Enemy>& e : live)
       if (Enemy* enemy = e.get(); enemy && enemy->gameObject().activeInHierarchy()) enemy->ReleaseToPool();
   }
@@ -172,12 +158,10 @@ engine::Routine AndroidGameplayInputProbe::Run() {
   startPosition_ = previousPosition_ = body_->position();
   previousTime_ = engine::Time::realtimeSinceStartup();
   engine::Log::Info(
-      "Gameplay input probe: ready pos={0}, grounded={1}, yaw={2}, paused={3}, moveStat={4:F3}, "
-      "maxSpeed={5:F3}, "
+      "Gameplay input probe: ready pos={0}, grounded={1}, yaw={2}, paused={3}, moveStat={4:F3}, maxSpeed={5:F3}, "
       "bodyMass={6:F3}, fixedDelta={7:F5}",
-      startPosition_, movement->grounded, Yaw(input), MyTime::paused,
-      PlayerStats::GetStat(EStat::MoveSpeedMultiplier), MaxSpeed(movement), body_->mass(),
-      engine::Time::fixedDeltaTime());
+      startPosition_, movement->grounded, Yaw(input), MyTime::paused, PlayerStats::GetStat(EStat::MoveSpeedMultiplier),
+      MaxSpeed(movement), body_->mass(), engine::Time::fixedDeltaTime());
   lastPaused_ = MyTime::paused;
   fullMap_ = engine::FindObjectOfType<FullMap>(true);
   previousMapButton_ = previousMapVisible_ = previousAimButton_ = previousAiming_ = false;
@@ -215,8 +199,8 @@ void AndroidGameplayInputProbe::Sample(float now) {
     engine::Log::Info(
         "Zoraziv animation probe: input={0:F2},{1:F2}, speed={2:F2}, ground={3}, idle={4}, kicking={5}, "
         "audioPlaying={6}, audioVolume={7:F3}",
-        x, y, body->velocity().magnitude(), movement && movement->IsTouchingGround(),
-        animator->GetBool("idle"), animator->GetBool("kicking"), skateSfx->isPlaying(), skateSfx->volume);
+        x, y, body->velocity().magnitude(), movement && movement->IsTouchingGround(), animator->GetBool("idle"),
+        animator->GetBool("kicking"), skateSfx->isPlaying(), skateSfx->volume);
 
   if (triggerProbe_) {
     const bool mapButton = MyInputManager::GetButton(MyInputManager::MapOverlay);
@@ -228,11 +212,10 @@ void AndroidGameplayInputProbe::Sample(float now) {
     const bool aimButton = MyInputManager::GetButton(MyInputManager::Aim);
     const bool aiming = input && input->aiming;
     const WeaponInventory* weapons = p->inventory ? p->inventory->weaponInventory.get() : nullptr;
-    if (mapButton != previousMapButton_ || mapVisible != previousMapVisible_ ||
-        aimButton != previousAimButton_ || aiming != previousAiming_) {
+    if (mapButton != previousMapButton_ || mapVisible != previousMapVisible_ || aimButton != previousAimButton_ ||
+        aiming != previousAiming_) {
       engine::Log::Info(
-          "Gameplay trigger probe: mapButton={0}, mapVisible={1}, aimButton={2}, aiming={3}, aimable={4}, "
-          "paused={5}",
+          "Gameplay trigger probe: mapButton={0}, mapVisible={1}, aimButton={2}, aiming={3}, aimable={4}, paused={5}",
           mapButton, mapVisible, aimButton, aiming, weapons && weapons->hasAimableWeapon, MyTime::paused);
       previousMapButton_ = mapButton;
       previousMapVisible_ = mapVisible;
@@ -252,26 +235,19 @@ void AndroidGameplayInputProbe::Sample(float now) {
                         std::fabs(lookY) > 0.1f || jump || slide || std::fabs(velocity.y) > 2;
   if (activity && movement) {
     engine::RaycastHit hit;
-    const bool rayHit =
-        engine::Physics::Raycast(position, engine::Vector3::down, hit, 5, movement->whatIsGround);
+    const bool rayHit = engine::Physics::Raycast(position, engine::Vector3::down, hit, 5, movement->whatIsGround);
     const engine::GameObject* ground = movement->groundedObject.get();
+    engine::Log::Info("Ground diagnostic: collider={0}, lastGround={1}, mapLower={2}, rayHit={3}, rayCollider={4}, rayNormal={5}",
+                      ground ? ground->name() : std::string("none"), movement->lastGroundedPosition, MapInfo::mapBoundsLower,
+                      rayHit, rayHit && hit.collider() ? hit.collider()->gameObject().name() : std::string("none"),
+                      rayHit ? hit.normal : engine::Vector3::zero);
     engine::Log::Info(
-        "Ground diagnostic: collider={0}, lastGround={1}, mapLower={2}, rayHit={3}, rayCollider={4}, "
-        "rayNormal={5}",
-        ground ? ground->name() : std::string("none"), movement->lastGroundedPosition,
-        MapInfo::mapBoundsLower, rayHit,
-        rayHit && hit.collider() ? hit.collider()->gameObject().name() : std::string("none"),
-        rayHit ? hit.normal : engine::Vector3::zero);
-    engine::Log::Info(
-        "Gameplay input probe: x={0:F2}, y={1:F2}, lookX={2:F2}, lookY={3:F2}, jump={4}, slide={5}, pos={6}, "
-        "velocity={7}, "
-        "horizontalSpeed={8:F3}, elapsedReal={9:F3}, sampleSeconds={10:F3}, "
-        "sampleHorizontalDistance={11:F3}, moveStat={12:F3}, "
+        "Gameplay input probe: x={0:F2}, y={1:F2}, lookX={2:F2}, lookY={3:F2}, jump={4}, slide={5}, pos={6}, velocity={7}, "
+        "horizontalSpeed={8:F3}, elapsedReal={9:F3}, sampleSeconds={10:F3}, sampleHorizontalDistance={11:F3}, moveStat={12:F3}, "
         "maxSpeed={13:F3}, grounded={14}, crouch={15}, yaw={16:F1}, paused={17}",
-        x, y, lookX, lookY, jump, slide, position, velocity, Flat(velocity).magnitude(), now,
-        now - previousTime_, Flat(position - previousPosition_).magnitude(),
-        PlayerStats::GetStat(EStat::MoveSpeedMultiplier), MaxSpeed(movement), movement->grounded,
-        CrouchName(movement->crouchState), Yaw(input), MyTime::paused);
+        x, y, lookX, lookY, jump, slide, position, velocity, Flat(velocity).magnitude(), now, now - previousTime_,
+        Flat(position - previousPosition_).magnitude(), PlayerStats::GetStat(EStat::MoveSpeedMultiplier), MaxSpeed(movement),
+        movement->grounded, CrouchName(movement->crouchState), Yaw(input), MyTime::paused);
   }
   previousTime_ = now;
   previousPosition_ = position;
@@ -296,8 +272,7 @@ void AndroidGameplayInputProbe::Finish() {
   switchedOff_.clear();
   const engine::Rigidbody* body = body_.get();
   const engine::Vector3 at = body ? body->position() : previousPosition_;
-  engine::Log::Info("Gameplay input probe: finished moved={0:F2}, pos={1}", (at - startPosition_).magnitude(),
-                    at);
+  engine::Log::Info("Gameplay input probe: finished moved={0:F2}, pos={1}", (at - startPosition_).magnitude(), at);
   active_ = false;
   engine::Destroy(&gameObject());
 }
@@ -325,32 +300,28 @@ void AndroidGameplayInputProbe::TraceStep() {
   const engine::Vector3 pos = body->position(), vel = body->velocity();
   if (std::fabs(x) >= 0.1f || std::fabs(y) >= 0.1f) {
     engine::Log::Info(
-        "Fixed movement probe: n={0}, real={1:F6}, fixed={2:F6}, dt={3:F6}, input={4:F6},{5:F6}, "
-        "grounded={6}, crouch={7}, "
+        "Fixed movement probe: n={0}, real={1:F6}, fixed={2:F6}, dt={3:F6}, input={4:F6},{5:F6}, grounded={6}, crouch={7}, "
         "yaw={8:F2}, pos={9:F6},{10:F6},{11:F6}, vel={12:F6},{13:F6},{14:F6}, max={15:F6}",
-        fixedSamples, engine::Time::realtimeSinceStartup(), engine::Time::fixedTime(),
-        engine::Time::fixedDeltaTime(), x, y, movement->grounded, CrouchName(movement->crouchState),
-        Yaw(input), pos.x, pos.y, pos.z, vel.x, vel.y, vel.z, MaxSpeed(movement));
+        fixedSamples, engine::Time::realtimeSinceStartup(), engine::Time::fixedTime(), engine::Time::fixedDeltaTime(), x, y,
+        movement->grounded, CrouchName(movement->crouchState), Yaw(input), pos.x, pos.y, pos.z, vel.x, vel.y, vel.z,
+        MaxSpeed(movement));
     ++fixedSamples;
   } else if (fixedSamples == 0) {
     if (neutralSamples % 10 == 0)
       engine::Log::Info(
-          "Neutral movement probe: fixed={0:F6}, input={1:F6},{2:F6}, grounded={3}, "
-          "pos={4:F6},{5:F6},{6:F6}, "
+          "Neutral movement probe: fixed={0:F6}, input={1:F6},{2:F6}, grounded={3}, pos={4:F6},{5:F6},{6:F6}, "
           "vel={7:F6},{8:F6},{9:F6}",
           engine::Time::fixedTime(), x, y, movement->grounded, pos.x, pos.y, pos.z, vel.x, vel.y, vel.z);
     ++neutralSamples;
   } else if (releaseSamples <= maxReleaseSamples - 1) {
     const engine::Vector3 cached = movement->lastVelocity;
     engine::Log::Info(
-        "Release movement probe: n={0}, frame={1}, real={2:F6}, fixed={3:F6}, dt={4:F6}, "
-        "input={5:F6},{6:F6}, "
+        "Release movement probe: n={0}, frame={1}, real={2:F6}, fixed={3:F6}, dt={4:F6}, input={5:F6},{6:F6}, "
         "sampledY={7:F6}, movementY={8:F6}, grounded={9}, crouch={10}, pos={11:F6},{12:F6},{13:F6}, "
         "vel={14:F6},{15:F6},{16:F6}, cached={17:F6},{18:F6},{19:F6}",
-        releaseSamples, engine::Time::frameCount(), engine::Time::realtimeSinceStartup(),
-        engine::Time::fixedTime(), engine::Time::fixedDeltaTime(), x, y, input->moveVertical, movement->y,
-        movement->grounded, CrouchName(movement->crouchState), pos.x, pos.y, pos.z, vel.x, vel.y, vel.z,
-        cached.x, cached.y, cached.z);
+        releaseSamples, engine::Time::frameCount(), engine::Time::realtimeSinceStartup(), engine::Time::fixedTime(),
+        engine::Time::fixedDeltaTime(), x, y, input->moveVertical, movement->y, movement->grounded,
+        CrouchName(movement->crouchState), pos.x, pos.y, pos.z, vel.x, vel.y, vel.z, cached.x, cached.y, cached.z);
     ++releaseSamples;
   }
 }

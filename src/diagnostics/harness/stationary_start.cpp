@@ -26,7 +26,9 @@ bool HasMovementAndManager(MyPlayer& player) {
 engine::Routine ProbeStationary() {
   MyPlayer* player = nullptr;
   co_await WaitForReadyPlayer(player, kReadiness, HasMovementAndManager);
-  if (!IsReady(player, HasMovementAndManager)) {
+  // At the deadline only what the sampler needs counts; a player still held by a cutscene is
+  // sampled as it stands.
+  if (!player || !player->Movement() || !EnemyManager::Instance.get()) {
     engine::Log::Info("Stationary probe: missing player or enemy manager");
     co_return;
   }

@@ -15,6 +15,7 @@
 #include "engine/random/random.h"
 #include "run/boot/always_manager.h"
 #include "run/boot/boot_scene.h"
+#include "run/boot/platform_startup.h"
 #include "run/run/map_controller.h"
 #include "core/data/data_manager.h"
 #include "diagnostics/harness/stage_harness.h"
@@ -55,6 +56,9 @@ GameBootOptions BootOptionsFrom(const engine::AppOptions& options, std::string c
   boot.fixedDt = options.fixedDt;
   boot.stateHash = options.stateHash;
   boot.inputScript = options.inputScript;
+  if (options.safeArea)
+    boot.safeArea = engine::Rect(static_cast<float>(options.safeArea->x), static_cast<float>(options.safeArea->y),
+                                 static_cast<float>(options.safeArea->width), static_cast<float>(options.safeArea->height));
   if (options.testRun) {
     boot.testRun = true;
     boot.testMap = options.testRun->map;
@@ -89,6 +93,7 @@ int BootGame(const GameBootOptions& options) {
   if (!options.headless && !windowed)
     std::fprintf(stderr, "quillrun: no window could be opened; running headless.\n");
   engine::RenderSystem::InstallLoopHooks();
+  engine::Screen::SetSafeAreaOverride(options.safeArea);
   engine::Input::InstallLoopHook();
   // Sound: OpenAL with a window, the null device headless (and whenever no output opens).
   engine::AudioSystem::Initialize(windowed ? engine::AudioBackend::OpenAL : engine::AudioBackend::Null);
@@ -133,6 +138,7 @@ int BootGame(const GameBootOptions& options) {
   // The start-up probes, installed after the first scene by their own launch switches.
   StartupProbes::Install();
 
+  RegisterPlatformStartupHooks();
   RegisterBootScene(options.contentDir);
   if (engine::Status booted = engine::Engine::Boot(kBootScene); !booted) {
     std::fprintf(stderr, "quillrun: %s\n", booted.message().c_str());

@@ -1,6 +1,7 @@
 #include "run/boot/run_hooks.h"
 
 #include "combat/weapon_attack.h"
+#include "engine/localization/localization.h"
 #include "fx/animation_effects.h"
 #include "enemies/kill_enemy_trigger.h"
 #include "fx/audio/audio_manager.h"
@@ -51,7 +52,8 @@
 #include "pickups/pickup.h"
 #include "pickups/pickup_services.h"
 #include "pickups/powerups.h"
-#include "platform/android/android_profile_import.h"
+#include "platform/android/import/android_profile_import.h"
+#include "platform/android/input/android_control_text.h"
 #include "platform/android/input/android_input_backend.h"
 #include "player/my_player.h"
 #include "progression/my_achievements.h"
@@ -412,6 +414,12 @@ void InstallSubsystemHooks() {
     return it != RunUnlockables::availableItems->end() && !it->second.empty();
   };
   MyInputManager::SetDeviceBackend(&AndroidInputBackend::Instance());
+  // The touch and controller texts follow the language the player picked.
+  AndroidControlText::selectedLanguageCode = []() -> std::optional<std::string> {
+    const engine::Locale* locale = engine::Localization::SelectedLocale();
+    if (!locale) return std::nullopt;
+    return locale->code;
+  };
   MyInputManager::horizontalNavigationSetting = []() -> std::optional<int> {
     SaveManager* saves = SaveManager::Instance;
     if (!saves || !saves->config) return std::nullopt;
@@ -732,6 +740,7 @@ void RemoveRunHooks() {
   StatInventory::writeShrineLog = nullptr;
   Rarity::hasAvailableItems = nullptr;
   MyInputManager::SetDeviceBackend(nullptr);
+  AndroidControlText::selectedLanguageCode = nullptr;
   MyInputManager::horizontalNavigationSetting = nullptr;
   SaveManager::showConfigWarning = nullptr;
   SaveManager::prepareProfileImport = nullptr;
@@ -813,6 +822,7 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(ItemUtility::lifetimeStat), "ItemUtility::lifetimeStat");
   check(&MyInputManager::DeviceBackend() == &AndroidInputBackend::Instance(),
         "MyInputManager::SetDeviceBackend");
+  check(static_cast<bool>(AndroidControlText::selectedLanguageCode), "AndroidControlText::selectedLanguageCode");
   check(static_cast<bool>(MyInputManager::horizontalNavigationSetting),
         "MyInputManager::horizontalNavigationSetting");
   check(static_cast<bool>(SaveManager::showConfigWarning), "SaveManager::showConfigWarning");

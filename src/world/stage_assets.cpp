@@ -4,11 +4,14 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "core/util/my_color_utility.h"
 #include "core/util/my_random.h"
+#include "world/world_hazards.h"
 #include "engine/io/io.h"
+#include "engine/audio/audio.h"
 #include "engine/json/json.h"
 #include "engine/loop/loop.h"
 #include "engine/text/text.h"
@@ -39,6 +42,7 @@ float HeightCurve::Evaluate(float t) const {
 
 struct MaterialData {
   engine::Color color = engine::Color::white;
+  std::optional<engine::Color> midColor;  // a liquid's tint; its colour when not given
   std::string shader = "Quillrun/Standard";
 };
 
@@ -77,6 +81,7 @@ struct Made {
   std::map<int, engine::Handle<GameObject>> pieces;
   std::map<std::string, engine::Handle<GameObject>, std::less<>> props;
   std::map<std::string, engine::Handle<GameObject>, std::less<>> rails;
+  engine::Handle<engine::Mesh> grassQuads;
 };
 
 Made& Cache() {
@@ -369,6 +374,9 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
     std::string color;
     r.String(v, path, "color", color);
     if (!color.empty()) m.color = MyColorUtility::GetHexToColor(color);
+    std::string mid;
+    r.String(v, path, "midColor", mid);
+    if (!mid.empty()) m.midColor = MyColorUtility::GetHexToColor(mid);
     r.String(v, path, "shader", m.shader);
     doc->materials[name] = m;
   });
@@ -447,6 +455,11 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
     p.offset = Vector3(o[0], o[1], o[2]);
     r.String(v, path, "material", p.material);
     r.Bool(v, path, "collider", p.collider);
+    r.String(v, path, "hazard", p.hazard);
+    if (!p.hazard.empty() && p.hazard != "Boulder" && p.hazard != "Cactus")
+      r.Fail(path + ".hazard", "unknown hazard " + p.hazard);
+    else if (!p.hazard.empty() && !p.collider)
+      r.Fail(path + ".hazard", "a " + p.hazard + " needs its collider");
     doc->props[name] = p;
   });
   if (const Value* lists = root.Find("randomObjects"); lists && r.Obj(*lists, "randomObjects")) {
@@ -797,7 +810,32 @@ engine::Material* StageAssets::FindMaterial(std::string_view name) {
   engine::Material* m = engine::Material::Create(data->shader);
   m->SetName(std::string(name));
   m->SetColor(data->color);
+  m->SetColor("_MidColor", data->midColor.value_or(data->color));
   made.materials[std::string(name)] = m;
+  return m;
+}
+
+engine::Mesh* StageAssets::GrassQuads() {
+  Made& made = Cache();
+  if (engine::Mesh* m = made.grassQuads.get()) return m;
+  std::vector<Vector3> v;
+  std::vector<engine::Vector2> uv;
+  std::vector<int> tris;
+  constexpr float kHalfWidth = 0.3f, kHeight = 0.5f;
+  for (int q = 0; q < 3; ++q) {
+    const float a = static_cast<float>(q) * 60.0f * engine::Mathf::Deg2Rad;
+    const Vector3 side(std::cos(a) * kHalfWidth, 0, std::sin(a) * kHalfWidth);
+    const int base = static_cast<int>(v.size());
+    v.insert(v.end(), {side * -1.0f, side, side + Vector3(0, kHeight, 0), side * -1.0f + Vector3(0, kHeight, 0)});
+    uv.insert(uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    tris.insert(tris.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+  }
+  engine::Mesh* m = engine::Mesh::Create("GrassQuads");
+  m->SetVertices(v);
+  m->SetUVs(0, uv);
+  m->SetTriangles(tris);
+  m->RecalculateNormals();
+  made.grassQuads = m;
   return m;
 }
 
@@ -875,7 +913,23 @@ GameObject* StageAssets::PropTemplate(std::string_view name) {
   if (p->collider) {
     const int object = engine::LayerMask::NameToLayer("Object");
     if (object >= 0) visual->SetLayer(object);
-    visual->AddComponent<engine::BoxCollider>();
+    if (p->hazard == "Boulder") visual->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    else visual->AddComponent<engine::BoxCollider>();
+  }
+  if (p->hazard == "Boulder") {
+    // A body that rolls: not batched with the still decorations.
+    go->SetStatic(false);
+    auto* body = go->AddComponent<engine::Rigidbody>();
+    body->SetMass(4);
+    auto* rumble = go->AddComponent<engine::AudioSource>();
+    rumble->clip = engine::AudioClip::Find("hell_rumble");
+    rumble->loop = true;
+    rumble->volume = 0;
+    auto* boulder = go->AddComponent<Boulder>();
+    boulder->rb = body;
+    boulder->audio = rumble;
+  } else if (p->hazard == "Cactus") {
+    visual->AddComponent<DamagePlayerCollider>();
   }
   made.props[std::string(name)] = go;
   return go;

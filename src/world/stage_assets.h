@@ -103,6 +103,9 @@ struct PropData {
   engine::Vector3 offset;  // of the visual above the object's origin
   std::string material;
   bool collider = true;
+  // What it does besides standing there: "" nothing, "Boulder" rolls (a body of its own), "Cactus"
+  // hurts the player who touches it.
+  std::string hazard;
 };
 
 // One kind of random map object: how many, how big, where it may stand and which templates.
@@ -216,6 +219,9 @@ class StageAssets {
   static engine::GameObject* RailTemplate(std::string_view name);
   // Materials are made on first request and kept until an engine reset.
   static engine::Material* FindMaterial(std::string_view name);
+  // The grass blade: three upright quads crossed at 60 degrees, 0.6 m wide and 0.5 m tall, standing
+  // on its origin (made on first request, kept until an engine reset).
+  static engine::Mesh* GrassQuads();
 
   // The generator's templates, built on first request (again after an engine reset).
   enum class Piece { FlatTile, SlopeTile, CeilingTile, Stairs, WallFlat, WallLeftUp, WallLeftDown, WallLeftCross };

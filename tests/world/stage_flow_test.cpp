@@ -35,6 +35,7 @@
 #include "world/procedural_tile_generation.h"
 #include "world/rsg_controller.h"
 #include "world/spawn_player_portal.h"
+#include "world/grass_chunk_manager.h"
 #include "world/stage_objects.h"
 #include "world/stage_services.h"
 #include "world/world_volumes.h"

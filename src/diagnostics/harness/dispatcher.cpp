@@ -36,6 +36,7 @@
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "ui/menus/character_menu.h"
+#include "world/grass_chunk_manager.h"
 #include "world/map_generation_controller.h"
 #include "world/stage_objects.h"
 

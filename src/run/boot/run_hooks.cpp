@@ -66,6 +66,8 @@
 #include "player/player_xp.h"
 #include "progression/challenges_tracker.h"
 #include "ui/menus/config_warning.h"
+#include "ui/menus/current_settings.h"
+#include "world/grass_chunk_manager.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/always_manager.h"
 #include "run/boot/audio_hooks.h"
@@ -312,6 +314,12 @@ void InstallPickups() {
 }
 
 void InstallSubsystemHooks() {
+  GrassChunkManager::savedGrassQuality = []() -> std::optional<int> {
+    SaveManager* saves = SaveManager::Instance;
+    if (!saves || !saves->config) return std::nullopt;
+    return saves->config->cfVideoSettings.grass_quality;
+  };
+  GrassChunkManager::settingUpdated = &CurrentSettings::A_SettingUpdated;
   Enemy::runPlayerOnHitItems = [](DamageContainer& dc) {
     if (ItemInventory* items = ItemInventory::PlayerItems()) items->PostDamage(dc);
   };
@@ -752,6 +760,8 @@ void RemoveRunHooks() {
   ItemEffects::makeCampfire = nullptr;
   ItemEffects::spawnOpenChest = nullptr;
   KillEnemyTrigger::tryUnlockAchievement = nullptr;
+  GrassChunkManager::savedGrassQuality = nullptr;
+  GrassChunkManager::settingUpdated = nullptr;
   ItemEffects::zapEffect = nullptr;
   ItemEffects::spawnGhost = nullptr;
   ItemEffects::magnetEffect = nullptr;
@@ -850,6 +860,8 @@ std::vector<std::string> MissingRunHooks() {
         "ItemEffects (plug, mirror, popup text)");
   check(static_cast<bool>(XpDamager::enemyHitEffect), "XpDamager::enemyHitEffect");
   check(static_cast<bool>(KillEnemyTrigger::tryUnlockAchievement), "KillEnemyTrigger::tryUnlockAchievement");
+  check(static_cast<bool>(GrassChunkManager::savedGrassQuality) && GrassChunkManager::settingUpdated,
+        "GrassChunkManager (saved grass quality, settings event)");
   check(RewardHooksInstalled(), "the reward windows' hooks");
   check(ChestHooksInstalled(), "the chests' hooks");
   check(RunSetupHooksInstalled(), "the run-setup windows' hooks");

@@ -39,6 +39,7 @@
 #include "items/passives/combat_passives.h"
 #include "items/item_projectile.h"
 #include "run/pools/pool_manager.h"
+#include "world/world_hazards.h"
 #include "ui/hud/chest_window_ui.h"
 #include "ui/hud/enemy_hp_bar.h"
 #include "engine/ui/ui.h"
@@ -466,6 +467,13 @@ engine::Status EffectTemplates::Load(const std::string& contentFolder) {
 bool EffectTemplates::loaded() { return Doc() != nullptr; }
 void EffectTemplates::Clear() { Doc().reset(); }
 
+engine::GameObject* EffectTemplates::BurstByName(std::string_view name) {
+  if (!Doc()) return nullptr;
+  const std::string key(name);
+  const Burst* b = FindBurst(key.c_str());
+  return b ? BurstTemplate(key, *b) : nullptr;
+}
+
 void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   hub.gameObject().AddComponent<LevelUpLabel>();
   if (!Doc()) return;
@@ -493,8 +501,30 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   if (const Burst* b = FindBurst("smoke")) hub.smokeHit = BurstTemplate("SmokeHit", *b);
   if (const Burst* b = FindBurst("storm")) {
     engine::GameObject* storm = BurstTemplate("DesertStorm", *b);
-    storm->GetComponent<engine::ParticleSystem>()->main.playOnAwake = false;
-    storm->AddComponent<DesertStorm>();
+    auto* particles = storm->GetComponent<engine::ParticleSystem>();
+    particles->main.playOnAwake = false;
+    auto* desert = storm->AddComponent<DesertStorm>();
+    desert->stormParticles.emplace_back(particles);
+    // The dust: a sphere around the player, seen from inside, that thickens with the storm.
+    engine::GameObject* dust = engine::GameObject::Create("StormDust", &storm->transform());
+    dust->transform().SetLocalScale(engine::Vector3(70, 30, 70));
+    dust->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere);
+    auto* dustRenderer = dust->AddComponent<engine::MeshRenderer>();
+    engine::Material* dustLook = engine::Material::Create("Quillrun/UnlitTransparent");
+    dustLook->SetName("StormDust");
+    dustLook->SetColor(engine::Color(1, 1, 1, 0));
+    dustLook->SetColor("_Color", engine::Color(1, 1, 1, 0));
+    dustRenderer->SetSharedMaterial(dustLook);
+    dustRenderer->SetEnabled(false);
+    desert->fogOfWarRenderer = dustRenderer;
+    if (engine::AudioClip* wind = engine::AudioClip::Find("desert_wind")) {
+      auto* loop = storm->AddComponent<engine::AudioSource>();
+      loop->clip = wind;
+      loop->loop = true;
+      loop->volume = 0.8f;
+      if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) loop->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+      desert->audio = loop;
+    }
     hub.desertStormFx = storm;
   }
 
@@ -611,7 +641,24 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     hub.campfire = fire;
   }
   hub.enemyHpBar = EnemyHpBar::SharedTemplate();
-  if (engine::GameObject* tornado = LookTemplate("tornado")) hub.tornado = tornado;
+  if (engine::GameObject* tornado = LookTemplate("tornado")) {
+    // The funnel stands on the body's point; the body rolls a ball over the ground, never turning.
+    if (engine::Transform* funnel = tornado->transform().Find("tornadoLook"))
+      funnel->SetLocalPosition(engine::Vector3(0, funnel->localScale().y * 0.5f, 0));
+    auto* body = tornado->AddComponent<engine::Rigidbody>();
+    body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+    body->SetIsKinematic(true);
+    tornado->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    auto* wind = tornado->AddComponent<engine::AudioSource>();
+    wind->clip = engine::AudioClip::Find("wind");
+    wind->loop = true;
+    wind->volume = 0.6f;
+    if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) wind->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+    auto* t = tornado->AddComponent<Tornado>();
+    t->rb = body;
+    t->audio = wind;
+    hub.tornado = tornado;
+  }
   if (engine::GameObject* card = LookTemplate("itemCard")) {
     card->AddComponent<ChestItem>();
     card->AddComponent<DestroyObject>()->time = 1.5f;

@@ -84,6 +84,19 @@ struct Made {
   engine::Handle<engine::Mesh> grassQuads;
 };
 
+// Process scope (see the header): content maps' copies, beside the loaded document.
+struct Copies {
+  std::map<std::string, MapParameters, std::less<>> mapParameters;
+  std::map<std::string, NoiseData, std::less<>> noise;
+  std::map<std::string, TerrainData, std::less<>> terrain;
+  std::map<std::string, std::vector<RandomMapObject>, std::less<>> randomObjects;
+  std::map<std::string, engine::Handle<engine::Material>, std::less<>> materials;
+};
+Copies& Added() {
+  static Copies copies;
+  return copies;
+}
+
 Made& Cache() {
   static Made made;
   static bool hooked = false;
@@ -753,6 +766,7 @@ Status StageAssets::Load(const std::string& contentFolder, const std::vector<std
 void StageAssets::Clear() {
   Doc().reset();
   Cache() = Made();
+  Added() = Copies();
 }
 
 template <class M>
@@ -761,12 +775,88 @@ static auto FindIn(const M& map, std::string_view name) -> const typename M::map
   return it == map.end() ? nullptr : &it->second;
 }
 
-const MapParameters* StageAssets::FindMapParameters(std::string_view name) {
-  return Data() ? FindIn(Data()->mapParameters, name) : nullptr;
+// A loaded record of that name, else an added copy.
+template <class M>
+static auto FindLoadedOrAdded(const M StageAssets::Document::*loaded, const M& added, std::string_view name)
+    -> const typename M::mapped_type* {
+  if (const StageAssets::Document* doc = Doc().get())
+    if (auto* found = FindIn(doc->*loaded, name)) return found;
+  return FindIn(added, name);
 }
-const NoiseData* StageAssets::FindNoise(std::string_view name) { return Data() ? FindIn(Data()->noise, name) : nullptr; }
+
+const MapParameters* StageAssets::FindMapParameters(std::string_view name) {
+  return FindLoadedOrAdded(&Document::mapParameters, Added().mapParameters, name);
+}
+const NoiseData* StageAssets::FindNoise(std::string_view name) {
+  return FindLoadedOrAdded(&Document::noise, Added().noise, name);
+}
 const TerrainData* StageAssets::FindTerrain(std::string_view name) {
-  return Data() ? FindIn(Data()->terrain, name) : nullptr;
+  return FindLoadedOrAdded(&Document::terrain, Added().terrain, name);
+}
+
+namespace {
+bool Taken(std::string_view name, bool loaded, bool added) {
+  return name.empty() || loaded || added;
+}
+}  // namespace
+
+Status StageAssets::AddMapParameters(const MapParameters& parameters) {
+  if (Taken(parameters.name, FindMapParameters(parameters.name), false))
+    return Status::Fail("map parameters name taken: " + parameters.name);
+  Added().mapParameters.emplace(parameters.name, parameters);
+  return Status::Ok();
+}
+Status StageAssets::AddNoise(const NoiseData& noise) {
+  if (Taken(noise.name, FindNoise(noise.name), false)) return Status::Fail("noise name taken: " + noise.name);
+  Added().noise.emplace(noise.name, noise);
+  return Status::Ok();
+}
+Status StageAssets::AddTerrain(const TerrainData& terrain) {
+  if (Taken(terrain.name, FindTerrain(terrain.name), false))
+    return Status::Fail("terrain name taken: " + terrain.name);
+  Added().terrain.emplace(terrain.name, terrain);
+  return Status::Ok();
+}
+Status StageAssets::AddRandomObjects(const std::string& name, std::vector<RandomMapObject> objects) {
+  if (Taken(name, FindRandomObjects(name), false)) return Status::Fail("random objects name taken: " + name);
+  Added().randomObjects.emplace(name, std::move(objects));
+  return Status::Ok();
+}
+Status StageAssets::AddMaterial(const std::string& name, engine::Material* material) {
+  const bool loaded = Data() && FindIn(Data()->materials, name);
+  auto it = Added().materials.find(name);
+  if (!material || Taken(name, loaded, it != Added().materials.end() && it->second.get()))
+    return Status::Fail("material name taken: " + name);
+  Added().materials[name] = material;
+  return Status::Ok();
+}
+void StageAssets::RemoveCopy(Copy kind, std::string_view name) {
+  Copies& c = Added();
+  auto erase = [name](auto& map) {
+    if (auto it = map.find(name); it != map.end()) map.erase(it);
+  };
+  switch (kind) {
+    case Copy::MapParameters:
+      erase(c.mapParameters);
+      break;
+    case Copy::Noise:
+      erase(c.noise);
+      break;
+    case Copy::Terrain:
+      erase(c.terrain);
+      break;
+    case Copy::RandomObjects:
+      erase(c.randomObjects);
+      break;
+    case Copy::Material:
+      erase(c.materials);
+      break;
+  }
+}
+int StageAssets::CopyCount() {
+  const Copies& c = Added();
+  return static_cast<int>(c.mapParameters.size() + c.noise.size() + c.terrain.size() +
+                          c.randomObjects.size() + c.materials.size());
 }
 const StageTilePrefabs* StageAssets::FindTilePrefabs(std::string_view stageName) {
   return Data() ? FindIn(Data()->tilePrefabs, stageName) : nullptr;
@@ -774,7 +864,7 @@ const StageTilePrefabs* StageAssets::FindTilePrefabs(std::string_view stageName)
 const CryptData* StageAssets::Crypt() { return Data() && Data()->crypt ? &*Data()->crypt : nullptr; }
 const PropData* StageAssets::FindProp(std::string_view name) { return Data() ? FindIn(Data()->props, name) : nullptr; }
 const std::vector<RandomMapObject>* StageAssets::FindRandomObjects(std::string_view name) {
-  return Data() ? FindIn(Data()->randomObjects, name) : nullptr;
+  return FindLoadedOrAdded(&Document::randomObjects, Added().randomObjects, name);
 }
 const RailTemplateData* StageAssets::FindRail(std::string_view name) {
   return Data() ? FindIn(Data()->rails, name) : nullptr;
@@ -803,6 +893,7 @@ const std::string& RandomMapObject::Name() const {
 }
 
 engine::Material* StageAssets::FindMaterial(std::string_view name) {
+  if (auto it = Added().materials.find(name); it != Added().materials.end()) return it->second.get();
   Made& made = Cache();
   if (auto it = made.materials.find(name); it != made.materials.end() && it->second.get()) return it->second.get();
   const MaterialData* data = Data() ? FindIn(Data()->materials, name) : nullptr;

@@ -231,6 +231,19 @@ class StageAssets {
   // A plain marker template (boss spawners, portals, crypt pieces) with a coloured primitive.
   static engine::GameObject* MarkerTemplate(std::string_view name, engine::Color color, engine::Vector3 size);
 
+  // Content maps' named copies of the records above. A copy is added under a name of its own (a
+  // name already taken, loaded or added, is refused) and is found by the Find calls like loaded
+  // data; its map removes it again when the map's package fails. Process scope: copies live as
+  // long as their map, until Clear. A material copy stays its caller's to destroy.
+  enum class Copy { MapParameters, Noise, Terrain, RandomObjects, Material };
+  static engine::Status AddMapParameters(const MapParameters& parameters);  // under parameters.name
+  static engine::Status AddNoise(const NoiseData& noise);                   // under noise.name
+  static engine::Status AddTerrain(const TerrainData& terrain);             // under terrain.name
+  static engine::Status AddRandomObjects(const std::string& name, std::vector<RandomMapObject> objects);
+  static engine::Status AddMaterial(const std::string& name, engine::Material* material);
+  static void RemoveCopy(Copy kind, std::string_view name);
+  static int CopyCount();
+
   // Test hook: back to nothing loaded.
   static void Clear();
 

@@ -52,11 +52,14 @@ void AlwaysManager::Awake() {
   // Subscribers of the data announcement (the content-package loader) run inside this call, so
   // package content exists before any save is read.
   if (dataManager) {
-    engine::Status loaded = dataManager->Load(contentDir);
+    engine::Status loaded = dataManager->LoadContent(contentDir);
+    // The stage generator's data is checked against the maps just read, and is there before the
+    // announcement: content maps are copied from the built-in maps' stage data inside it.
+    if (loaded)
+      if (engine::Status stages = StageAssets::Load(contentDir, dataManager->maps); !stages)
+        engine::Log::Error("Stage data failed to load: {0}", stages.message());
+    if (loaded) loaded = dataManager->Load();
     if (!loaded) engine::Log::Error("Game data failed to load: {0}", loaded.message());
-    // The stage generator's data is checked against the maps just loaded.
-    else if (engine::Status stages = StageAssets::Load(contentDir, dataManager->maps); !stages)
-      engine::Log::Error("Stage data failed to load: {0}", stages.message());
     if (loaded)
       if (engine::Status challenges = ChallengeContent::Load(contentDir, *dataManager); !challenges)
         engine::Log::Error("Challenges failed to load: {0}", challenges.message());

@@ -46,6 +46,7 @@
 #include "items/item_player.h"
 #include "items/passives/passive_ability.h"
 #include "mods/lua/android_lua_mods.h"
+#include "mods/lua/vantrelo_lua_weapon_session.h"
 #include "mods/vantrelo_level_passive.h"
 #include "mods/vantrelo_map_lua_hooks.h"
 #include "mods/vantrelo_stacking_item.h"
@@ -654,6 +655,9 @@ void InstallItemPlayer() {
 }
 
 void InstallFactories() {
+  WeaponBase::createSession = [](const std::shared_ptr<WeaponData>& data) {
+    return VantreloLuaWeaponSession::For(data);
+  };
   DataServices::createItem = [](const ItemData& item) -> std::shared_ptr<ItemBase> {
     try {
       return ItemFactory::CreateItem(item.eItem, nullptr);
@@ -738,6 +742,7 @@ void RemoveRunHooks() {
   EnemySpecialAttackPrefab::takeAttackEffect = nullptr;
   EnemyAttackEffectPrefab::returnAttackEffect = nullptr;
   ItemFactory::createContentPackageItem = nullptr;
+  WeaponBase::createSession = nullptr;
   ItemPlayer::Reset();
   PassiveAbilityFactory::createContentPackagePassive = nullptr;
   EffectTriggers::pickupKind = nullptr;
@@ -815,6 +820,7 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(StagePools::findCurrent), "StagePools::findCurrent");
   check(static_cast<bool>(AttackHit::playSfx), "AttackHit::playSfx");
   check(static_cast<bool>(ItemFactory::createContentPackageItem), "ItemFactory::createContentPackageItem");
+  check(static_cast<bool>(WeaponBase::createSession), "WeaponBase::createSession");
   check(static_cast<bool>(EffectTriggers::pickupKind), "EffectTriggers::pickupKind");
   check(static_cast<bool>(PickupServices::playerTransform) && static_cast<bool>(PickupServices::changeGold) &&
             static_cast<bool>(PickupServices::itemAmount),

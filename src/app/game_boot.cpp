@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "app/state_hash.h"
 #include "fx/audio/audio_random.h"
@@ -214,6 +215,13 @@ int RunGame(const GameBootOptions& options) {
     }
     engine::Engine::RunFrame(dt);
     ++frame;
+    // The frame-rate cap: the next frame starts no sooner than its share of a second after this
+    // one started (runs on the fixed --dt clock go as fast as they can).
+    if (windowed && !options.fixedDt) {
+      const double wait = engine::FrameCapWait(std::chrono::duration<double>(Clock::now() - last).count(),
+                                               engine::QualitySettings::targetFrameRate);
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
   }
 
   engine::Log::Info("quillrun stopped after {0} frames", frame);

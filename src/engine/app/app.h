@@ -110,6 +110,12 @@ std::string ResolveContentDir(const AppOptions& options, std::string_view source
 // Calling it again changes nothing.
 void InstallPlatformLoopHooks();
 
+// The window loop's frame cap: how long to wait after a frame that took `frameSeconds` (from its
+// start to now) so that frames start no more often than `targetFrameRate` a second; 0 for no cap
+// (0 or less), a frame that already took its share, or a value that is not a number. The cap holds
+// with vSync on too: it only ever waits longer than the display would.
+double FrameCapWait(double frameSeconds, int targetFrameRate);
+
 // Makes Application::OpenURL hand addresses to the desktop's opener (SDL_OpenURL: the address is
 // one argument of the system's opener program, never a shell line). Windowed runs install it;
 // headless runs only record the addresses.

@@ -33,6 +33,7 @@
 #include "fx/warning_looks.h"
 #include "fx/shrine_spawn_animation.h"
 #include "interactables/interactable_desert_grave.h"
+#include "progression/saves/save_manager.h"
 #include "enemies/kill_enemy_trigger.h"
 #include "fx/item_pulse_effects.h"
 #include "items/campfire.h"
@@ -41,6 +42,7 @@
 #include "run/pools/pool_manager.h"
 #include "world/world_hazards.h"
 #include "ui/hud/chest_window_ui.h"
+#include "ui/menus/current_settings.h"
 #include "ui/hud/enemy_hp_bar.h"
 #include "engine/ui/ui.h"
 #include "ui/hud/item_transfer_icons.h"
@@ -578,16 +580,24 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
 
   // Warnings: a ground disc that fills, a bar that runs along the line.
   // The warnings scale their filler to the warned size; the looks below it keep their own flat
-  // scale within it.
+  // scale within it. Every warning draws with one material, whose colour the warning-colour setting
+  // chooses: the applier gets it and paints it with the stored choice at once.
+  engine::Material* warningMaterial = engine::Material::Create("Quillrun/Warning");
+  warningMaterial->SetName("warningMaterial");
+  if (CurrentSettings* settings = CurrentSettings::Instance.get()) {
+    settings->warningMaterial = warningMaterial;
+    SaveManager* saves = SaveManager::Instance;
+    settings->UpdateWarningColor(saves && saves->config ? saves->config->cfVisualsSettings.warning_color : 0);
+  }
   if (const Look* fill = FindLook("sphereWarningFill"), *ring = FindLook("sphereWarning"); fill && ring) {
     engine::GameObject* sphere = engine::GameObject::CreateTemplate("sphereWarning");
     auto* warning = sphere->AddComponent<CircleWarning>();
     auto* look = sphere->AddComponent<WarningRing>();
     look->warning = warning;
-    look->ring = &Primitive(&sphere->transform(), "Ring", *ring)->transform();
+    look->ring = &Primitive(&sphere->transform(), "Ring", *ring, warningMaterial)->transform();
     look->thickness = ring->scale[1];
     engine::GameObject* filler = engine::GameObject::Create("Filler", &sphere->transform());
-    Primitive(&filler->transform(), "Disc", *fill);
+    Primitive(&filler->transform(), "Disc", *fill, warningMaterial);
     warning->filler = &filler->transform();
     pools.warningSphere = sphere;
   }
@@ -595,7 +605,7 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     engine::GameObject* tube = engine::GameObject::CreateTemplate("tubeWarning");
     auto* warning = tube->AddComponent<TubeWarning>();
     engine::GameObject* filler = engine::GameObject::Create("Filler", &tube->transform());
-    Primitive(&filler->transform(), "Bar", *look);
+    Primitive(&filler->transform(), "Bar", *look, warningMaterial);
     warning->filler = &filler->transform();
     if (const Burst* b = FindBurst("tubeSparks")) {
       engine::GameObject* sparks = engine::GameObject::Create("TubeParticles", &tube->transform());

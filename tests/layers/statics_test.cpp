@@ -145,22 +145,41 @@ bool StartsStatic(const std::string& member) {
   return std::regex_search(member, kStatic);
 }
 
-// The name a static member statement declares when it is mutable data; empty otherwise.
-std::string MutableStaticName(const std::string& member) {
+// The names a static member statement declares when it is mutable data; none otherwise.
+std::vector<std::string> MutableStaticNames(const std::string& member) {
   static const std::regex kWord(R"(\b(constexpr|consteval|const|static_assert)\b)");
   if (!StartsStatic(member)) return {};
   std::string t = WithoutTemplateArguments(member);
-  std::string declarator = t.substr(0, t.find_first_of("={"));
   std::smatch m;
-  if (std::regex_search(declarator, m, kWord)) return {};  // a constant
-  static const std::regex kFunctionPointer(R"(\(\s*\*\s*(\w+)\s*\))");
-  if (std::regex_search(declarator, m, kFunctionPointer)) return m[1];
-  if (declarator.find('(') != std::string::npos) return {};  // a function
-  if (declarator.find('&') != std::string::npos) return {};  // a reference names another value
-  declarator = declarator.substr(0, declarator.find('['));
+  std::string head = t.substr(0, t.find_first_of("={,"));
+  if (std::regex_search(head, m, kWord)) return {};  // a constant
+  // The declarators, split at the commas outside brackets: `static inline int a = 0, b = 0;`.
+  std::vector<std::string> parts(1);
+  int depth = 0;
+  for (char c : t) {
+    depth += (c == '(' || c == '{' || c == '[') ? 1 : (c == ')' || c == '}' || c == ']') ? -1 : 0;
+    if (c == ',' && depth == 0)
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  std::vector<std::string> names;
+  static const std::regex kFunctionPointer(R"(^\(\s*\*\s*(\w+)\s*\))");
   static const std::regex kLastName(R"((\w+)\s*$)");
-  if (std::regex_search(declarator, m, kLastName)) return m[1];
-  return {};
+  for (const std::string& part : parts) {
+    std::string declarator = part.substr(0, part.find_first_of("={"));
+    std::size_t paren = declarator.find('(');
+    if (paren != std::string::npos) {
+      std::string from = declarator.substr(paren);
+      // `void (*hook)(int)` is data; `void Set(int (*source)())` is a function.
+      if (std::regex_search(from, m, kFunctionPointer)) names.push_back(m[1]);
+      continue;
+    }
+    if (declarator.find('&') != std::string::npos) continue;  // a reference names another value
+    declarator = declarator.substr(0, declarator.find('['));
+    if (std::regex_search(declarator, m, kLastName)) names.push_back(m[1]);
+  }
+  return names;
 }
 
 // Every mutable static data member of the file's class bodies that no QR_SCOPE in the same body
@@ -185,13 +204,13 @@ std::vector<StaticMember> UnscopedStatics(const std::string& file, const std::st
       std::smatch m;
       if (std::regex_search(member, m, kScope)) {
         f.registered.insert(m[1]);
-      } else if (std::string name = MutableStaticName(member); !name.empty()) {
+      } else {
         // The line of the member itself, past any access specifier before it.
         std::size_t at = f.statement.find(member);
         int line = f.statementLine +
                    static_cast<int>(std::count(f.statement.begin(),
                                                f.statement.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-        f.declared.emplace_back(name, line);
+        for (const std::string& name : MutableStaticNames(member)) f.declared.emplace_back(name, line);
       }
     }
     f.statement.clear();
@@ -245,8 +264,8 @@ std::vector<StaticMember> UnscopedStatics(const std::string& file, const std::st
       top.statement += c;
     }
   }
-  std::sort(out.begin(), out.end(),
-            [](const StaticMember& a, const StaticMember& b) { return a.line < b.line; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const StaticMember& a, const StaticMember& b) { return a.line < b.line; });
   return out;
 }
 
@@ -340,11 +359,11 @@ struct alignas(16) Pool : Base<T, (N > 1)> {
   static inline std::map<std::string, std::vector<int>> cache{{"a", {1, 2}}};
   static inline engine::Event<Pool*, int> A_Changed;
   static int Count() { static int calls = 0; return ++calls; }
-  static std::vector<int> Make(int n);
+  static void SetSource(int64_t (*source)());
   static_assert(N > 0);
   Pool() : size{1}, other{2} {}
   int size;
-  int other;
+  static inline bool skips = false, refreshes{}, banishes = true;
   enum class Kind { A, B };
  private:
   static inline std::array<int, 3> slots[2] = {};
@@ -359,7 +378,8 @@ struct alignas(16) Pool : Base<T, (N > 1)> {
 }  // namespace game
 )src";
   EXPECT_EQ(Names(UnscopedStatics("x.h", fixture)),
-            (std::vector<std::string>{"13 rawHook", "14 cache", "24 slots", "28 wrongBody"}));
+            (std::vector<std::string>{"13 rawHook", "14 cache", "21 skips", "21 refreshes", "21 banishes",
+                                      "24 slots", "28 wrongBody"}));
 }
 
 // ---- The tree ----------------------------------------------------------------------------------

@@ -22,8 +22,11 @@
 //
 // Refused: a second registration of the same value (an error naming both), and a reset asked for
 // while a reset runs (logged once per outer reset).
+#include <algorithm>
 #include <concepts>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -71,7 +74,12 @@ ScopeEntry MakeScopeEntry(Scope scope, T& value, std::string name) {
   e.scope = scope;
   e.address = &value;
   e.name = std::move(name);
-  if constexpr (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
+  if constexpr (std::is_array_v<T>) {
+    static_assert(std::rank_v<T> == 1, "a scoped array has one dimension");
+    auto initial = std::make_shared<std::remove_cv_t<T>>();
+    std::copy(std::begin(value), std::end(value), std::begin(*initial));
+    e.reset = [&value, initial] { std::copy(std::begin(*initial), std::end(*initial), std::begin(value)); };
+  } else if constexpr (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
     e.reset = [&value, initial = value] { value = initial; };
   } else if constexpr (requires { value.Clear(); }) {
     // Events and other non-copyable holders start empty.

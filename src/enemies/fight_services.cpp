@@ -3,7 +3,7 @@
 bool FightServices::IsInstalled() {
   return playerHealth && playerStatusEffects && playerDied && heldWeapons && toggleWeapon && wrenchAmount &&
          takeItem && giveItem && scorePopup && playStageMusic && setPlayerCameraActive && rayToGround &&
-         damageMultiplierAddition && lastGroundedPosition && teleportPlayerBackToBounds;
+         damageMultiplierAddition;
 }
 
 void FightServices::Reset() {
@@ -20,6 +20,4 @@ void FightServices::Reset() {
   setPlayerCameraActive = nullptr;
   rayToGround = nullptr;
   damageMultiplierAddition = nullptr;
-  lastGroundedPosition = nullptr;
-  teleportPlayerBackToBounds = nullptr;
 }

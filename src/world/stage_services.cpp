@@ -25,11 +25,6 @@ void StageServices::Reset() {
   pauseInventory = nullptr;
   forceMovingAnimation = nullptr;
   setSpawnDirection = nullptr;
-  playerFeet = nullptr;
-  playerVelocity = nullptr;
-  playerHealth = nullptr;
-  touchingTornado = nullptr;
-  effectTemplate = nullptr;
   startPortalCamera = nullptr;
   stopPortalCamera = nullptr;
   focusPlayer = nullptr;

@@ -31,12 +31,11 @@ void AndroidNativeTriggerSampler::Update() {
     lastEventSystem = {};
     return;
   }
-  // The override goes on once the module exists, and again whenever something cleared it.
+  if (lastEventSystem.get() == &es->gameObject()) return;
+  lastEventSystem = &es->gameObject();
   engine::StandaloneInputModule* module = es->inputModule();
   if (!module) return;
-  if (lastEventSystem.get() == &es->gameObject() && module->inputOverride.get()) return;
   AndroidUiInputOverride* o = es->GetComponent<AndroidUiInputOverride>();
   if (!o) o = es->gameObject().AddComponent<AndroidUiInputOverride>();
-  lastEventSystem = &es->gameObject();
   module->inputOverride = o;
 }

@@ -138,11 +138,7 @@ void LanguageButtonMenu::OnLocaleChanged(const engine::Locale& locale) {
 }
 
 void LanguageButtonMenu::DelayedRefresh() {
-  if (TextSizer* sizer = textSizer.get()) {
-    sizer->Refresh();
-    sizer->Recalculate();
-  }
-  if (ButtonTextWrapper* wrapper = buttonTextWrapper.get()) wrapper->Refresh();
+  if (auto* r = GetComponent<engine::RectTransform>()) engine::LayoutRebuilder::MarkLayoutForRebuild(r);
 }
 
 void LanguageSettingButton::Awake() {

@@ -64,6 +64,7 @@ enum class Sees {
   Falls,         // `measure` fell to at most its first frame's value x `factor`
   Above,         // `measure` rose above `factor`
   PlayerHits,    // a hit on the player whose source is `what`
+  CritHeals,     // a heal of the player while a crit on a stage enemy is answered
 };
 
 struct ItemRow {
@@ -186,6 +187,8 @@ const ItemRow kRows[] = {
     {"Feathers:3", Sees::Above, "speed", 79, false, nullptr, &SpeedOverMaximum, 1.15f, nullptr, kRunAndJump},
     {"Scarf", Sees::Grows, "DamageMultiplier", 80, false, nullptr, [] { return PlayerStatOf(EStat::DamageMultiplier); },
      1.4f, nullptr, kRunAndJump},
+    // Four copies heal a whole point on every crit; the aura crits often enough.
+    {"DemonBlade:4", Sees::CritHeals, "", 81, true, "Aura", nullptr, 1, &KeepShortOfFull, nullptr, 300},
 };
 
 struct ItemTotals {
@@ -271,15 +274,25 @@ class ItemArenaFixture : public ::testing::Test {
       }));
     };
     const auto spawned = Enemy::A_EnemySpawned.AddLambda(watch);
+    // Whether the hit being answered is a crit: set before the run's items hear the hit (this
+    // listener comes first), cleared after them by the one below.
+    bool inCrit = false;
+    const auto critStart = Enemy::A_Damage.AddLambda([&](Enemy*, DamageContainer& dc) { inCrit = dc.crit; });
+    const auto healed = ItemPlayer::A_Heal.AddLambda([&](PlayerHealth*, float amount, bool) {
+      if (row.sees == Sees::CritHeals && inCrit && amount > 0) ++totals.seen;
+    });
     const double dt = Boot(row.items, row.seed, row.weapons, row.inputScript);
     if (dt <= 0) {
       Enemy::A_EnemySpawned.RemoveToken(spawned);
+      Enemy::A_Damage.RemoveToken(critStart);
+      ItemPlayer::A_Heal.RemoveToken(healed);
       return totals;
     }
     if (EnemyManager* manager = EnemyManager::Instance.get())
       for (const auto& [id, handle] : manager->enemies) watch(handle.get());
     const std::string what = row.what;
     const auto damaged = Enemy::A_Damage.AddLambda([&](Enemy*, DamageContainer& dc) {
+      inCrit = false;
       totals.allDamage += dc.damage;
       if (IsWeaponSource(dc.damageSource)) ++totals.weaponHits;
       const bool counts = (row.sees == Sees::HitsOfSource && dc.damageSource == what) ||
@@ -320,6 +333,8 @@ class ItemArenaFixture : public ::testing::Test {
     PlayerHealth::A_TakeDamage.RemoveToken(playerHit);
     PlayerHealth::A_CheckStopDamage.RemoveToken(stop);
     Enemy::A_Damage.RemoveToken(damaged);
+    Enemy::A_Damage.RemoveToken(critStart);
+    ItemPlayer::A_Heal.RemoveToken(healed);
     Enemy::A_EnemySpawned.RemoveToken(spawned);
     for (const auto& [handle, token] : watched)
       if (Enemy* e = handle.get()) e->A_DebuffAdded.RemoveToken(token);

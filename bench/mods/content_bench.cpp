@@ -1,7 +1,10 @@
 // Content package costs:
 //   build/<dir>/bench/bench_mods_content_bench
-// - the loader's pass at boot over 16 enabled item packages whose read files (script and icon)
-//   total 64 MiB, and the same with 60 more declared files per package that no rule reads;
+// - the loader's pass at boot over 16 enabled item packages whose read files (script and a
+//   picture of noise, decoded) total about 64 MiB, and the same with 60 more declared files per
+//   package that no rule reads;
+// - a three-stage map build over the shipped Forest, with ground and wall textures, and its
+//   disposal (under 5 ms);
 // - installing a 64 MiB archive ("rss_growth_kib": how much the process's peak memory grew over
 //   the first install, which should stay near the 64 KiB copy buffer and the manifest).
 #include <benchmark/benchmark.h>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/data/data_manager.h"
 #include "engine/crypto/crypto.h"
@@ -19,7 +23,11 @@
 #include "engine/text/text.h"
 #include "mods/content/android_content_mods.h"
 #include "mods/content/vantrelo_content_archive.h"
+#include "engine/render/render.h"
+#include "mods/content/vantrelo_map_builds.h"
+#include "support/image_writer.h"
 #include "support/zip_writer.h"
+#include "world/stage_assets.h"
 
 namespace {
 
@@ -27,7 +35,7 @@ namespace fs = std::filesystem;
 
 constexpr int kPackages = 16;
 constexpr std::size_t kScript = 64;
-constexpr std::size_t kIcon = 4 * 1024 * 1024 - kScript;  // 4 MiB read per package
+constexpr int kIconSide = 1000;  // RGBA noise: about 4 MB of PNG per package, under the 4 MiB limit
 
 std::string Decl(const std::string& path, const std::string& bytes) {
   return engine::Format(R"({{"path": "{0}", "size": {1}, "sha256": "{2}"}})", path, bytes.size(),
@@ -45,7 +53,13 @@ std::string MakeDataFolder(int unread) {
   auto prefs = engine::SharedPreferences::Open("quillrun_mod_state");
   std::string script = "function tick(args) return 1 end\n";
   script.resize(kScript, '-');
-  const std::string icon(kIcon, 'i');
+  std::vector<uint8_t> noise(static_cast<std::size_t>(kIconSide) * kIconSide * 4);
+  uint32_t x = 12345;
+  for (auto& b : noise) {
+    x = x * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(x >> 24);
+  }
+  const std::string icon = testsupport::PngBytes(kIconSide, kIconSide, noise);
   for (int p = 0; p < kPackages; ++p) {
     const std::string id = engine::Format("pack{0}", p);
     const std::string dir = folders.files + "/Mods/" + id;
@@ -83,6 +97,34 @@ void BM_LoaderPass(benchmark::State& state) {
   fs::remove_all(root);
 }
 BENCHMARK(BM_LoaderPass)->Arg(0)->Arg(60)->Unit(benchmark::kMillisecond);
+
+void BM_ForestMapBuild(benchmark::State& state) {
+  const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+  (void)engine::Shader::LoadDirectory(content + "/shaders");
+  DataManager data;
+  if (!data.LoadContent(content) || !StageAssets::Load(content, data.maps) || !data.Load()) {
+    state.SkipWithError("the shipped data did not load");
+    return;
+  }
+  engine::Texture2D* ground = *engine::Texture2D::Create(64, 64, engine::TextureFormat::RGBA32, true);
+  engine::Texture2D* wall = *engine::Texture2D::Create(64, 64, engine::TextureFormat::RGBA32, true);
+  VantreloProceduralMapRecipe recipe;
+  recipe.name = "Grove";
+  recipe.description = "A quiet grove.";
+  recipe.tileGridSize = 10;
+  recipe.volatility = 1;
+  recipe.stageDuration = 900;
+  const std::shared_ptr<MapData> forest = data.GetMap(EMap::Forest);
+  for (auto _ : state) {
+    auto build = VantreloProceduralMapBuild::Create(forest.get(), &recipe, "grove/icon.png", ground, wall);
+    benchmark::DoNotOptimize(build->Map.get());
+    build->Dispose();
+  }
+  engine::DestroyAsset(ground);
+  engine::DestroyAsset(wall);
+  StageAssets::Clear();
+}
+BENCHMARK(BM_ForestMapBuild)->Unit(benchmark::kMicrosecond);
 
 long PeakKib() {
   rusage usage{};

@@ -59,6 +59,36 @@ void BM_SessionEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionEvent);
 
+// One content weapon firing's script call, as the session makes it (an enemy kind's name fits the
+// string's own buffer, so the game side allocates nothing).
+void BM_WeaponAttackCall(benchmark::State& state) {
+  UseLibrary();
+  auto session = QuillrunLuaSession::Create(
+      "function attack(a) if a.boss then return 2 end return 1 + a.level * 0.1 end");
+  if (!session) {
+    state.SkipWithError(session.message().c_str());
+    return;
+  }
+  LuaWeaponAttackArgs args;
+  double value = 0;
+  long allocations = 0;
+  for (auto _ : state) {
+    testsupport::g_allocations = 0;
+    testsupport::g_counting = true;
+    args.level = 3;
+    args.enemy = "Skeleton";
+    args.hp = 120;
+    args.distance = 7.5;
+    LuaCall call = session->WeaponAttack(args, value);
+    testsupport::g_counting = false;
+    allocations += testsupport::g_allocations;
+    benchmark::DoNotOptimize(call.status);
+  }
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WeaponAttackCall);
+
 // A data folder holding 20 api 2 mods of 8 hooks, and a run inventory to apply them to.
 class SpawnWorld {
  public:

@@ -1,19 +1,47 @@
 @shader GrassBatched
-// Grass drawn from a compute-filled blade buffer. This renderer has no compute stage, so the
-// shader loads but reports itself unsupported and the grass takes its no-grass path.
+// Grass blades merged into batch meshes: lit like the ground, bending in the wind by their height
+// (the second uv set holds each vertex's height in the blade), thinning out toward the edge of the
+// kept chunks around the player.
 @property _Color Color 0.4 0.7 0.3 1
 @property _MainTex Texture white
 @property _PlayerPos Vector 0 0 0 0
 @property _RenderDistance Float 48
 @property _WindStrength Float 0.2
 @property _GrassDebug Float 0
-@requires compute
 @cull off
 @vertex
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out float v_Height;
 void main() {
   QR_SETUP_INSTANCE();
-  gl_Position = qr_ViewProj * (QR_MODEL * vec4(qr_Vertex, 1.0));
+  vec4 world = QR_MODEL * vec4(qr_Vertex, 1.0);
+  float h = qr_UV1.x;
+  float phase = world.x * 0.35 + world.z * 0.27;
+  world.x += sin(qr_Time * 1.7 + phase) * _WindStrength * h;
+  world.z += cos(qr_Time * 1.3 + phase) * _WindStrength * 0.5 * h;
+  v_WorldPos = world.xyz;
+  v_Normal = vec3(0.0, 1.0, 0.0);
+  v_UV = qr_UV0 * _MainTex_ST.xy + _MainTex_ST.zw;
+  v_Height = h;
+  gl_Position = qr_ViewProj * world;
 }
 @fragment
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+in float v_Height;
 out vec4 qr_FragColor;
-void main() { qr_FragColor = _GrassDebug > 0.5 ? vec4(1.0, 0.0, 1.0, 1.0) : _Color; }
+void main() {
+  if (_GrassDebug > 0.5) {
+    qr_FragColor = vec4(1.0, 0.0, 1.0, 1.0);
+    return;
+  }
+  float d = length(v_WorldPos.xz - _PlayerPos.xz);
+  if (d > _RenderDistance) discard;
+  vec4 albedo = texture(_MainTex, v_UV) * _Color;
+  vec3 base = albedo.rgb * mix(0.55, 1.15, clamp(v_Height * 2.0, 0.0, 1.0));
+  vec3 c = QR_Lighting(v_WorldPos, v_Normal, base);
+  qr_FragColor = vec4(QR_ApplyFog(c, v_WorldPos), 1.0);
+}

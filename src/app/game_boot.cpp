@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "app/state_hash.h"
 #include "fx/audio/audio_random.h"
@@ -15,9 +16,11 @@
 #include "engine/random/random.h"
 #include "run/boot/always_manager.h"
 #include "run/boot/boot_scene.h"
+#include "run/boot/platform_startup.h"
 #include "run/run/map_controller.h"
 #include "core/data/data_manager.h"
 #include "diagnostics/harness/stage_harness.h"
+#include "diagnostics/standalone/startup_probes.h"
 #include "run/run/default_run.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -54,6 +57,9 @@ GameBootOptions BootOptionsFrom(const engine::AppOptions& options, std::string c
   boot.fixedDt = options.fixedDt;
   boot.stateHash = options.stateHash;
   boot.inputScript = options.inputScript;
+  if (options.safeArea)
+    boot.safeArea = engine::Rect(static_cast<float>(options.safeArea->x), static_cast<float>(options.safeArea->y),
+                                 static_cast<float>(options.safeArea->width), static_cast<float>(options.safeArea->height));
   if (options.testRun) {
     boot.testRun = true;
     boot.testMap = options.testRun->map;
@@ -88,6 +94,7 @@ int BootGame(const GameBootOptions& options) {
   if (!options.headless && !windowed)
     std::fprintf(stderr, "quillrun: no window could be opened; running headless.\n");
   engine::RenderSystem::InstallLoopHooks();
+  engine::Screen::SetSafeAreaOverride(options.safeArea);
   engine::Input::InstallLoopHook();
   // Sound: OpenAL with a window, the null device headless (and whenever no output opens).
   engine::AudioSystem::Initialize(windowed ? engine::AudioBackend::OpenAL : engine::AudioBackend::Null);
@@ -129,7 +136,10 @@ int BootGame(const GameBootOptions& options) {
   TextServices::Install(options.contentDir);
   // The launch switches of every stage scene and the probes they start.
   StageProbeHarness::Install();
+  // The start-up probes, installed after the first scene by their own launch switches.
+  StartupProbes::Install();
 
+  RegisterPlatformStartupHooks();
   RegisterBootScene(options.contentDir);
   if (engine::Status booted = engine::Engine::Boot(kBootScene); !booted) {
     std::fprintf(stderr, "quillrun: %s\n", booted.message().c_str());
@@ -205,6 +215,13 @@ int RunGame(const GameBootOptions& options) {
     }
     engine::Engine::RunFrame(dt);
     ++frame;
+    // The frame-rate cap: the next frame starts no sooner than its share of a second after this
+    // one started (runs on the fixed --dt clock go as fast as they can).
+    if (windowed && !options.fixedDt) {
+      const double wait = engine::FrameCapWait(std::chrono::duration<double>(Clock::now() - last).count(),
+                                               engine::QualitySettings::targetFrameRate);
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
   }
 
   engine::Log::Info("quillrun stopped after {0} frames", frame);

@@ -2,6 +2,7 @@
 // Boots the game and runs its frame loop. main() parses the command line and puts the platform
 // options into effect; this wires the backends, registers the boot scene holding the root object,
 // starts the default run and drives frames until the run is asked to end.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,9 @@ struct GameBootOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // --safe-area: the part of the screen free of notches and bars, in pixels from the bottom-left;
+  // none: the whole screen.
+  std::optional<engine::Rect> safeArea;
   std::string screenshot;  // PNG of the last frame (needs frames > 0)
   int frames = -1;         // -1: until quit
   double dt = 1.0 / 60.0;  // headless frame length

@@ -103,6 +103,12 @@ void ProjectileBase::StepMovement() {
 }
 
 bool ProjectileBase::CheckCollision(engine::Collider& collider, engine::Vector3 normal) {
+  // A projectile asked before its first flight (a test object) still knows the layers.
+  if (groundLayer_ < 0 && objectLayer_ < 0 && enemyLayer_ < 0) {
+    groundLayer_ = engine::LayerMask::NameToLayer("Ground");
+    objectLayer_ = engine::LayerMask::NameToLayer("Object");
+    enemyLayer_ = engine::LayerMask::NameToLayer("Enemy");
+  }
   int layer = collider.gameObject().layer();
   if (layer == groundLayer_ || layer == objectLayer_) {
     HitOther(collider, normal);

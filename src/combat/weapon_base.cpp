@@ -6,6 +6,7 @@
 #include "engine/core/core.h"
 
 WeaponBase::WeaponBase(std::shared_ptr<WeaponData> data) : weaponData(std::move(data)) {
+  if (createSession) session = createSession(weaponData);
   passive = WeaponPassiveFactory::GetWeaponPassive(*this);
   if (passive) passive->Init();
   for (const auto& [stat, value] : weaponData->baseStats) {
@@ -18,9 +19,12 @@ WeaponBase::~WeaponBase() = default;
 
 void WeaponBase::Use() {
   if (!enabled || IsCooldown()) return;
-  // A content weapon attacks through its script session; until sessions exist it fires nothing,
-  // but its cooldown still runs.
-  if (!engine::IsExactly<VantreloLuaWeaponData>(*weaponData)) WeaponUtility::WeaponAttack(*this, 1);
+  // A content weapon attacks through its script session (without one it fires nothing); either
+  // way the cooldown restarts.
+  if (session)
+    session->Attack(*this);
+  else if (!engine::IsExactly<VantreloLuaWeaponData>(*weaponData))
+    WeaponUtility::WeaponAttack(*this, 1);
   usedWeaponAtTime = MyTime::time;
 }
 
@@ -55,6 +59,7 @@ float WeaponBase::GetTestUpdateStat(EStat stat, const StatModifier& testUpgrade)
 void WeaponBase::Cleanup() {
   if (passive) passive->Cleanup();
   passive.reset();
+  if (session) session->Dispose();
 }
 
 void WeaponBase::ApplyStatModifier(const StatModifier& modifier, int amount, float& flat, float& addition,

@@ -4,6 +4,7 @@
 // inventory calls Use every physics step; a weapon off cooldown starts one attack.
 //
 //   value = multiplication x ((1 + addition) x (base + flat))
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,8 +17,24 @@
 #include "core/stats/stat_utility.h"
 #include "engine/core/event.h"
 
+class WeaponBase;
+
+// How a content weapon fires in place of the ordinary attack: made once per held weapon, asked to
+// attack whenever the weapon is off cooldown, disposed with the weapon.
+class WeaponSession {
+ public:
+  virtual ~WeaponSession() = default;
+  virtual void Attack(WeaponBase& weapon) = 0;
+  virtual void Dispose() = 0;
+};
+
 class WeaponBase : public IWeaponStatPreview {
  public:
+  // Makes the session of a weapon whose data asks for one (the mods install it), else none.
+  // Process scope: installed at boot.
+  static inline std::function<std::unique_ptr<WeaponSession>(const std::shared_ptr<WeaponData>&)>
+      createSession;
+
   float usedWeaponAtTime = 0;  // game time of the last use
   std::shared_ptr<WeaponData> weaponData;
   int level = 1;
@@ -25,6 +42,7 @@ class WeaponBase : public IWeaponStatPreview {
   std::vector<StatModifierList> upgrades;  // accepted offers, in order
   std::unique_ptr<WeaponPassive> passive;
   bool enabled = true;  // a disabled weapon never attacks
+  std::unique_ptr<WeaponSession> session;  // a content weapon's script; none for built-in weapons
 
   // After every recomputation of one weapon stat.
   static inline engine::Event<EStat, EWeapon> A_WeaponStatUpdate;
@@ -56,7 +74,7 @@ class WeaponBase : public IWeaponStatPreview {
 
   void Enable() { enabled = true; }
   void Disable() { enabled = false; }
-  // Ends the passive; safe to call twice.
+  // Ends the passive and disposes the session; safe to call twice.
   void Cleanup();
 
   // Folds one modifier `amount` times into the three sums by its modify type.

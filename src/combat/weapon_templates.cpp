@@ -208,7 +208,8 @@ engine::GameObject* AegisTemplate() {
 // of the aura weapons.
 const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecipes() {
   static const std::map<std::string, engine::GameObject* (*)(), std::less<>> recipes = {
-      {"attacks/Aura", [] { return AuraTemplate<CombatAura>("attacks/Aura", 4, engine::Color(0.9f, 0.08f, 0.08f, 1)); }},
+      {"attacks/Aura",
+       [] { return AuraTemplate<CombatAura>("attacks/Aura", 4, engine::Color(0.9f, 0.08f, 0.08f, 1)); }},
       {"attacks/Frostwalker",
        [] { return AuraTemplate<IceAura>("attacks/Frostwalker", 3.5f, engine::Color(0.55f, 0.85f, 1, 1)); }},
       {"attacks/Chakram", &RingTemplate},
@@ -247,12 +248,36 @@ const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecip
          WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Cylinder, engine::Color(0.75f, 0.9f, 1, 1), 1)
              ->transform()
              .SetLocalScale(engine::Vector3(0.15f, 6, 0.15f));
+         // A burst of sparks where the bolt lands, and its zap; a content weapon recolours and
+         // re-voices both.
+         auto* sparks =
+             engine::GameObject::Create("Sparks", &go->transform())->AddComponent<engine::ParticleSystem>();
+         sparks->main.loop = false;
+         sparks->main.duration = 0.5f;
+         sparks->main.playOnAwake = true;
+         sparks->main.startColor = engine::Color(0.75f, 0.9f, 1, 1);
+         sparks->main.startSpeed = engine::ParticleRange(2, 5);
+         sparks->main.startSize = engine::ParticleRange(0.08f, 0.16f);
+         sparks->main.startLifetime = engine::ParticleRange(0.15f, 0.3f);
+         sparks->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+         sparks->shape.shapeType = engine::ParticleSystemShapeType::Hemisphere;
+         sparks->shape.radius = 0.2f;
+         sparks->emission.rateOverTime = 0;
+         sparks->emission.SetBursts({{0.0f, 12}});
+         auto* zap = go->AddComponent<engine::AudioSource>();
+         zap->clip = engine::AudioClip::Find("zap");
+         zap->playOnAwake = true;
+         zap->volume = 0.5f;
          return go;
        }},
-      // The chain's points for a line drawer, and a spark where it starts.
+      // The chain drawn through the enemies it hopped to, and a spark where it starts.
       {"effects/ChainLightning",
        [] {
          engine::GameObject* go = engine::GameObject::CreateTemplate("effects/ChainLightning");
+         auto* line = go->AddComponent<engine::LineRenderer>();
+         line->startColor = engine::Color(0.6f, 0.85f, 1, 1);
+         line->endColor = engine::Color(0.6f, 0.85f, 1, 0.6f);
+         line->startWidth = line->endWidth = 0.12f;
          go->AddComponent<ChainLightning>();
          WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.6f, 0.85f, 1, 1), 0.3f);
          return go;
@@ -269,7 +294,10 @@ const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecip
        }},
       // Scale r shows a ball of radius r.
       {"effects/Explosion",
-       [] { return WeaponBodies::Effect("effects/Explosion", WeaponBodies::Shape::Sphere, engine::Color(1, 0.5f, 0.1f, 1), 2); }},
+       [] {
+         return WeaponBodies::Effect("effects/Explosion", WeaponBodies::Shape::Sphere,
+                                     engine::Color(1, 0.5f, 0.1f, 1), 2);
+       }},
   };
   return recipes;
 }

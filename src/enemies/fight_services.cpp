@@ -3,7 +3,7 @@
 bool FightServices::IsInstalled() {
   return playerHealth && playerStatusEffects && playerDied && heldWeapons && toggleWeapon && wrenchAmount &&
          takeItem && giveItem && scorePopup && playStageMusic && setPlayerCameraActive && rayToGround &&
-         damageMultiplierAddition;
+         damageMultiplierAddition && lastGroundedPosition && teleportPlayerBackToBounds;
 }
 
 void FightServices::Reset() {
@@ -20,4 +20,6 @@ void FightServices::Reset() {
   setPlayerCameraActive = nullptr;
   rayToGround = nullptr;
   damageMultiplierAddition = nullptr;
+  lastGroundedPosition = nullptr;
+  teleportPlayerBackToBounds = nullptr;
 }

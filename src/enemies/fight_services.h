@@ -34,6 +34,11 @@ struct FightServices {
   // PlayerHealth::A_Died: the player's death. None until installed.
   static inline engine::Event<>* playerDied = nullptr;
 
+  // The player movement's last grounded body position; none without a movement.
+  static inline std::function<std::optional<engine::Vector3>()> lastGroundedPosition;
+  // PlayerMovement::TeleportPlayerBackToBounds: the player 4 m above `ground`, still, its jumps back.
+  static inline std::function<void(engine::Vector3 ground)> teleportPlayerBackToBounds;
+
   // ---- The player's inventory ------------------------------------------------------------------
   static inline std::function<void(std::vector<HeldWeapon>&)> heldWeapons;  // cleared, then filled
   static inline std::function<void(EWeapon, bool)> toggleWeapon;

@@ -3,12 +3,16 @@
 #include <cmath>
 
 #include "core/data/external_data.h"
+#include "engine/core/scope.h"
 
 class VantreloMapLuaHooks {
  public:
   static inline bool hasActiveInstance = false;
+  QR_SCOPE(Run, hasActiveInstance);
   static inline float stageMultiplier = 1;
+  QR_SCOPE(Run, stageMultiplier);
   static inline float enemyMultiplier = 1;
+  QR_SCOPE(Run, enemyMultiplier);
 
   // Ends the active script instance and clears the cached multipliers (back to 1); every run start.
   static void Reset() {

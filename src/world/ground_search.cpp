@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/run_state/run_state.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
+#include "world/map_info.h"
 
 using engine::Vector3;
 
@@ -54,4 +56,11 @@ Vector3 GroundSearch::GetObjectSpawnPosition(Vector3 center, Vector3 size, float
   }
   normal = Vector3::zero;
   return INVALID_POS;
+}
+
+Vector3 GroundSearch::GetRandomSpawnPositionOnMap(float extraHeight) {
+  if (!RunState::HasStage()) return INVALID_POS;
+  Vector3 normal;
+  return GetObjectSpawnPosition(MapInfo::mapCenter, MapInfo::mapSize, 0.5f, RunState::Masks().whatIsGroundAndObjects,
+                                normal, 999, true, false, 44, extraHeight);
 }

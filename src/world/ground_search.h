@@ -18,4 +18,8 @@ class GroundSearch {
                                                 int layerMask, engine::Vector3& normal, int attempts,
                                                 bool onlyUseGroundLayer, bool canSpawnInWater, float maxSlopeAngle,
                                                 float extraRayFromHeight);
+  // A free, dry point anywhere on the stage (MapInfo's box): radius 0.5 on the stage's ground and
+  // objects, 999 tries, "Ground" only, slopes up to 44 degrees; the rays start `extraHeight` higher.
+  // INVALID_POS without a stage.
+  static engine::Vector3 GetRandomSpawnPositionOnMap(float extraHeight);
 };

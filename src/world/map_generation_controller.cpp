@@ -1,5 +1,6 @@
 #include "world/map_generation_controller.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "world/procedural_tile_generation.h"
 #include "world/rsg_controller.h"
 #include "world/spawn_player_portal.h"
+#include "world/grass_chunk_manager.h"
 #include "world/stage_objects.h"
 #include "world/stage_services.h"
 #include "world/world_volumes.h"
@@ -146,6 +148,7 @@ void MapGenerationController::Finish(const StageData& stage, Vector3 worldCenter
   if (GameObject* box = colliderBox.get()) {
     box->transform().SetPosition(worldCenter - Vector3(0, worldSize.y * 0.5f + 20, 0));
     box->transform().SetLocalScale((worldSize + Vector3(0, 200, 0)) * 1.55f);
+    box->SetActive(true);
   }
   MapInfo::mapBoundsLower = worldCenter - worldSize * 0.5f;
   MapInfo::mapBoundsUpper = worldCenter + worldSize * 0.5f;
@@ -181,6 +184,8 @@ engine::Routine MapGenerationController::GenerateProceduralMap(const MapData& ma
     StageServices::Call(StageServices::setMinimapScale, display->meshRenderer->transform().localScale());
   if (engine::MeshRenderer* r = proceduralMeshRenderer.get())
     r->SetSharedMaterial(StageAssets::FindMaterial(stage.triplanarMaterial));
+  // The water stands before any ground search, which must see it to keep spawns out of it.
+  PlaceWater(stage, bounds, display && display->meshRenderer ? &display->meshRenderer->transform() : nullptr);
   co_await engine::NextFrame();
 
   const Vector3 found = GroundPoint(worldCenter, worldSize);
@@ -219,10 +224,7 @@ engine::Routine MapGenerationController::GenerateProceduralMap(const MapData& ma
     spawner->SpawnShit();
   }
   Grass(stage);
-  if (Water* w = water.get(); w && !stage.waterMaterial.empty()) {
-    w->gameObject().SetActive(true);
-    w->Set(map, stage);
-  }
+  if (Water* w = water.get(); w && !stage.waterMaterial.empty()) w->Set(map, stage);
   const TerrainData* terrain = StageAssets::FindTerrain(stage.proceduralTerrainData);
   if (GameObject* edges = proceduralMapWorldEdges.get(); edges && !(terrain && terrain->useFalloff)) {
     edges->SetActive(true);
@@ -232,6 +234,22 @@ engine::Routine MapGenerationController::GenerateProceduralMap(const MapData& ma
   engine::Log::Info("Procedural map generated: map={0}, stage={1}, vertices={2}, bounds={3}, spawn={4}, boss={5}",
                     map.name, stage.name, worldMesh ? worldMesh->vertexCount() : 0, Text(bounds), Text(spawnPosition),
                     Text(boss));
+}
+
+void MapGenerationController::PlaceWater(const StageData& stage, const engine::Bounds& terrain,
+                                        const engine::Transform* terrainTransform) {
+  Water* w = water.get();
+  if (!w || stage.waterMaterial.empty()) return;
+  const float foot = terrainTransform ? terrainTransform->position().y : terrain.min().y;
+  const float scale = terrainTransform ? terrainTransform->lossyScale().y : 1.0f;
+  const Vector3 size = terrain.size();
+  engine::Transform& t = w->transform();
+  t.SetPosition(Vector3(terrain.center.x, foot + stage.waterHeight * scale, terrain.center.z));
+  // Wider than the terrain, so its rim stands in water too; the surfaces and the trigger are the
+  // water's children and follow this scale.
+  t.SetLocalScale(Vector3(std::max(size.x, 1.0f) * 1.5f, 1, std::max(size.z, 1.0f) * 1.5f));
+  w->gameObject().SetActive(true);
+  engine::Physics::SyncTransforms();
 }
 
 void MapGenerationController::CryptGeneration(int seed, Vector3& spawnPos, Vector3& spawnDir) {

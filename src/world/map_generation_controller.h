@@ -139,5 +139,7 @@ class MapGenerationController : public engine::Component {
  private:
   engine::GameObject* CreatePortal(engine::Vector3 position, engine::Vector3 direction);
   void Grass(const StageData& stage);
+  // The water plane over the new terrain: its height from the stage, its size from the terrain.
+  void PlaceWater(const StageData& stage, const engine::Bounds& terrain, const engine::Transform* terrainTransform);
   void Finish(const StageData& stage, engine::Vector3 worldCenter, engine::Vector3 worldSize, engine::Mesh* worldMesh);
 };

@@ -4,6 +4,7 @@
 #include "world/map_info.h"
 #include "world/spawn_player_portal.h"
 #include "world/stage_assets.h"
+#include "world/grass_chunk_manager.h"
 #include "world/stage_objects.h"
 #include "world/stage_services.h"
 
@@ -32,6 +33,7 @@ void MapGenerationFinalBoss::GenerateMap() {
   if (engine::GameObject* box = colliderBox.get()) {
     box->transform().SetPosition(colliderBoxPosition);
     box->transform().SetLocalScale(colliderBoxScale);
+    box->SetActive(true);
   }
   // Only the bounds: the centre and size stay those of the stage played before.
   MapInfo::mapBoundsLower = Vector3(-halfSize, -halfSize, -halfSize);

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "core/util/my_color_utility.h"
 #include "core/util/my_random.h"
+#include "world/world_hazards.h"
 #include "engine/io/io.h"
+#include "engine/audio/audio.h"
 #include "engine/json/json.h"
 #include "engine/loop/loop.h"
 #include "engine/text/text.h"
@@ -39,6 +42,7 @@ float HeightCurve::Evaluate(float t) const {
 
 struct MaterialData {
   engine::Color color = engine::Color::white;
+  std::optional<engine::Color> midColor;  // a liquid's tint; its colour when not given
   std::string shader = "Quillrun/Standard";
 };
 
@@ -77,7 +81,21 @@ struct Made {
   std::map<int, engine::Handle<GameObject>> pieces;
   std::map<std::string, engine::Handle<GameObject>, std::less<>> props;
   std::map<std::string, engine::Handle<GameObject>, std::less<>> rails;
+  engine::Handle<engine::Mesh> grassQuads;
 };
+
+// Process scope (see the header): content maps' copies, beside the loaded document.
+struct Copies {
+  std::map<std::string, MapParameters, std::less<>> mapParameters;
+  std::map<std::string, NoiseData, std::less<>> noise;
+  std::map<std::string, TerrainData, std::less<>> terrain;
+  std::map<std::string, std::vector<RandomMapObject>, std::less<>> randomObjects;
+  std::map<std::string, engine::Handle<engine::Material>, std::less<>> materials;
+};
+Copies& Added() {
+  static Copies copies;
+  return copies;
+}
 
 Made& Cache() {
   static Made made;
@@ -369,6 +387,9 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
     std::string color;
     r.String(v, path, "color", color);
     if (!color.empty()) m.color = MyColorUtility::GetHexToColor(color);
+    std::string mid;
+    r.String(v, path, "midColor", mid);
+    if (!mid.empty()) m.midColor = MyColorUtility::GetHexToColor(mid);
     r.String(v, path, "shader", m.shader);
     doc->materials[name] = m;
   });
@@ -447,6 +468,11 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
     p.offset = Vector3(o[0], o[1], o[2]);
     r.String(v, path, "material", p.material);
     r.Bool(v, path, "collider", p.collider);
+    r.String(v, path, "hazard", p.hazard);
+    if (!p.hazard.empty() && p.hazard != "Boulder" && p.hazard != "Cactus")
+      r.Fail(path + ".hazard", "unknown hazard " + p.hazard);
+    else if (!p.hazard.empty() && !p.collider)
+      r.Fail(path + ".hazard", "a " + p.hazard + " needs its collider");
     doc->props[name] = p;
   });
   if (const Value* lists = root.Find("randomObjects"); lists && r.Obj(*lists, "randomObjects")) {
@@ -740,6 +766,7 @@ Status StageAssets::Load(const std::string& contentFolder, const std::vector<std
 void StageAssets::Clear() {
   Doc().reset();
   Cache() = Made();
+  Added() = Copies();
 }
 
 template <class M>
@@ -748,12 +775,88 @@ static auto FindIn(const M& map, std::string_view name) -> const typename M::map
   return it == map.end() ? nullptr : &it->second;
 }
 
-const MapParameters* StageAssets::FindMapParameters(std::string_view name) {
-  return Data() ? FindIn(Data()->mapParameters, name) : nullptr;
+// A loaded record of that name, else an added copy.
+template <class M>
+static auto FindLoadedOrAdded(const M StageAssets::Document::*loaded, const M& added, std::string_view name)
+    -> const typename M::mapped_type* {
+  if (const StageAssets::Document* doc = Doc().get())
+    if (auto* found = FindIn(doc->*loaded, name)) return found;
+  return FindIn(added, name);
 }
-const NoiseData* StageAssets::FindNoise(std::string_view name) { return Data() ? FindIn(Data()->noise, name) : nullptr; }
+
+const MapParameters* StageAssets::FindMapParameters(std::string_view name) {
+  return FindLoadedOrAdded(&Document::mapParameters, Added().mapParameters, name);
+}
+const NoiseData* StageAssets::FindNoise(std::string_view name) {
+  return FindLoadedOrAdded(&Document::noise, Added().noise, name);
+}
 const TerrainData* StageAssets::FindTerrain(std::string_view name) {
-  return Data() ? FindIn(Data()->terrain, name) : nullptr;
+  return FindLoadedOrAdded(&Document::terrain, Added().terrain, name);
+}
+
+namespace {
+bool Taken(std::string_view name, bool loaded, bool added) {
+  return name.empty() || loaded || added;
+}
+}  // namespace
+
+Status StageAssets::AddMapParameters(const MapParameters& parameters) {
+  if (Taken(parameters.name, FindMapParameters(parameters.name), false))
+    return Status::Fail("map parameters name taken: " + parameters.name);
+  Added().mapParameters.emplace(parameters.name, parameters);
+  return Status::Ok();
+}
+Status StageAssets::AddNoise(const NoiseData& noise) {
+  if (Taken(noise.name, FindNoise(noise.name), false)) return Status::Fail("noise name taken: " + noise.name);
+  Added().noise.emplace(noise.name, noise);
+  return Status::Ok();
+}
+Status StageAssets::AddTerrain(const TerrainData& terrain) {
+  if (Taken(terrain.name, FindTerrain(terrain.name), false))
+    return Status::Fail("terrain name taken: " + terrain.name);
+  Added().terrain.emplace(terrain.name, terrain);
+  return Status::Ok();
+}
+Status StageAssets::AddRandomObjects(const std::string& name, std::vector<RandomMapObject> objects) {
+  if (Taken(name, FindRandomObjects(name), false)) return Status::Fail("random objects name taken: " + name);
+  Added().randomObjects.emplace(name, std::move(objects));
+  return Status::Ok();
+}
+Status StageAssets::AddMaterial(const std::string& name, engine::Material* material) {
+  const bool loaded = Data() && FindIn(Data()->materials, name);
+  auto it = Added().materials.find(name);
+  if (!material || Taken(name, loaded, it != Added().materials.end() && it->second.get()))
+    return Status::Fail("material name taken: " + name);
+  Added().materials[name] = material;
+  return Status::Ok();
+}
+void StageAssets::RemoveCopy(Copy kind, std::string_view name) {
+  Copies& c = Added();
+  auto erase = [name](auto& map) {
+    if (auto it = map.find(name); it != map.end()) map.erase(it);
+  };
+  switch (kind) {
+    case Copy::MapParameters:
+      erase(c.mapParameters);
+      break;
+    case Copy::Noise:
+      erase(c.noise);
+      break;
+    case Copy::Terrain:
+      erase(c.terrain);
+      break;
+    case Copy::RandomObjects:
+      erase(c.randomObjects);
+      break;
+    case Copy::Material:
+      erase(c.materials);
+      break;
+  }
+}
+int StageAssets::CopyCount() {
+  const Copies& c = Added();
+  return static_cast<int>(c.mapParameters.size() + c.noise.size() + c.terrain.size() +
+                          c.randomObjects.size() + c.materials.size());
 }
 const StageTilePrefabs* StageAssets::FindTilePrefabs(std::string_view stageName) {
   return Data() ? FindIn(Data()->tilePrefabs, stageName) : nullptr;
@@ -761,7 +864,7 @@ const StageTilePrefabs* StageAssets::FindTilePrefabs(std::string_view stageName)
 const CryptData* StageAssets::Crypt() { return Data() && Data()->crypt ? &*Data()->crypt : nullptr; }
 const PropData* StageAssets::FindProp(std::string_view name) { return Data() ? FindIn(Data()->props, name) : nullptr; }
 const std::vector<RandomMapObject>* StageAssets::FindRandomObjects(std::string_view name) {
-  return Data() ? FindIn(Data()->randomObjects, name) : nullptr;
+  return FindLoadedOrAdded(&Document::randomObjects, Added().randomObjects, name);
 }
 const RailTemplateData* StageAssets::FindRail(std::string_view name) {
   return Data() ? FindIn(Data()->rails, name) : nullptr;
@@ -790,6 +893,7 @@ const std::string& RandomMapObject::Name() const {
 }
 
 engine::Material* StageAssets::FindMaterial(std::string_view name) {
+  if (auto it = Added().materials.find(name); it != Added().materials.end()) return it->second.get();
   Made& made = Cache();
   if (auto it = made.materials.find(name); it != made.materials.end() && it->second.get()) return it->second.get();
   const MaterialData* data = Data() ? FindIn(Data()->materials, name) : nullptr;
@@ -797,7 +901,32 @@ engine::Material* StageAssets::FindMaterial(std::string_view name) {
   engine::Material* m = engine::Material::Create(data->shader);
   m->SetName(std::string(name));
   m->SetColor(data->color);
+  m->SetColor("_MidColor", data->midColor.value_or(data->color));
   made.materials[std::string(name)] = m;
+  return m;
+}
+
+engine::Mesh* StageAssets::GrassQuads() {
+  Made& made = Cache();
+  if (engine::Mesh* m = made.grassQuads.get()) return m;
+  std::vector<Vector3> v;
+  std::vector<engine::Vector2> uv;
+  std::vector<int> tris;
+  constexpr float kHalfWidth = 0.3f, kHeight = 0.5f;
+  for (int q = 0; q < 3; ++q) {
+    const float a = static_cast<float>(q) * 60.0f * engine::Mathf::Deg2Rad;
+    const Vector3 side(std::cos(a) * kHalfWidth, 0, std::sin(a) * kHalfWidth);
+    const int base = static_cast<int>(v.size());
+    v.insert(v.end(), {side * -1.0f, side, side + Vector3(0, kHeight, 0), side * -1.0f + Vector3(0, kHeight, 0)});
+    uv.insert(uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    tris.insert(tris.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+  }
+  engine::Mesh* m = engine::Mesh::Create("GrassQuads");
+  m->SetVertices(v);
+  m->SetUVs(0, uv);
+  m->SetTriangles(tris);
+  m->RecalculateNormals();
+  made.grassQuads = m;
   return m;
 }
 
@@ -875,7 +1004,23 @@ GameObject* StageAssets::PropTemplate(std::string_view name) {
   if (p->collider) {
     const int object = engine::LayerMask::NameToLayer("Object");
     if (object >= 0) visual->SetLayer(object);
-    visual->AddComponent<engine::BoxCollider>();
+    if (p->hazard == "Boulder") visual->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    else visual->AddComponent<engine::BoxCollider>();
+  }
+  if (p->hazard == "Boulder") {
+    // A body that rolls: not batched with the still decorations.
+    go->SetStatic(false);
+    auto* body = go->AddComponent<engine::Rigidbody>();
+    body->SetMass(4);
+    auto* rumble = go->AddComponent<engine::AudioSource>();
+    rumble->clip = engine::AudioClip::Find("hell_rumble");
+    rumble->loop = true;
+    rumble->volume = 0;
+    auto* boulder = go->AddComponent<Boulder>();
+    boulder->rb = body;
+    boulder->audio = rumble;
+  } else if (p->hazard == "Cactus") {
+    visual->AddComponent<DamagePlayerCollider>();
   }
   made.props[std::string(name)] = go;
   return go;

@@ -103,6 +103,9 @@ struct PropData {
   engine::Vector3 offset;  // of the visual above the object's origin
   std::string material;
   bool collider = true;
+  // What it does besides standing there: "" nothing, "Boulder" rolls (a body of its own), "Cactus"
+  // hurts the player who touches it.
+  std::string hazard;
 };
 
 // One kind of random map object: how many, how big, where it may stand and which templates.
@@ -216,6 +219,9 @@ class StageAssets {
   static engine::GameObject* RailTemplate(std::string_view name);
   // Materials are made on first request and kept until an engine reset.
   static engine::Material* FindMaterial(std::string_view name);
+  // The grass blade: three upright quads crossed at 60 degrees, 0.6 m wide and 0.5 m tall, standing
+  // on its origin (made on first request, kept until an engine reset).
+  static engine::Mesh* GrassQuads();
 
   // The generator's templates, built on first request (again after an engine reset).
   enum class Piece { FlatTile, SlopeTile, CeilingTile, Stairs, WallFlat, WallLeftUp, WallLeftDown, WallLeftCross };
@@ -224,6 +230,19 @@ class StageAssets {
   static engine::GameObject* PropTemplate(std::string_view name);
   // A plain marker template (boss spawners, portals, crypt pieces) with a coloured primitive.
   static engine::GameObject* MarkerTemplate(std::string_view name, engine::Color color, engine::Vector3 size);
+
+  // Content maps' named copies of the records above. A copy is added under a name of its own (a
+  // name already taken, loaded or added, is refused) and is found by the Find calls like loaded
+  // data; its map removes it again when the map's package fails. Process scope: copies live as
+  // long as their map, until Clear. A material copy stays its caller's to destroy.
+  enum class Copy { MapParameters, Noise, Terrain, RandomObjects, Material };
+  static engine::Status AddMapParameters(const MapParameters& parameters);  // under parameters.name
+  static engine::Status AddNoise(const NoiseData& noise);                   // under noise.name
+  static engine::Status AddTerrain(const TerrainData& terrain);             // under terrain.name
+  static engine::Status AddRandomObjects(const std::string& name, std::vector<RandomMapObject> objects);
+  static engine::Status AddMaterial(const std::string& name, engine::Material* material);
+  static void RemoveCopy(Copy kind, std::string_view name);
+  static int CopyCount();
 
   // Test hook: back to nothing loaded.
   static void Clear();

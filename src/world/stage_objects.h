@@ -38,12 +38,3 @@ class MapEdges : public engine::Component {
   void Set(engine::Vector3 worldCenter, engine::Vector3 worldSize, const StageData& stageData);
 };
 
-class GrassChunkManager : public engine::Component {
- public:
-  engine::Handle<engine::Material> grassMaterial;
-  int grassPerChunk = 500;
-  void Set(engine::Material* material, int perChunk) {
-    grassMaterial = material;
-    grassPerChunk = perChunk;
-  }
-};

@@ -25,6 +25,11 @@ void StageServices::Reset() {
   pauseInventory = nullptr;
   forceMovingAnimation = nullptr;
   setSpawnDirection = nullptr;
+  playerFeet = nullptr;
+  playerVelocity = nullptr;
+  playerHealth = nullptr;
+  touchingTornado = nullptr;
+  effectTemplate = nullptr;
   startPortalCamera = nullptr;
   stopPortalCamera = nullptr;
   focusPlayer = nullptr;

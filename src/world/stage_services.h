@@ -4,12 +4,14 @@
 // The run layer installs every hook when it builds a stage scene; until then each answers as a
 // stage without those objects would (no map, nothing to spawn, nothing shown).
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 
+class IStatusEffectTarget;
 class MapData;
 struct StageData;
 namespace engine {
@@ -39,6 +41,13 @@ struct StageServices {
   static inline std::function<void(bool)> forceMovingAnimation;
   // The spawn view direction (yaw of the vector, pitch 0).
   static inline std::function<void(engine::Vector3)> setSpawnDirection;
+  // The stage player's feet and its body's velocity; none / zero without a player.
+  static inline std::function<std::optional<engine::Vector3>()> playerFeet;
+  static inline std::function<engine::Vector3()> playerVelocity;
+  // The stage player's health (damage and max hp); none without a player or inventory.
+  static inline std::function<IStatusEffectTarget*()> playerHealth;
+  // The player's movement hears that a tornado holds it.
+  static inline std::function<void()> touchingTornado;
 
   // The player camera.
   static inline std::function<void(engine::Transform*)> startPortalCamera;
@@ -53,6 +62,9 @@ struct StageServices {
   static inline std::function<void()> startStageTitle;
   static inline std::function<void(engine::Mesh*, engine::Color)> setMinimapMesh;
   static inline std::function<void(engine::Vector3)> setMinimapScale;
+
+  // An effect template by its content name (splashes); none for an unknown name.
+  static inline std::function<engine::GameObject*(std::string_view)> effectTemplate;
 
   // Effects: a controller rumble (motor, intensity, seconds).
   static inline std::function<void(int, float, float)> shakeController;
@@ -98,6 +110,12 @@ struct StageServices {
   static int GroundAndObjectsMask() { return groundAndObjectsMask ? groundAndObjectsMask() : ~0; }
   static bool HasHud() { return hasHud && hasHud(); }
   static engine::GameObject* PlayerObject() { return playerObject ? playerObject() : nullptr; }
+  static std::optional<engine::Vector3> PlayerFeet() { return playerFeet ? playerFeet() : std::nullopt; }
+  static engine::Vector3 PlayerVelocity() { return playerVelocity ? playerVelocity() : engine::Vector3::zero; }
+  static IStatusEffectTarget* PlayerHealth() { return playerHealth ? playerHealth() : nullptr; }
+  static engine::GameObject* EffectTemplate(std::string_view name) {
+    return effectTemplate && !name.empty() ? effectTemplate(name) : nullptr;
+  }
   template <class F, class... A>
   static void Call(const F& f, A&&... args) {
     if (f) f(std::forward<A>(args)...);

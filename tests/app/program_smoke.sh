@@ -147,6 +147,8 @@ clog="$cdata/logs/quillrun.log"
 [ "$(grep -o 'Content mod skipped: [a-z-]*' "$clog" | tr '\n' ' ')" = "Content mod skipped: broken-a Content mod skipped: broken-b " ] ||
   fail "the broken packages were not skipped once each in order: $(grep 'Content mod' "$clog")"
 grep -q "Content mod loaded: charm item=charm" "$clog" || fail "charm did not load: $(grep 'Content mod' "$clog")"
+grep -q "Content mod loaded: sparks weapon=sparks" "$clog" || fail "sparks did not load: $(grep 'Content mod' "$clog")"
+grep -q "Content mod loaded: grove map=grove" "$clog" || fail "grove did not load: $(grep 'Content mod' "$clog")"
 [ "$(grep -c 'Alert dialog: Some mods could not be loaded: Mods: broken-a, broken-b' "$clog")" -eq 1 ] ||
   fail "no single dialog naming the broken packages: $(grep 'Alert dialog' "$clog")"
 grep -q "Mods menu initialized" "$clog" || fail "the run with content packages did not reach the main menu"

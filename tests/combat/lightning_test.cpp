@@ -2,13 +2,18 @@
 // life.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "combat/chain_lightning.h"
+#include "combat/weapon_templates.h"
 #include "combat/weapon_utility.h"
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
+#include "engine/audio/audio.h"
 #include "engine/loop/loop.h"
 #include "support/combat_stage.h"
 
@@ -80,27 +85,71 @@ TEST_F(LightningTest, WithoutVisualsTheDamageIsStillDealt) {
   EXPECT_FLOAT_EQ(hits[1].damage, 4);
 }
 
-TEST_F(LightningTest, AChainVisualLivesBriefAfterItsLastSetAndLongChainsGetAFreshArray) {
+TEST_F(LightningTest, AChainVisualDrawsItsPointsAndLivesBriefAfterItsLastSet) {
   auto* go = engine::GameObject::Create("Chain");
+  auto* line = go->AddComponent<engine::LineRenderer>();
   auto* chain = go->AddComponent<ChainLightning>();
   chain->Set({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
-  const auto* three = chain->lineRenderer.positions;
-  EXPECT_EQ(chain->lineRenderer.positionCount, 3);
+  EXPECT_EQ(line->positionCount(), 3);
   engine::Engine::RunFrames(6);  // 0.1 s
-  chain->Set({{5, 0, 0}, {6, 0, 0}, {7, 0, 0}});
-  EXPECT_EQ(chain->lineRenderer.positions, three) << "one array per length";
-  EXPECT_FLOAT_EQ((*chain->lineRenderer.positions)[0].x, 5);
+  chain->Set({{5, 0, 0}, {6, 0, 0}, {7, 0, 0}, {8, 0, 0}});
+  EXPECT_EQ(line->positionCount(), 4);
+  EXPECT_FLOAT_EQ(line->GetPosition(0).x, 5);
   engine::Engine::RunFrames(6);  // 0.1 s after the second Set
   EXPECT_TRUE(go->activeSelf());
   engine::Engine::RunFrames(6);
   EXPECT_FALSE(go->activeSelf());
-
   std::vector<Vector3> many(65, Vector3{1, 2, 3});
   chain->Set(many);
   EXPECT_TRUE(go->activeSelf());
-  EXPECT_EQ(chain->lineRenderer.positionCount, 65);
-  EXPECT_EQ(chain->lineRenderer.positions, &chain->ownPositions);
-  EXPECT_EQ(chain->positionBuffers.count(65), 0u);
+  EXPECT_EQ(line->positionCount(), 65);
+}
+
+// A tinted use recolours the visual's particles and line (alphas kept) and voices it; back in the
+// pool it shows its own look again, so the next, built-in use is untouched.
+TEST_F(LightningTest, AContentLookLastsUntilTheVisualIsSwitchedOff) {
+  engine::GameObject* go = engine::Instantiate(*WeaponTemplates::Find("effects/ChainLightning"));
+  go->SetActive(true);
+  auto* spark = engine::GameObject::Create("Spark", &go->transform())->AddComponent<engine::ParticleSystem>();
+  spark->main.startColor = engine::Color(0.2f, 0.3f, 0.4f, 0.5f);
+  auto* line = go->GetComponent<engine::LineRenderer>();
+  ASSERT_NE(line, nullptr) << "the chain is an engine line";
+  const engine::Color lineStart = line->startColor, lineEnd = line->endColor;
+  auto* source = go->AddComponent<engine::AudioSource>();
+  engine::AudioClip* own = *engine::AudioClip::Create("own", 800, 1, 8000);
+  std::ifstream file(std::string(QUILLRUN_SOURCE_DIR) + "/content/audio/zap.ogg", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  auto loaded = engine::AudioClip::LoadOggFromMemory("test-zap", bytes);
+  ASSERT_TRUE(loaded) << loaded.message();
+  engine::AudioClip* zap = *loaded;
+  source->clip = own;
+  source->pitch = 1.3f;
+  const engine::Color tint(1, 0, 0.5f, 1);
+  VantreloLightningAppearance::Apply(*go, tint, "test-zap");
+  auto* look = go->GetComponent<VantreloLightningAppearance>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->particles.size(), 1u);
+  EXPECT_EQ(spark->main.startColor, tint);
+  EXPECT_TRUE(spark->isPlaying()) << "stopped and played again";
+  EXPECT_EQ(line->startColor, engine::Color(1, 0, 0.5f, lineStart.a));
+  EXPECT_EQ(line->endColor, engine::Color(1, 0, 0.5f, lineEnd.a));
+  EXPECT_EQ(source->clip.get(), zap);
+  EXPECT_FLOAT_EQ(source->pitch, 1);
+  EXPECT_TRUE(look->configured);
+
+  go->SetActive(false);
+  EXPECT_EQ(spark->main.startColor, engine::Color(0.2f, 0.3f, 0.4f, 0.5f));
+  EXPECT_EQ(line->startColor, lineStart);
+  EXPECT_EQ(line->endColor, lineEnd);
+  EXPECT_EQ(source->clip.get(), own);
+  EXPECT_FLOAT_EQ(source->pitch, 1.3f);
+  EXPECT_FALSE(look->configured);
+  go->SetActive(true);
+  EXPECT_EQ(line->startColor, lineStart) << "a built-in use next shows its own colours";
+  // A sound without a tint leaves the colours alone.
+  VantreloLightningAppearance::Apply(*go, std::nullopt, "test-zap");
+  EXPECT_EQ(line->startColor, lineStart);
+  EXPECT_EQ(source->clip.get(), zap);
 }
 
 }  // namespace

@@ -1,48 +1,49 @@
-// The launch table (launches.txt): each row boots the program from the command line an outside
-// runner types, "--headless --test-run --seed S" with the row's extras and input script, in a
-// data folder of its own, plays its seconds on the virtual clock and checks its expectations
-// against the parsed log lines. A row is one test; a passing row's data folder is deleted, a
+// The launch table (launches.txt): each row starts the real program as an outside runner types it,
+// "quillrun --headless --test-run --seed S --frames N --data-dir D --log-level info" with the
+// row's extras and input script, in a data folder of its own, and checks its expectations against
+// the lines of D/logs/quillrun.log. A row's "then" starts the next process in the same folder,
+// with its own extras and expectations. Every process must exit 0, and an error line fails the
+// launch unless an expectation names it. A row is one test; a passing row's folder is deleted, a
 // failing row's is kept under the build folder, named after the row. Each row prints its wall time.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "app/game_boot.h"
-#include "diagnostics/harness/stage_harness.h"
-#include "engine/app/app.h"
-#include "engine/core/core.h"
-#include "engine/input/input.h"
-#include "engine/launch/launch.h"
-#include "engine/log/log.h"
-#include "engine/loop/loop.h"
-#include "engine/prefs/prefs.h"
-#include "engine/render/render.h"
-#include "platform/android/input/android_controller_bindings.h"
-#include "platform/android/input/android_native_input.h"
-#include "run/boot/run_hooks.h"
-#include "run/run/map_controller.h"
-#include "support/data_folder.h"
-#include "support/game_statics.h"
+#include "engine/io/io.h"
 #include "support/log_line.h"
-#include "world/map_generation_controller.h"
 
 namespace {
 
-struct LaunchRow {
-  std::string name;
-  double seconds = 40;
-  int seed = 1;
+namespace fs = std::filesystem;
+
+// One process of a row.
+struct Launch {
   std::vector<std::string> extras;  // command-line words: "--ez", key, value, ...
   std::vector<std::string> input;   // input script lines
   std::vector<std::string> expects;
-  int line = 0;  // where the row starts in the file
+};
+
+struct LaunchRow {
+  std::string name;
+  int frames = 2400;
+  int seed = 1;
+  std::vector<Launch> launches;  // the first, then each "then"
+  int line = 0;                  // where the row starts in the file
 };
 
 void PrintTo(const LaunchRow& row, std::ostream* out) {
@@ -73,29 +74,35 @@ std::vector<LaunchRow> ReadTable() {
       rows.push_back({});
       rows.back().name = line.substr(1, line.size() - 2);
       rows.back().line = number;
+      rows.back().launches.emplace_back();
       continue;
     }
     if (rows.empty()) continue;  // reported by the table's own test
     LaunchRow& row = rows.back();
+    Launch& launch = row.launches.back();
     const std::size_t space = line.find(' ');
     const std::string word = line.substr(0, space),
                       rest = space == std::string::npos ? "" : Trim(line.substr(space + 1));
-    if (word == "seconds")
-      row.seconds = std::stod(rest);
+    if (word == "frames")
+      row.frames = std::stoi(rest);
+    else if (word == "seconds")
+      row.frames = static_cast<int>(std::stod(rest) * 60 + 0.5);
     else if (word == "seed")
       row.seed = std::stoi(rest);
+    else if (word == "then")
+      row.launches.emplace_back();
     else if (word == "input")
-      row.input.push_back(rest);
+      launch.input.push_back(rest);
     else if (word == "expect")
-      row.expects.push_back(rest);
+      launch.expects.push_back(rest);
     else if (word == "extra") {
       std::istringstream parts(rest);
       std::string type, key, value;
       parts >> type >> key;
       std::getline(parts, value);
-      row.extras.insert(row.extras.end(), {"--" + type, key, Trim(value)});
+      launch.extras.insert(launch.extras.end(), {"--" + type, key, Trim(value)});
     } else {
-      row.expects.push_back("bad row line: " + line);
+      launch.expects.push_back("bad row line: " + line);
     }
   }
   return rows;
@@ -106,22 +113,66 @@ const std::vector<LaunchRow>& Rows() {
   return rows;
 }
 
-// ---- what a row saw ------------------------------------------------------------------------------
+// ---- what a launch saw ---------------------------------------------------------------------------
 
 struct Seen {
   testsupport::LogLine parsed;
-  float time = 0;  // real seconds since the route line
+  std::string raw;  // the message as written, after the frame and level
+  float time = 0;   // seconds of play since the route line (the frame's count at 60 frames a second)
 };
 
-const std::vector<std::string_view> kHarnessPrefixes = {
-    "Android gameplay route", "Original ",           "Boss probe",
-    "Graveyard probe",        "Android item",        "Android more item",
-    "Android interaction",    "Challenge run probe", "Lifetime stats probe"};
+// What a launch leaves for its expectations: its lines and its data folder, and the folder's files
+// as the launch before it left them.
+struct Outcome {
+  std::vector<Seen> lines;
+  fs::path folder;
+  std::map<std::string, std::string> before;  // path -> bytes, for "same"
+};
+
+const std::vector<std::string_view> kHarnessPrefixes = {"Android gameplay route",
+                                                        "Original ",
+                                                        "Boss probe",
+                                                        "Graveyard probe",
+                                                        "Android item",
+                                                        "Android more item",
+                                                        "Android interaction",
+                                                        "Challenge run probe",
+                                                        "Lifetime stats probe",
+                                                        "Probe not in this build",
+                                                        "Tiled map probe",
+                                                        "No items challenge probe",
+                                                        "Spawn surface probe",
+                                                        "Desert ",
+                                                        "Victory save probe",
+                                                        "Stationary probe",
+                                                        "Crypt limit probe"};
 
 bool IsHarnessLine(std::string_view name) {
   for (std::string_view p : kHarnessPrefixes)
     if (name.starts_with(p)) return true;
   return name.ends_with(" probe") || name.find(" probe ") != std::string_view::npos;
+}
+
+std::vector<Seen> ReadLog(const fs::path& file) {
+  std::vector<Seen> lines;
+  std::ifstream in(file);
+  std::string raw;
+  int64_t routeFrame = -1;
+  while (std::getline(in, raw)) {
+    Seen seen;
+    seen.parsed = testsupport::ParseLogLine(raw);
+    const std::size_t afterLevel = raw.find(' ', raw.find(' ') + 1);
+    seen.raw = afterLevel == std::string::npos ? raw : raw.substr(afterLevel + 1);
+    if (seen.parsed.name == "Android gameplay route" && routeFrame < 0) routeFrame = seen.parsed.frame;
+    seen.time = routeFrame < 0 ? 0 : static_cast<float>(seen.parsed.frame - routeFrame) / 60.0f;
+    lines.push_back(std::move(seen));
+  }
+  return lines;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // ---- expectations --------------------------------------------------------------------------------
@@ -138,7 +189,19 @@ std::vector<std::string> Quoted(std::string_view text) {
   return out;
 }
 
+// `*` stands for any text.
+bool Glob(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return text.empty();
+  if (pattern.front() == '*') {
+    for (std::size_t i = 0; i <= text.size(); ++i)
+      if (Glob(text.substr(i), pattern.substr(1))) return true;
+    return false;
+  }
+  return !text.empty() && text.front() == pattern.front() && Glob(text.substr(1), pattern.substr(1));
+}
+
 bool Compare(const std::string& left, const std::string& op, const std::string& right) {
+  if (op == "~=") return Glob(left, right);
   char* endL = nullptr;
   char* endR = nullptr;
   const double l = std::strtod(left.c_str(), &endL), r = std::strtod(right.c_str(), &endR);
@@ -153,23 +216,120 @@ bool Compare(const std::string& left, const std::string& op, const std::string& 
   return false;
 }
 
+// A key of a line: "@time", a key, or "key[i]", the value's i-th "/"-part.
 std::string ValueOf(const Seen& seen, const std::string& key) {
   if (key == "@time") {
     char b[32];
     std::snprintf(b, sizeof b, "%.4f", seen.time);
     return b;
   }
+  const std::size_t open = key.rfind('[');
+  if (open != std::string::npos && key.back() == ']' && open > 0 &&
+      !seen.parsed.Has(key)) {  // a key may itself hold brackets ("height[0,0]")
+    const std::string value = seen.parsed.Get(key.substr(0, open)).value_or("<absent>");
+    const int index = std::atoi(key.substr(open + 1, key.size() - open - 2).c_str());
+    std::size_t start = 0;
+    for (int i = 0; i < index && start != std::string::npos; ++i) {
+      start = value.find('/', start);
+      if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return "<absent>";
+    return value.substr(start, value.find('/', start) - start);
+  }
   return seen.parsed.Get(key).value_or("<absent>");
 }
 
+std::vector<const Seen*> Named(const std::vector<Seen>& lines, const std::string& name) {
+  std::vector<const Seen*> out;
+  for (const Seen& s : lines)
+    if (s.parsed.name == name) out.push_back(&s);
+  return out;
+}
+
+// The right side of a comparison: a plain value, ".key" of the same line, or "Name".key, the key
+// of that name's first line.
+std::string RightValue(const std::string& right, const Seen* same, const std::vector<Seen>& lines) {
+  if (right.starts_with(".") && same) return ValueOf(*same, right.substr(1));
+  if (right.starts_with("\"")) {
+    const std::size_t close = right.find('"', 1);
+    if (close != std::string::npos && close + 1 < right.size() && right[close + 1] == '.') {
+      // The first line of that name that has the key (a family writes several kinds of line).
+      const std::string key = right.substr(close + 2);
+      for (const Seen* s : Named(lines, right.substr(1, close - 1)))
+        if (ValueOf(*s, key) != "<absent>") return ValueOf(*s, key);
+      return "<absent>";
+    }
+  }
+  return right;
+}
+
+// "OP right" at the start of `text`.
+std::pair<std::string, std::string> OpAndRight(std::string_view text) {
+  const std::size_t opAt = text.find_first_of("=!<>~");
+  if (opAt == std::string_view::npos) return {};
+  std::size_t opEnd = opAt;
+  while (opEnd < text.size() && std::string_view("=!<>~").find(text[opEnd]) != std::string_view::npos)
+    ++opEnd;
+  return {std::string(text.substr(opAt, opEnd - opAt)), Trim(std::string(text.substr(opEnd)))};
+}
+
+std::string CheckFile(const std::string& rest, const Outcome& outcome) {
+  std::istringstream words(rest);
+  std::string path, what;
+  words >> path >> what;
+  const fs::path file = outcome.folder / path;
+  std::string tail;
+  std::getline(words, tail);
+  tail = Trim(tail);
+  if (what == "lacks") {
+    const std::vector<std::string> texts = Quoted(tail);
+    if (!fs::exists(file)) return "";
+    const std::string bytes = ReadFile(file);
+    for (const std::string& text : texts)
+      if (bytes.find(text) != std::string::npos) return path + " holds " + text;
+    return "";
+  }
+  if (!fs::exists(file)) return "no file " + path;
+  const std::string bytes = ReadFile(file);
+  if (what == "bytes") {
+    const auto [op, right] = OpAndRight(tail);
+    return Compare(std::to_string(bytes.size()), op, right)
+               ? ""
+               : path + " has " + std::to_string(bytes.size()) + " bytes";
+  }
+  if (what == "same") {
+    auto it = outcome.before.find(path);
+    if (it == outcome.before.end()) return "no earlier " + path;
+    return it->second == bytes ? "" : path + " changed";
+  }
+  if (what == "f32") {
+    std::string index;
+    std::istringstream t(tail);
+    t >> index;
+    std::string afterIndex;
+    std::getline(t, afterIndex);
+    const auto [op, right] = OpAndRight(afterIndex);
+    const std::size_t k = std::stoul(index);
+    if (bytes.size() < 4 * (k + 1)) return path + " is too short";
+    uint32_t bits = 0;
+    for (int b = 0; b < 4; ++b)
+      bits |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[4 * k + b])) << (8 * b);
+    float value = 0;
+    std::memcpy(&value, &bits, 4);
+    const std::string want = RightValue(right, nullptr, outcome.lines);
+    // Both sides as single floats: the line writes the float's shortest round-trip form.
+    const float other = std::strtof(want.c_str(), nullptr);
+    const bool holds = op == "==" ? value == other : Compare(std::to_string(value), op, want);
+    return holds ? ""
+                 : "value " + std::to_string(k) + " is " + std::to_string(value) + " (want " + op + " " +
+                       want + ")";
+  }
+  return "not an expectation";
+}
+
 // One expectation against the lines; empty when it holds, else what was wrong.
-std::string Check(const std::string& expect, const std::vector<Seen>& lines) {
-  auto named = [&](const std::string& name) {
-    std::vector<const Seen*> out;
-    for (const Seen& s : lines)
-      if (s.parsed.name == name) out.push_back(&s);
-    return out;
-  };
+std::string Check(const std::string& expect, const Outcome& outcome) {
+  const std::vector<Seen>& lines = outcome.lines;
   std::istringstream words(expect);
   std::string kind;
   words >> kind;
@@ -182,19 +342,28 @@ std::string Check(const std::string& expect, const std::vector<Seen>& lines) {
         return "an unexpected harness line: " + s.parsed.name;
     return "";
   }
-  if (kind == "count") {
+  if (kind == "count" || kind == "error") {
     const std::vector<std::string> names = Quoted(rest);
-    std::istringstream tail(rest.substr(rest.rfind('"') + 1));
+    if (names.empty()) return "not an expectation";
+    std::string tail = rest.substr(rest.rfind('"') + 1);
+    if (kind == "error") {
+      const std::size_t countAt = tail.find("count");
+      if (countAt == std::string::npos) return "not an expectation";
+      tail = tail.substr(countAt + 5);
+    }
+    std::istringstream t(tail);
     std::string op, n;
-    tail >> op >> n;
-    const std::size_t count = named(names.at(0)).size();
+    t >> op >> n;
+    std::size_t count = 0;
+    for (const Seen& s : lines)
+      if (kind == "count" ? s.parsed.name == names[0] : s.parsed.level == 'E' && s.raw == names[0]) ++count;
     return Compare(std::to_string(count), op, n) ? "" : "there are " + std::to_string(count);
   }
   if (kind == "order") {
     const std::vector<std::string> names = Quoted(rest);
     const Seen* last = nullptr;
     for (const std::string& name : names) {
-      const auto found = named(name);
+      const auto found = Named(lines, name);
       if (found.empty()) return "no line " + name;
       if (last && found.front() < last) return name + " comes too early";
       last = found.front();
@@ -204,124 +373,171 @@ std::string Check(const std::string& expect, const std::vector<Seen>& lines) {
   if (kind == "message") {
     const std::vector<std::string> names = Quoted(rest);
     const std::string text = Trim(rest.substr(rest.rfind('"') + 1));
-    for (const Seen* s : named(names.at(0)))
-      if (s->parsed.message == text) return "";
+    // The message, the whole text after the name's colon for a line of pairs, or a line without
+    // a colon that reads "Name TEXT".
+    for (const Seen& s : lines) {
+      if (s.raw == names.at(0) + " " + text) return "";
+      if (s.parsed.name != names.at(0)) continue;
+      const std::size_t colon = s.raw.find(':');
+      const std::string body = colon == std::string::npos ? "" : Trim(s.raw.substr(colon + 1));
+      if (s.parsed.message == text || body == text) return "";
+    }
     return "no such message";
   }
-  if (kind == "first" || kind == "last" || kind == "every") {
-    const std::vector<std::string> names = Quoted(rest);
-    const std::string afterName = rest.substr(rest.rfind('"') + 1);  // ".key OP value"
-    const std::size_t opAt = afterName.find_first_of("=!<>");
-    const std::string key = Trim(afterName.substr(1, opAt - 1));
-    std::size_t opEnd = opAt;
-    while (opEnd < afterName.size() &&
-           std::string_view("=!<>").find(afterName[opEnd]) != std::string_view::npos)
-      ++opEnd;
-    const std::string op = afterName.substr(opAt, opEnd - opAt);
-    const std::string right = Trim(afterName.substr(opEnd));
-    auto found = named(names.at(0));
-    if (found.empty()) return "no line " + names[0];
+  if (kind == "file") return CheckFile(rest, outcome);
+  if (kind == "first" || kind == "last" || kind == "every" || kind == "some") {
+    // "Name".key OP right, where right may itself be "Other".key
+    if (rest.empty() || rest[0] != '"') return "not an expectation";
+    const std::size_t close = rest.find('"', 1);
+    if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != '.')
+      return "not an expectation";
+    const std::string name = rest.substr(1, close - 1);
+    std::string afterName = rest.substr(close + 2);  // "key OP value [if key OP value]"
+    std::string condition;
+    if (const std::size_t at = afterName.find(" if "); at != std::string::npos) {
+      condition = Trim(afterName.substr(at + 4));
+      afterName = afterName.substr(0, at);
+    }
+    const std::size_t opAt = afterName.find_first_of("=!<>~");
+    if (opAt == std::string::npos) return "not an expectation";
+    const std::string key = Trim(afterName.substr(0, opAt));
+    const auto [op, right] = OpAndRight(afterName);
+    auto found = Named(lines, name);
+    if (!condition.empty()) {
+      // Only the lines where the condition holds.
+      const std::size_t at = condition.find_first_of("=!<>~");
+      const std::string conditionKey = Trim(condition.substr(0, at));
+      const auto [conditionOp, conditionRight] = OpAndRight(condition);
+      std::erase_if(found, [&](const Seen* s) {
+        return !Compare(ValueOf(*s, conditionKey), conditionOp, RightValue(conditionRight, s, lines));
+      });
+    }
+    if (found.empty()) return "no line " + name;
     std::vector<const Seen*> which = kind == "first"  ? std::vector<const Seen*>{found.front()}
                                      : kind == "last" ? std::vector<const Seen*>{found.back()}
                                                       : found;
+    std::string wrong;
     for (const Seen* s : which) {
       const std::string l = ValueOf(*s, key);
-      const std::string r = right.starts_with(".") ? ValueOf(*s, right.substr(1)) : right;
-      if (!Compare(l, op, r)) return key + " is " + l + " (want " + op + " " + r + ")";
+      const std::string r = RightValue(right, s, lines);
+      const bool holds = Compare(l, op, r);
+      if (kind == "some" && holds) return "";
+      if (!holds && wrong.empty()) wrong = key + " is " + l + " (want " + op + " " + r + ")";
+      if (!holds && kind != "some") return wrong;
     }
-    return "";
+    return kind == "some" ? "no line where " + key + " " + op + " " + right : "";
   }
   return "not an expectation";
 }
 
+// The error lines no "expect error" of the launch names.
+std::vector<std::string> UnexpectedErrors(const Launch& launch, const std::vector<Seen>& lines) {
+  std::vector<std::string> named;
+  for (const std::string& e : launch.expects)
+    if (e.starts_with("error ")) {
+      const auto q = Quoted(e);
+      if (!q.empty()) named.push_back(q[0]);
+    }
+  std::vector<std::string> out;
+  for (const Seen& s : lines)
+    if (s.parsed.level == 'E' && std::find(named.begin(), named.end(), s.raw) == named.end())
+      out.push_back(s.raw);
+  return out;
+}
+
 // ---- the launches --------------------------------------------------------------------------------
 
-class LaunchTable : public testing::TestWithParam<LaunchRow> {
- protected:
-  void SetUp() override { Clear(); }
-  void TearDown() override {
-    Clear();
-    InstallRunHooks();
+// Runs the program; its exit code, or -1 when it did not exit on its own within `limit` seconds.
+int RunProgram(const std::vector<std::string>& args, const fs::path& output, double limit) {
+  const std::string program = engine::ExecutableFolder() + "/../quillrun";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (FILE* f = std::fopen(output.c_str(), "wb")) {
+      ::dup2(::fileno(f), 1);
+      ::dup2(::fileno(f), 2);
+    }
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
   }
-  static void Clear() {
-    engine::Engine::Reset();
-    engine::RenderSystem::Shutdown();
-    engine::InputScriptPlayer::Stop();
-    engine::Input::Reset();
-    testsupport::ResetStaticServices();
-    testsupport::ResetRunCoreStatics();
-    testsupport::ResetSaveAndDataStatics();
-    engine::PlayerPrefs::Reset();
-    engine::LaunchExtras::Instance() = {};
-    AndroidControllerBindings::Unload();
-    AndroidNativeInput::ResetState();
-    StageProbeHarness::Uninstall();
-    MapGenerationController::androidHudProbe = false;
-    MapGenerationController::androidBossInventory = nullptr;
-    engine::SetAppFolders({});
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limit) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-};
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  if (!fs::exists(folder)) return out;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) out[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+  return out;
+}
+
+class LaunchTable : public testing::TestWithParam<LaunchRow> {};
 
 TEST_P(LaunchTable, TheLaunchLogsWhatItsRowExpects) {
   const LaunchRow& row = GetParam();
   const auto wallStart = std::chrono::steady_clock::now();
-  const std::filesystem::path folder = std::filesystem::path(QUILLRUN_BINARY_DIR) / "launch-data" / row.name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  ASSERT_EQ(testsupport::UseFreshDataFolder(folder.string()), "");
+  const fs::path base = fs::path(QUILLRUN_BINARY_DIR) / "launch-data" / row.name;
+  const fs::path folder = base / "data";
+  fs::remove_all(base);
+  fs::create_directories(base);
+  // A process of the Release build takes seconds; the sanitizers' build, on a loaded machine, many
+  // times that.
+  constexpr double limit = 600;
 
-  std::vector<std::string> args = {
-      "quillrun",   "--headless",   "--test-run", "--seed", std::to_string(row.seed),
-      "--data-dir", folder.string()};
-  args.insert(args.end(), row.extras.begin(), row.extras.end());
-  if (!row.input.empty()) {
-    const std::filesystem::path script = folder / "input.script";
-    std::ofstream out(script);
-    for (const auto& l : row.input) out << l << "\n";
-    args.insert(args.end(), {"--input-script", script.string()});
-  }
-  std::vector<const char*> argv;
-  for (const auto& a : args) argv.push_back(a.c_str());
-  auto parsed = engine::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-  ASSERT_TRUE(parsed) << parsed.message();
-  engine::LaunchExtras::Instance() = parsed->extras;
-  SeedRandomSources(*parsed);
-  const GameBootOptions boot = BootOptionsFrom(*parsed, std::string(QUILLRUN_SOURCE_DIR) + "/content");
-
-  std::vector<Seen> lines;
-  float routeTime = -1;
-  int errors = 0;
-  std::string firstError;
-  const auto listener = engine::Log::AddListener([&](engine::LogLevel level, std::string_view message) {
-    const float now = engine::Time::realtimeSinceStartup();
-    Seen seen;
-    seen.parsed =
-        testsupport::ParseLogLine(engine::Log::FormatLine(engine::Time::frameCount(), level, message));
-    if (seen.parsed.name == "Android gameplay route" && routeTime < 0) routeTime = now;
-    seen.time = routeTime < 0 ? 0 : now - routeTime;
-    if (level == engine::LogLevel::Error && errors++ == 0) firstError = std::string(message);
-    lines.push_back(std::move(seen));
-  });
-  ASSERT_EQ(BootGame(boot), 0);
-  for (int i = 0; i < 60 * 20 && !MapController::IsMainMenu(); ++i) engine::Engine::RunFrame(boot.dt);
-  ASSERT_EQ(StartGameRun(boot), 0);
-  engine::Engine::RunFrames(static_cast<int>(row.seconds / boot.dt + 0.5), boot.dt);
-  engine::Log::RemoveListener(listener);
-
-  // A headless run that logged an error has failed, as the program's exit code says.
-  EXPECT_EQ(errors, 0) << "first error: " << firstError;
-  for (const std::string& expect : row.expects) {
-    const std::string wrong = Check(expect, lines);
-    EXPECT_EQ(wrong, "") << TablePath() << " row " << row.name << ": expect " << expect;
+  for (std::size_t n = 0; n < row.launches.size(); ++n) {
+    const Launch& launch = row.launches[n];
+    SCOPED_TRACE("launch " + std::to_string(n + 1) + " of " + row.name);
+    std::vector<std::string> args = {"--headless",  "--test-run",
+                                     "--seed",      std::to_string(row.seed),
+                                     "--frames",    std::to_string(row.frames),
+                                     "--data-dir",  folder.string(),
+                                     "--log-level", "info"};
+    args.insert(args.end(), launch.extras.begin(), launch.extras.end());
+    if (!launch.input.empty()) {
+      const fs::path script = base / ("input-" + std::to_string(n + 1) + ".script");
+      std::ofstream out(script);
+      for (const auto& l : launch.input) out << l << "\n";
+      args.insert(args.end(), {"--input-script", script.string()});
+    }
+    Outcome outcome;
+    outcome.folder = folder;
+    outcome.before = FilesOf(folder);
+    const int code = RunProgram(args, base / ("output-" + std::to_string(n + 1) + ".txt"), limit);
+    EXPECT_EQ(code, 0) << "see " << (base / ("output-" + std::to_string(n + 1) + ".txt"));
+    outcome.lines = ReadLog(folder / "logs" / "quillrun.log");
+    ASSERT_FALSE(outcome.lines.empty()) << "no log lines";
+    const std::vector<std::string> errors = UnexpectedErrors(launch, outcome.lines);
+    EXPECT_TRUE(errors.empty()) << errors.size()
+                                << " error lines, the first: " << (errors.empty() ? "" : errors[0]);
+    for (const std::string& expect : launch.expects) {
+      const std::string wrong = Check(expect, outcome);
+      EXPECT_EQ(wrong, "") << TablePath() << " row " << row.name << ": expect " << expect;
+    }
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  std::printf("launch %s: %.0f s of play in %.2f s wall time\n", row.name.c_str(), row.seconds, wall);
+  std::printf("launch %s: %d frames in %.2f s wall time\n", row.name.c_str(), row.frames, wall);
   RecordProperty("wall_seconds", std::to_string(wall));
-  engine::SetAppFolders({});
   if (HasFailure())
-    std::printf("launch %s: data folder kept at %s\n", row.name.c_str(), folder.string().c_str());
+    std::printf("launch %s: data folder kept at %s\n", row.name.c_str(), base.string().c_str());
   else
-    std::filesystem::remove_all(folder);
+    fs::remove_all(base);
 }
 
 std::string RowName(const testing::TestParamInfo<LaunchRow>& info) {
@@ -332,21 +548,70 @@ INSTANTIATE_TEST_SUITE_P(Launches, LaunchTable, testing::ValuesIn(Rows()), RowNa
 
 TEST(LaunchTableFile, EveryRowIsWellFormed) {
   ASSERT_FALSE(Rows().empty()) << "no rows in " << TablePath();
+  const Outcome none;
   for (const LaunchRow& row : Rows()) {
     SCOPED_TRACE(row.name);
-    EXPECT_FALSE(row.expects.empty());
-    for (const std::string& expect : row.expects) {
-      EXPECT_FALSE(expect.starts_with("bad row line")) << expect;
-      // Every expectation is of a known kind; against no lines only "only" and a count that
-      // allows none can hold.
-      const std::string wrong = Check(expect, {});
-      EXPECT_NE(wrong, "not an expectation") << expect;
-      const bool mayHoldEmpty =
-          expect.starts_with("only") || (expect.starts_with("count") && Check(expect, {}).empty() &&
-                                         expect.find("== 0") != std::string::npos);
-      if (!mayHoldEmpty) EXPECT_NE(wrong, "") << expect;
+    for (const Launch& launch : row.launches) {
+      EXPECT_FALSE(launch.expects.empty());
+      for (const std::string& expect : launch.expects) {
+        EXPECT_FALSE(expect.starts_with("bad row line")) << expect;
+        // Every expectation is of a known kind; against no lines only "only", a file that must
+        // lack something and a count that allows none can hold.
+        const std::string wrong = Check(expect, none);
+        EXPECT_NE(wrong, "not an expectation") << expect;
+        const bool mayHoldEmpty =
+            expect.starts_with("only") || expect.find(" lacks ") != std::string::npos ||
+            ((expect.starts_with("count") || expect.starts_with("error")) && wrong.empty());
+        if (!mayHoldEmpty) EXPECT_NE(wrong, "") << expect;
+      }
     }
   }
+}
+
+TEST(LaunchTableFile, TheCheckerReadsValuesPartsAndOtherLines) {
+  Outcome outcome;
+  for (const char* raw :
+       {"10 I Android gameplay route: recovered map=Forest",
+        "70 I Original chest selection probe: first=1:Key/Rare,2:Beer/Common, sampled=100",
+        "80 I Original gold probe: acquired=50, afterSpend=40, priceBefore=30, priceAfter=66",
+        "90 E The item pool of rarity Common is empty"}) {
+    Seen seen;
+    seen.parsed = testsupport::ParseLogLine(raw);
+    const std::string text = raw;
+    seen.raw = text.substr(text.find(' ', text.find(' ') + 1) + 1);
+    seen.time = static_cast<float>(seen.parsed.frame - 10) / 60.0f;
+    outcome.lines.push_back(seen);
+  }
+  struct Case {
+    const char* expect;
+    bool holds;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"first \"Original gold probe\".priceAfter > .priceBefore", true},
+           {"first \"Original gold probe\".afterSpend < \"Original gold probe\".acquired", true},
+           {"first \"Original gold probe\".acquired == \"Original chest selection probe\".sampled", false},
+           {"first \"Original chest selection probe\".first[1] == Rare,2:Beer", true},
+           {"first \"Original chest selection probe\".first ~= 1:*/Rare,2:*/Common", true},
+           {"first \"Original chest selection probe\".first ~= 1:*/Common,2:*", false},
+           {"first \"Original gold probe\".@time > 1.1", true},
+           {"some \"Original gold probe\".acquired == 50", true},
+           {"some \"Original gold probe\".acquired == 51", false},
+           {"every \"Original gold probe\".acquired == 51 if priceBefore > 30", false},
+           {"first \"Original gold probe\".acquired == 51 if priceBefore < 30", false},
+           {"first \"Original gold probe\".acquired == 50 if priceBefore == 30", true},
+           {"message \"Original gold probe\" acquired=50, afterSpend=40, priceBefore=30, priceAfter=66",
+            true},
+           {"error \"The item pool of rarity Common is empty\" count == 1", true},
+           {"error \"The item pool of rarity Rare is empty\" count >= 1", false},
+       }) {
+    SCOPED_TRACE(c.expect);
+    EXPECT_EQ(Check(c.expect, outcome).empty(), c.holds) << Check(c.expect, outcome);
+  }
+  Launch launch;
+  EXPECT_EQ(UnexpectedErrors(launch, outcome.lines).size(), 1u)
+      << "an error no expectation names fails the launch";
+  launch.expects.push_back("error \"The item pool of rarity Common is empty\" count == 1");
+  EXPECT_TRUE(UnexpectedErrors(launch, outcome.lines).empty());
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "core/data/data_manager.h"
@@ -106,7 +110,7 @@ TEST_F(ChallengeDataTest, ShippedChallengesLandOnTheirTierStages) {
   std::shared_ptr<MapData> forest = data.GetMap(EMap::Forest);
   ASSERT_TRUE(forest && forest->stages && forest->stages->size() >= 3);
   auto tier0 = ChallengeContent::ForStage(*(*forest->stages)[0]);
-  ASSERT_EQ(tier0.size(), 6u);
+  ASSERT_EQ(tier0.size(), 7u);
   int disabled = 0, authored = 0;
   for (const auto& c : tier0) {
     EXPECT_EQ(c->map, EMap::Forest);
@@ -123,7 +127,7 @@ TEST_F(ChallengeDataTest, ShippedChallengesLandOnTheirTierStages) {
   auto tier1 = ChallengeContent::ForStage(*(*forest->stages)[1]);
   ASSERT_EQ(tier1.size(), 2u);
   ASSERT_TRUE(tier1[0]->prerequisiteChallenge);
-  EXPECT_EQ(tier1[0]->prerequisiteChallenge->internalName, "a_forestNoItems");
+  EXPECT_EQ(tier1[0]->prerequisiteChallenge->internalName, "a_forest1_no_items");
   EXPECT_EQ(tier1[1]->requiresNumChallengesCompleted, 5);
   for (const auto& map : data.maps)
     for (const auto& stage : *map->stages)
@@ -223,6 +227,70 @@ TEST_F(ChallengeDataTest, EveryShippedChallengeStartsAndAnswersForItsRulesByName
   MapController::runConfig.reset();
   MapController::A_NewRunStarted.Raise();
   ChallengesTracker::Cleanup();
+  DataManager::Instance = nullptr;
+}
+
+// The names the game's code asks the tracker for: literal names, and the tracker's named constants
+// that a call passes.
+std::set<std::string> NamesTheGameTests() {
+  std::string code;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(QUILLRUN_SOURCE_DIR) + "/src")) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    std::ifstream in(entry.path());
+    code.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::set<std::string> names;
+  const std::regex literal(R"re(HasChallengeModifier\("([A-Za-z_]+)"\))re");
+  for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator(); ++it)
+    names.insert((*it)[1]);
+  const std::regex constant(R"re(MODIFIER_([A-Z_]+) = "([A-Za-z_]+)")re");
+  for (auto it = std::sregex_iterator(code.begin(), code.end(), constant); it != std::sregex_iterator(); ++it)
+    if (code.find("HasChallengeModifier(ChallengesTracker::MODIFIER_" + (*it)[1].str() + ")") !=
+        std::string::npos)
+      names.insert((*it)[2]);
+  return names;
+}
+
+TEST_F(ChallengeDataTest, EveryRuleThatActsByItsNameCarriesANameTheGameTests) {
+  DataManager data;
+  DataManager::Instance = &data;
+  const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+  ASSERT_TRUE(data.Load(content));
+  ASSERT_TRUE(ChallengeContent::Load(content, data));
+  const std::set<std::string> tested = NamesTheGameTests();
+  for (const char* name : {"no_items", "crypt", "turbo"}) EXPECT_TRUE(tested.contains(name)) << name;
+  for (const auto& a : data.unsortedAchievements) {
+    auto challenge = std::dynamic_pointer_cast<const ChallengeData>(a);
+    if (!challenge) continue;
+    for (const auto& rule : challenge->challengeModifiers) {
+      // A rule without behaviour of its own does something only through its name.
+      const bool nameOnly = dynamic_cast<const ChallengeModifierNamed*>(rule.get()) &&
+                            !dynamic_cast<const ChallengeModifierStats*>(rule.get());
+      if (nameOnly) {
+        EXPECT_TRUE(tested.contains(rule->internalName))
+            << challenge->internalName << ": " << rule->internalName;
+      }
+    }
+  }
+  // The challenges the launch probes name, with the rules that make them what they are.
+  struct Case {
+    const char* challenge;
+    const char* rule;
+  };
+  for (const Case& c : {Case{"a_forest1_no_items", "no_items"}, Case{"a_graveyard1_crypt 1", "crypt"},
+                        Case{"a_forest1_turbo", "turbo"}}) {
+    auto challenge = std::dynamic_pointer_cast<const ChallengeData>(data.GetAchievement(c.challenge));
+    ASSERT_TRUE(challenge) << c.challenge;
+    bool has = false;
+    for (const auto& rule : challenge->challengeModifiers) has = has || rule->internalName == c.rule;
+    EXPECT_TRUE(has) << c.challenge;
+  }
+  auto turbo = std::dynamic_pointer_cast<const ChallengeData>(data.GetAchievement("a_forest1_turbo"));
+  ASSERT_TRUE(turbo);
+  EXPECT_EQ(turbo->map, EMap::Forest);
+  EXPECT_EQ(turbo->tier, 0);
   DataManager::Instance = nullptr;
 }
 

@@ -1,25 +1,16 @@
 #include "support/game_statics.h"
 
-#include "mods/content/android_content_mods.h"
-#include "mods/lua/android_lua_mods.h"
-#include "run/run/game_manager.h"
-#include "run/run/map_controller.h"
-#include "core/time/my_time.h"
 #include "combat/damage_utility.h"
 #include "combat/enemy_targeting.h"
 #include "combat/weapon_attack.h"
-#include "run/boot/combat_services.h"
-#include "run/boot/always_manager.h"
 #include "core/data/data_manager.h"
-#include "progression/saves/my_stats.h"
-#include "progression/saves/save_manager.h"
-#include "progression/steam/steam_manager.h"
 #include "core/time/late_fixed_update.h"
-#include "run/offers/run_unlockables.h"
+#include "core/time/my_time.h"
 #include "enemies/debuff_factory.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_stats.h"
+#include "engine/core/scope.h"
 #include "fx/fx_utility.h"
 #include "interactables/base_interactable.h"
 #include "interactables/charge_shrine.h"
@@ -28,18 +19,30 @@
 #include "interactables/interactable_shady_guy.h"
 #include "interactables/interactables_status.h"
 #include "items/item_inventory.h"
+#include "mods/content/android_content_mods.h"
+#include "mods/lua/android_lua_mods.h"
 #include "pickups/money_utility.h"
-#include "run/trackers/achievement_tracker.h"
 #include "progression/challenges_tracker.h"
 #include "progression/my_achievements.h"
 #include "progression/run_stats.h"
+#include "progression/saves/my_stats.h"
+#include "progression/saves/save_manager.h"
+#include "progression/steam/steam_manager.h"
 #include "progression/track_stats.h"
+#include "run/boot/always_manager.h"
+#include "run/boot/combat_services.h"
+#include "run/offers/run_unlockables.h"
+#include "run/run/game_manager.h"
+#include "run/run/map_controller.h"
+#include "run/trackers/achievement_tracker.h"
 #include "ui/framework/window_manager.h"
 #include "world/map_generation_controller.h"
 
 namespace testsupport {
 
 void ResetRunCoreStatics() {
+  // Every static that declares its scope; the lists below hold the ones not converted yet.
+  engine::ResetScope(engine::Scope::Process);
   MyTime::paused = false;
   MyTime::time = 0;
   MyTime::deltaTime = 0;
@@ -79,6 +82,8 @@ void ResetRunCoreStatics() {
 namespace testsupport {
 
 void ResetStaticServices() {
+  // Every static that declares its scope; the lists below hold the ones not converted yet.
+  engine::ResetScope(engine::Scope::Process);
   AlwaysManager::Instance.Reset();
   AndroidLuaMods::Reset();
   AndroidContentMods::Reset();
@@ -138,16 +143,6 @@ void ResetStaticServices() {
   ItemBase::A_ItemAdded.Clear();
   ItemBase::A_ItemRemoved.Clear();
 
-  AchievementTracker::noDamageTimer = 0;
-  AchievementTracker::hasTakenDamageThisRun = false;
-  AchievementTracker::hasSpawnedLuckTomeQuest = false;
-  AchievementTracker::chargedShrines = 0;
-  AchievementTracker::chargedShrinesNoInterruptions = 0;
-  AchievementTracker::totalChargeShrines = 0;
-  AchievementTracker::numBoomboxes = 0;
-  AchievementTracker::consecutiveIceCrystalCooks = 0;
-  AchievementTracker::consecutiveMoldyCheeseCooks = 0;
-
   ChallengesTracker::CleanupChallengeModifiers();
   ChallengesTracker::modifierNames.clear();
   ChallengesTracker::victory = false;
@@ -168,12 +163,7 @@ void ResetStaticServices() {
   RunStats::A_StatChange.Clear();
   TrackStats::A_PotBroken.Clear();
 
-  RunUnlockables::availableItems.reset();
-  RunUnlockables::banishedItems.reset();
-  RunUnlockables::banishedUpgradables.reset();
-  RunUnlockables::numItemsPickedupThisRun.reset();
   ItemInventory::findPlayerItemInventory = nullptr;
-  RunUnlockables::A_Inited.Clear();
 
   WindowManager::Reset();
   ButtonManager::Reset();
@@ -184,6 +174,8 @@ void ResetStaticServices() {
 namespace testsupport {
 
 void ResetSaveAndDataStatics() {
+  // Every static that declares its scope; the lists below hold the ones not converted yet.
+  engine::ResetScope(engine::Scope::Process);
   SaveManager::Instance = nullptr;
   SaveManager::loaded = false;
   SaveManager::accountId = 69;

@@ -15,6 +15,7 @@
 #include "world/map_info.h"
 #include "world/spawn_player_portal.h"
 #include "world/stage_assets.h"
+#include "world/grass_chunk_manager.h"
 #include "world/stage_objects.h"
 #include "world/stage_services.h"
 

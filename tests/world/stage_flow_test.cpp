@@ -35,6 +35,7 @@
 #include "world/procedural_tile_generation.h"
 #include "world/rsg_controller.h"
 #include "world/spawn_player_portal.h"
+#include "world/grass_chunk_manager.h"
 #include "world/stage_objects.h"
 #include "world/stage_services.h"
 #include "world/world_volumes.h"
@@ -45,8 +46,8 @@ using engine::GameObject;
 using engine::Vector3;
 
 // The stages of two fixed seeds; a change here changes every stage a seed gives.
-constexpr uint64_t kGoldenForest7 = 15018818324199412137ULL;
-constexpr uint64_t kGoldenDesert7 = 1769552460788970829ULL;
+constexpr uint64_t kGoldenForest7 = 2676973467088849035ULL;
+constexpr uint64_t kGoldenDesert7 = 3184436140112999737ULL;
 
 void ResetStageStatics() {
   MapGenerationController::A_PreGeneration.Clear();

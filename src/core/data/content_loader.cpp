@@ -605,6 +605,7 @@ std::shared_ptr<StageData> ReadStage(Record& r, const std::string& field, const 
     else if (key == "mapEdgeFillType") r.Convert(path, m, s->mapEdgeFillType);
     else if (key == "waterMaterial") r.Convert(path, m, s->waterMaterial);
     else if (key == "waterSplashFx") r.Convert(path, m, s->waterSplashFx);
+    else if (key == "waterHeight") r.Convert(path, m, s->waterHeight);
     else if (key == "grassMaterial") r.Convert(path, m, s->grassMaterial);
     else if (key == "grassPerChunk") r.Convert(path, m, s->grassPerChunk);
     else if (key == "flatMaterials") r.Convert(path, m, s->flatMaterials);

@@ -22,6 +22,38 @@ EMap VantreloExternalMapData::EnemyPoolMap(const MapData& map) {
   return map.eMap;
 }
 
+std::shared_ptr<UpgradeData> VantreloLuaWeaponData::CreateUpgrades(const UpgradeData* templateUpgrades,
+                                                                   bool projectile) {
+  auto upgrades = std::make_shared<UpgradeData>();
+  if (templateUpgrades) {
+    for (const StatModifierPtr& m : templateUpgrades->upgradeModifiers) {
+      if (!m) continue;
+      switch (m->stat) {
+        case EStat::SizeMultiplier:
+        case EStat::DamageMultiplier:
+        case EStat::AttackSpeed:
+        case EStat::Projectiles:
+        case EStat::CritChance:
+        case EStat::CritDamage:
+        case EStat::KnockbackMultiplier:
+        case EStat::ProjectileBounces:
+          upgrades->upgradeModifiers.push_back(m);
+          break;
+        case EStat::DurationMultiplier:
+        case EStat::ProjectileSpeedMultiplier:
+          if (projectile) upgrades->upgradeModifiers.push_back(m);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  if (upgrades->upgradeModifiers.empty())
+    upgrades->upgradeModifiers.push_back(
+        MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Addition, 0.1f));
+  return upgrades;
+}
+
 bool IsValidLuaSource(const std::string& source) {
   return !source.empty() && source.find('\0') == std::string::npos && source.size() <= 65536;
 }

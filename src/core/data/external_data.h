@@ -40,18 +40,29 @@ class VantreloItemData : public ItemData {
   bool ValidBonuses() const;
 };
 
+// A content weapon: every firing asks its script for a damage multiplier, then fires the template's
+// projectile attack ("fireball", "arrow") or chained lightning strikes (any other effect).
 class VantreloLuaWeaponData : public WeaponData {
  public:
-  std::string externalId;
+  std::string effect = "lightning";
+  std::string externalId;  // package id + ":" + weapon key
   std::string displayName;
   std::string description;
   std::string luaSource;
-  std::string effect;  // "fireball", "arrow" or a lightning strike
-  float chainRange = 0;
-  float chainProcCoefficient = 1;
+  float chainRange = 7;               // base bounce range of the chain, x the attack size
+  float chainProcCoefficient = 0.5f;  // of each bounce
   bool hasLightningColor = false;
-  engine::Color lightningColor;
-  std::string lightningSound;
+  engine::Color lightningColor = engine::Color::white;
+  std::string lightningSound;  // a registered clip ("<package>/<name>"), empty for none
+
+  std::string GetName() const override { return displayName; }
+  std::string GetDescription() const override { return description; }
+  std::string GetInternalName() const override { return externalId; }
+
+  // The template's modifiers on the stats a content weapon can use (shared, not copied): size,
+  // damage, attack speed, projectiles, crit chance and damage, knockback and bounces, and for a
+  // projectile weapon duration and projectile speed too. Without any, DamageMultiplier +0.1.
+  static std::shared_ptr<UpgradeData> CreateUpgrades(const UpgradeData* templateUpgrades, bool projectile);
 };
 
 class VantreloExternalCharacterData : public CharacterData {

@@ -50,6 +50,9 @@ struct StageData {
   LocalizedText localizedDescription;
   MapEdgeFillType mapEdgeFillType = MapEdgeFillType::Island;
   std::string waterMaterial, waterSplashFx, grassMaterial;
+  // The water plane's height over the terrain's foot, in the terrain's own height units (scaled
+  // with the terrain like its hills).
+  float waterHeight = 0;
   int grassPerChunk = 0;
   std::vector<std::string> flatMaterials;
   std::string m_fillMiddle, m_fillTop, m_fillMiddleEdge, m_fillTopEdge, m_stairs, triplanarMaterial;

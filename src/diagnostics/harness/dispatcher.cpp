@@ -28,6 +28,7 @@
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
+#include "player/player_renderer.h"
 #include "run/inventory/inventory_utility.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
@@ -35,6 +36,7 @@
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "ui/menus/character_menu.h"
+#include "world/grass_chunk_manager.h"
 #include "world/map_generation_controller.h"
 #include "world/stage_objects.h"
 
@@ -79,20 +81,21 @@ void DeathCheck(MyPlayer& player) {
 }
 
 void WeaponDamageBlock(MapGenerationController& controller, StageProbeHarness& harness, MyPlayer& player) {
-  engine::Renderer* renderer = player.gameObject().GetComponentInChildren<engine::Renderer>(true);
+  // The character's own model, never the first renderer under the player (that is its hat).
+  PlayerRenderer* model = player.playerRenderer.get();
+  engine::SkinnedMeshRenderer* renderer = model ? model->renderer.get() : nullptr;
   engine::Material* material = renderer ? renderer->sharedMaterial() : nullptr;
   engine::Shader* shader = material ? material->shader() : nullptr;
   engine::Texture* albedo = material ? material->GetTexture("_AlbedoMap") : nullptr;
   engine::Log::Info("Original player shader probe: level={0}, shader={1}, albedo={2}",
                     engine::SystemInfo::graphicsShaderLevel(), NameOr(shader), NameOr(albedo));
-  engine::MeshFilter* filter = renderer ? renderer->gameObject().GetComponent<engine::MeshFilter>() : nullptr;
   engine::Texture* mainTexture = material ? material->mainTexture() : nullptr;
   engine::Log::Info(
       "Original player visual probe: character={0}, selected={1}, renderer={2}, mesh={3}, material={4}, "
       "texture={5}",
       player.character, CharacterMenu::selectedCharacter,
       renderer ? std::string(renderer->gameObject().name()) : "none",
-      NameOr(filter ? filter->sharedMesh.get() : nullptr), material ? material->name() : "none",
+      NameOr(renderer ? renderer->sharedMesh.get() : nullptr), material ? material->name() : "none",
       NameOr(mainTexture));
 
   controller.StartRoutine(StageProbeHarness::LogOriginalPlayerMotion(&player));
@@ -209,23 +212,25 @@ engine::Routine StageProbeHarness::LogOriginalForestState(MapGenerationControlle
   // 9: the probes after the report.
   ProbeStarts::Start(controller, ProbeStartPoint::AfterReport, player);
   // 10, 11: lifetime statistics, then the item pools and the chest checks.
-  if (controller.androidLifetimeStatsProbe != 0) InlineChecks::Run("LifetimeStats", controller, player);
+  // A check that throws ends the dispatcher here, after its own clean-up; what started goes on.
+  if (controller.androidLifetimeStatsProbe != 0)
+    InlineChecks::LifetimeStats(controller.androidLifetimeStatsProbe);
   if (RunUnlockables::availableItems) {
     ItemPoolsLine();
-    if (controller.androidChestPurchaseProbe) InlineChecks::Run("ChestPurchase", controller, player);
-    if (controller.androidChestAwardProbe) InlineChecks::Run("ChestAward", controller, player);
-    if (controller.androidChestSelectionProbe) InlineChecks::Run("ChestSelection", controller, player);
+    if (controller.androidChestPurchaseProbe) InlineChecks::ChestPurchase(*player);
+    if (controller.androidChestAwardProbe) InlineChecks::ChestAward(*player);
+    if (controller.androidChestSelectionProbe) InlineChecks::ChestSelection();
   }
   // 12, 13: the probes after the pools and the standalone probes.
   ProbeStarts::Start(controller, ProbeStartPoint::AfterPools, player);
   ProbeStarts::Start(controller, ProbeStartPoint::Standalone, player);
   // 14: the inline checks.
-  if (controller.androidChallengeMenuProbe) InlineChecks::Run("ChallengeRun", controller, player);
-  if (controller.androidItemProbe) InlineChecks::Run("PumpkinItem", controller, player);
-  if (controller.androidItemStatsProbe) InlineChecks::Run("ItemStats", controller, player);
-  if (controller.androidMoreItemStatsProbe) InlineChecks::Run("MoreItemStats", controller, player);
-  if (controller.androidInteractionProbe) InlineChecks::Run("InteractionObject", controller, player);
-  if (controller.androidGoldProbe) InlineChecks::Run("Gold", controller, player);
+  if (controller.androidChallengeMenuProbe) InlineChecks::ChallengeRun(*player);
+  if (controller.androidItemProbe) InlineChecks::PumpkinItem(*player);
+  if (controller.androidItemStatsProbe) InlineChecks::ItemStats(*player);
+  if (controller.androidMoreItemStatsProbe) InlineChecks::MoreItemStats(*player);
+  if (controller.androidInteractionProbe) InlineChecks::InteractionObject(*player);
+  if (controller.androidGoldProbe) InlineChecks::Gold(*player);
   // 15: the player's damage, whatever the switches.
   harness.SubscribeForestDamage();
   // 16-18.

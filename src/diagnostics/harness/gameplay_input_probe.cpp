@@ -19,6 +19,7 @@
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "player/my_player.h"
+#include "player/player_animations.h"
 #include "player/player_input.h"
 #include "player/player_movement.h"
 #include "progression/saves/save_manager.h"
@@ -148,8 +149,11 @@ engine::Routine AndroidGameplayInputProbe::Run() {
       switchedOff_.push_back(weapon.get());
     }
   body_ = movement->GetRb();
+  SkatingAnimations* skating = p->gameObject().GetComponentInChildren<SkatingAnimations>(true);
+  skating_ = skating;
   if (p->character == ECharacter::Zoraziv)
-    engine::Log::Info("Zoraziv animation probe: found={0}, animator={1}, audio={2}", false, false, false);
+    engine::Log::Info("Zoraziv animation probe: found={0}, animator={1}, audio={2}", skating != nullptr,
+                      skating && skating->animator.get(), skating && skating->skateSfx.get());
 
   startPosition_ = previousPosition_ = body_->position();
   previousTime_ = engine::Time::realtimeSinceStartup();
@@ -159,6 +163,7 @@ engine::Routine AndroidGameplayInputProbe::Run() {
       startPosition_, movement->grounded, Yaw(input), MyTime::paused, PlayerStats::GetStat(EStat::MoveSpeedMultiplier),
       MaxSpeed(movement), body_->mass(), engine::Time::fixedDeltaTime());
   lastPaused_ = MyTime::paused;
+  fullMap_ = engine::FindObjectOfType<FullMap>(true);
   previousMapButton_ = previousMapVisible_ = previousAimButton_ = previousAiming_ = false;
   endTime_ = engine::Time::realtimeSinceStartup() + duration;
 
@@ -187,9 +192,21 @@ void AndroidGameplayInputProbe::Sample(float now) {
   const bool jump = MyInputManager::GetButton(MyInputManager::Jump);
   const bool slide = MyInputManager::GetButton(MyInputManager::Slide);
 
+  const SkatingAnimations* skating = skating_.get();
+  const engine::Animator* animator = skating ? skating->animator.get() : nullptr;
+  const engine::AudioSource* skateSfx = skating ? skating->skateSfx.get() : nullptr;
+  if (animator && skateSfx)
+    engine::Log::Info(
+        "Zoraziv animation probe: input={0:F2},{1:F2}, speed={2:F2}, ground={3}, idle={4}, kicking={5}, "
+        "audioPlaying={6}, audioVolume={7:F3}",
+        x, y, body->velocity().magnitude(), movement && movement->IsTouchingGround(), animator->GetBool("idle"),
+        animator->GetBool("kicking"), skateSfx->isPlaying(), skateSfx->volume);
+
   if (triggerProbe_) {
     const bool mapButton = MyInputManager::GetButton(MyInputManager::MapOverlay);
-    const FullMap* fullMap = FullMap::Instance.get();
+    // The stage's map may come after the probe started: the first one found is kept.
+    if (!fullMap_.get()) fullMap_ = engine::FindObjectOfType<FullMap>(true);
+    const FullMap* fullMap = fullMap_.get();
     const engine::GameObject* overlay = fullMap ? fullMap->mapDisplayTransform.get() : nullptr;
     const bool mapVisible = overlay && overlay->activeInHierarchy();
     const bool aimButton = MyInputManager::GetButton(MyInputManager::Aim);

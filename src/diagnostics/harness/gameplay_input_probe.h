@@ -19,7 +19,9 @@
 #include "engine/routines/routines.h"
 
 class EnemyManager;
+class FullMap;
 class MyPlayer;
+class SkatingAnimations;
 class WeaponBase;
 namespace engine {
 class Rigidbody;
@@ -33,7 +35,7 @@ class AndroidGameplayInputProbe : public engine::Component {
   int neutralSamples = 0;  // idle physics steps seen before the first movement input
   int releaseSamples = 0;  // idle physics steps traced after movement input
 
-  static constexpr float duration = 120;        // real seconds
+  static constexpr float duration = 120;         // real seconds
   static constexpr float sampleInterval = 0.2f;  // real seconds
   static constexpr int maxFixedSamples = 600, maxReleaseSamples = 40;
 
@@ -69,9 +71,12 @@ class AndroidGameplayInputProbe : public engine::Component {
   bool savedWaves_ = true;
   std::vector<WeaponBase*> switchedOff_;
   engine::Handle<engine::Rigidbody> body_;
+  engine::Handle<SkatingAnimations> skating_;  // the skater's animation set, when the model has one
+  engine::Handle<FullMap> fullMap_;
   engine::Vector3 startPosition_, previousPosition_;
   float previousTime_ = 0, endTime_ = 0;
   bool lastPaused_ = false;
-  bool previousMapButton_ = false, previousMapVisible_ = false, previousAimButton_ = false, previousAiming_ = false;
+  bool previousMapButton_ = false, previousMapVisible_ = false, previousAimButton_ = false,
+       previousAiming_ = false;
   bool finished_ = false;
 };

@@ -1,7 +1,12 @@
 #pragma once
-// The dispatcher's inline checks that live with their own families (grass, chests, items, gold,
-// statistics, the challenge run): each registers under its name, and the dispatcher runs it at its
-// place when its switch is set. A check that is not registered does nothing.
+// The checks the stage diagnostic dispatcher performs itself, within its report frame: each sets
+// up a little state through the game's own calls, reads the outcome at once and writes its lines.
+// What a check changes stays in the run unless it says otherwise; the chest purchase and award
+// checks put back the pools, settings and statistics they saved, also when they fail, and the
+// failure then ends the dispatcher.
+//
+// The grass renderer's diagnostics live with the grass and register under their names; a name
+// that is not registered does nothing.
 #include <functional>
 #include <string_view>
 
@@ -10,6 +15,24 @@ class MyPlayer;
 
 class InlineChecks {
  public:
+  static constexpr const char* lifetimeStatKey = "android_port_lifetime_test";
+
+  // 1: mode 1 writes the test statistic (3, +4, then a refused -1) and saves; any other non-zero
+  // mode reports what the file kept and removes it.
+  static void LifetimeStats(int mode);
+  // 3-5: only while the run's item pools exist.
+  static void ChestPurchase(MyPlayer& player);
+  static void ChestAward(MyPlayer& player);
+  static void ChestSelection();
+  // 6-11.
+  static void ChallengeRun(MyPlayer& player);
+  static void PumpkinItem(MyPlayer& player);
+  static void ItemStats(MyPlayer& player);
+  static void MoreItemStats(MyPlayer& player);
+  static void InteractionObject(MyPlayer& player);
+  static void Gold(MyPlayer& player);
+
+  // ---- the grass diagnostics ----
   using Check = std::function<void(MapGenerationController&, MyPlayer*)>;
   static void Register(std::string_view name, Check check);
   static void Clear();

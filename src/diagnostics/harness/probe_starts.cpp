@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/harness/inline_checks.h"
 #include "run/run/map_controller.h"
 #include "world/map_generation_controller.h"
 
@@ -135,32 +134,9 @@ int ProbeStarts::Start(MapGenerationController& controller, ProbeStartPoint poin
     args.controller = &controller;
     args.player = player;
     args.weapon = start.weapon;
+    args.physicalPylons = controller.androidPylonPhysicsProbe;
     controller.StartRoutine((*factory)(args));
     ++started;
   }
   return started;
-}
-
-// ---- inline checks ------------------------------------------------------------------------------
-
-namespace {
-std::map<std::string, InlineChecks::Check, std::less<>>& Checks() {
-  static std::map<std::string, InlineChecks::Check, std::less<>> checks;
-  return checks;
-}
-}  // namespace
-
-void InlineChecks::Register(std::string_view name, Check check) {
-  Checks()[std::string(name)] = std::move(check);
-}
-
-void InlineChecks::Clear() {
-  Checks().clear();
-}
-
-bool InlineChecks::Run(std::string_view name, MapGenerationController& controller, MyPlayer* player) {
-  auto it = Checks().find(name);
-  if (it == Checks().end() || !it->second) return false;
-  it->second(controller, player);
-  return true;
 }

@@ -22,12 +22,13 @@ enum class ProbeStartPoint : uint8_t {
   Standalone,   // dispatcher: the final fight and gameplay input probes
 };
 
-// What a factory is given: the stage controller, the player (none for stage-start probes) and,
-// for ProbeWeapon, the weapon kind.
+// What a factory is given: the stage controller, the player (none for stage-start probes), for
+// ProbeWeapon the weapon kind, and for the final fight whether its pylons are physical.
 struct ProbeArgs {
   MapGenerationController* controller = nullptr;
   MyPlayer* player = nullptr;
   EWeapon weapon = EWeapon::None;
+  bool physicalPylons = false;  // androidPylonPhysicsProbe
 };
 
 using ProbeFactory = std::function<engine::Routine(const ProbeArgs&)>;

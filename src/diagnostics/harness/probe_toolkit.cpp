@@ -9,6 +9,7 @@
 #include "engine/loop/loop.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
+#include "player/player_movement.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
@@ -188,4 +189,5 @@ const NamedMembers::Entry& NamedMembers::Lookup(std::string_view type, std::stri
 void RegisterProbeMembers() {
   NamedMembers::Register("MyPlayer", "isInvincible", &MyPlayer::isInvincible);
   NamedMembers::Register("MyPlayer", "damageCooldownOverAtTime", &MyPlayer::damageCooldownOverAtTime);
+  NamedMembers::Register("PlayerMovement", "pushed", &PlayerMovement::pushed);
 }

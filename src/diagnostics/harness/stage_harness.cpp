@@ -65,6 +65,7 @@ void StageProbeHarness::Install() {
   MapGenerationController::endProbes = &StageProbeHarness::EndStage;
   RegisterProbeMembers();
   AndroidGameplayInputProbe::Install();
+  InstallStationaryStart();
 }
 
 void StageProbeHarness::Uninstall() {
@@ -73,6 +74,7 @@ void StageProbeHarness::Uninstall() {
   MapGenerationController::startProbes = nullptr;
   MapGenerationController::endProbes = nullptr;
   AndroidGameplayInputProbe::Uninstall();
+  UninstallStationaryStart();
 }
 
 StageProbeHarness& StageProbeHarness::Of(MapGenerationController& controller) {
@@ -171,7 +173,7 @@ void StageProbeHarness::LogLevelWindowOpened() {
   LevelupScreen* screen = StageLevelupScreen();
   UpgradePicker* picker = screen ? screen->upgradePicker.get() : nullptr;
   engine::Log::Info("Original level window opened: paused={0}, choices={1}", MyTime::paused,
-                    picker ? static_cast<int>(picker->offers.size()) : 0);
+                    picker ? picker->numUpgrades : 0);
   if (controller) controller->StartRoutine(LogLevelSelection());
 }
 

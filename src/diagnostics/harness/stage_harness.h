@@ -28,6 +28,9 @@ class StageProbeHarness : public engine::Component {
   // Sets the stage controller's hooks and the members probes reach by name.
   static void Install();
   static void Uninstall();
+  // The stationary probe's stage-start row.
+  static void InstallStationaryStart();
+  static void UninstallStationaryStart();
   static void ReadFirstSwitch(MapGenerationController& controller);
   static void ReadOtherSwitches(MapGenerationController& controller);
   static void StartStageProbes(MapGenerationController& controller);

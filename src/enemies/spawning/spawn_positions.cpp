@@ -8,17 +8,10 @@
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
 #include "engine/random/random.h"
+#include "world/ground_search.h"
 #include "world/map_info.h"
 
 namespace {
-
-bool CastDown(engine::Vector3 from, int mask, engine::Vector3& point) {
-  engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(from, engine::Vector3::down, hit, FLT_MAX, mask, engine::QueryTriggerInteraction::Ignore))
-    return false;
-  point = hit.point;
-  return true;
-}
 
 engine::Vector3 Flat(engine::Vector3 v) {
   v.y = 0;
@@ -187,27 +180,22 @@ engine::Vector3 SpawnPositions::GetEnemySpawnPositionAroundPoint(engine::Vector3
     mask = onlyGround ? masks.whatIsGround : masks.whatIsGroundAndObjects;
   }
   for (int i = 0; i < attempts; ++i) {
-    float angle = engine::Random::Range(0.0f, 2.0f * engine::Mathf::PI);
-    float distance = engine::Random::Range(minRadius, maxRadius);
-    engine::Vector3 from(pos.x + std::cos(angle) * distance, pos.y + 999, pos.z + std::sin(angle) * distance);
-    engine::Vector3 point;
-    if (CastDown(from, mask, point)) return point;
+    const float distance = engine::Random::Range(minRadius, maxRadius);
+    engine::Vector3 d = engine::Random::insideUnitSphere();
+    d.y = 0;
+    d = d.magnitude() <= 1e-5f ? engine::Vector3::zero : d.normalized();
+    const engine::Vector3 from = pos + d * distance + engine::Vector3(0, 999, 0);
+    engine::RaycastHit hit;
+    if (!engine::Physics::SphereCast(from, 0.5f, engine::Vector3::down, hit, 9999, mask,
+                                     engine::QueryTriggerInteraction::Ignore))
+      continue;
+    const engine::Collider* c = hit.collider();
+    if (!c || (engine::Tags::Exists("Ignore") && c->CompareTag("Ignore"))) continue;
+    return hit.point;
   }
   return INVALID_POS;
 }
 
 engine::Vector3 SpawnPositions::GetRandomSpawnPositionOnMap(float extraHeight) {
-  if (!RunState::HasStage()) return INVALID_POS;
-  const int mask = RunState::Masks().whatIsGroundAndObjects;
-  engine::Vector3 lower = MapInfo::mapBoundsLower;
-  engine::Vector3 upper = MapInfo::mapBoundsUpper;
-  for (int i = 0; i < randomMapAttempts; ++i) {
-    // The extra height raises where the ray starts (over objects taller than the bounds), not the
-    // point found: that stays on the ground.
-    engine::Vector3 from(engine::Random::Range(lower.x, upper.x), upper.y + 1.0f + std::max(0.0f, extraHeight),
-                         engine::Random::Range(lower.z, upper.z));
-    engine::Vector3 point;
-    if (CastDown(from, mask, point)) return point;
-  }
-  return INVALID_POS;
+  return GroundSearch::GetRandomSpawnPositionOnMap(extraHeight);
 }

@@ -14,7 +14,6 @@ class SpawnPositions {
   static inline const engine::Vector3 INVALID_POS{69.69f, 69.69f, 69.69f};
   static bool IsInvalid(engine::Vector3 p) { return (p - INVALID_POS).sqrMagnitude() < 1e-10f; }
 
-  static constexpr int randomMapAttempts = 20;
   static constexpr int columnMaxHits = 10;
 
   // A ground point in the ring around the player (20-40 m, widening over the run), in the player's
@@ -26,13 +25,14 @@ class SpawnPositions {
                                                      int attempts, float maxDistance);
   // Ring radii around the player: 20 and 40 m, growing 4 % per minute of run up to twice that.
   static void GetSpawnDistances(float& min, float& max);
-  // A ground point at a horizontal distance between the radii from `pos`, cast down from high
-  // above, in at most `attempts` tries; ground layers only when `onlyGround`, else ground and
-  // objects. `fromHeight` is not read.
+  // A ground point at a horizontal distance between the radii from `pos`: a sphere of 0.5 m cast
+  // down from 999 m above, in at most `attempts` tries, on the ground layers only when
+  // `onlyGround`, else ground and objects; a collider tagged "Ignore" does not count. `fromHeight`
+  // is not read.
   static engine::Vector3 GetEnemySpawnPositionAroundPoint(engine::Vector3 pos, float minRadius, float maxRadius,
                                                           int attempts, bool onlyGround, float fromHeight);
-  // A random point on the ground or objects of the stage, raised by `extraHeight`. Needs a stage
-  // game manager.
+  // A free, dry, flat point on the stage's ground (GroundSearch::GetRandomSpawnPositionOnMap);
+  // `extraHeight` raises where the rays start. Needs a stage game manager.
   static engine::Vector3 GetRandomSpawnPositionOnMap(float extraHeight);
 
   // The player's body position plus its velocity x `time` (the stage player's body, else the one

@@ -19,6 +19,7 @@ Status ApplyPlatformOptions(const AppOptions& options) {
   PlatformBridge& bridge = PlatformBridge::Instance();
   bridge.SetPackageName(options.packageName);
   bridge.SetFolders(folders->files, folders->cache);
+  bridge.SetLauncher(options.launcher != LauncherOption::Absent, options.launcher != LauncherOption::Refusing);
   SetAppFolders(std::move(*folders));
   LaunchExtras::Instance() = options.extras;
   return {};

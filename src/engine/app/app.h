@@ -23,8 +23,13 @@ namespace engine {
 #define QR_LOGLEVELOPTION(X) X(Info, 0) X(Warning, 1) X(Error, 2) X(None, 3)
 QR_ENUM(LogLevelOption, uint8_t, QR_LOGLEVELOPTION)
 
+// The launcher activity that started the game: there (its static methods answer), missing, or
+// there but refusing the control choice it passed (acknowledgeControlChoice answers false).
+#define QR_LAUNCHEROPTION(X) X(Present, 0) X(Absent, 1) X(Refusing, 2)
+QR_ENUM(LauncherOption, uint8_t, QR_LAUNCHEROPTION)
+
 struct SafeAreaOption {
-  int x = 0, y = 0, width = 0, height = 0;  // pixels, in the screen's own coordinates
+  int x = 0, y = 0, width = 0, height = 0;  // pixels, from the screen's bottom-left corner
 };
 
 // One entry of --test-items: an item name as typed and how many of it.
@@ -48,6 +53,7 @@ struct AppOptions {
   LogLevelOption logLevel = LogLevelOption::Warning;
   std::optional<SafeAreaOption> safeArea;  // none: the whole screen
   std::string packageName = std::string(kDefaultPackageName);
+  LauncherOption launcher = LauncherOption::Present;
   std::string contentDir;          // empty: content/ beside the program, else the source tree's
   LaunchExtras extras;             // --ez/--ei/--ef/--es and --extras files, in command-line order
   bool stateHash = false;          // print one line with the game state's hash at exit
@@ -103,6 +109,12 @@ std::string ResolveContentDir(const AppOptions& options, std::string_view source
 //  - when the app goes to the background and when it quits: the preference store is saved.
 // Calling it again changes nothing.
 void InstallPlatformLoopHooks();
+
+// The window loop's frame cap: how long to wait after a frame that took `frameSeconds` (from its
+// start to now) so that frames start no more often than `targetFrameRate` a second; 0 for no cap
+// (0 or less), a frame that already took its share, or a value that is not a number. The cap holds
+// with vSync on too: it only ever waits longer than the display would.
+double FrameCapWait(double frameSeconds, int targetFrameRate);
 
 // Makes Application::OpenURL hand addresses to the desktop's opener (SDL_OpenURL: the address is
 // one argument of the system's opener program, never a shell line). Windowed runs install it;

@@ -33,6 +33,7 @@ constexpr FlagInfo kFlags[] = {
     {"--log-level", "info|warning|error|none", "what the log prints to stderr (default warning)"},
     {"--safe-area", "X,Y,W,H", "the screen's safe area in pixels (default the whole screen)"},
     {"--package", "NAME", "the package name the platform layer reports"},
+    {"--launcher", "present|absent|refusing", "the launcher activity behind the game (default present; refusing declines the control choice)"},
     {"--content", "DIR", "the game's content folder"},
     {"--ez", "KEY true|false", "boolean launch extra"},
     {"--ei", "KEY N", "integer launch extra"},
@@ -179,6 +180,10 @@ Result<AppOptions> ParseCommandLine(int argc, const char* const* argv) {
       const auto level = ParseEnumIgnoreCase<LogLevelOption>(v);
       if (!level) return bad("info, warning, error or none");
       o.logLevel = *level;
+    } else if (name == "--launcher") {
+      const auto launcher = ParseEnumIgnoreCase<LauncherOption>(v);
+      if (!launcher) return bad("present, absent or refusing");
+      o.launcher = *launcher;
     } else if (name == "--safe-area") {
       int parts[4] = {};
       std::size_t start = 0;

@@ -50,6 +50,12 @@ void InstallSystemUrlOpener() {
   };
 }
 
+double FrameCapWait(double frameSeconds, int targetFrameRate) {
+  if (targetFrameRate <= 0 || !(frameSeconds >= 0)) return 0;
+  const double wait = 1.0 / targetFrameRate - frameSeconds;
+  return wait > 0 ? wait : 0;
+}
+
 void InstallPlatformLoopHooks() {
   if (g_installed) return;
   g_installed = true;

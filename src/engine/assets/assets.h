@@ -1,89 +1,54 @@
 #pragma once
-// Asset bundles: files of named assets that the program loads at run time.
+// Assets that come from outside the program (content packages): PNG and JPEG images decoded into
+// textures, and the named sprites made of them that menus and the HUD look up before their own
+// sheets. Everything here is untrusted input: an image's header is checked against the caller's
+// side limit before a single pixel is decoded, so a small file that claims a huge picture is
+// refused instead of allocating for it.
 //
-// The layout read here is the device layout that the desktop-data import writes (its converter
-// turns the desktop edition's bundles into it):
-//   container, numbers big-endian: signature "QuillrunBundle" and a zero byte; u32 format 8; the
-//   generator and engine version texts (each ended by a zero byte); u64 total size (the file's
-//   length); u32 block-info size twice (stored, unpacked: equal); u32 flags 0x40; zero padding to
-//   a multiple of 16; the block info (16 bytes of hash, u32 block count 1, u32 size S twice, u16
-//   compression 0, u32 node count 1, u64 node offset 0, u64 node size S, u32 node flags, the node
-//   path text); then the S bytes of the serialized file, up to the end.
-//   serialized file: bytes 8 to 11 hold 22 big-endian, byte 16 is 0 (little-endian data), byte 48
-//   starts the engine version text and its zero byte, then u32 target platform 13 (little-endian).
-//   Then, little-endian: u32 asset count; per asset u16 name length (1 to 120), the UTF-8 name,
-//   u8 kind (1 shared table data, 2 string table), u32 payload length; then the payloads in table
-//   order, back to back, ending at the end of the file.
-//   shared table data: text collection name; u32 key count; per key u64 id, text key name.
-//   string table: text collection name; text locale code; text collection of its shared data;
-//   u32 entry count; per entry u64 key id, long text.
-//   A text is u16 length + UTF-8 bytes; a long text u32 length + UTF-8 bytes (at most 1 MiB).
-// Every count and length is bounded by the bytes left, and every text must be valid UTF-8.
-//
-// A bundle is read as untrusted input: LoadFromFile checks all of it and answers none (with the
-// reason logged) for anything else. Loading a file that is loaded already answers none too.
-//
-// Index: [AssetBundle]
+// Index: [Images] [Sprites]
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "engine/core/core.h"
-#include "engine/localization/localization.h"
+#include "engine/core/result.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 
-// ---- [AssetBundle] ------------------------------------------------------------------------------
-#define QR_ASSET_KIND(X) X(SharedTableData, 1) X(StringTable, 2)
-QR_ENUM(AssetKind, uint8_t, QR_ASSET_KIND)
+// ---- [Images] ------------------------------------------------------------------------------------
 
-class AssetBundle final : public Object {
+struct ImageOptions {
+  int maxSide = 2048;  // widest and highest picture accepted, in pixels
+  bool mipmaps = false;
+  TextureWrapMode wrap = TextureWrapMode::Clamp;
+  FilterMode filter = FilterMode::Bilinear;
+};
+
+class Images {
  public:
-  static constexpr std::string_view Signature = "QuillrunBundle";
-  static constexpr uint8_t DeviceTarget = 13;
-  static constexpr uint64_t MaxFile = 67108864;  // bytes read from one bundle file
-  static constexpr std::size_t MaxName = 120;    // bytes of an asset's name
+  // A new RGBA32 texture (pixel (0, 0) bottom-left) of a PNG or JPEG. Any other format, a
+  // damaged file, or a width or height of 0 or above maxSide fails with the reason, and no texture
+  // is made. The caller owns the texture (DestroyAsset).
+  static Result<Texture2D*> Decode(std::span<const uint8_t> bytes, const ImageOptions& options);
+  // Width and height from the header alone; fails for anything but PNG and JPEG.
+  static Result<Vector2Int> ReadSize(std::span<const uint8_t> bytes);
+};
 
-  // None, with the reason logged, when the file cannot be read, is not a bundle of this layout, or
-  // is loaded already (until that bundle is unloaded).
-  static AssetBundle* LoadFromFile(const std::string& path);
-  // Every bundle loaded and not yet unloaded, in load order.
-  static std::vector<AssetBundle*> GetAllLoadedAssetBundles();
-  // Unloads every bundle with its objects (engine reset, tests).
-  static void UnloadAllAssetBundles();
-
-  const std::string& name() const { return path_; }
-  // The assets' names in stored order.
-  std::vector<std::string> GetAllAssetNames() const;
-  // The named asset as a string table, loaded on the first call and kept by the bundle; none when
-  // there is no string table of that name. Its shared data is looked up, by the collection the
-  // table names, among the shared table data of every loaded bundle; without it the table has
-  // none.
-  StringTable* LoadStringTable(std::string_view assetName);
-  // The named shared table data; none when there is none of that name.
-  std::shared_ptr<const SharedTableData> LoadSharedTableData(std::string_view assetName) const;
-
-  // Removes the bundle from the loaded ones and destroys it. With unloadAllLoadedObjects the
-  // tables it handed out go with it; without, they stay alive for the rest of the process.
-  // The bundle pointer is invalid afterwards.
-  void Unload(bool unloadAllLoadedObjects);
-
-  struct Asset {
-    std::string name;
-    AssetKind kind = AssetKind::SharedTableData;
-    std::shared_ptr<const SharedTableData> shared;  // SharedTableData
-    // StringTable: the table as stored (its shared data is resolved when it is loaded).
-    std::string collection, locale, sharedCollection;
-    std::vector<std::pair<uint64_t, std::string>> entries;
-    std::unique_ptr<StringTable> loaded;
-  };
-
- private:
-  AssetBundle() = default;
-  std::string path_;
-  std::vector<Asset> assets_;
+// ---- [Sprites] -----------------------------------------------------------------------------------
+// Process scope: a package's images live for the process once registered; a failed package
+// removes what it added.
+class AssetSprites {
+ public:
+  // A sprite named `name` over the whole texture; none when the name is taken (the sprite listed
+  // stays, so a package loaded twice cannot take its first copy's pictures away).
+  static const Sprite* Add(const std::string& name, Texture2D* texture);
+  static const Sprite* Find(std::string_view name);
+  static void Remove(std::string_view name);
+  static int Count();
+  // Back to none (tests); the textures are not destroyed.
+  static void Clear();
 };
 
 }  // namespace engine

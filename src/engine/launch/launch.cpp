@@ -340,6 +340,8 @@ Status PlatformBridge::StartActivity(std::string className) {
 }
 
 Status PlatformBridge::LauncherCall(std::string text) {
+  // Log readers (and a second process's test) see what the game asked of its launcher.
+  Log::Info("Launcher call: {0}", text);
   if (auto s = Attempt(BridgeCall::CallLauncher, text); !s) return s;
   if (!launcherPresent_) return Status::Fail(Format("Class not found: {0}", kLauncherClass));
   launcherCalls_.push_back(std::move(text));

@@ -152,6 +152,13 @@ Result<std::vector<uint8_t>> ReadBackendPixels(RenderTexture* source, int x, int
   return EnsureBackend().ReadPixels(source, x, y, w, h);
 }
 
+int BackendFramesInFlight() {
+  return EnsureBackend().framesInFlight();
+}
+int BackendScreenSamples() {
+  return EnsureBackend().screenSamples();
+}
+
 void ApplyResolution(int width, int height, bool fullScreen) { EnsureBackend().SetWindow(width, height, fullScreen); }
 std::vector<Resolution> BackendDisplayModes() { return EnsureBackend().DisplayModes(); }
 

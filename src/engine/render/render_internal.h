@@ -111,6 +111,10 @@ class Backend {
   virtual void PumpEvents() = 0;
   virtual bool deviceLost() const = 0;
   virtual void SimulateLoss() = 0;
+  // Presented frames the GPU may still be working on (the queued-frames limit bounds them).
+  virtual int framesInFlight() const { return 0; }
+  // Samples of the multisample target the screen's cameras drew into last frame; 0 without one.
+  virtual int screenSamples() const { return 0; }
 };
 
 std::unique_ptr<Backend> CreateNullBackend(int width, int height);
@@ -125,5 +129,9 @@ Result<std::vector<uint8_t>> ReadBackendPixels(RenderTexture* source, int x, int
 
 // The frame view last built, for backends and tests.
 const FrameView& CurrentFrameView();
+
+// The live backend's frames in flight and screen samples (see Backend), for tests.
+int BackendFramesInFlight();
+int BackendScreenSamples();
 
 }  // namespace engine::render

@@ -1,10 +1,20 @@
 // The module's loop hooks and the frame's UI draw list: canvases in sorting order, each tree
 // depth-first, group alpha and mask clips carried down, labels split by atlas.
 // Index: [State] [Hooks] [Draw list] [Images from files]
+// The UI's own PNG reader, kept to this file: package pictures (PNG and JPEG) go through the
+// assets module and the full library.
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
 #include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <algorithm>
 

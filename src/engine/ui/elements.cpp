@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/input.h"
 #include "engine/io/io.h"
 #include "engine/json/json.h"
 #include "engine/log/log.h"
+#include "engine/loop/loop.h"
 #include "engine/text/text.h"
 #include "engine/ui/ui_internal.h"
 
@@ -279,6 +281,33 @@ void Slider::SetValue(float v) {
 float Slider::normalizedValue() const {
   return maxValue == minValue ? 0.0f : (value_ - minValue) / (maxValue - minValue);
 }
+void Slider::UpdateDrag(const PointerEventData& e) {
+  RectTransform* rt = GetComponent<RectTransform>();
+  if (!rt) return;
+  Canvas* canvas = GetComponentInParent<Canvas>();
+  Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+  Vector2 local;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, e.position,
+                                                                root ? root->eventCamera() : nullptr, local))
+    return;
+  const Rect r = rt->rect();
+  if (r.width <= 0) return;
+  const float t = Mathf::Clamp01((local.x - r.xMin()) / r.width);
+  SetValue(Mathf::Lerp(minValue, maxValue, t));
+}
+
+void Slider::OnPointerDown(PointerEventData& e) {
+  Selectable::OnPointerDown(e);
+  if (e.button != 0 || !IsInteractable()) return;
+  e.useDragThreshold = false;  // the value follows the pointer from its first move
+  UpdateDrag(e);
+}
+
+void Slider::OnDrag(PointerEventData& e) {
+  if (e.button != 0 || !IsInteractable()) return;
+  UpdateDrag(e);
+}
+
 void Slider::OnMove(AxisEventData& e) {
   if (!IsInteractable()) return Selectable::OnMove(e);
   float step = wholeNumbers ? 1.0f : (maxValue - minValue) * 0.1f;
@@ -293,6 +322,10 @@ void InputField::SetText(std::string_view value) {
   Type(value);
 }
 
+void InputField::ShowText() {
+  if (Label* l = textComponent.get()) l->SetText(text_);
+}
+
 void InputField::Type(std::string_view characters) {
   for (char c : characters) {
     if (characterLimit > 0 && static_cast<int>(text_.size()) >= characterLimit) break;
@@ -302,13 +335,95 @@ void InputField::Type(std::string_view characters) {
       ok = (c >= '0' && c <= '9') || (c == '-' && text_.empty()) || (c == '.' && text_.find('.') == std::string::npos);
     if (ok) text_ += c;
   }
-  if (Label* l = textComponent.get()) l->SetText(text_);
+  ShowText();
 }
 
-void InputField::OnSubmit(BaseEventData&) {
+InputField* InputField::editing() {
+  return ui::detail::S().editingField.get();
+}
+
+bool InputField::ownsKeysThisFrame() {
+  const ui::detail::State& s = ui::detail::S();
+  return s.editingField || s.editEnded == std::pair<int64_t, int>{Engine::resetCount(), Time::frameCount()};
+}
+
+void InputField::ActivateInputField() {
+  if (editing_ || !isActiveAndEnabled() || !IsInteractable()) return;
+  ui::detail::State& s = ui::detail::S();
+  if (InputField* other = s.editingField.get(); other && other != this) other->DeactivateInputField();
+  editing_ = true;
+  original_ = text_;
+  startFrame_ = Time::frameCount();
+  s.editingField = this;
+}
+
+void InputField::DeactivateInputField(bool revert) {
+  if (!editing_) return;
+  editing_ = false;
+  ui::detail::State& s = ui::detail::S();
+  if (s.editingField.get() == this) s.editingField = Handle<InputField>();
+  s.editEnded = {Engine::resetCount(), Time::frameCount()};
+  if (revert) {
+    text_ = original_;
+    ShowText();
+  }
   auto calls = onEndEdit;
   for (auto& c : calls)
     if (c) c(text_);
+}
+
+void InputField::OnSubmit(BaseEventData&) {
+  if (editing_)
+    DeactivateInputField();
+  else
+    ActivateInputField();
+}
+
+void InputField::OnPointerClick(PointerEventData& e) {
+  if (e.button == 0) ActivateInputField();
+}
+
+void InputField::OnDeselect(BaseEventData& e) {
+  Selectable::OnDeselect(e);
+  DeactivateInputField();
+}
+
+void InputField::OnDisable() {
+  DeactivateInputField();
+  Selectable::OnDisable();
+}
+
+void InputField::Update() {
+  // The keys of the frame that started editing were the start's own (the submit, the click).
+  if (!editing_ || Time::frameCount() == startFrame_) return;
+  if (Input::GetKeyDown(KeyCode::Escape)) return DeactivateInputField(true);
+  const std::string& typed = Input::inputString();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= typed.size(); ++i) {
+    const bool control = i < typed.size() && (typed[i] == '\b' || typed[i] == '\n' || typed[i] == '\r');
+    if (i < typed.size() && !control) continue;
+    if (i > start) Type(std::string_view(typed).substr(start, i - start));
+    start = i + 1;
+    if (i == typed.size()) break;
+    if (typed[i] == '\b') {
+      // One character back, with its UTF-8 continuation bytes.
+      while (!text_.empty() && (static_cast<unsigned char>(text_.back()) & 0xC0) == 0x80) text_.pop_back();
+      if (!text_.empty()) text_.pop_back();
+      ShowText();
+    } else {
+      return DeactivateInputField();
+    }
+  }
+  // A press anywhere but on the field ends the edit.
+  if (Input::GetMouseButtonDown(0)) {
+    EventSystem* es = EventSystem::current();
+    const Vector3 p = Input::mousePosition();
+    GameObject* over = es ? es->RaycastTop({p.x, p.y}) : nullptr;
+    bool inside = false;
+    for (Transform* t = over ? &over->transform() : nullptr; t && !inside; t = t->parent())
+      inside = &t->gameObject() == &gameObject();
+    if (!inside) DeactivateInputField();
+  }
 }
 
 }  // namespace engine

@@ -211,10 +211,12 @@ void StandaloneInputModule::ProcessMouse(EventSystem& system) {
   bool down = in->GetMouseButtonDown(0), up = in->GetMouseButtonUp(0);
   bool moved = pos != lastMouse_;
   if (!moved && !down && !up && !(hovered_.get() == nullptr && hovered_)) return;
+  const Vector2 delta = lastMouse_.x < -1e8f ? Vector2::zero : pos - lastMouse_;
   lastMouse_ = pos;
   GameObject* over = system.RaycastTop(pos);
   pointer_.eventSystem = &system;
   pointer_.position = pos;
+  pointer_.delta = delta;
   pointer_.button = 0;
   pointer_.used = false;
 
@@ -235,13 +237,42 @@ void StandaloneInputModule::ProcessMouse(EventSystem& system) {
     // Pressing anything that is not the selection (or nothing) drops the selection first.
     GameObject* selectHandler = ExecuteEvents::GetEventHandler<ISelectHandler>(over);
     if (selectHandler != system.currentSelectedGameObject()) system.SetSelectedGameObject(nullptr, pointer_);
+    // The drag candidate is known before the press handler runs, which may ask for drags without
+    // the threshold.
+    pointer_.pressPosition = pos;
+    pointer_.dragging = false;
+    pointer_.useDragThreshold = true;
+    GameObject* drag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
+    dragged_ = drag;
+    pointer_.pointerDrag = drag;
     GameObject* target = ExecuteEvents::GetEventHandler<IPointerDownHandler>(over);
     if (target) ExecuteEvents::Execute<IPointerDownHandler>(target, pointer_, &IPointerDownHandler::OnPointerDown);
     else target = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     pressed_ = target;
     pointer_.pointerPress = target;
+  } else if (moved && !up && in->GetMouseButton(0)) {
+    // A held button drags what it pressed, wherever the pointer goes.
+    if (GameObject* drag = dragged_.get()) {
+      pointer_.pointerDrag = drag;
+      const float threshold = static_cast<float>(system.pixelDragThreshold);
+      if (!pointer_.dragging && (!pointer_.useDragThreshold ||
+                                 (pos - pointer_.pressPosition).sqrMagnitude() >= threshold * threshold)) {
+        pointer_.dragging = true;
+        ExecuteEvents::Execute<IBeginDragHandler>(drag, pointer_, &IBeginDragHandler::OnBeginDrag);
+      }
+      if (pointer_.dragging && dragged_.get())
+        ExecuteEvents::Execute<IDragHandler>(drag, pointer_, &IDragHandler::OnDrag);
+    }
   }
   if (up) {
+    if (GameObject* drag = dragged_.get(); drag && pointer_.dragging) {
+      if (moved) ExecuteEvents::Execute<IDragHandler>(drag, pointer_, &IDragHandler::OnDrag);
+      if (dragged_.get())
+        ExecuteEvents::Execute<IEndDragHandler>(drag, pointer_, &IEndDragHandler::OnEndDrag);
+    }
+    dragged_ = Handle<GameObject>();
+    pointer_.pointerDrag = nullptr;
+    pointer_.dragging = false;
     GameObject* pressed = pressed_.get();
     if (pressed) ExecuteEvents::Execute<IPointerUpHandler>(pressed, pointer_, &IPointerUpHandler::OnPointerUp);
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);

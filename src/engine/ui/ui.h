@@ -656,9 +656,16 @@ struct BaseEventData {
 
 struct PointerEventData : BaseEventData {
   Vector2 position;
+  Vector2 delta;          // the pointer's move since the last event
+  Vector2 pressPosition;  // where the button went down
   int button = 0;
   GameObject* pointerEnter = nullptr;
   GameObject* pointerPress = nullptr;
+  GameObject* pointerDrag = nullptr;  // the drag handler under the press, if any
+  bool dragging = false;
+  // A drag begins once the pointer moved the event system's drag threshold from the press; a press
+  // handler clears it to be dragged from the first move (sliders do).
+  bool useDragThreshold = true;
   float clickTime = 0;
   int clickCount = 0;
 };
@@ -681,6 +688,11 @@ struct ISubmitHandler { virtual ~ISubmitHandler() = default; virtual void OnSubm
 struct ICancelHandler { virtual ~ICancelHandler() = default; virtual void OnCancel(BaseEventData& e) = 0; };
 struct IMoveHandler { virtual ~IMoveHandler() = default; virtual void OnMove(AxisEventData& e) = 0; };
 struct IScrollHandler { virtual ~IScrollHandler() = default; virtual void OnScroll(PointerEventData& e) = 0; };
+// A drag: begun after the press moved far enough, then a drag event per move while the button is
+// held, ended at the release. They go to the press's nearest object that has an IDragHandler.
+struct IBeginDragHandler { virtual ~IBeginDragHandler() = default; virtual void OnBeginDrag(PointerEventData& e) = 0; };
+struct IDragHandler { virtual ~IDragHandler() = default; virtual void OnDrag(PointerEventData& e) = 0; };
+struct IEndDragHandler { virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEventData& e) = 0; };
 
 struct ExecuteEvents {
   // Calls `call` on every component of `target` that implements H; true when one did.
@@ -813,6 +825,7 @@ class StandaloneInputModule : public Component {
   PointerEventData pointer_;
   Handle<GameObject> hovered_;
   Handle<GameObject> pressed_;
+  Handle<GameObject> dragged_;
   Handle<BaseInput> defaultInput_;
 };
 
@@ -871,7 +884,9 @@ class ScrollRect : public Component, public IScrollHandler {
   void OnScroll(PointerEventData& e) override;
 };
 
-class Slider : public Selectable {
+// A horizontal slider from minValue at its rect's left edge to maxValue at its right: a press puts
+// the value under the pointer and a drag carries it along.
+class Slider : public Selectable, public IDragHandler {
  public:
   float minValue = 0, maxValue = 1;
   bool wholeNumbers = false;
@@ -881,14 +896,20 @@ class Slider : public Selectable {
   void SetValueWithoutNotify(float v);
   float normalizedValue() const;
   void OnMove(AxisEventData& e) override;
+  void OnPointerDown(PointerEventData& e) override;
+  void OnDrag(PointerEventData& e) override;
 
  private:
   float Clamp(float v) const;
+  void UpdateDrag(const PointerEventData& e);
   float value_ = 0;
 };
 
-// Integer or decimal entry, validated as it is typed.
-class InputField : public Selectable, public ISubmitHandler {
+// Integer or decimal entry, validated as it is typed. A click or a submit starts editing: the
+// frame's typed text is appended and Backspace removes the last character; Enter, a submit, a
+// click elsewhere, losing the selection or disabling ends it (onEndEdit), Escape ends it with the
+// text it had before.
+class InputField : public Selectable, public ISubmitHandler, public IPointerClickHandler {
  public:
   enum class ContentType : uint8_t { Standard = 0, IntegerNumber = 1, DecimalNumber = 2 };
   ContentType contentType = ContentType::Standard;
@@ -899,10 +920,27 @@ class InputField : public Selectable, public ISubmitHandler {
   void SetText(std::string_view value);
   // Appends typed characters that the content type accepts.
   void Type(std::string_view characters);
+  bool isFocused() const { return editing_; }
+  void ActivateInputField();
+  // Ends editing and raises onEndEdit; `revert` puts back the text editing started with.
+  void DeactivateInputField(bool revert = false);
+  // The field being edited, or null. Keys it reads (Escape, Enter) are its own then.
+  static InputField* editing();
+  // A field edits now or ended its edit in this frame: the keys of this frame were the field's.
+  static bool ownsKeysThisFrame();
+
   void OnSubmit(BaseEventData& e) override;
+  void OnPointerClick(PointerEventData& e) override;
+  void OnDeselect(BaseEventData& e) override;
+  void OnDisable() override;
+  void Update() override;
 
  private:
+  void ShowText();
   std::string text_;
+  std::string original_;
+  bool editing_ = false;
+  int startFrame_ = -1;
 };
 
 // ---- [Module] -------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/ui.h"
@@ -16,6 +17,9 @@ struct State {
   std::vector<Handle<RectTransform>> dirtyLayouts;
   std::vector<EventSystem*> eventSystems;  // enabled ones
   int64_t rebuilds = 0;
+  Handle<InputField> editingField;  // the input field being edited
+  // (engine reset count, frame) the last edit ended in.
+  std::pair<int64_t, int> editEnded{-1, -1};
   // Scratch kept between frames.
   std::vector<UiVertexQuad> quads;
   std::vector<RectTransform*> children;

@@ -7,6 +7,7 @@
 
 #include "core/data/data_manager.h"
 #include "core/data/external_data.h"
+#include "engine/assets/assets.h"
 #include "engine/crypto/crypto.h"
 #include "engine/io/io.h"
 #include "engine/launch/launch.h"
@@ -14,6 +15,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/text/text.h"
 #include "mods/content/vantrelo_content_ids.h"
+#include "mods/content/vantrelo_map_builds.h"
 #include "mods/lua/android_lua_mods.h"
 
 namespace {
@@ -126,6 +128,78 @@ std::string Script(const std::string& modsFolder, const std::string& id,
   return DecodeScript(bytes);
 }
 
+// What a package made before its registration returned. Released unless the package kept it:
+// the sprites leave the table and the textures are destroyed.
+struct Made {
+  std::vector<engine::Handle<engine::Texture2D>> textures;
+  std::vector<std::string> sprites;
+  bool kept = false;
+
+  Made() = default;
+  Made(const Made&) = delete;
+  Made& operator=(const Made&) = delete;
+  ~Made() {
+    if (kept) return;
+    for (const std::string& name : sprites) engine::AssetSprites::Remove(name);
+    for (auto& texture : textures)
+      if (engine::Texture2D* t = texture.get()) engine::DestroyAsset(t);
+  }
+};
+
+// A declared image, checked and decoded (at most 2048 pixels either way); `message` on any fault.
+engine::Texture2D* DecodeImage(Made& made, const std::string& modsFolder, const std::string& id,
+                               const std::map<std::string, M::FileSpec>& files,
+                               const std::optional<std::string>& path, const engine::ImageOptions& options,
+                               const char* message) {
+  std::string bytes;
+  CheckFile(modsFolder, id, files, path, M::MaxImage, &bytes);
+  auto texture = engine::Images::Decode(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), options);
+  if (!texture) Fail(message);
+  made.textures.emplace_back(*texture);
+  (*texture)->SetName(id + "/" + *path);
+  return *texture;
+}
+
+// An icon: a sprite named "<package>/<path>" over the decoded image, without mipmaps.
+std::string DecodeIcon(Made& made, const std::string& modsFolder, const std::string& id,
+                       const std::map<std::string, M::FileSpec>& files,
+                       const std::optional<std::string>& path, engine::FilterMode filter,
+                       const char* message) {
+  engine::ImageOptions options;
+  options.filter = filter;
+  engine::Texture2D* texture = DecodeImage(made, modsFolder, id, files, path, options, message);
+  const std::string name = id + "/" + *path;
+  // A package loaded twice keeps its first copy's picture; the second is refused by the registry.
+  if (engine::AssetSprites::Add(name, texture)) made.sprites.push_back(name);
+  return name;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "#RRGGBB", opaque.
+std::optional<engine::Color> HtmlColor(const std::string& text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  float channels[3];
+  for (int k = 0; k < 3; ++k) {
+    const int hi = HexDigit(text[static_cast<std::size_t>(1 + 2 * k)]);
+    const int lo = HexDigit(text[static_cast<std::size_t>(2 + 2 * k)]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    channels[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  return engine::Color(channels[0], channels[1], channels[2], 1);
+}
+
+DataManager& Registry() {
+  if (!DataManager::Instance) Fail("Game data not loaded");
+  return *DataManager::Instance;
+}
+
 bool WeaponNumbers(const M::WeaponSpec& w) {
   return M::Finite(w.damage, 0, 10000) && M::Finite(w.cooldown, 0.05, 100) && M::Finite(w.range, 0.1, 100) &&
          M::Finite(w.chainRange, 0, 100) && M::Finite(w.chainProc, 0, 1) && w.bounces >= 0 && w.bounces <= 16;
@@ -195,14 +269,16 @@ void LoadWeapon(const std::string& modsFolder, const std::string& id, const M::M
   if (!M::Text(w.name, 80) || !M::Text(w.description, 500) || !IsEffect(w.effect) || !WeaponNumbers(w))
     Fail("invalid weapon definition");
   const auto files = M::DeclaredFiles(manifest);
-  M::CheckedPackage checked;
-  checked.luaSource = Script(modsFolder, id, files);
-  checked.files["main.lua"] = modsFolder + "/" + id + "/main.lua";
-  checked.files[w.icon.value_or("")] = M::CheckedFile(modsFolder, id, files, w.icon, M::MaxImage);
-  checked.id = id;
-  checked.kind = "weapon";
-  checked.manifest = manifest;
-  M::checkedPackages.push_back(std::move(checked));
+  const std::string script = Script(modsFolder, id, files);
+  // The build: the icon keeps the default filtering.
+  Made made;
+  const std::string icon =
+      DecodeIcon(made, modsFolder, id, files, w.icon, engine::FilterMode::Bilinear, "invalid weapon icon");
+  auto weapon = M::CreateWeapon(id, w, script, icon);
+  if (engine::Status registered = Registry().RegisterExternalWeapon(id, *w.id, weapon); !registered)
+    Fail(registered.message());
+  made.kept = true;
+  engine::Log::Info("Content mod loaded: {0} weapon={1}", id, *w.id);
 }
 
 void LoadItem(const std::string& modsFolder, const std::string& id, const M::Manifest& manifest) {
@@ -257,7 +333,9 @@ void LoadItem(const std::string& modsFolder, const std::string& id, const M::Man
   // 6 to 8. Files.
   const auto files = M::DeclaredFiles(manifest);
   const std::string script = Script(modsFolder, id, files);
-  const std::string icon = M::CheckedFile(modsFolder, id, files, spec.icon, M::MaxImage);
+  Made made;
+  const std::string icon =
+      DecodeIcon(made, modsFolder, id, files, spec.icon, engine::FilterMode::Bilinear, "invalid item icon");
   // The record, registered whole or not at all.
   item->isEnabled = true;
   item->externalId = id + ":" + *spec.id;
@@ -271,10 +349,9 @@ void LoadItem(const std::string& modsFolder, const std::string& id, const M::Man
   item->bonuses = std::move(checkedBonuses);
   item->luaSource = script;
   item->itemTickPriority = 0;
-  DataManager* data = DataManager::Instance;
-  if (!data) Fail("Game data not loaded");
-  if (engine::Status registered = data->RegisterExternalItem(id, *spec.id, item); !registered)
+  if (engine::Status registered = Registry().RegisterExternalItem(id, *spec.id, item); !registered)
     Fail(registered.message());
+  made.kept = true;
   engine::Log::Info("Content mod loaded: {0} item={1}", id, *spec.id);
 }
 
@@ -298,19 +375,74 @@ void LoadMap(const std::string& modsFolder, const std::string& id, const M::Mani
                     : (spec.objects->empty() || spec.objects->size() > 8 || !M::Text(spec.bundle, 120)))
     Fail("invalid map objects");
   const auto files = M::DeclaredFiles(manifest);
-  M::CheckedPackage checked;
-  checked.luaSource = Script(modsFolder, id, files);
-  checked.files["main.lua"] = modsFolder + "/" + id + "/main.lua";
-  checked.files[spec.icon.value_or("")] = M::CheckedFile(modsFolder, id, files, spec.icon, M::MaxImage);
-  for (const auto* texture : {&spec.groundTexture, &spec.wallTexture})
-    if (Given(*texture))
-      checked.files[**texture] = M::CheckedFile(modsFolder, id, files, *texture, M::MaxImage);
-  if (spec.objects)
-    checked.files[*spec.bundle] = M::CheckedFile(modsFolder, id, files, spec.bundle, M::MaxFile);
-  checked.id = id;
-  checked.kind = "map";
-  checked.manifest = manifest;
-  M::checkedPackages.push_back(std::move(checked));
+  const std::string script = Script(modsFolder, id, files);
+  if (spec.objects) (void)M::CheckedFile(modsFolder, id, files, spec.bundle, M::MaxFile);
+
+  // The build. Until the registry has taken the map, the textures and the build are released on
+  // any failure.
+  Made made;
+  const std::string icon =
+      DecodeIcon(made, modsFolder, id, files, spec.icon, engine::FilterMode::Bilinear, "invalid map icon");
+  engine::ImageOptions terrain;
+  terrain.mipmaps = true;
+  terrain.wrap = engine::TextureWrapMode::Repeat;
+  terrain.filter = engine::FilterMode::Point;
+  engine::Texture2D* ground =
+      Given(spec.groundTexture)
+          ? DecodeImage(made, modsFolder, id, files, spec.groundTexture, terrain, "invalid ground texture")
+          : nullptr;
+  engine::Texture2D* wall =
+      Given(spec.wallTexture)
+          ? DecodeImage(made, modsFolder, id, files, spec.wallTexture, terrain, "invalid wall texture")
+          : nullptr;
+  DataManager& registry = Registry();
+  std::unique_ptr<VantreloMapBuild> build;
+  const bool mesh = *spec.base == "Desert";
+  try {
+    if (mesh) {
+      VantreloMeshMapRecipe recipe;
+      recipe.name = spec.name.value_or("");
+      recipe.description = spec.description.value_or("");
+      recipe.noiseScale = spec.noiseScale;
+      recipe.heightMultiplier = spec.heightMultiplier;
+      recipe.mapScale = spec.mapScale;
+      recipe.stageDuration = spec.stageDuration;
+      build = VantreloMeshMapBuild::Create(registry.GetMap(EMap::Desert).get(), &recipe, icon, ground, wall);
+    } else {
+      VantreloProceduralMapRecipe recipe;
+      recipe.name = spec.name.value_or("");
+      recipe.description = spec.description.value_or("");
+      recipe.tileGridSize = spec.tileGridSize;
+      recipe.volatility = spec.volatility;
+      recipe.slopeStrength = spec.slopeStrength;
+      recipe.flatMapBias = spec.flatMapBias;
+      recipe.stageDuration = spec.stageDuration;
+      build = VantreloProceduralMapBuild::Create(registry.GetMap(EMap::Forest).get(), &recipe, icon, ground,
+                                                 wall);
+    }
+    VantreloExternalMapData& map = *build->Map;
+    map.luaSource = script;
+    bool* flags[] = {&map.luaStageSpawnMultiplier,      &map.luaStageEnemyHealthMultiplier,
+                     &map.luaStageEnemySpeedMultiplier, &map.luaStageEnemyDamageMultiplier,
+                     &map.luaEnemyHealthMultiplier,     &map.luaEnemySpeedMultiplier,
+                     &map.luaEnemyDamageMultiplier};
+    for (const auto& hook : spec.hooks.value_or(std::vector<std::optional<std::string>>{}))
+      for (std::size_t k = 0; k < std::size(kMapHooks); ++k)
+        if (hook && *hook == kMapHooks[k]) *flags[k] = true;
+    if (spec.objects) {
+      // Decorations come from a bundle of their own; the engine reads none yet, so a package that
+      // brings objects cannot load them.
+      Fail("cannot load map object bundle");
+    }
+    if (engine::Status registered = registry.RegisterExternalMap(id, *spec.id, build->Map); !registered)
+      Fail(registered.message());
+  } catch (...) {
+    if (build) build->Dispose();
+    throw;
+  }
+  made.kept = true;
+  (mesh ? M::MeshMaps : M::Maps).push_back(std::move(build));
+  engine::Log::Info("Content mod loaded: {0} map={1}", id, *spec.id);
 }
 
 }  // namespace
@@ -318,6 +450,10 @@ void LoadMap(const std::string& modsFolder, const std::string& id, const M::Mani
 void AndroidContentMods::Reset() {
   DataManager::A_DataLoaded.Remove(&AndroidContentMods::Load);
   checkedPackages.clear();
+  for (auto* builds : {&Maps, &MeshMaps}) {
+    for (auto& build : *builds) build->Dispose();
+    builds->clear();
+  }
 }
 
 void AndroidContentMods::Install() {
@@ -491,4 +627,67 @@ std::string AndroidContentMods::CheckedFile(const std::string& modsFolder, const
                                             const std::map<std::string, FileSpec>& files,
                                             const std::optional<std::string>& path, uint64_t limit) {
   return CheckFile(modsFolder, id, files, path, limit, nullptr);
+}
+
+std::shared_ptr<VantreloLuaWeaponData> AndroidContentMods::CreateWeapon(const std::string& packageId,
+                                                                        const WeaponSpec& spec,
+                                                                        const std::string& script,
+                                                                        const std::string& icon) {
+  const std::string effect = spec.effect.value_or("lightning");
+  const bool projectile = effect == "fireball" || effect == "arrow";
+  const std::shared_ptr<WeaponData> model = Registry().GetWeapon(TemplateWeapon(effect));
+  auto weapon = std::make_shared<VantreloLuaWeaponData>();
+  weapon->isEnabled = true;
+  weapon->externalId = packageId + ":" + spec.id.value_or("");
+  weapon->displayName = spec.name.value_or("");
+  weapon->description = spec.description.value_or("");
+  weapon->icon = icon;
+  weapon->effect = effect;
+  weapon->upgradeData = VantreloLuaWeaponData::CreateUpgrades(model->upgradeData.get(), projectile);
+  weapon->damage = spec.damage;
+  weapon->projectileSpeed = 1;
+  weapon->projectileBounces = spec.bounces;
+  weapon->attackDuration = 1;
+  weapon->element = EElement::Lightning;
+  weapon->projectiles = 1;
+  weapon->procCoefficient = 1;
+  weapon->endCooldown = spec.cooldown;
+  weapon->spawnProjectileRange = spec.range;
+  weapon->luaSource = script;
+  weapon->chainRange = spec.chainRange;
+  weapon->chainProcCoefficient = spec.chainProc;
+  if (!Given(spec.lightningColor)) {
+    if (!projectile) return weapon;
+    if (model->attack.empty()) Fail("projectile template unavailable");
+    // The template's projectile and timing; damage, cooldown, range, bounces and the single
+    // projectile stay the package's.
+    weapon->attack = model->attack;
+    weapon->element = model->element;
+    weapon->knockback = model->knockback;
+    weapon->attackDuration = model->attackDuration;
+    weapon->maxDuration = model->maxDuration;
+    weapon->maxSizeMultiplier = model->maxSizeMultiplier;
+    weapon->projectileSpeed = model->projectileSpeed;
+    weapon->burstTime = model->burstTime;
+    weapon->minBurstInterval = model->minBurstInterval;
+    weapon->canBounce = model->canBounce;
+    weapon->amplificationMode = model->amplificationMode;
+    weapon->procCoefficient = model->procCoefficient;
+    weapon->useVision = model->useVision;
+    weapon->canMultiHit = model->canMultiHit;
+    weapon->onlySpawnWhenCloseEnemies = model->onlySpawnWhenCloseEnemies;
+    weapon->spawnOffset = model->spawnOffset;
+    return weapon;
+  }
+  const std::optional<engine::Color> color = projectile ? std::nullopt : HtmlColor(*spec.lightningColor);
+  if (!color) Fail("invalid lightning color");
+  weapon->hasLightningColor = true;
+  weapon->lightningColor = *color;
+  return weapon;
+}
+
+EWeapon AndroidContentMods::TemplateWeapon(const std::string& effect) {
+  if (effect == "fireball") return EWeapon::FireStaff;
+  if (effect == "arrow") return EWeapon::Bow;
+  return EWeapon::LightningStaff;
 }

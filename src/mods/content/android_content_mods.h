@@ -11,6 +11,7 @@
 // Index: [Manifest] [Checked packages] [State] [Operations] [Rules]
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,9 +19,12 @@
 #include <vector>
 
 #include "core/enums/stat.h"
+#include "core/enums/weapon.h"
 #include "engine/core/result.h"
+#include "mods/content/vantrelo_map_builds.h"
 
 class VantreloItemData;
+class VantreloLuaWeaponData;
 
 class AndroidContentMods {
  public:
@@ -103,11 +107,11 @@ class AndroidContentMods {
   static engine::Result<std::optional<Manifest>> ReadManifest(std::string_view utf8);
 
   // ---- [Checked packages] -----------------------------------------------------------------------
-  // A character, standalone weapon or map package that passed every check; building and
-  // registering those kinds comes later, so they are only kept here.
+  // A character package that passed every check; characters are built from their model bundles,
+  // which the engine does not read yet, so they are only kept here.
   struct CheckedPackage {
     std::string id;
-    std::string kind;  // "character", "weapon" or "map"
+    std::string kind;  // "character"
     Manifest manifest;
     std::string luaSource;
     std::map<std::string, std::string> files;  // each checked declared path -> its full path
@@ -117,6 +121,9 @@ class AndroidContentMods {
 
   // ---- [State] (process scope) ------------------------------------------------------------------
   static inline std::vector<CheckedPackage> checkedPackages;  // in load order
+  // The builds of the registered maps: the tile maps and the mesh maps.
+  static inline std::vector<std::unique_ptr<VantreloMapBuild>> Maps;
+  static inline std::vector<std::unique_ptr<VantreloMapBuild>> MeshMaps;
   // Back to the start of the process (tests).
   static void Reset();
 
@@ -127,6 +134,14 @@ class AndroidContentMods {
   static void Load();
   // One package folder (Mods/<id>); throws Failure (or the registry's and file system's errors).
   static void LoadPackage(const std::string& modsFolder, const std::string& id);
+  // A content weapon record from its manifest section and the template of its effect; throws
+  // Failure ("projectile template unavailable", "invalid lightning color").
+  static std::shared_ptr<VantreloLuaWeaponData> CreateWeapon(const std::string& packageId,
+                                                             const WeaponSpec& spec,
+                                                             const std::string& script,
+                                                             const std::string& icon);
+  // FireStaff for "fireball", Bow for "arrow", LightningStaff for any other effect.
+  static EWeapon TemplateWeapon(const std::string& effect);
   // The dialog naming the failed packages, through the platform's UI thread.
   static void ShowLoadFailure(const std::vector<std::string>& failedIds);
   // <CurrentAppFolders().files>/Mods

@@ -1,32 +1,33 @@
 #include "run/boot/always_manager.h"
 
-#include "run/boot/run_hooks.h"
 #include "combat/enemy_targeting.h"
-#include "run/boot/combat_services.h"
-#include "run/stage/effect_templates.h"
 #include "core/data/data_manager.h"
 #include "core/stats/stat_utility.h"
+#include "core/stats/xp_utility.h"
 #include "core/time/my_time.h"
+#include "enemies/attacks/attack_kinds.h"
 #include "enemies/debuff_factory.h"
+#include "enemies/enemy_attack_content.h"
 #include "engine/log/log.h"
 #include "fx/fx_utility.h"
 #include "fx/post_processing.h"
 #include "interactables/interactables_status.h"
 #include "pickups/money_utility.h"
-#include "core/stats/xp_utility.h"
-#include "enemies/attacks/attack_kinds.h"
-#include "enemies/enemy_attack_content.h"
+#include "player/player_assets.h"
+#include "player/player_renderer.h"
 #include "progression/challenge_content.h"
 #include "progression/challenges_tracker.h"
 #include "progression/my_achievements.h"
-#include "run/trackers/progression.h"
 #include "progression/saves/save_data_services.h"
 #include "progression/saves/save_manager.h"
 #include "progression/steam/steam_manager.h"
+#include "run/boot/combat_services.h"
+#include "run/boot/run_hooks.h"
+#include "run/boot/scope_resets.h"
+#include "run/stage/effect_templates.h"
+#include "run/trackers/progression.h"
 #include "ui/framework/window_manager.h"
 #include "world/stage_assets.h"
-#include "player/player_assets.h"
-#include "player/player_renderer.h"
 
 void AlwaysManager::Awake() {
   // A second copy (a scene holding one was loaded again) takes no part at all.
@@ -46,17 +47,21 @@ void AlwaysManager::Awake() {
   InstallSaveDataServices();
   // Combat reaches the stage (masks, player, pools, items, settings) through these.
   InstallCombatServices();
-
+  // The run and stage scopes reset as scenes come and go.
+  ScopeResets::Install();
 
   if (saveManager) saveManager->Init();
   // Subscribers of the data announcement (the content-package loader) run inside this call, so
   // package content exists before any save is read.
   if (dataManager) {
-    engine::Status loaded = dataManager->Load(contentDir);
+    engine::Status loaded = dataManager->LoadContent(contentDir);
+    // The stage generator's data is checked against the maps just read, and is there before the
+    // announcement: content maps are copied from the built-in maps' stage data inside it.
+    if (loaded)
+      if (engine::Status stages = StageAssets::Load(contentDir, dataManager->maps); !stages)
+        engine::Log::Error("Stage data failed to load: {0}", stages.message());
+    if (loaded) loaded = dataManager->Load();
     if (!loaded) engine::Log::Error("Game data failed to load: {0}", loaded.message());
-    // The stage generator's data is checked against the maps just loaded.
-    else if (engine::Status stages = StageAssets::Load(contentDir, dataManager->maps); !stages)
-      engine::Log::Error("Stage data failed to load: {0}", stages.message());
     if (loaded)
       if (engine::Status challenges = ChallengeContent::Load(contentDir, *dataManager); !challenges)
         engine::Log::Error("Challenges failed to load: {0}", challenges.message());
@@ -73,14 +78,17 @@ void AlwaysManager::Awake() {
     if (engine::Status effects = EffectTemplates::Load(contentDir); !effects)
       engine::Log::Error("Effects failed to load: {0}", effects.message());
     // The stage camera's post-processing look (a built-in one stands when it cannot be read).
-    if (engine::Status post = post_processing::LoadStageProfile((contentDir / "data" / "post_profile.json").string()); !post)
+    if (engine::Status post =
+            post_processing::LoadStageProfile((contentDir / "data" / "post_profile.json").string());
+        !post)
       engine::Log::Error("Post-processing profile failed to load: {0}", post.message());
   }
   // The player renderer's material copies start from this preset.
   if (!playerMaterialPreset) playerMaterialPreset = PlayerAssets::MaterialPreset();
   PlayerRenderer::playerMaterialPreset = [] {
     AlwaysManager* always = Instance.get();
-    return always && always->playerMaterialPreset ? always->playerMaterialPreset.get() : PlayerAssets::MaterialPreset();
+    return always && always->playerMaterialPreset ? always->playerMaterialPreset.get()
+                                                  : PlayerAssets::MaterialPreset();
   };
   if (steamManager) steamManager->Load();
   if (engine::GameObject* input = inputManagerObject.get()) input->SetActive(true);
@@ -128,4 +136,5 @@ void AlwaysManager::OnDestroy() {
   RemoveCombatServices();
   DebuffFactory::Cleanup();
   InteractablesStatus::Cleanup();
+  ScopeResets::Remove();
 }

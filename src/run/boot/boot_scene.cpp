@@ -13,10 +13,6 @@
 #include "fx/audio/game_audio.h"
 #include "mods/content/android_content_mods.h"
 #include "mods/lua/android_lua_mods.h"
-#include "platform/android/import/android_launcher_localization_import.h"
-#include "platform/android/import/android_original_atlas_runtime.h"
-#include "platform/android/import/android_original_atlas_zip.h"
-#include "platform/android/import/android_original_localization_runtime.h"
 #include "player/my_player.h"
 #include "player/player_xp.h"
 #include "run/run/map_controller.h"
@@ -62,12 +58,6 @@ void RegisterBootScene(const std::string& contentDir) {
   });
   // Content packages register inside the data registry's announcement, before any save is read.
   engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, [] { AndroidContentMods::Install(); });
-  // The desktop edition's data: a queued archive is imported before the first scene, so that the
-  // stored texts and atlases, which start after it, already find the new generation.
-  AndroidOriginalAtlasZip::editionFile = contentDir + "/data/desktop_edition.json";
-  AndroidLauncherLocalizationImport::RegisterStartupHook();
-  AndroidOriginalLocalizationRuntime::RegisterStartupHook();
-  AndroidOriginalAtlasRuntime::RegisterStartupHook();
   IconManager::sheetPath = contentDir + "/ui/icons.json";
   IconManager::picturesPath = contentDir + "/ui/menu_icons.json";
   MainMenuScene::contentDir = contentDir;

@@ -10,6 +10,7 @@
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
+#include "player/player_movement.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
@@ -38,6 +39,16 @@ void InstallFightHooks() {
     return i ? i->statusEffects.get() : nullptr;
   };
   S::playerDied = &PlayerHealth::A_Died;
+  S::lastGroundedPosition = []() -> std::optional<engine::Vector3> {
+    MyPlayer* p = MyPlayer::Instance.get();
+    PlayerMovement* m = p ? p->Movement() : nullptr;
+    if (!m) return std::nullopt;
+    return m->lastGroundedPosition;
+  };
+  S::teleportPlayerBackToBounds = [](engine::Vector3 ground) {
+    MyPlayer* p = MyPlayer::Instance.get();
+    if (PlayerMovement* m = p ? p->Movement() : nullptr) m->TeleportPlayerBackToBounds(ground);
+  };
   S::heldWeapons = [](std::vector<S::HeldWeapon>& out) {
     PlayerInventory* i = Inventory();
     if (!i || !i->weaponInventory) return;

@@ -7,9 +7,9 @@
 #include "core/data/data_manager.h"
 #include "core/util/my_color_utility.h"
 #include "engine/core/core.h"
+#include "engine/log/log.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "engine/log/log.h"
 #include "mods/ui/android_mods_menu.h"
 #include "run/boot/menu_scenery_scene.h"
 #include "run/boot/monster_log_tab.h"
@@ -31,14 +31,15 @@
 #include "ui/menus/map_entry.h"
 #include "ui/menus/map_selection.h"
 #include "ui/menus/map_stats.h"
-#include "ui/menus/meta_windows.h"
 #include "ui/menus/menu_camera.h"
 #include "ui/menus/menu_scenery.h"
+#include "ui/menus/meta_windows.h"
 #include "ui/menus/music_selection_ui.h"
 #include "ui/menus/navigation.h"
 #include "ui/menus/progress_buttons.h"
 #include "ui/menus/quests_window.h"
 #include "ui/menus/run_setup_windows.h"
+#include "ui/menus/settings/language_window.h"
 #include "ui/menus/settings/settings_window.h"
 #include "ui/menus/small_menu_texts.h"
 
@@ -217,6 +218,19 @@ void BuildMainTab(MainMenu& menu, GameObject& tab) {
   Funfact* funfact = fact->gameObject().AddComponent<Funfact>();
   funfact->t_text = Label(fact->transform(), "Text", "", 32);
   funfact->t_text->color = Color(1, 0.9f, 0.35f, 1);
+
+  // The current language's name, bottom left; its click opens the language window.
+  MyButtonNormal* language = MenuButton(t, "Language", "", {-820, -430}, {220, 60});
+  RectTransform* languageRect = language->GetComponent<RectTransform>();
+  languageRect->pivot = {0, 0.5f};
+  language->gameObject().AddComponent<LanguageButton>();
+  auto* languageLabel = language->gameObject().AddComponent<LanguageButtonMenu>();
+  languageLabel->languageText = language->GetComponentInChildren<engine::Label>(true);
+  auto* wrapper = language->gameObject().AddComponent<ButtonTextWrapper>();
+  wrapper->paddingX = 36;
+  wrapper->paddingY = 12;
+  wrapper->Configure();
+  languageLabel->buttonTextWrapper = wrapper;
 
   LinkButton* links = tab.AddComponent<LinkButton>();
   engine::Handle<LinkButton> l = links;

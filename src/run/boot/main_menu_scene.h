@@ -7,16 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/scope.h"
+
 class MainMenu;
 
 struct MainMenuScene {
   // Where the scenery's content file is read from (the boot sets it).
   static inline std::string contentDir;
+  QR_SCOPE(Process, contentDir);
   // Further dressing of the built menu (windows that later parts add): each dresser runs on the
   // menu before it wakes.
   static inline std::vector<std::function<void(MainMenu&)>> dressers;
+  QR_SCOPE(Process, dressers);
   // Opens a window by name ("Challenges"); the scene installs it for its own windows.
   static inline std::function<void(const std::string& name, MainMenu& menu)> openWindow;
+  QR_SCOPE(Process, openWindow);
 };
 
 // Registers the scene under the run controller's main-menu name.

@@ -18,6 +18,8 @@
 #include "ui/menus/menu_camera.h"
 #include "ui/menus/menu_scenery.h"
 #include "ui/menus/menu_visuals.h"
+#include "world/grass_chunk_manager.h"
+#include "world/stage_assets.h"
 #include "world/stage_objects.h"
 
 namespace {
@@ -260,7 +262,10 @@ engine::Status BuildMenuScenery(MainMenu& menu, const std::string& contentDir) {
   visuals->sunLight = light;
   GameObject* grass = GameObject::Create("MenuGrass", &visualsObject->transform());
   grass->SetActive(false);
-  visuals->grassRenderer = grass->AddComponent<GrassChunkManager>();
+  auto* menuGrass = grass->AddComponent<GrassChunkManager>();
+  menuGrass->testWithoutPlayer = true;  // it stays on the field the menu camera looks over
+  menuGrass->grassMesh = StageAssets::GrassQuads();
+  visuals->grassRenderer = menuGrass;
   engine::AudioSource* ambience = visualsObject->AddComponent<engine::AudioSource>();
   if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) ambience->outputAudioMixerGroup = mixer->FindGroup("Ambience");
   ambience->loop = true;

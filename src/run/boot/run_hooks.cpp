@@ -1,6 +1,7 @@
 #include "run/boot/run_hooks.h"
 
 #include "combat/weapon_attack.h"
+#include "engine/localization/localization.h"
 #include "fx/animation_effects.h"
 #include "enemies/kill_enemy_trigger.h"
 #include "fx/audio/audio_manager.h"
@@ -45,13 +46,15 @@
 #include "items/item_player.h"
 #include "items/passives/passive_ability.h"
 #include "mods/lua/android_lua_mods.h"
+#include "mods/lua/vantrelo_lua_weapon_session.h"
 #include "mods/vantrelo_level_passive.h"
 #include "mods/vantrelo_map_lua_hooks.h"
 #include "mods/vantrelo_stacking_item.h"
 #include "pickups/pickup.h"
 #include "pickups/pickup_services.h"
 #include "pickups/powerups.h"
-#include "platform/android/android_profile_import.h"
+#include "platform/android/import/android_profile_import.h"
+#include "platform/android/input/android_control_text.h"
 #include "platform/android/input/android_input_backend.h"
 #include "player/my_player.h"
 #include "progression/my_achievements.h"
@@ -64,6 +67,8 @@
 #include "player/player_xp.h"
 #include "progression/challenges_tracker.h"
 #include "ui/menus/config_warning.h"
+#include "ui/menus/current_settings.h"
+#include "world/grass_chunk_manager.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/always_manager.h"
 #include "run/boot/audio_hooks.h"
@@ -310,6 +315,12 @@ void InstallPickups() {
 }
 
 void InstallSubsystemHooks() {
+  GrassChunkManager::savedGrassQuality = []() -> std::optional<int> {
+    SaveManager* saves = SaveManager::Instance;
+    if (!saves || !saves->config) return std::nullopt;
+    return saves->config->cfVideoSettings.grass_quality;
+  };
+  GrassChunkManager::settingUpdated = &CurrentSettings::A_SettingUpdated;
   Enemy::runPlayerOnHitItems = [](DamageContainer& dc) {
     if (ItemInventory* items = ItemInventory::PlayerItems()) items->PostDamage(dc);
   };
@@ -412,6 +423,12 @@ void InstallSubsystemHooks() {
     return it != RunUnlockables::availableItems->end() && !it->second.empty();
   };
   MyInputManager::SetDeviceBackend(&AndroidInputBackend::Instance());
+  // The touch and controller texts follow the language the player picked.
+  AndroidControlText::selectedLanguageCode = []() -> std::optional<std::string> {
+    const engine::Locale* locale = engine::Localization::SelectedLocale();
+    if (!locale) return std::nullopt;
+    return locale->code;
+  };
   MyInputManager::horizontalNavigationSetting = []() -> std::optional<int> {
     SaveManager* saves = SaveManager::Instance;
     if (!saves || !saves->config) return std::nullopt;
@@ -638,6 +655,9 @@ void InstallItemPlayer() {
 }
 
 void InstallFactories() {
+  WeaponBase::createSession = [](const std::shared_ptr<WeaponData>& data) {
+    return VantreloLuaWeaponSession::For(data);
+  };
   DataServices::createItem = [](const ItemData& item) -> std::shared_ptr<ItemBase> {
     try {
       return ItemFactory::CreateItem(item.eItem, nullptr);
@@ -722,6 +742,7 @@ void RemoveRunHooks() {
   EnemySpecialAttackPrefab::takeAttackEffect = nullptr;
   EnemyAttackEffectPrefab::returnAttackEffect = nullptr;
   ItemFactory::createContentPackageItem = nullptr;
+  WeaponBase::createSession = nullptr;
   ItemPlayer::Reset();
   PassiveAbilityFactory::createContentPackagePassive = nullptr;
   EffectTriggers::pickupKind = nullptr;
@@ -732,6 +753,7 @@ void RemoveRunHooks() {
   StatInventory::writeShrineLog = nullptr;
   Rarity::hasAvailableItems = nullptr;
   MyInputManager::SetDeviceBackend(nullptr);
+  AndroidControlText::selectedLanguageCode = nullptr;
   MyInputManager::horizontalNavigationSetting = nullptr;
   SaveManager::showConfigWarning = nullptr;
   SaveManager::prepareProfileImport = nullptr;
@@ -743,6 +765,8 @@ void RemoveRunHooks() {
   ItemEffects::makeCampfire = nullptr;
   ItemEffects::spawnOpenChest = nullptr;
   KillEnemyTrigger::tryUnlockAchievement = nullptr;
+  GrassChunkManager::savedGrassQuality = nullptr;
+  GrassChunkManager::settingUpdated = nullptr;
   ItemEffects::zapEffect = nullptr;
   ItemEffects::spawnGhost = nullptr;
   ItemEffects::magnetEffect = nullptr;
@@ -796,6 +820,7 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(StagePools::findCurrent), "StagePools::findCurrent");
   check(static_cast<bool>(AttackHit::playSfx), "AttackHit::playSfx");
   check(static_cast<bool>(ItemFactory::createContentPackageItem), "ItemFactory::createContentPackageItem");
+  check(static_cast<bool>(WeaponBase::createSession), "WeaponBase::createSession");
   check(static_cast<bool>(EffectTriggers::pickupKind), "EffectTriggers::pickupKind");
   check(static_cast<bool>(PickupServices::playerTransform) && static_cast<bool>(PickupServices::changeGold) &&
             static_cast<bool>(PickupServices::itemAmount),
@@ -813,6 +838,7 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(ItemUtility::lifetimeStat), "ItemUtility::lifetimeStat");
   check(&MyInputManager::DeviceBackend() == &AndroidInputBackend::Instance(),
         "MyInputManager::SetDeviceBackend");
+  check(static_cast<bool>(AndroidControlText::selectedLanguageCode), "AndroidControlText::selectedLanguageCode");
   check(static_cast<bool>(MyInputManager::horizontalNavigationSetting),
         "MyInputManager::horizontalNavigationSetting");
   check(static_cast<bool>(SaveManager::showConfigWarning), "SaveManager::showConfigWarning");
@@ -840,6 +866,8 @@ std::vector<std::string> MissingRunHooks() {
         "ItemEffects (plug, mirror, popup text)");
   check(static_cast<bool>(XpDamager::enemyHitEffect), "XpDamager::enemyHitEffect");
   check(static_cast<bool>(KillEnemyTrigger::tryUnlockAchievement), "KillEnemyTrigger::tryUnlockAchievement");
+  check(static_cast<bool>(GrassChunkManager::savedGrassQuality) && GrassChunkManager::settingUpdated,
+        "GrassChunkManager (saved grass quality, settings event)");
   check(RewardHooksInstalled(), "the reward windows' hooks");
   check(ChestHooksInstalled(), "the chests' hooks");
   check(RunSetupHooksInstalled(), "the run-setup windows' hooks");

@@ -9,6 +9,7 @@
 
 #include "core/enums/item.h"
 #include "engine/core/event.h"
+#include "engine/core/scope.h"
 
 class ItemData;
 class UnlockableBase;
@@ -18,12 +19,17 @@ class RunUnlockables {
  public:
   // Empty references before the first run since start-up; callers test for that.
   static inline std::unique_ptr<std::map<EItemRarity, std::vector<std::shared_ptr<ItemData>>>> availableItems;
+  QR_SCOPE(Run, availableItems);
   static inline std::unique_ptr<std::set<const ItemData*>> banishedItems;
+  QR_SCOPE(Run, banishedItems);
   static inline std::unique_ptr<std::set<const UnlockableBase*>> banishedUpgradables;
+  QR_SCOPE(Run, banishedUpgradables);
   static inline std::unique_ptr<std::map<EItem, int>> numItemsPickedupThisRun;
+  QR_SCOPE(Run, numItemsPickedupThisRun);
 
   // The pools were rebuilt at run start.
   static inline engine::Event<> A_Inited;
+  QR_SCOPE(Process, A_Inited);
 
   static void Init();
   static void Cleanup();

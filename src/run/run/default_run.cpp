@@ -7,23 +7,24 @@
 
 #include "core/data/character_data.h"
 #include "core/data/data_manager.h"
+#include "core/data/external_data.h"
 #include "core/data/item_data.h"
-#include "items/item_inventory.h"
 #include "core/data/weapon_data.h"
 #include "core/enums/map.h"
+#include "engine/launch/launch.h"
+#include "engine/log/log.h"
+#include "items/item_inventory.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/map_controller.h"
-#include "engine/launch/launch.h"
-#include "engine/log/log.h"
-#include "ui/framework/selection_group.h"
-#include "ui/menus/main_menu.h"
-#include "ui/menus/map_entry.h"
-#include "ui/menus/map_selection.h"
-#include "ui/menus/character_menu.h"
 #include "run/stage/final_boss_map_scene.h"
 #include "run/stage/generated_map_scene.h"
 #include "run/stage/headless_stage.h"
+#include "ui/framework/selection_group.h"
+#include "ui/menus/character_menu.h"
+#include "ui/menus/main_menu.h"
+#include "ui/menus/map_entry.h"
+#include "ui/menus/map_selection.h"
 #include "world/stage_assets.h"
 
 namespace {
@@ -48,7 +49,8 @@ void RegisterRunStageScenes() {
 
 std::string TestRunNameError(const std::string& map, int tier, const std::vector<std::string>& weapons,
                              const std::vector<std::pair<std::string, int>>& items, bool mapsFixed) {
-  if (mapsFixed && !map.empty()) {
+  // A content map ("package/map", its id with "/" for ":") is known only once packages load.
+  if (mapsFixed && !map.empty() && map.find('/') == std::string::npos) {
     const std::optional<EMap> kind = engine::ParseEnumIgnoreCase<EMap>(map);
     if (!kind || *kind == EMap::None) return "--test-run: unknown map \"" + map + "\"";
   }
@@ -64,6 +66,17 @@ std::string TestRunNameError(const std::string& map, int tier, const std::vector
   return {};
 }
 
+namespace {
+// A content map named by its id with "/" for ":" ("grove/grove").
+bool IsContentMap(const MapData& map, const std::string& name) {
+  const auto* content = dynamic_cast<const VantreloExternalMapData*>(&map);
+  if (!content || name.find('/') == std::string::npos) return false;
+  std::string id = name;
+  std::replace(id.begin(), id.end(), '/', ':');
+  return content->externalId == id;
+}
+}  // namespace
+
 bool StartTestRun(const std::string& map, int tier, const std::string& stage, const std::vector<std::string>& weapons,
                   std::string& error, const std::vector<std::pair<std::string, int>>& items) {
   DataManager* data = DataManager::Instance;
@@ -74,7 +87,7 @@ bool StartTestRun(const std::string& map, int tier, const std::string& stage, co
   std::shared_ptr<MapData> chosen;
   for (const auto& m : data->maps) {
     if (!m || !m->isEnabled) continue;
-    if (map.empty() || SameName(m->name, map)) {
+    if (map.empty() || SameName(m->name, map) || IsContentMap(*m, map)) {
       chosen = m;
       break;
     }

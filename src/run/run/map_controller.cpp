@@ -3,36 +3,43 @@
 #include <algorithm>
 
 #include "core/data/map_data.h"
-#include "run/inventory/player_inventory.h"
-#include "run/run/default_run.h"
-#include "run/run/game_manager.h"
-#include "run/run/loading_screen.h"
-#include "run/diagnostics/run_setup_probes.h"
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "fx/transition_ui.h"
 #include "mods/vantrelo_map_lua_hooks.h"
 #include "player/my_player.h"
 #include "progression/saves/save_manager.h"
+#include "run/boot/scope_resets.h"
+#include "run/diagnostics/run_setup_probes.h"
+#include "run/inventory/player_inventory.h"
+#include "run/run/default_run.h"
+#include "run/run/game_manager.h"
+#include "run/run/loading_screen.h"
 
 namespace {
 
-const char* ModeName(engine::LoadSceneMode mode) { return mode == engine::LoadSceneMode::Additive ? "Additive" : "Single"; }
+const char* ModeName(engine::LoadSceneMode mode) {
+  return mode == engine::LoadSceneMode::Additive ? "Additive" : "Single";
+}
 
-std::string MapName(const RunConfig* config) { return config && config->mapData ? config->mapData->name : std::string(); }
+std::string MapName(const RunConfig* config) {
+  return config && config->mapData ? config->mapData->name : std::string();
+}
 
 std::string StageName(const RunConfig* config) {
   return config && config->stageData ? config->stageData->name : std::string();
 }
 
-int StageCount(const MapData* map) { return map && map->stages ? static_cast<int>(map->stages->size()) : 0; }
+int StageCount(const MapData* map) {
+  return map && map->stages ? static_cast<int>(map->stages->size()) : 0;
+}
 
 }  // namespace
 
 void MapController::StartNewMap(std::shared_ptr<RunConfig> newRunConfig) {
   const RunConfig* config = newRunConfig.get();
-  engine::Log::Info("MapController.StartNewMap: config={0}, map={1}, stage={2}", config != nullptr, MapName(config),
-                    StageName(config));
+  engine::Log::Info("MapController.StartNewMap: config={0}, map={1}, stage={2}", config != nullptr,
+                    MapName(config), StageName(config));
   // Remove, then add: exactly one listener, however many runs were started.
   engine::SceneManager::sceneLoaded.Remove(&MapController::LogLoadedScene);
   engine::SceneManager::sceneLoaded.Add(&MapController::LogLoadedScene);
@@ -60,7 +67,8 @@ void MapController::StartNewMap(std::shared_ptr<RunConfig> newRunConfig) {
   if (currentMap && saves && saves->progression)
     saves->progression->menuMeta.SetTier(currentMap->eMap, runConfig->mapTierIndex);
 
-  if (!runConfig->stageData && StageCount(currentMap.get()) > 0) runConfig->stageData = currentMap->stages->front();
+  if (!runConfig->stageData && StageCount(currentMap.get()) > 0)
+    runConfig->stageData = currentMap->stages->front();
 
   const bool finalStage = startAtFinalStage;
   startAtFinalStage = false;
@@ -69,8 +77,9 @@ void MapController::StartNewMap(std::shared_ptr<RunConfig> newRunConfig) {
                     StageName(runConfig.get()), StageCount(currentMap.get()));
   if (finalStage && StageCount(currentMap.get()) > 0) {
     index += 1;
-    currentStage = (*currentMap->stages)[static_cast<std::size_t>(
-        std::clamp(index, 0, StageCount(currentMap.get()) - 1))];
+    currentStage =
+        (*currentMap
+              ->stages)[static_cast<std::size_t>(std::clamp(index, 0, StageCount(currentMap.get()) - 1))];
     runConfig->stageData = currentStage;
     LoadFinalStage();
     return;
@@ -79,8 +88,11 @@ void MapController::StartNewMap(std::shared_ptr<RunConfig> newRunConfig) {
 }
 
 void MapController::RestartRun() {
+  // The ended run's values go before the new one starts from the same configuration.
+  std::shared_ptr<RunConfig> config = runConfig;
+  ScopeResets::EndRun();
   reseting = true;
-  StartNewMap(runConfig);
+  StartNewMap(std::move(config));
 }
 
 void MapController::KeepStageInventory() {
@@ -91,8 +103,8 @@ void MapController::KeepStageInventory() {
 
 void MapController::LoadNextStage() {
   engine::Log::Info("MapController.LoadNextStage: active={0}, config={1}, map={2}, index={3}",
-                    engine::SceneManager::GetActiveScene().name(), runConfig != nullptr, MapName(runConfig.get()),
-                    index);
+                    engine::SceneManager::GetActiveScene().name(), runConfig != nullptr,
+                    MapName(runConfig.get()), index);
   if (!runConfig || !runConfig->mapData) return;
   KeepStageInventory();
   reseting = false;
@@ -125,7 +137,8 @@ void MapController::LoadScene(const std::string& sceneName) {
   if (!loaded) engine::Log::Error("Failed to load scene {0}: {1}", sceneName, loaded.message());
 }
 
-std::shared_ptr<PlayerInventory> MapController::GetPlayerInventory(const std::shared_ptr<CharacterData>& characterData) {
+std::shared_ptr<PlayerInventory> MapController::GetPlayerInventory(
+    const std::shared_ptr<CharacterData>& characterData) {
   if (!inventory) {
     DropRunOnEngineReset();
     inventory = std::make_shared<PlayerInventory>(characterData, false);
@@ -151,9 +164,13 @@ void MapController::TryCleanupInventory() {
   if (inventory) inventory->Cleanup();
 }
 
-bool MapController::IsLastStage() { return index + 1 == StageCount(currentMap.get()); }
+bool MapController::IsLastStage() {
+  return index + 1 == StageCount(currentMap.get());
+}
 
-bool MapController::IsMainMenu() { return engine::SceneManager::GetActiveScene().name() == mainMenuSceneName; }
+bool MapController::IsMainMenu() {
+  return engine::SceneManager::GetActiveScene().name() == mainMenuSceneName;
+}
 
 void MapController::LogLoadedScene(engine::Scene scene, engine::LoadSceneMode mode) {
   engine::Log::Info("MapController observed loaded scene: {0} ({1})", scene.name(), ModeName(mode));

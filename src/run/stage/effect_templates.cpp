@@ -1,7 +1,5 @@
 #include "run/stage/effect_templates.h"
 
-#include <algorithm>
-#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,13 +33,16 @@
 #include "fx/warning_looks.h"
 #include "fx/shrine_spawn_animation.h"
 #include "interactables/interactable_desert_grave.h"
+#include "progression/saves/save_manager.h"
 #include "enemies/kill_enemy_trigger.h"
 #include "fx/item_pulse_effects.h"
 #include "items/campfire.h"
 #include "items/passives/combat_passives.h"
 #include "items/item_projectile.h"
 #include "run/pools/pool_manager.h"
+#include "world/world_hazards.h"
 #include "ui/hud/chest_window_ui.h"
+#include "ui/menus/current_settings.h"
 #include "ui/hud/enemy_hp_bar.h"
 #include "engine/ui/ui.h"
 #include "ui/hud/item_transfer_icons.h"
@@ -170,37 +171,6 @@ engine::Material* LookMaterial(const std::string& name, engine::Color color, con
   engine::Material* m = engine::Material::Create(color.a < 1 ? "Quillrun/UnlitTransparent" : opaqueShader);
   m->SetName(name);
   m->SetColor(color);
-  return m;
-}
-
-// The warning ring's picture, under the name of the circle art it stands for: the look's
-// translucent disc with a solid rim, so the circle's edge reads at a glance. Made once; the
-// material only makes it blend.
-engine::Material* RingMaterial(engine::Color color) {
-  constexpr int kSide = 64;
-  static engine::Handle<engine::Texture2D> made;  // process scope: one texture for every stage
-  engine::Texture2D* texture = made.get();
-  if (!texture) {
-    texture = *engine::Texture2D::Create(kSide, kSide, engine::TextureFormat::RGBA32, false);
-    texture->SetName("ThinCircle");
-    texture->SetWrapMode(engine::TextureWrapMode::Clamp);
-    const engine::Color32 rim(engine::Color(color.r, color.g, color.b, 1));
-    const engine::Color32 disc(color);
-    std::vector<engine::Color32> pixels(kSide * kSide, engine::Color32(0, 0, 0, 0));
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        const float dx = x + 0.5f - kSide / 2.0f, dy = y + 0.5f - kSide / 2.0f;
-        const float r = std::sqrt(dx * dx + dy * dy);
-        engine::Color32& p = pixels[static_cast<std::size_t>(y * kSide + x)];
-        if (r < kSide / 2.0f - 4) p = disc;
-        else if (r <= kSide / 2.0f - 1) p = rim;
-      }
-    (void)texture->SetPixels32(pixels);
-    texture->Apply(false, false);
-    made = texture;
-  }
-  engine::Material* m = LookMaterial("Ring", engine::Color(1, 1, 1, 0.99f));
-  m->SetMainTexture(texture);
   return m;
 }
 
@@ -499,6 +469,13 @@ engine::Status EffectTemplates::Load(const std::string& contentFolder) {
 bool EffectTemplates::loaded() { return Doc() != nullptr; }
 void EffectTemplates::Clear() { Doc().reset(); }
 
+engine::GameObject* EffectTemplates::BurstByName(std::string_view name) {
+  if (!Doc()) return nullptr;
+  const std::string key(name);
+  const Burst* b = FindBurst(key.c_str());
+  return b ? BurstTemplate(key, *b) : nullptr;
+}
+
 void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   hub.gameObject().AddComponent<LevelUpLabel>();
   if (!Doc()) return;
@@ -526,8 +503,30 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   if (const Burst* b = FindBurst("smoke")) hub.smokeHit = BurstTemplate("SmokeHit", *b);
   if (const Burst* b = FindBurst("storm")) {
     engine::GameObject* storm = BurstTemplate("DesertStorm", *b);
-    storm->GetComponent<engine::ParticleSystem>()->main.playOnAwake = false;
-    storm->AddComponent<DesertStorm>();
+    auto* particles = storm->GetComponent<engine::ParticleSystem>();
+    particles->main.playOnAwake = false;
+    auto* desert = storm->AddComponent<DesertStorm>();
+    desert->stormParticles.emplace_back(particles);
+    // The dust: a sphere around the player, seen from inside, that thickens with the storm.
+    engine::GameObject* dust = engine::GameObject::Create("StormDust", &storm->transform());
+    dust->transform().SetLocalScale(engine::Vector3(70, 30, 70));
+    dust->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere);
+    auto* dustRenderer = dust->AddComponent<engine::MeshRenderer>();
+    engine::Material* dustLook = engine::Material::Create("Quillrun/UnlitTransparent");
+    dustLook->SetName("StormDust");
+    dustLook->SetColor(engine::Color(1, 1, 1, 0));
+    dustLook->SetColor("_Color", engine::Color(1, 1, 1, 0));
+    dustRenderer->SetSharedMaterial(dustLook);
+    dustRenderer->SetEnabled(false);
+    desert->fogOfWarRenderer = dustRenderer;
+    if (engine::AudioClip* wind = engine::AudioClip::Find("desert_wind")) {
+      auto* loop = storm->AddComponent<engine::AudioSource>();
+      loop->clip = wind;
+      loop->loop = true;
+      loop->volume = 0.8f;
+      if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) loop->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+      desert->audio = loop;
+    }
     hub.desertStormFx = storm;
   }
 
@@ -581,16 +580,24 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
 
   // Warnings: a ground disc that fills, a bar that runs along the line.
   // The warnings scale their filler to the warned size; the looks below it keep their own flat
-  // scale within it.
+  // scale within it. Every warning draws with one material, whose colour the warning-colour setting
+  // chooses: the applier gets it and paints it with the stored choice at once.
+  engine::Material* warningMaterial = engine::Material::Create("Quillrun/Warning");
+  warningMaterial->SetName("warningMaterial");
+  if (CurrentSettings* settings = CurrentSettings::Instance.get()) {
+    settings->warningMaterial = warningMaterial;
+    SaveManager* saves = SaveManager::Instance;
+    settings->UpdateWarningColor(saves && saves->config ? saves->config->cfVisualsSettings.warning_color : 0);
+  }
   if (const Look* fill = FindLook("sphereWarningFill"), *ring = FindLook("sphereWarning"); fill && ring) {
     engine::GameObject* sphere = engine::GameObject::CreateTemplate("sphereWarning");
     auto* warning = sphere->AddComponent<CircleWarning>();
     auto* look = sphere->AddComponent<WarningRing>();
     look->warning = warning;
-    look->ring = &Primitive(&sphere->transform(), "Ring", *ring, RingMaterial(ring->color))->transform();
+    look->ring = &Primitive(&sphere->transform(), "Ring", *ring, warningMaterial)->transform();
     look->thickness = ring->scale[1];
     engine::GameObject* filler = engine::GameObject::Create("Filler", &sphere->transform());
-    Primitive(&filler->transform(), "Disc", *fill);
+    Primitive(&filler->transform(), "Disc", *fill, warningMaterial);
     warning->filler = &filler->transform();
     pools.warningSphere = sphere;
   }
@@ -598,7 +605,7 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     engine::GameObject* tube = engine::GameObject::CreateTemplate("tubeWarning");
     auto* warning = tube->AddComponent<TubeWarning>();
     engine::GameObject* filler = engine::GameObject::Create("Filler", &tube->transform());
-    Primitive(&filler->transform(), "Bar", *look);
+    Primitive(&filler->transform(), "Bar", *look, warningMaterial);
     warning->filler = &filler->transform();
     if (const Burst* b = FindBurst("tubeSparks")) {
       engine::GameObject* sparks = engine::GameObject::Create("TubeParticles", &tube->transform());
@@ -644,7 +651,24 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     hub.campfire = fire;
   }
   hub.enemyHpBar = EnemyHpBar::SharedTemplate();
-  if (engine::GameObject* tornado = LookTemplate("tornado")) hub.tornado = tornado;
+  if (engine::GameObject* tornado = LookTemplate("tornado")) {
+    // The funnel stands on the body's point; the body rolls a ball over the ground, never turning.
+    if (engine::Transform* funnel = tornado->transform().Find("tornadoLook"))
+      funnel->SetLocalPosition(engine::Vector3(0, funnel->localScale().y * 0.5f, 0));
+    auto* body = tornado->AddComponent<engine::Rigidbody>();
+    body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+    body->SetIsKinematic(true);
+    tornado->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    auto* wind = tornado->AddComponent<engine::AudioSource>();
+    wind->clip = engine::AudioClip::Find("wind");
+    wind->loop = true;
+    wind->volume = 0.6f;
+    if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) wind->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+    auto* t = tornado->AddComponent<Tornado>();
+    t->rb = body;
+    t->audio = wind;
+    hub.tornado = tornado;
+  }
   if (engine::GameObject* card = LookTemplate("itemCard")) {
     card->AddComponent<ChestItem>();
     card->AddComponent<DestroyObject>()->time = 1.5f;

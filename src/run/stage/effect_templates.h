@@ -10,6 +10,9 @@
 
 #include "engine/text/result.h"
 
+namespace engine {
+class GameObject;
+}
 class EffectManager;
 class PoolManager;
 
@@ -19,6 +22,9 @@ struct EffectTemplates {
   static engine::Status LoadText(std::string_view text);
   static bool loaded();
   static void Clear();
+  // A new template of the named burst (the stage's splashes); none for an unknown name or without
+  // loaded data.
+  static engine::GameObject* BurstByName(std::string_view name);
   // Makes the templates and sets them on the hub and on the pools (before the pools start).
   static void Dress(EffectManager& hub, PoolManager& pools);
   // The bursts and looks ("bursts.<name>", "looks.<name>") the dressings so far asked for that the

@@ -17,6 +17,8 @@
 #include "run/run/loading_screen.h"
 #include "run/stage/generated_map_scene.h"
 #include "world/map_generation_final_boss.h"
+#include "world/grass_chunk_manager.h"
+#include "world/stage_assets.h"
 #include "world/stage_objects.h"
 
 using engine::Color;
@@ -186,6 +188,8 @@ void BuildFinalBossMap() {
   GameObject* grassObject = GameObject::Create("GrassRenderer");
   grassObject->SetActive(false);
   auto* grass = grassObject->AddComponent<GrassChunkManager>();
+  grass->grassMesh = StageAssets::GrassQuads();
+  grass->layerMask = 1 << common.ground;
 
   engine::Material* column = Made("Quillrun/Standard", "PylonColumn", Color(0.25f, 0.2f, 0.35f, 1));
   engine::Material* crystal = Made("Quillrun/Unlit", "PylonCrystal", Color(0.3f, 1, 1, 1));

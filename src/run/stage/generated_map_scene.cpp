@@ -21,6 +21,8 @@
 #include "run/diagnostics/run_setup_probes.h"
 #include "run/run/map_controller.h"
 #include "enemies/enemy_manager.h"
+#include "enemies/kill_enemy_trigger.h"
+#include "enemies/world_collider_trigger.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -33,7 +35,11 @@
 #include "player/my_player.h"
 #include "player/player_effects.h"
 #include "player/player_renderer.h"
+#include "player/player_health.h"
 #include "player/player_input.h"
+#include "player/player_movement.h"
+#include "run/inventory/player_inventory.h"
+#include "core/run_state/run_state.h"
 #include "progression/saves/save_manager.h"
 #include "ui/hud/minimap.h"
 #include "ui/hud/minimap_mesh.h"
@@ -41,11 +47,14 @@
 #include "ui/hud/map_title.h"
 #include "ui/hud/reward_windows.h"
 #include "ui/hud/ui_manager.h"
+#include "world/map_events.h"
 #include "world/map_generation_controller.h"
 #include "world/noise_terrain.h"
 #include "world/procedural_tile_generation.h"
 #include "world/rsg_controller.h"
 #include "world/spawn_player_portal.h"
+#include "world/grass_chunk_manager.h"
+#include "world/stage_assets.h"
 #include "world/stage_objects.h"
 #include "world/stage_services.h"
 #include "world/world_volumes.h"
@@ -115,6 +124,71 @@ GameObject* PortalTemplate() {
 
 }  // namespace
 
+GameObject* BuildWorldCollider() {
+  // The world box: far around the stage, out of every ground search (on Ignore Raycast). A unit
+  // box the stage builders scale and switch on once they know the stage's size: a floor and four
+  // walls of thin slabs that catch what falls, open at the top so that a body thrown high over
+  // the stage comes down inside it.
+  GameObject* box = GameObject::Create("WorldCollider");
+  box->SetLayer(2);
+  box->SetActive(false);
+  constexpr float kThin = 0.02f;
+  struct Slab {
+    const char* name;
+    Vector3 center, size;
+  };
+  const Slab slabs[] = {{"Floor", {0, -0.5f, 0}, {1, kThin, 1}},
+                        {"WallLeft", {-0.5f, 0, 0}, {kThin, 1, 1}},
+                        {"WallRight", {0.5f, 0, 0}, {kThin, 1, 1}},
+                        {"WallBack", {0, 0, -0.5f}, {1, 1, kThin}},
+                        {"WallFront", {0, 0, 0.5f}, {1, 1, kThin}}};
+  for (const Slab& slab : slabs) {
+    GameObject* wall = GameObject::Create(slab.name, &box->transform());
+    wall->SetLayer(2);
+    wall->transform().SetLocalPosition(slab.center);
+    wall->AddComponent<engine::BoxCollider>()->SetSize(slab.size);
+    wall->AddComponent<WorldColliderTrigger>();
+  }
+  return box;
+}
+
+Water* BuildWater() {
+  GameObject* waterObject = GameObject::Create("Water");
+  waterObject->SetActive(false);
+  if (engine::Tags::Exists("Water")) waterObject->SetTag("Water");
+  auto* water = waterObject->AddComponent<Water>();
+  // Two faces of a unit plane (the stage scales the object to its terrain): one seen from above,
+  // one turned over and seen from below. Their look comes with the stage's water material.
+  auto surface = [&](const char* name, float tilt) {
+    GameObject* go = GameObject::Create(name, &waterObject->transform());
+    go->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Quad);
+    go->transform().SetLocalRotation(engine::Quaternion::Euler(tilt, 0, 0));
+    return go->AddComponent<engine::MeshRenderer>();
+  };
+  water->waterUpper = surface("WaterUpper", 90);
+  water->waterUnder = surface("WaterUnder", -90);
+  // The surface as a thin trigger on "Water": the ground searches' first ray stops on it.
+  GameObject* volume = GameObject::Create("WaterVolume", &waterObject->transform());
+  volume->SetLayer(engine::LayerMask::NameToLayer("Water"));
+  volume->transform().SetLocalPosition(Vector3(0, -0.05f, 0));
+  auto* box = volume->AddComponent<engine::BoxCollider>();
+  box->SetIsTrigger(true);
+  box->SetSize(Vector3(1, 0.1f, 1));
+  // Where the water burns, enemies that walk in die (bosses lose a share of their health).
+  GameObject* zone = GameObject::Create("KillZone", &waterObject->transform());
+  zone->SetActive(false);
+  zone->SetLayer(engine::LayerMask::NameToLayer("Water"));
+  zone->transform().SetLocalPosition(Vector3(0, -0.6f, 0));
+  auto* zoneBox = zone->AddComponent<engine::BoxCollider>();
+  zoneBox->SetIsTrigger(true);
+  zoneBox->SetSize(Vector3(1, 1, 1));
+  zone->AddComponent<KillEnemyTrigger>();
+  water->killZone = zone;
+  water->lavaMaterial = StageAssets::FindMaterial("FloorLava");
+  water->lavaSplashFx = EffectTemplates::BurstByName("lavaSplash");
+  return water;
+}
+
 GameObject* SpawnPortalTemplate() { return PortalTemplate(); }
 
 StageSceneCommon BuildStageSceneCommon() {
@@ -125,7 +199,7 @@ StageSceneCommon BuildStageSceneCommon() {
   const int playerLayer = EnsureLayer("Player", 11);
   EnsureLayer("Rail", 12);
   MinimapLayer();  // claimed before the templates that put icons on it
-  for (const char* tag : {kPlayerTag, "Ignore", "NoSpawnArea", "Rail", "Interactable"}) EnsureTag(tag);
+  for (const char* tag : {kPlayerTag, "Ignore", "NoSpawnArea", "Rail", "Interactable", "Water"}) EnsureTag(tag);
   InstallStageServices();
   LateFixedUpdate::CreateInScene();
 
@@ -156,6 +230,19 @@ StageSceneCommon BuildStageSceneCommon() {
   // The quest object stands in as a marker until the quest interactables exist.
   hub->bananaQuest = StageAssets::MarkerTemplate("BananaQuest", Color(1, 0.9f, 0.2f, 1), {1, 1, 1});
   EffectTemplates::Dress(*hub, *pools);
+
+  // The map's own events (the desert's tornadoes, storms and tumbleweeds), through the hub.
+  MapEventsDesert::spawnTornadoes = [](int n) {
+    if (EffectManager* h = EffectManager::Instance.get()) h->SpawnTornadoes(n);
+  };
+  MapEventsDesert::spawnTumbleWeeds = [](int n) {
+    if (EffectManager* h = EffectManager::Instance.get()) h->SpawnTumbleWeeds(n);
+  };
+  MapEventsDesert::desertStorm = []() -> DesertStorm* {
+    EffectManager* h = EffectManager::Instance.get();
+    return h ? h->GetDesertStorm() : nullptr;
+  };
+  GameObject::Create("MapEventsManager")->AddComponent<MapEventsManager>();
 
   GameObject* hud = GameObject::Create("HUD");
   auto* ui = hud->AddComponent<UiManager>();
@@ -194,10 +281,7 @@ StageSceneCommon BuildStageSceneCommon() {
 
   GameObject::Create("TransitionUI")->AddComponent<TransitionUI>();
 
-  // The world box: far around the stage, out of every ground search.
-  GameObject* box = GameObject::Create("WorldCollider");
-  box->SetLayer(2);
-  box->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  GameObject* box = BuildWorldCollider();
 
   common.gm = gm;
   common.sun = light;
@@ -246,9 +330,9 @@ void BuildGeneratedMap() {
   GameObject* grassObject = GameObject::Create("GrassRenderer");
   grassObject->SetActive(false);
   auto* grass = grassObject->AddComponent<GrassChunkManager>();
-  GameObject* waterObject = GameObject::Create("Water");
-  waterObject->SetActive(false);
-  auto* water = waterObject->AddComponent<Water>();
+  grass->grassMesh = StageAssets::GrassQuads();
+  grass->layerMask = 1 << ground;
+  Water* water = BuildWater();
   GameObject* worldEdges = GameObject::Create("ProceduralMapWorldEdges");
   worldEdges->SetActive(false);
 
@@ -372,6 +456,26 @@ void InstallStageServices() {
   S::setMinimapScale = [](Vector3 scale) {
     if (MinimapMesh* m = engine::FindObjectOfType<MinimapMesh>(true)) m->transform().SetLocalScale(scale);
   };
+  S::playerFeet = []() -> std::optional<Vector3> {
+    MyPlayer* p = MyPlayer::Instance.get();
+    if (!p) return std::nullopt;
+    if (engine::Transform* feet = p->feet.get()) return feet->position();
+    return p->transform().position();
+  };
+  S::playerVelocity = [] {
+    engine::Handle<engine::Rigidbody> body = RunState::StagePlayerBody();
+    return body ? body->velocity() : Vector3::zero;
+  };
+  S::playerHealth = []() -> IStatusEffectTarget* {
+    MyPlayer* p = MyPlayer::Instance.get();
+    PlayerInventory* i = p ? p->inventory.get() : nullptr;
+    return i ? i->playerHealth.get() : nullptr;
+  };
+  S::touchingTornado = [] {
+    if (MyPlayer* p = MyPlayer::Instance.get())
+      if (PlayerMovement* m = p->Movement()) m->TouchingTornado();
+  };
+  S::effectTemplate = [](std::string_view name) { return EffectTemplates::BurstByName(name); };
   S::shakeController = [](int motor, float intensity, float duration) {
     ControllerShaker::Shake(static_cast<EShakeMotor>(motor), intensity, duration);
   };

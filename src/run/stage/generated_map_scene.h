@@ -33,6 +33,12 @@ struct StageSceneCommon {
 StageSceneCommon BuildStageSceneCommon();
 // The spawn portal's template: four posts around a glowing pane.
 engine::GameObject* SpawnPortalTemplate();
+// The stage's water plane, off until generation places it: its two surfaces, its trigger on the
+// "Water" layer and the lava look the floor-is-lava rule gives it.
+class Water;
+Water* BuildWater();
+// The world box's shell (off until a stage builder places it).
+engine::GameObject* BuildWorldCollider();
 
 // Registers the scene (replacing another builder of that name).
 void RegisterGeneratedMapScene();

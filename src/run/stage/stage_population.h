@@ -3,12 +3,11 @@
 // by name (shrines, and the standing chests), the scene values they read from the stage data, and
 // the hooks through which placement and the shrines reach the run.
 #include <string_view>
-
-#include "engine/core/core.h"
-
 #include <vector>
 
 #include "core/enums/item.h"
+#include "engine/core/core.h"
+#include "engine/core/scope.h"
 
 class HatData;
 class PoolManager;
@@ -22,7 +21,9 @@ void AddStagePopulation(RandomObjectPlacer& placer, SpawnInteractables& spawner,
 // Calls into parts that other work builds, recorded until they exist: the player model's hat.
 struct PopulationCalls {
   static inline std::vector<const HatData*> hats;
+  QR_SCOPE(Stage, hats);
   static inline std::vector<EItem> takenItems;  // the effect hub's take-item effect
+  QR_SCOPE(Stage, takenItems);
 };
 
 // A population template by name ("ShrineCharge", "ShrineGreedGold", ...); none for other names.

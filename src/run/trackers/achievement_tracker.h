@@ -10,6 +10,7 @@
 #include "core/enums/stat.h"
 #include "core/enums/tome.h"
 #include "engine/core/handle.h"
+#include "engine/core/scope.h"
 
 class BaseInteractable;
 class Enemy;
@@ -23,15 +24,24 @@ struct MyAchievement;
 class AchievementTracker {
  public:
   // ---- Per-run and per-stage counters ---------------------------------------------------------
-  static inline float noDamageTimer = 0;               // s played without taking damage (stage spawn: 0)
-  static inline bool hasTakenDamageThisRun = false;    // run
+  static inline float noDamageTimer = 0;  // s played without taking damage (stage spawn: 0)
+  QR_SCOPE(Stage, noDamageTimer);
+  static inline bool hasTakenDamageThisRun = false;  // run
+  QR_SCOPE(Run, hasTakenDamageThisRun);
   static inline bool hasSpawnedLuckTomeQuest = false;  // run
-  static inline int chargedShrines = 0;                // run: fully charged
+  QR_SCOPE(Run, hasSpawnedLuckTomeQuest);
+  static inline int chargedShrines = 0;  // run: fully charged
+  QR_SCOPE(Run, chargedShrines);
   static inline int chargedShrinesNoInterruptions = 0;
-  static inline int totalChargeShrines = 0;           // run: spawned
-  static inline int numBoomboxes = 0;                 // stage: used
-  static inline int consecutiveIceCrystalCooks = 0;   // stage
+  QR_SCOPE(Run, chargedShrinesNoInterruptions);
+  static inline int totalChargeShrines = 0;  // run: spawned
+  QR_SCOPE(Run, totalChargeShrines);
+  static inline int numBoomboxes = 0;  // stage: used
+  QR_SCOPE(Stage, numBoomboxes);
+  static inline int consecutiveIceCrystalCooks = 0;  // stage
+  QR_SCOPE(Stage, consecutiveIceCrystalCooks);
   static inline int consecutiveMoldyCheeseCooks = 0;  // stage
+  QR_SCOPE(Stage, consecutiveMoldyCheeseCooks);
 
   // Fixed limits of the code (the other numbers are the quests' targets).
   static constexpr float auraSeconds = 120;  // more than this unhurt

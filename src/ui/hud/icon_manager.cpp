@@ -1,5 +1,6 @@
 #include "ui/hud/icon_manager.h"
 
+#include "engine/assets/assets.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -63,6 +64,8 @@ const engine::Sprite* IconManager::GetDebuffIcon(EDebuff debuff) const {
 
 const engine::Sprite* IconManager::GetIcon(std::string_view name) const {
   if (name.empty()) return questionMark;
+  // A content package's pictures are named "<package>/<path>" and come first.
+  if (const engine::Sprite* s = engine::AssetSprites::Find(name)) return s;
   for (const auto& sheet : {sheet_, pictures_})
     if (sheet)
       if (const engine::Sprite* s = sheet->Find(name)) return s;

@@ -13,6 +13,7 @@
 #include "progression/saves/save_manager.h"
 #include "ui/hud/objective_ui.h"
 #include "ui/menus/current_settings.h"
+#include "world/map_events.h"
 
 namespace {
 

@@ -162,7 +162,3 @@ class MinimapPlayerIcon : public engine::Component {
   void Update() override;
 };
 
-// Until world extras keep the desert's storm, it lives here.
-struct MapEventsDesert {
-  static inline bool isActiveStorm = false;  // stage scope: a desert stage's event sets and clears it
-};

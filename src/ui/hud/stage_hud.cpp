@@ -13,6 +13,7 @@
 #include "ui/hud/color_filter_ui.h"
 #include "ui/hud/crosshair_ui.h"
 #include "ui/hud/gold_filter_ui.h"
+#include "ui/hud/water_filter_ui.h"
 #include "ui/hud/health_ui.h"
 #include "ui/hud/hud_markers.h"
 #include "ui/hud/hud_timers.h"
@@ -255,6 +256,14 @@ void BuildClocks(engine::Transform& hud) {
   gold->lines1 = &Box(goldRoot->transform(), "Lines1", {0.5f, 0.5f}, {0, 0}, {1400, 8}, Color(1, 0.92f, 0.5f, 0.35f))->transform();
   gold->lines2 = &Box(goldRoot->transform(), "Lines2", {0.5f, 0.5f}, {0, 0}, {8, 1400}, Color(1, 0.92f, 0.5f, 0.35f))->transform();
   goldRoot->gameObject().SetActive(true);
+
+  engine::RectTransform* waterRoot = nullptr;
+  auto* water = Group<WaterFilterUI>(hud, "WaterFilterUI", waterRoot);
+  waterRoot->Stretch();
+  water->group = waterRoot->gameObject().AddComponent<engine::CanvasGroup>();
+  water->group->alpha = 0;
+  water->i_color = FullScreen(waterRoot->transform(), "Tint", Color(0, 0, 0, 0.6f));
+  waterRoot->gameObject().SetActive(true);
 }
 
 void BuildCrosshair(engine::Transform& hud) {

@@ -4,6 +4,7 @@
 #include "ui/menus/map_selection.h"
 #include "ui/menus/run_config.h"
 #include "world/stage_assets.h"
+#include "world/grass_chunk_manager.h"
 #include "world/stage_objects.h"
 
 engine::Material* MenuVisuals::FindMaterial(const std::string& name) {

@@ -16,6 +16,8 @@ float Now() { return engine::Time::time(); }
 // ---- BackEscape ----
 void BackEscape::Update() {
   if (bindingCaptured && bindingCaptured()) return;
+  // Escape while typing into a field ends the typing, not the window.
+  if (engine::InputField::ownsKeysThisFrame()) return;
   if (!MyInputManager::GetButtonDown(MyInputManager::UICancel)) return;
   if (gameplayInputProbeActive && gameplayInputProbeActive())
     engine::Log::Info("Gameplay input probe back action: object={0}, frame={1}, start={2}, escape={3}",

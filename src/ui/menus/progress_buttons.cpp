@@ -5,6 +5,7 @@
 #include "core/input/my_input_manager.h"
 #include "core/util/my_color_utility.h"
 #include "core/util/text_utility.h"
+#include "engine/assets/assets.h"
 #include "engine/text/text.h"
 #include "progression/challenge_data.h"
 #include "progression/my_achievements.h"
@@ -29,6 +30,7 @@ ProgressionSaveFile* Progression() {
 
 const engine::Sprite* FindMenuIcon(const std::string& name) {
   if (name.empty()) return nullptr;
+  if (const engine::Sprite* s = engine::AssetSprites::Find(name)) return s;
   if (engine::SpriteAsset* sprites = engine::SpriteAsset::defaultAsset())
     if (const engine::Sprite* s = sprites->Find(name)) return s;
   const MenuIcons* icons = MenuIcons::Get();

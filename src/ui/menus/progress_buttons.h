@@ -102,14 +102,6 @@ class MyButtonMap : public MyButton {
   void OnClick() override {}
 };
 
-// The language button opens the language window through its scene binding.
-class MyButtonSettingLanguage : public MyButton {
- public:
-  void StartHover() override {}
-  void StopHover() override {}
-  void OnClick() override {}
-};
-
 // Base of the character menu's selection tiles.
 class SelectionButton : public engine::Component, public engine::ISelectHandler, public engine::IDeselectHandler {
  public:

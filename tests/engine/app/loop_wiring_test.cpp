@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <limits>
+
 #include "engine/app/app.h"
 #include "engine/io/io.h"
 #include "engine/loop/loop.h"
@@ -66,6 +69,31 @@ TEST_F(LoopWiring, HooksComeBackAfterAReset) {
   ASSERT_TRUE(engine::PlatformBridge::Instance().RunOnUiThread([&] { ++ran; }));
   engine::Engine::RunFrames(1);
   EXPECT_EQ(ran, 1) << "installed once, run once per frame";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameCap, WaitsOutTheRestOfTheFramesShare) {
+  struct Case {
+    double frameSeconds;
+    int targetFrameRate;
+    double wait;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case& c : std::initializer_list<Case>{
+           {0.004, 60, 1.0 / 60 - 0.004},  // a quick frame waits out its share
+           {0.0, 30, 1.0 / 30},
+           {0.020, 60, 0},  // a slow frame does not wait
+           {1.0 / 60, 60, 0},
+           {0.004, 0, 0},  // uncapped
+           {0.004, -1, 0},
+           {nan, 60, 0},
+           {-0.5, 60, 0},
+       })
+    EXPECT_NEAR(engine::FrameCapWait(c.frameSeconds, c.targetFrameRate), c.wait, 1e-12)
+        << c.frameSeconds << " s at " << c.targetFrameRate;
 }
 
 }  // namespace

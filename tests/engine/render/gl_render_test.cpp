@@ -8,12 +8,13 @@
 #include <utility>
 
 #include "engine/core/core.h"
+#include "engine/input/sdl/sdl_input.h"
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
-#include "engine/input/sdl/sdl_input.h"
+#include "engine/render/render_internal.h"
 #include "support/png_file.h"
-#include "support/temp_folder.h"
 #include "support/software_gl.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -255,6 +256,60 @@ TEST_F(GlRenderTest, RenderTextureTargetAndReadPixels) {
   EXPECT_NEAR(top.b, 230, 3);
   EXPECT_GT(bottom.g, 2 * bottom.r);
   EXPECT_GT(mid.r, 2 * mid.g) << static_cast<int>(mid.r) << "," << static_cast<int>(mid.g);
+}
+
+// Anti-aliasing changes while the window lives: a white box turned on black has blended pixels
+// along its edges only while samples are asked for, and none once they are turned off again.
+TEST_F(GlRenderTest, AntiAliasingComesAndGoesWithTheSettingWhileTheWindowLives) {
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->SetTag("MainCamera");
+  camGo->transform().SetPosition({0, 0, -3});
+  cam = camGo->AddComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color(0, 0, 0, 1);
+  Material* white = Material::Create("Quillrun/Unlit");
+  white->SetColor(Color::white);
+  GameObject* box = GameObject::Create("Box");
+  box->transform().SetRotation(Quaternion::Euler(0, 0, 30));
+  box->AddComponent<MeshFilter>()->sharedMesh = Mesh::GetPrimitive(PrimitiveType::Cube);
+  box->AddComponent<MeshRenderer>()->SetSharedMaterial(white);
+  auto blended = [&] {
+    int n = 0, lit = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Pixel p = At(x, y);
+        n += p.r > 25 && p.r < 230;
+        lit += p.r >= 230;
+      }
+    EXPECT_GT(lit, 2000) << "the box is drawn";
+    return n;
+  };
+  Grab();
+  EXPECT_EQ(render::BackendScreenSamples(), 0);
+  EXPECT_EQ(blended(), 0) << "one sample: every pixel is the box's or the background's";
+  QualitySettings::antiAliasing = 4;
+  Grab();
+  EXPECT_EQ(render::BackendScreenSamples(), 4);
+  EXPECT_GT(blended(), 100) << "the edges blend";
+  QualitySettings::antiAliasing = 0;
+  Grab();
+  EXPECT_EQ(render::BackendScreenSamples(), 0);
+  EXPECT_EQ(blended(), 0);
+  QualitySettings::Reset();
+}
+
+// The queued-frames limit: presented frames wait for the GPU once more than the limit are pending.
+TEST_F(GlRenderTest, PresentedFramesInFlightStayWithinTheQueuedFramesLimit) {
+  BuildScene(Color(0.9f, 0.1f, 0.1f));
+  struct Step {
+    int limit, frames, inFlight;
+  };
+  for (const Step& s : {Step{3, 5, 3}, Step{1, 2, 1}, Step{0, 1, 0}, Step{2, 4, 2}}) {
+    QualitySettings::maxQueuedFrames = s.limit;
+    for (int i = 0; i < s.frames; ++i) RenderSystem::RenderFrame();
+    EXPECT_EQ(render::BackendFramesInFlight(), s.inFlight) << "limit " << s.limit;
+  }
+  QualitySettings::Reset();
 }
 
 TEST_F(GlRenderTest, LostContextFallsBackToHeadless) {

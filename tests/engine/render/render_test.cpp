@@ -117,7 +117,7 @@ TEST_F(RenderTest, ShaderDeclarationsAgreeAndBrokenFilesNameTheLine) {
   EXPECT_TRUE(shader->GetProperty(shader->FindPropertyIndex("_Color")).instanced);
   Shader* grass = Shader::Find("GrassBatched");
   ASSERT_NE(grass, nullptr) << "content shaders were loaded";
-  EXPECT_FALSE(grass->isSupported()) << "needs compute";
+  EXPECT_TRUE(grass->isSupported()) << "the batched grass needs no compute stage";
   EXPECT_TRUE(grass->HasProperty("_GrassDebug"));
   Shader* standard = Shader::Find("Quillrun/Standard");
   ASSERT_NE(standard, nullptr);

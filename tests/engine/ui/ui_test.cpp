@@ -1,16 +1,19 @@
 // The UI module headless: rects and the scaler, fonts and labels on DejaVu Sans, rich text, layout,
 // groups and masks, the event system and navigation.
+#include "engine/ui/ui.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/input.h"
 #include "engine/render/render.h"
 #include "engine/text/text.h"
-#include "engine/ui/ui.h"
 #include "support/engine_fixture.h"
 #include "support/temp_folder.h"
 
@@ -539,6 +542,170 @@ TEST_F(UiTest, HeldAxisMovesAtOnceThenAfterHalfASecondThenEveryTenth) {
   EXPECT_EQ(moves[0], 0);
   EXPECT_NEAR(moves[1], 50, 1);
   EXPECT_NEAR(moves[2] - moves[1], 10, 1);
+}
+
+// Records the drag events it gets: 'b'egin, 'd'rag (with the pointer's x), 'e'nd.
+struct DragRecorder : Component, IBeginDragHandler, IDragHandler, IEndDragHandler {
+  std::vector<std::pair<char, float>>* log = nullptr;
+  void OnBeginDrag(PointerEventData& e) override { log->push_back({'b', e.position.x}); }
+  void OnDrag(PointerEventData& e) override { log->push_back({'d', e.position.x}); }
+  void OnEndDrag(PointerEventData& e) override { log->push_back({'e', e.position.x}); }
+};
+
+TEST_F(UiTest, ADragBeginsPastTheThresholdStaysWithWhatWasPressedAndEndsAtTheRelease) {
+  GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  RectTransform* r = Rect(canvas->transform(), "Handle", {0, 0}, {200, 80});
+  r->gameObject().AddComponent<Image>();
+  std::vector<std::pair<char, float>> log;
+  r->gameObject().AddComponent<DragRecorder>()->log = &log;
+  RectTransform* plain = Rect(canvas->transform(), "Plain", {400, 0}, {100, 80});
+  plain->gameObject().AddComponent<Image>();
+  Engine::RunFrames(1);
+  auto frame = [&] { Engine::RunFrames(1); };
+  input->MoveMouse({960, 540});
+  frame();
+  input->MouseButton(0, true);
+  frame();
+  input->MoveMouse({965, 540});  // inside the threshold: no drag yet
+  frame();
+  EXPECT_TRUE(log.empty());
+  input->MoveMouse({975, 540});
+  frame();
+  input->MoveMouse({1400, 540});  // far off the rect: still its drag
+  frame();
+  input->MoveMouse({1410, 540});
+  input->MouseButton(0, false);
+  frame();
+  const std::vector<std::pair<char, float>> want = {
+      {'b', 975}, {'d', 975}, {'d', 1400}, {'d', 1410}, {'e', 1410}};
+  EXPECT_EQ(log, want);
+  // A press on something without a drag handler drags nothing, and a held button that does not
+  // move sends nothing.
+  log.clear();
+  input->MoveMouse({1360, 540});
+  frame();
+  input->MouseButton(0, true);
+  frame();
+  input->MoveMouse({960, 540});
+  frame();
+  frame();
+  input->MouseButton(0, false);
+  frame();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(UiTest, ASliderTakesThePressedPointAndFollowsTheDragAcrossItsTrack) {
+  GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  RectTransform* r = Rect(canvas->transform(), "Slider", {0, 0}, {400, 40});
+  r->gameObject().AddComponent<Image>();
+  auto* slider = r->gameObject().AddComponent<Slider>();
+  slider->minValue = 0;
+  slider->maxValue = 100;
+  slider->wholeNumbers = true;
+  std::vector<float> changes;
+  slider->onValueChanged.push_back([&](float v) { changes.push_back(v); });
+  Engine::RunFrames(1);
+  // The track runs from x 760 to 1160.
+  input->MoveMouse({860, 540});
+  input->MouseButton(0, true);
+  Engine::RunFrames(1);
+  EXPECT_EQ(slider->value(), 25);
+  input->MoveMouse({864, 560});  // a small move already counts (no threshold), off the track too
+  Engine::RunFrames(1);
+  EXPECT_EQ(slider->value(), 26);
+  input->MoveMouse({1500, 540});  // past the end: the maximum
+  Engine::RunFrames(1);
+  EXPECT_EQ(slider->value(), 100);
+  input->MoveMouse({700, 540});
+  input->MouseButton(0, false);
+  Engine::RunFrames(1);
+  EXPECT_EQ(slider->value(), 0);
+  EXPECT_EQ(changes, (std::vector<float>{25, 26, 100, 0}));
+  // A slider that is not interactable keeps its value.
+  slider->SetInteractable(false);
+  input->MoveMouse({960, 540});
+  input->MouseButton(0, true);
+  Engine::RunFrames(1);
+  input->MoveMouse({1100, 540});
+  input->MouseButton(0, false);
+  Engine::RunFrames(1);
+  EXPECT_EQ(slider->value(), 0);
+}
+
+TEST_F(UiTest, AnInputFieldEditsFromAClickOrSubmitUntilEnterEscapeOrAClickElsewhere) {
+  auto* es = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  RectTransform* r = Rect(canvas->transform(), "Field", {0, 0}, {200, 60});
+  r->gameObject().AddComponent<Image>();
+  auto* field = r->gameObject().AddComponent<InputField>();
+  field->contentType = InputField::ContentType::DecimalNumber;
+  field->SetText("7");
+  std::vector<std::string> ended;
+  field->onEndEdit.push_back([&](const std::string& t) { ended.push_back(t); });
+  RectTransform* other = Rect(canvas->transform(), "Other", {500, 0}, {100, 60});
+  other->gameObject().AddComponent<Image>();
+  Engine::RunFrames(1);
+  auto click = [&](Vector2 at) {
+    input->MoveMouse(at);
+    input->MouseButton(0, true);
+    input->MouseButton(0, false);
+    Engine::RunFrames(1);
+  };
+
+  // Typing before a click changes nothing.
+  input->Text("5");
+  Engine::RunFrames(1);
+  EXPECT_EQ(field->text(), "7");
+  click({960, 540});
+  ASSERT_TRUE(field->isFocused());
+  EXPECT_EQ(InputField::editing(), field);
+  input->Text("12.5x-.");  // only what a decimal accepts
+  Engine::RunFrames(1);
+  EXPECT_EQ(field->text(), "712.5");
+  input->Tap(KeyCode::Backspace);
+  Engine::RunFrames(1);
+  EXPECT_EQ(field->text(), "712.");
+  EXPECT_TRUE(InputField::ownsKeysThisFrame());
+  input->Tap(KeyCode::Return);
+  Engine::RunFrames(1);
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_TRUE(InputField::ownsKeysThisFrame()) << "the frame's Enter was the field's";
+  EXPECT_EQ(ended, (std::vector<std::string>{"712."}));
+  Engine::RunFrames(1);
+  EXPECT_FALSE(InputField::ownsKeysThisFrame());
+
+  // Submit starts it; Escape ends it with the text it started with.
+  BaseEventData data;
+  data.eventSystem = es;
+  field->OnSubmit(data);
+  ASSERT_TRUE(field->isFocused());
+  Engine::RunFrames(1);
+  input->Text("9");
+  Engine::RunFrames(1);
+  EXPECT_EQ(field->text(), "712.9");
+  input->Tap(KeyCode::Escape);
+  Engine::RunFrames(1);
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(field->text(), "712.");
+  EXPECT_EQ(ended.size(), 2u);
+
+  // A click elsewhere ends it with what was typed; one on the field keeps it going.
+  click({960, 540});
+  input->Text("3");
+  Engine::RunFrames(1);
+  click({970, 545});
+  EXPECT_TRUE(field->isFocused());
+  click({1460, 540});
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(ended.back(), "712.3");
+  EXPECT_EQ(ended.size(), 3u);
+  EXPECT_EQ(InputField::editing(), nullptr);
+
+  // Disabling an edited field ends the edit.
+  click({960, 540});
+  ASSERT_TRUE(field->isFocused());
+  r->gameObject().SetActive(false);
+  EXPECT_EQ(ended.size(), 4u);
+  EXPECT_EQ(InputField::editing(), nullptr);
 }
 
 }  // namespace

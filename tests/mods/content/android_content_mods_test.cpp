@@ -8,21 +8,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/data/data_manager.h"
 #include "core/data/external_data.h"
+#include "engine/assets/assets.h"
 #include "engine/crypto/crypto.h"
 #include "engine/io/io.h"
 #include "engine/launch/launch.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "mods/content/vantrelo_content_ids.h"
+#include "support/image_writer.h"
 #include "support/temp_folder.h"
+#include "world/stage_assets.h"
 
 namespace {
 
@@ -79,7 +84,10 @@ class ContentModsTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Log::RemoveListener(logToken);
+    beforeAnnouncement = nullptr;
     AndroidContentMods::Reset();
+    StageAssets::Clear();
+    engine::AssetSprites::Clear();
     DataManager::makeContentId = nullptr;
     engine::SharedPreferences::ResetAll();
     engine::PlatformBridge::Instance().Reset();
@@ -115,8 +123,20 @@ class ContentModsTest : public ::testing::Test {
                         engine::Sha256::HexOf(bytes)));
     WriteFile(file, bytes);
   }
-  // The registry loads and announces; the loader runs inside.
-  void Boot() { ASSERT_TRUE(registry.Load()); }
+  // The registry reads the shipped data (the templates of content weapons and maps), the stage
+  // data follows, and the registry announces; the loader runs inside.
+  static void Boot(DataManager& data) {
+    const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+    if (!engine::Shader::Find("Quillrun/Triplanar"))
+      ASSERT_TRUE(engine::Shader::LoadDirectory(content + "/shaders"));
+    ASSERT_TRUE(data.LoadContent(content));
+    if (beforeAnnouncement) beforeAnnouncement(data);
+    ASSERT_TRUE(StageAssets::Load(content, data.maps));
+    ASSERT_TRUE(data.Load());
+  }
+  void Boot() { Boot(registry); }
+  // Edits the shipped templates of the next boot before the announcement.
+  static inline std::function<void(DataManager&)> beforeAnnouncement;
   std::vector<std::string> Take() { return std::exchange(lines, {}); }
   bool Checked(const std::string& id) const {
     return std::any_of(AndroidContentMods::checkedPackages.begin(), AndroidContentMods::checkedPackages.end(),
@@ -263,6 +283,8 @@ TEST_F(ContentModsTest, EachBrokenPackageFailsWithItsMessageAndTheOthersLoad) {
     for (const auto& [from, to] : rows[i].edits) Edit(id, from, to);
     if (rows[i].message.empty()) {
       if (rows[i].fixture == "charm") expected.push_back("I Content mod loaded: " + id + " item=charm");
+      if (rows[i].fixture == "sparks") expected.push_back("I Content mod loaded: " + id + " weapon=sparks");
+      if (rows[i].fixture == "grove") expected.push_back("I Content mod loaded: " + id + " map=grove");
     } else {
       expected.push_back("W Content mod skipped: " + id + ": " + rows[i].message);
     }
@@ -271,7 +293,7 @@ TEST_F(ContentModsTest, EachBrokenPackageFailsWithItsMessageAndTheOthersLoad) {
   EXPECT_EQ(Take(), expected);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string id = engine::Format("r{0}", i < 10 ? "0" + std::to_string(i) : std::to_string(i));
-    if (rows[i].fixture != "charm") EXPECT_EQ(Checked(id), rows[i].message.empty()) << id;
+    if (rows[i].fixture == "hero") EXPECT_EQ(Checked(id), rows[i].message.empty()) << id;
   }
 }
 
@@ -352,7 +374,7 @@ TEST_F(ContentModsTest, FailedPackagesShareOneDialogInTheDeviceLanguage) {
     Edit("a", "\"rarity\": \"Common\"", "\"rarity\": \"Mythic\"");
     Copy("charm", "c");
     DataManager fresh;
-    ASSERT_TRUE(fresh.Load());
+    Boot(fresh);
     EXPECT_EQ(Take(), (std::vector<std::string>{"W Content mod skipped: a: invalid item definition",
                                                 "W Content mod skipped: b: content size mismatch",
                                                 "I Content mod loaded: c item=charm"}));
@@ -434,7 +456,11 @@ TEST_F(ContentModsTest, TheItemRegistersWholeWithItsPackageRecord) {
   EXPECT_EQ(item->externalId, "charm:charm");
   EXPECT_EQ(item->GetName(), "Lucky Charm");
   EXPECT_EQ(item->GetDescription(), "Each charm adds 2 armor.");
-  EXPECT_EQ(item->icon, Mods() + "/charm/icons/charm.png");
+  EXPECT_EQ(item->icon, "charm/icons/charm.png");
+  const engine::Sprite* icon = engine::AssetSprites::Find(item->icon);
+  ASSERT_NE(icon, nullptr) << "the icon is a sprite of the decoded picture";
+  EXPECT_EQ(icon->texture->width(), 16);
+  EXPECT_FALSE(icon->texture->mipChain());
   EXPECT_EQ(item->rarity, EItemRarity::Common);
   EXPECT_TRUE(item->inItemPool);
   EXPECT_EQ(item->maxAmount, 10);
@@ -449,18 +475,14 @@ TEST_F(ContentModsTest, TheItemRegistersWholeWithItsPackageRecord) {
   // The loader never writes into "Mods".
   EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Mods()), fs::recursive_directory_iterator()), 5);
 
-  // Checked packages of the other kinds keep what their checks read.
+  // A checked character keeps what its checks read.
   AndroidContentMods::Reset();
   Copy("hero", "hero");
-  Copy("grove", "grove");
   AndroidContentMods::Install();
   DataManager again;
-  ASSERT_TRUE(again.Load());
-  ASSERT_EQ(AndroidContentMods::checkedPackages.size(), 2u);
-  const auto& grove = AndroidContentMods::checkedPackages[0];
-  EXPECT_EQ(grove.kind, "map");
-  EXPECT_EQ(grove.files.at("icon.png"), Mods() + "/grove/icon.png");
-  const auto& hero = AndroidContentMods::checkedPackages[1];
+  Boot(again);
+  ASSERT_EQ(AndroidContentMods::checkedPackages.size(), 1u);
+  const auto& hero = AndroidContentMods::checkedPackages[0];
   EXPECT_EQ(hero.kind, "character");
   EXPECT_EQ(hero.passiveStats, (std::vector<EStat>{EStat::Armor, EStat::MaxHealth}));
   EXPECT_EQ(hero.passivePerLevel, (std::vector<float>{0.02f, 0.01f}));
@@ -474,7 +496,7 @@ TEST_F(ContentModsTest, AnItemRecordGoesWithItsRegistryOnceItHasDescribedItself)
   std::weak_ptr<ItemData> record;
   {
     DataManager local;
-    ASSERT_TRUE(local.Load());
+    Boot(local);
     std::shared_ptr<ItemData> found;
     ASSERT_TRUE(local.TryGetItem(static_cast<EItem>(VantreloContentIds::Item("charm", "charm")), found));
     EXPECT_EQ(found->GetDescription(), "Each charm adds 2 armor.");
@@ -482,6 +504,271 @@ TEST_F(ContentModsTest, AnItemRecordGoesWithItsRegistryOnceItHasDescribedItself)
     record = found;
   }
   EXPECT_TRUE(record.expired());
+}
+
+template <class T>
+std::shared_ptr<T> Registered(const DataManager& data, EWeapon id) {
+  for (const auto& w : data.unsortedWeapons)
+    if (w && w->eWeapon == id) return std::dynamic_pointer_cast<T>(w);
+  return nullptr;
+}
+
+std::shared_ptr<VantreloExternalMapData> RegisteredMap(const DataManager& data,
+                                                       const std::string& externalId) {
+  for (const auto& m : data.maps)
+    if (auto c = std::dynamic_pointer_cast<VantreloExternalMapData>(m); c && c->externalId == externalId)
+      return c;
+  return nullptr;
+}
+
+TEST_F(ContentModsTest, WeaponsRegisterWithTheirTemplatesTintAndIcon) {
+  Copy("ember", "ember");
+  Copy("sparks", "sparks");
+  Boot();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"I Content mod loaded: ember weapon=ember",
+                                              "I Content mod loaded: sparks weapon=sparks"}));
+  auto sparks = Registered<VantreloLuaWeaponData>(
+      registry, static_cast<EWeapon>(VantreloContentIds::Weapon("sparks", "sparks")));
+  ASSERT_TRUE(sparks);
+  EXPECT_EQ(sparks->externalId, "sparks:sparks");
+  EXPECT_EQ(sparks->GetName(), "Sparks");
+  EXPECT_EQ(sparks->effect, "lightning");
+  EXPECT_TRUE(sparks->hasLightningColor);
+  EXPECT_NEAR(sparks->lightningColor.r, 0x66 / 255.0f, 1e-6);
+  EXPECT_NEAR(sparks->lightningColor.g, 0xCC / 255.0f, 1e-6);
+  EXPECT_NEAR(sparks->lightningColor.b, 1, 1e-6);
+  EXPECT_FLOAT_EQ(sparks->damage, 12);
+  EXPECT_FLOAT_EQ(sparks->endCooldown, 1.5f);
+  EXPECT_FLOAT_EQ(sparks->spawnProjectileRange, 20);
+  EXPECT_EQ(sparks->projectileBounces, 2);
+  EXPECT_FLOAT_EQ(sparks->chainRange, 6);
+  EXPECT_FLOAT_EQ(sparks->chainProcCoefficient, 0.5f);
+  EXPECT_EQ(sparks->element, EElement::Lightning);
+  EXPECT_EQ(sparks->projectiles, 1);
+  EXPECT_EQ(sparks->luaSource, ReadFile(FixtureDir("sparks/main.lua")));
+  EXPECT_EQ(sparks->icon, "sparks/icon.png");
+  const engine::Sprite* icon = engine::AssetSprites::Find("sparks/icon.png");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->texture->filterMode(), engine::FilterMode::Bilinear)
+      << "a standalone weapon's icon keeps its filter";
+  // The lightning staff's upgrades it can use, shared.
+  const auto staff = registry.GetWeapon(EWeapon::LightningStaff);
+  ASSERT_FALSE(sparks->upgradeData->upgradeModifiers.empty());
+  for (const auto& m : sparks->upgradeData->upgradeModifiers)
+    EXPECT_NE(std::find(staff->upgradeData->upgradeModifiers.begin(),
+                        staff->upgradeData->upgradeModifiers.end(), m),
+              staff->upgradeData->upgradeModifiers.end());
+
+  // A fireball takes the fire staff's projectile and timing, and keeps its own numbers.
+  auto ember = Registered<VantreloLuaWeaponData>(
+      registry, static_cast<EWeapon>(VantreloContentIds::Weapon("ember", "ember")));
+  ASSERT_TRUE(ember);
+  const auto fire = registry.GetWeapon(EWeapon::FireStaff);
+  EXPECT_FALSE(ember->hasLightningColor);
+  EXPECT_EQ(ember->attack, fire->attack);
+  EXPECT_FALSE(ember->attack.empty());
+  EXPECT_EQ(ember->element, fire->element);
+  EXPECT_FLOAT_EQ(ember->projectileSpeed, fire->projectileSpeed);
+  EXPECT_FLOAT_EQ(ember->attackDuration, fire->attackDuration);
+  EXPECT_FLOAT_EQ(ember->knockback, fire->knockback);
+  EXPECT_EQ(ember->spawnOffset, fire->spawnOffset);
+  EXPECT_FLOAT_EQ(ember->damage, 9);
+  EXPECT_FLOAT_EQ(ember->endCooldown, 2);
+  EXPECT_FLOAT_EQ(ember->spawnProjectileRange, 18);
+  EXPECT_EQ(ember->projectileBounces, 1);
+  EXPECT_EQ(ember->projectiles, 1);
+
+  // The same package again: the registry refuses it and its first copy stays whole.
+  const std::size_t weapons = registry.unsortedWeapons.size();
+  try {
+    AndroidContentMods::LoadPackage(Mods(), "sparks");
+    ADD_FAILURE() << "loaded twice";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Content ID collision or object already registered");
+  }
+  EXPECT_EQ(registry.unsortedWeapons.size(), weapons);
+  EXPECT_EQ(engine::AssetSprites::Find("sparks/icon.png"), icon);
+  EXPECT_TRUE(icon->texture);
+}
+
+TEST_F(ContentModsTest, AWeaponsColourIsSevenCharactersOfHtmlAndOnlyForLightning) {
+  struct Row {
+    std::string fixture, from, to, message;
+  };
+  const std::string color = "\"lightningColor\": \"#66ccff\"";
+  const std::string invalid = "invalid lightning color";
+  const std::vector<Row> rows = {
+      {"sparks", color, "\"lightningColor\": \"#33CCFF\"", ""},
+      {"sparks", color, "\"lightningColor\": \"33CCFF\"", invalid},
+      {"sparks", color, "\"lightningColor\": \"#3CF\"", invalid},
+      {"sparks", color, "\"lightningColor\": \"#GGGGGG\"", invalid},
+      {"sparks", color, "\"lightningColor\": \"\"", ""},
+      {"ember", "\"icon\"", "\"lightningColor\": \"#33CCFF\", \"icon\"", invalid},
+      {"ember", "\"effect\": \"fireball\"", "\"effect\": \"arrow\", \"lightningColor\": \"#33CCFF\"",
+       invalid},
+      {"ember", "\"effect\": \"fireball\"", "\"effect\": \"arrow\"", ""},
+  };
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string id = engine::Format("c{0}", i);
+    Copy(rows[i].fixture, id);
+    Edit(id, rows[i].from, rows[i].to);
+    expected.push_back(rows[i].message.empty() ? "I Content mod loaded: " + id + " weapon=" + rows[i].fixture
+                                               : "W Content mod skipped: " + id + ": " + rows[i].message);
+  }
+  Boot();
+  EXPECT_EQ(Take(), expected);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string id = engine::Format("c{0}", i);
+    const bool loaded = rows[i].message.empty();
+    auto weapon = Registered<VantreloLuaWeaponData>(
+        registry, static_cast<EWeapon>(VantreloContentIds::Weapon(id, rows[i].fixture)));
+    EXPECT_EQ(weapon != nullptr, loaded);
+    EXPECT_EQ(engine::AssetSprites::Find(id + "/icon.png") != nullptr, loaded)
+        << "a failed package's icon goes";
+  }
+  auto tinted = Registered<VantreloLuaWeaponData>(
+      registry, static_cast<EWeapon>(VantreloContentIds::Weapon("c0", "sparks")));
+  ASSERT_TRUE(tinted);
+  EXPECT_NEAR(tinted->lightningColor.g, 0xCC / 255.0f, 1e-6);
+  auto plain = Registered<VantreloLuaWeaponData>(
+      registry, static_cast<EWeapon>(VantreloContentIds::Weapon("c4", "sparks")));
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->hasLightningColor) << "an empty colour is none";
+  auto arrow = Registered<VantreloLuaWeaponData>(
+      registry, static_cast<EWeapon>(VantreloContentIds::Weapon("c7", "ember")));
+  ASSERT_TRUE(arrow);
+  EXPECT_EQ(arrow->attack, registry.GetWeapon(EWeapon::Bow)->attack);
+}
+
+TEST_F(ContentModsTest, AProjectileWeaponWhoseTemplateHasNoAttackIsRefused) {
+  beforeAnnouncement = [](DataManager& data) {
+    for (auto& w : data.unsortedWeapons)
+      if (w->eWeapon == EWeapon::FireStaff) w->attack.clear();
+  };
+  Copy("ember", "ember");
+  Boot();
+  EXPECT_EQ(Take(),
+            std::vector<std::string>{"W Content mod skipped: ember: projectile template unavailable"});
+  EXPECT_EQ(engine::AssetSprites::Find("ember/icon.png"), nullptr);
+}
+
+TEST_F(ContentModsTest, APictureThatDoesNotDecodeOrClaimsTooMuchFailsItsPackageAtOnce) {
+  Copy("charm", "a-gif");
+  Rewrite("a-gif", "icons/charm.png", "GIF89a" + std::string(60, '\1'));
+  Copy("charm", "b-bomb");
+  Rewrite("b-bomb", "icons/charm.png", testsupport::ClaimingPng(30000, 30000, 2048));
+  Copy("charm", "c-wide");
+  Rewrite("c-wide", "icons/charm.png", testsupport::PngBytes(2049, 1, testsupport::Solid(2049, 1, 1, 2, 3)));
+  Copy("charm", "d-edge");
+  Rewrite("d-edge", "icons/charm.png", testsupport::PngBytes(2048, 1, testsupport::Solid(2048, 1, 1, 2, 3)));
+  Copy("sparks", "e-weapon");
+  Rewrite("e-weapon", "icon.png", testsupport::ClaimingPng(30000, 30000, 2048));
+  Copy("grove", "f-map");
+  Rewrite("f-map", "ground.png", "not a picture");
+  Copy("grove", "g-map");
+  Rewrite("g-map", "icon.png", testsupport::ClaimingPng(3000, 10, 2048));
+  const auto start = std::chrono::steady_clock::now();
+  Boot();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"W Content mod skipped: a-gif: invalid item icon",
+                                              "W Content mod skipped: b-bomb: invalid item icon",
+                                              "W Content mod skipped: c-wide: invalid item icon",
+                                              "I Content mod loaded: d-edge item=charm",
+                                              "W Content mod skipped: e-weapon: invalid weapon icon",
+                                              "W Content mod skipped: f-map: invalid ground texture",
+                                              "W Content mod skipped: g-map: invalid map icon"}));
+  EXPECT_EQ(engine::AssetSprites::Count(), 1) << "only the good package's icon is listed";
+  EXPECT_EQ(StageAssets::CopyCount(), 0);
+}
+
+TEST_F(ContentModsTest, MapsBuildFromTheirTemplatesAndRegister) {
+  Copy("dunes", "dunes");
+  Copy("grove", "grove");
+  Boot();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"I Content mod loaded: dunes map=dunes",
+                                              "I Content mod loaded: grove map=grove"}));
+  auto grove = RegisteredMap(registry, "grove:grove");
+  ASSERT_TRUE(grove);
+  EXPECT_EQ(grove->eMap, static_cast<EMap>(VantreloContentIds::Map("grove", "grove")));
+  EXPECT_EQ(grove->GetName(), "Grove");
+  EXPECT_EQ(grove->icon, "grove/icon.png");
+  EXPECT_NE(engine::AssetSprites::Find("grove/icon.png"), nullptr);
+  EXPECT_EQ(grove->enemyPoolMap, EMap::Forest);
+  EXPECT_FLOAT_EQ(grove->stageDuration, 900);
+  EXPECT_TRUE(grove->luaStageSpawnMultiplier);
+  EXPECT_FALSE(grove->luaEnemySpeedMultiplier);
+  EXPECT_EQ(grove->luaSource, ReadFile(FixtureDir("grove/main.lua")));
+  const StageData& stage = *(*grove->stages)[0];
+  EXPECT_FLOAT_EQ(stage.stageTimeline->stageTime, 900);
+  // The magenta ground in every flat material, with mipmaps, repeating, point-filtered.
+  ASSERT_FALSE(stage.flatMaterials.empty());
+  auto* ground = dynamic_cast<engine::Texture2D*>(
+      StageAssets::FindMaterial(stage.flatMaterials[0])->GetTexture("_MainTex"));
+  ASSERT_NE(ground, nullptr);
+  const engine::Color32 px = ground->GetPixel32(3, 3);
+  EXPECT_EQ(px.r, 255);
+  EXPECT_EQ(px.g, 0);
+  EXPECT_EQ(px.b, 255);
+  EXPECT_TRUE(ground->mipChain());
+  EXPECT_EQ(ground->wrapMode(), engine::TextureWrapMode::Repeat);
+  EXPECT_EQ(ground->filterMode(), engine::FilterMode::Point);
+  auto* wall = StageAssets::FindMaterial(stage.m_fillMiddle)->GetTexture("_MainTex");
+  ASSERT_NE(wall, nullptr);
+  EXPECT_NE(wall, ground);
+  ASSERT_EQ(AndroidContentMods::Maps.size(), 1u);
+  EXPECT_EQ(AndroidContentMods::Maps[0]->Map, grove);
+
+  auto dunes = RegisteredMap(registry, "dunes:dunes");
+  ASSERT_TRUE(dunes);
+  EXPECT_EQ(dunes->enemyPoolMap, EMap::Desert);
+  EXPECT_EQ(VantreloExternalMapData::EnemyPoolMap(*dunes), EMap::Desert);
+  EXPECT_TRUE(dunes->luaEnemySpeedMultiplier);
+  ASSERT_EQ(AndroidContentMods::MeshMaps.size(), 1u);
+  const StageData& sand = *(*dunes->stages)[0];
+  EXPECT_NE(StageAssets::FindMaterial(sand.triplanarMaterial)->GetTexture("_MainTexSide"), nullptr);
+}
+
+TEST_F(ContentModsTest, AMapRefusedByItsBuildOrTheRegistryLeavesNothingBehind) {
+  struct Row {
+    std::string fixture, from, to, message;
+  };
+  const std::vector<Row> rows = {
+      {"grove", "\"tileGridSize\": 10", "\"tileGridSize\": 6", "Invalid procedural map recipe"},
+      {"grove", "\"tileGridSize\": 10", "\"tileGridSize\": 21", "Invalid procedural map recipe"},
+      {"grove", "\"stageDuration\": 900", "\"stageDuration\": 59", "Invalid procedural map recipe"},
+      {"grove", "\"stageDuration\": 900", "\"stageDuration\": 1801", "Invalid procedural map recipe"},
+      {"dunes", "\"noiseScale\": 40", "\"noiseScale\": 24", "Invalid mesh map recipe"},
+      {"dunes", "\"stageDuration\": 600", "\"stageDuration\": 1800", ""},
+  };
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string id = engine::Format("m{0}", i);
+    Copy(rows[i].fixture, id);
+    Edit(id, rows[i].from, rows[i].to);
+    expected.push_back(rows[i].message.empty() ? "I Content mod loaded: " + id + " map=" + rows[i].fixture
+                                               : "W Content mod skipped: " + id + ": " + rows[i].message);
+  }
+  Boot();
+  EXPECT_EQ(Take(), expected);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(RegisteredMap(registry, engine::Format("m{0}:{1}", i, rows[i].fixture)) != nullptr,
+              rows[i].message.empty());
+  const int kept = StageAssets::CopyCount();
+  EXPECT_GT(kept, 0);
+  // The same map package again: refused by the registry, its build disposed, the first one whole.
+  try {
+    AndroidContentMods::LoadPackage(Mods(), "m5");
+    ADD_FAILURE() << "loaded twice";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Content ID collision or object already registered");
+  }
+  EXPECT_EQ(StageAssets::CopyCount(), kept);
+  EXPECT_EQ(AndroidContentMods::MeshMaps.size(), 1u);
+  auto first = RegisteredMap(registry, "m5:dunes");
+  ASSERT_TRUE(first);
+  EXPECT_NE(StageAssets::FindTerrain((*first->stages)[0]->proceduralTerrainData), nullptr);
 }
 
 TEST(ContentRules, TextNumbersAndPaths) {

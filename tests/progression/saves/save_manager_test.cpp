@@ -212,10 +212,6 @@ TEST_F(SaveManagerTest, RepeatLoadIsRefusedForTheSameAccount) {
 TEST_F(SaveManagerTest, StoredAccountReloadReadsAllThreeFilesAgainWithoutTheImportHook) {
   engine::PlayerPrefs::SetString("saves_last_steamid", "12345");
   ASSERT_TRUE(LoadFresh()) << reason;
-  EXPECT_EQ(AndroidProfileImport::prepareCalls, 1);
-  EXPECT_EQ(AndroidProfileImport::lastCall.cloudRoot, Cloud());
-  EXPECT_EQ(AndroidProfileImport::lastCall.account, "12345");
-  EXPECT_TRUE(AndroidProfileImport::lastCall.allowImport);
   manager->progression->silver = 3;
   manager->stats->stats["kills"].value = 4;
   manager->config->cfVideoSettings.fov = 100;
@@ -230,9 +226,15 @@ TEST_F(SaveManagerTest, StoredAccountReloadReadsAllThreeFilesAgainWithoutTheImpo
   int loadedEvents = 0;
   SaveManager::A_SavesLoaded.AddLambda([&] { ++loadedEvents; });
 
+  // Loaded once already: a queued profile is not looked at again in this process.
+  engine::PlatformBridge::Instance().SetPackageName(AndroidProfileImport::Package);
+  engine::PlatformBridge::Instance().SetFolders(Files(), temp.path() + "/cache");
+  const std::string pending = Files() + "/" + AndroidProfileImport::PendingName;
+  WriteFile(pending, savetest::ProfileZip(88));
   ASSERT_TRUE(manager->Load(0, false, reason, path)) << reason;  // service id 0 differs from 12345
+  engine::PlatformBridge::Instance().Reset();
+  EXPECT_TRUE(Exists(pending));
   EXPECT_EQ(loadedEvents, 1);
-  EXPECT_EQ(AndroidProfileImport::prepareCalls, 1);
   EXPECT_EQ(manager->progression->silver, 30);
   EXPECT_EQ(manager->stats->stats["kills"].value, 4.0f);
   EXPECT_EQ(manager->config->cfVideoSettings.fov, 100.0f);
@@ -242,16 +244,31 @@ TEST_F(SaveManagerTest, StoredAccountReloadReadsAllThreeFilesAgainWithoutTheImpo
   EXPECT_EQ(GameManager::A_GameOver.Count(), 1);
 }
 
-TEST_F(SaveManagerTest, ImportHookRunsBeforeReadingAndNotWhenLoadingBackups) {
-  AndroidProfileImport::failWith = "archive damaged";
-  ASSERT_FALSE(LoadFresh());
-  EXPECT_EQ(reason, "Failed to recover profile before loading: archive damaged");
-  EXPECT_EQ(path, Cloud());
-  EXPECT_TRUE(AndroidProfileImport::lastCall.allowImport);
-  AndroidProfileImport::failWith.clear();
+TEST_F(SaveManagerTest, AQueuedProfileIsImportedBeforeReadingButNotWhenLoadingBackups) {
+  engine::PlatformBridge& bridge = engine::PlatformBridge::Instance();
+  bridge.Reset();
+  bridge.SetPackageName(AndroidProfileImport::Package);
+  bridge.SetFolders(Files(), temp.path() + "/cache");
+  const std::string pending = Files() + "/" + AndroidProfileImport::PendingName;
+  WriteFile(pending, savetest::ProfileZip(77));
+  // Loading backups leaves the queue alone: those must be the player's own files.
   ASSERT_TRUE(LoadFresh(true)) << reason;
-  EXPECT_FALSE(AndroidProfileImport::lastCall.allowImport);
-  EXPECT_EQ(AndroidProfileImport::prepareCalls, 2);
+  EXPECT_TRUE(Exists(pending));
+  EXPECT_EQ(manager->progression->silver, 0);
+  manager.reset();
+  SaveManager::loaded = false;
+  ASSERT_TRUE(LoadFresh()) << reason;
+  EXPECT_FALSE(Exists(pending));
+  EXPECT_EQ(manager->progression->silver, 77);
+  EXPECT_EQ(bridge.launcherCalls(), std::vector<std::string>{"showProfileImportResult(success)"});
+  // A platform that cannot name its folders fails the load, before anything is read.
+  manager.reset();
+  SaveManager::loaded = false;
+  bridge.FailCall(engine::BridgeCall::GetFilesDir, "no files folder");
+  ASSERT_FALSE(LoadFresh());
+  EXPECT_EQ(reason, "Failed to recover profile before loading: no files folder");
+  EXPECT_EQ(path, Cloud());
+  bridge.Reset();
 }
 
 TEST_F(SaveManagerTest, ContinuingWithoutSavingNeverTouchesTheDisk) {

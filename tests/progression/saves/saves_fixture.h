@@ -16,16 +16,21 @@
 #include "core/time/my_time.h"
 #include "engine/crypto/crypto.h"
 #include "engine/io/io.h"
+#include "engine/json/json.h"
+#include "engine/launch/launch.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
-#include "platform/android/android_profile_import.h"
+#include "platform/android/import/android_profile_import.h"
 #include "ui/menus/config_warning.h"
 #include "progression/saves/account_preference.h"
 #include "progression/saves/my_stats.h"
 #include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
+#include "progression/saves/stats_save_file.h"
+#include "progression/saves/progression_save_file.h"
 #include "progression/steam/steam_manager.h"
 #include "support/temp_folder.h"
+#include "support/zip_writer.h"
 #include "ui/menus/always_ui.h"
 
 namespace savetest {
@@ -56,9 +61,6 @@ inline void ResetSaveStatics() {
   ProgressionSaveFile::runExperienceSource = nullptr;
   GameManager::A_GameOver.Clear();
   MyTime::A_Pause.Clear();
-  AndroidProfileImport::prepareCalls = 0;
-  AndroidProfileImport::lastCall = {};
-  AndroidProfileImport::failWith.clear();
   AlwaysUi::Instance = nullptr;
   SteamManager::accountId = 0;
   SteamManager::initialized = false;
@@ -87,6 +89,22 @@ inline std::string Decrypted(const std::string& stored) {
   auto text = SimpleEncryptor::Decrypt(stored);
   EXPECT_TRUE(text.ok()) << (text.ok() ? "" : text.message());
   return text.ok() ? text.value() : std::string();
+}
+
+// A profile's two files in their stored form, as a save of this game writes them.
+inline std::string StoredProgression(int32_t silver) {
+  ProgressionSaveFile p;
+  p.silver = silver;
+  return Encrypted(engine::json::WriteSave(p.ToJson()));
+}
+inline std::string StoredStats(float kills = 0) {
+  StatsSaveFile s;
+  s.stats["kills"] = MyStat("kills", kills);
+  return Encrypted(engine::json::WriteSave(s.ToJson()));
+}
+// A profile archive as the launcher queues it: both files at the archive's root.
+inline std::string ProfileZip(int32_t silver, float kills = 0) {
+  return testsupport::WriteZip({{"progression.json", StoredProgression(silver)}, {"stats.json", StoredStats(kills)}});
 }
 
 // Every regular file below a folder with its bytes, to prove that nothing changed.

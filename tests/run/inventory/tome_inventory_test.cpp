@@ -140,17 +140,18 @@ TEST_F(TomeInventoryTest, ChaosAddsOnePermanentGainThatTheStatReadsWithinTwoStep
 }
 
 TEST_F(TomeInventoryTest, HoarderSpawnsAnOpenChestOnTheMap) {
-  // The random point lands on a platform (an object); the chest drops from there to the ground.
+  // The random point is dry ground beside a platform (an object, never chosen); the chest stands
+  // on the ground.
   engine::LayerMask::SetLayerName(8, "Ground");
   engine::LayerMask::SetLayerName(9, "Object");
-  auto box = [](const char* name, int layer, float top) {
+  auto box = [](const char* name, int layer, float top, float side) {
     engine::GameObject* go = engine::GameObject::Create(name);
     go->SetLayer(layer);
     go->transform().SetPosition({0, top - 0.5f, 0});
-    go->AddComponent<engine::BoxCollider>()->SetSize({50, 1, 50});
+    go->AddComponent<engine::BoxCollider>()->SetSize({side, 1, side});
   };
-  box("Ground", 8, -1);
-  box("Platform", 9, 0);
+  box("Ground", 8, -1, 50);
+  box("Platform", 9, 0, 10);
   auto* gm = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
   gm->whatIsGroundAndObjects = engine::LayerMask::GetMask("Ground", "Object");
   auto* fx = engine::GameObject::Create("Effects")->AddComponent<EffectManager>();

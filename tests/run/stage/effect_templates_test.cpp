@@ -1,5 +1,7 @@
 // Our effect data: it loads, every template the hub and the pools read is made, and the check
 // refuses data that could not work (a hit effect that never goes back, a broken value).
+#include "run/stage/effect_templates.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "combat/weapon_templates.h"
 #include "core/data/stat_modifier.h"
 #include "core/data/weapon_data.h"
+#include "core/util/my_color_utility.h"
 #include "enemies/enemy_spawn_particles.h"
 #include "enemies/enemy_special_attack.h"
 #include "engine/anim/anim.h"
@@ -21,17 +24,18 @@
 #include "engine/io/io.h"
 #include "engine/json/json.h"
 #include "engine/render/render.h"
-#include "fx/effect_manager.h"
 #include "fx/audio/audio_spam_filter.h"
 #include "fx/audio/random_sfx.h"
+#include "fx/effect_manager.h"
 #include "fx/effect_player.h"
 #include "fx/explosions.h"
 #include "fx/particle_opacity.h"
 #include "fx/shrine_spawn_animation.h"
 #include "interactables/interactable_desert_grave.h"
+#include "progression/saves/save_manager.h"
 #include "run/pools/pool_manager.h"
-#include "run/stage/effect_templates.h"
 #include "support/run_fixture.h"
+#include "ui/menus/current_settings.h"
 #include "world/desert_storm.h"
 
 namespace {
@@ -91,6 +95,44 @@ TEST_F(EffectTemplatesTest, OurDataMakesEveryTemplateTheStageReads) {
 
 // Which of our templates follow the particle-opacity setting, and which of them also fade by the
 // size rule: the aura weapons' standing attacks, sized by their own aura.
+// Every warning draws with the one material the warning-colour setting paints: a stage made after
+// the choice shows it at once, and a later choice reaches the warnings already placed.
+TEST_F(EffectTemplatesTest, TheWarningsShareTheMaterialTheWarningColourPaints) {
+  ASSERT_TRUE(engine::Shader::LoadDirectory(std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders"));
+  ASSERT_TRUE(EffectTemplates::Load(std::string(QUILLRUN_SOURCE_DIR) + "/content"));
+  testsupport::TestSaves saves;
+  CFVisualsSettings& visuals = saves.saves.config->cfVisualsSettings;
+  visuals.warning_color = static_cast<int32_t>(EHpBarColor::Yellow);
+  CurrentSettings* applier = engine::GameObject::Create("Settings")->AddComponent<CurrentSettings>();
+  auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  EffectTemplates::Dress(*hub, *pools);
+
+  engine::Material* shared = applier->warningMaterial.get();
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->shader()->name(), "Quillrun/Warning");
+  ASSERT_TRUE(pools->warningSphere && pools->warningTube);
+  int renderers = 0;
+  for (engine::GameObject* t : {pools->warningSphere.get(), pools->warningTube.get()})
+    for (engine::MeshRenderer* r : t->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      EXPECT_EQ(r->sharedMaterial(), shared) << r->gameObject().name();
+      ++renderers;
+    }
+  EXPECT_EQ(renderers, 3) << "the disc, its ring and the bar";
+  auto expectColour = [&](EHpBarColor colour) {
+    const engine::Color want = MyColorUtility::GetWarningColor(colour);
+    const engine::Color got = shared->GetColor("_MainColor");
+    EXPECT_EQ(got.r, want.r);
+    EXPECT_EQ(got.g, want.g);
+    EXPECT_EQ(got.b, want.b);
+    EXPECT_EQ(got.a, 0.5f);
+  };
+  expectColour(EHpBarColor::Yellow);
+  applier->BetterUpdateCfSettings("warning_color", static_cast<int32_t>(EHpBarColor::Magenta), visuals);
+  expectColour(EHpBarColor::Magenta);
+  CurrentSettings::A_SettingUpdated.Clear();
+}
+
 TEST_F(EffectTemplatesTest, OurTemplatesCarryTheirOpacityRule) {
   testsupport::TestSaves saves;
   ASSERT_TRUE(EffectTemplates::Load(std::string(QUILLRUN_SOURCE_DIR) + "/content"));

@@ -166,6 +166,9 @@ TEST_F(HudRunTest, OffscreenScreenshotShowsTheMetersOverARunningStageWithABoss) 
   PlayerHealth& health = *player->inventory->playerHealth;
   health.hp = static_cast<int>(static_cast<float>(health.maxHp) * 0.6f);
   PlayerHealth::A_MaxValuesChanged.Raise(&health);
+  // Kept there: a hit on the way (the stage's hazards, its enemies) would move the bar.
+  player->isInvincible = true;
+  player->damageCooldownOverAtTime = 1e9f;
   for (int i = 0; i < 1800 && !(EnemyManager::Instance && EnemyManager::Instance->GetNumEnemies() > 0); ++i)
     engine::Engine::RunFrame(1.0 / 60);
   ASSERT_GT(EnemyManager::Instance->GetNumEnemies(), 0);

@@ -1,6 +1,7 @@
 // The minimap: its turning view and compass, its size setting, the rim arrows of bosses, the altar
 // and the opened portal, enemy icons, the jammed static, and the stop at the player's death.
 #include "ui/hud/minimap.h"
+#include "world/map_events.h"
 
 #include <gtest/gtest.h>
 

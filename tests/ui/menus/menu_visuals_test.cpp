@@ -12,6 +12,7 @@
 #include "support/engine_fixture.h"
 #include "support/run_fixture.h"
 #include "ui/menus/run_config.h"
+#include "world/grass_chunk_manager.h"
 #include "world/stage_objects.h"
 
 namespace {

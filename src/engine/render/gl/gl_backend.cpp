@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/log/log.h"
@@ -167,6 +168,8 @@ class GlBackend final : public Backend {
       if (uiProgram_) glDeleteProgram(uiProgram_);
       if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
       if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+      FreeScreenTarget();
+      for (GLsync f : fences_) glDeleteSync(f);
       SDL_GL_DeleteContext(context_);
     }
     if (window_) SDL_DestroyWindow(window_);
@@ -187,19 +190,12 @@ class GlBackend final : public Backend {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    if (QualitySettings::antiAliasing > 1) {
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, QualitySettings::antiAliasing);
-    }
+    // Anti-aliasing draws into a multisample target of our own (see EnsureScreenTarget), so it
+    // can change while the window lives; the window's own buffer has one sample.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-    if (!window_ && QualitySettings::antiAliasing > 1) {
-      // MSAA is a wish; a window without it beats no window.
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-      window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-    }
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                               o.height, flags);
     if (!window_) return Status::Fail(Format("no window: {0}", SDL_GetError()));
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) return Status::Fail(Format("OpenGL 3.3 core is not available: {0}", SDL_GetError()));
@@ -217,6 +213,7 @@ class GlBackend final : public Backend {
     glGenVertexArrays(1, &emptyVao_);
     SetAssetDestroyedListener([this](const Object& o) { Forget(o.instanceSlot()); });
     glFrontFace(GL_CW);  // our triangles are clockwise seen from the front
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     return Status::Ok();
   }
 
@@ -256,9 +253,23 @@ class GlBackend final : public Backend {
   bool deviceLost() const override { return lost_; }
   void SimulateLoss() override { simulatedLoss_ = true; }
 
+  // The swap, then the queued-frames limit: a fence marks the end of each presented frame, and the
+  // CPU waits for the oldest ones while more than QualitySettings::maxQueuedFrames are pending (0
+  // waits for the frame just presented).
   void Present() override {
-    if (!lost_) SDL_GL_SwapWindow(window_);
+    if (lost_) return;
+    SDL_GL_SwapWindow(window_);
+    if (GLsync f = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(f);
+    const std::size_t limit = static_cast<std::size_t>(std::max(0, QualitySettings::maxQueuedFrames));
+    while (fences_.size() > limit) {
+      // At most a second per frame: a hung driver must not hang the game for good.
+      glClientWaitSync(fences_.front(), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+      glDeleteSync(fences_.front());
+      fences_.pop_front();
+    }
   }
+  int framesInFlight() const override { return static_cast<int>(fences_.size()); }
+  int screenSamples() const override { return screenSamples_; }
 
   // ---- [Drawing] ----
   void Draw(const FrameView& frame) override {
@@ -271,7 +282,19 @@ class GlBackend final : public Backend {
       swapInterval_ = interval;
     }
     frame_ = &frame;
-    for (const CameraView& cam : frame.cameras) DrawCamera(cam);
+    EnsureScreenTarget(frame.width, frame.height);
+    bool drewScreen = false;
+    for (const CameraView& cam : frame.cameras) {
+      DrawCamera(cam);
+      drewScreen = drewScreen || !cam.target;
+    }
+    // The multisample target resolves onto the window's buffer; post and UI draw there.
+    if (screenFbo_ && drewScreen) {
+      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, screenW_, screenH_, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (frame.post.any()) DrawPostProcess(frame.post, frame.width, frame.height, frame.frame);
     if (frame.ui) DrawUi(*frame.ui, frame.width, frame.height);
@@ -858,21 +881,7 @@ void main() {
         GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
       }
-      if (t2->holdsMipChain()) {
-        // The levels come with the pixels: each is sent as it is.
-        const uint8_t* level = t2->GetRawTextureData().data();
-        const std::size_t bpp = static_cast<std::size_t>(t2->bytesPerPixel());
-        int w = t2->width(), h = t2->height();
-        for (int i = 0; i < t2->mipmapCount(); ++i) {
-          if (i > 0) glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(internal), w, h, 0, fmt, GL_UNSIGNED_BYTE, level);
-          level += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * bpp;
-          w = std::max(1, w / 2);
-          h = std::max(1, h / 2);
-        }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t2->mipmapCount() - 1);
-      } else if (t2->mipChain()) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-      }
+      if (t2->mipChain()) glGenerateMipmap(GL_TEXTURE_2D);
       if (t2->dropCpuCopyPending()) t2->DropCpuCopy();
     }
     bool mips = t2->mipChain();
@@ -881,13 +890,9 @@ void main() {
                         : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t2->filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
-    auto wrap = [](TextureWrapMode m) -> GLint { return m == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT; };
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(t2->wrapModeU()));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(t2->wrapModeV()));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, wrap(t2->wrapModeW()));
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, t2->mipMapBias());
-    if (t2->anisoLevel() > 1 && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
-      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(t2->anisoLevel()));
+    GLint wrap = t2->wrapMode() == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return g.id;
   }
 
@@ -1029,12 +1034,57 @@ void main() {
     glDepthMask(GL_TRUE);
   }
 
+  // ---- [Anti-aliasing] ----
+  // The screen's cameras draw into a multisample colour and depth target of the chosen sample
+  // count (clamped to what the driver offers) while anti-aliasing is on; made again when the count
+  // or the screen size changes, freed when it is turned off.
+  void EnsureScreenTarget(int w, int h) {
+    int samples = std::min(QualitySettings::antiAliasing, static_cast<int>(maxSamples_));
+    if (samples < 2 || w <= 0 || h <= 0) samples = 0;
+    if (samples && samples == failedSamples_) return;
+    if (samples == screenSamples_ && (!samples || (w == screenW_ && h == screenH_))) return;
+    FreeScreenTarget();
+    failedSamples_ = 0;
+    if (!samples) return;
+    glGenFramebuffers(1, &screenFbo_);
+    glGenRenderbuffers(1, &screenColor_);
+    glGenRenderbuffers(1, &screenDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, screenColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      if (!warnedMsaa_) Log::Warning("{0}x anti-aliasing is not available; drawing without it", samples);
+      warnedMsaa_ = true;
+      FreeScreenTarget();
+      failedSamples_ = samples;  // not tried again until the setting changes
+      return;
+    }
+    screenSamples_ = samples;
+    screenW_ = w;
+    screenH_ = h;
+  }
+
+  void FreeScreenTarget() {
+    if (screenFbo_) glDeleteFramebuffers(1, &screenFbo_);
+    if (screenColor_) glDeleteRenderbuffers(1, &screenColor_);
+    if (screenDepth_) glDeleteRenderbuffers(1, &screenDepth_);
+    screenFbo_ = screenColor_ = screenDepth_ = 0;
+    screenSamples_ = screenW_ = screenH_ = 0;
+  }
+
   void DrawCamera(const CameraView& cam) {
     if (cam.target) {
       GpuTexture& t = Target(*cam.target);
       glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
     }
     glViewport(cam.x, cam.y, cam.width, cam.height);
     glEnable(GL_SCISSOR_TEST);
@@ -1205,6 +1255,12 @@ void main() { fragColor = uColor; })";
   bool quit_ = false;
   bool lost_ = false;
   int swapInterval_ = -1;  // the interval last asked of the driver
+  std::deque<GLsync> fences_;  // one per presented frame the GPU may not have finished
+  GLint maxSamples_ = 0;
+  GLuint screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0;  // the multisample screen target
+  int screenSamples_ = 0, screenW_ = 0, screenH_ = 0;
+  int failedSamples_ = 0;  // a count the driver refused
+  bool warnedMsaa_ = false;
   bool simulatedLoss_ = false;
   bool robust_ = false;
   bool warnedError_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/text/text.h"
+#include "engine/ui/ui.h"
 #include "platform/android/input/android_controller_bindings.h"
 #include "platform/android/input/android_touch_input.h"
 #include "progression/saves/save_manager.h"
@@ -65,6 +66,11 @@ float AndroidNativeInput::GetAxis(std::string_view action) {
 
 void AndroidNativeInput::RefreshChestHorizontalNavigation(bool chestOpen, bool allowAD) {
   restrictChestHorizontal = chestOpen && !allowAD;
+  // The menu module navigates through the same axis, so the keys the setting keeps out of the
+  // chest window cannot move its selection either.
+  engine::EventSystem* es = engine::EventSystem::current();
+  if (engine::StandaloneInputModule* module = es ? es->inputModule() : nullptr)
+    module->horizontalAxis = std::string(restrictChestHorizontal ? ChestHorizontalAxis : HorizontalAxis);
 }
 
 bool AndroidNativeInput::SwapMenuButtons() {

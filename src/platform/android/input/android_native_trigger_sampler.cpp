@@ -31,11 +31,12 @@ void AndroidNativeTriggerSampler::Update() {
     lastEventSystem = {};
     return;
   }
-  if (lastEventSystem.get() == &es->gameObject()) return;
-  lastEventSystem = &es->gameObject();
+  // The override goes on once the module exists, and again whenever something cleared it.
   engine::StandaloneInputModule* module = es->inputModule();
   if (!module) return;
+  if (lastEventSystem.get() == &es->gameObject() && module->inputOverride.get()) return;
   AndroidUiInputOverride* o = es->GetComponent<AndroidUiInputOverride>();
   if (!o) o = es->gameObject().AddComponent<AndroidUiInputOverride>();
+  lastEventSystem = &es->gameObject();
   module->inputOverride = o;
 }

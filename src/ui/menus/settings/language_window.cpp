@@ -138,7 +138,11 @@ void LanguageButtonMenu::OnLocaleChanged(const engine::Locale& locale) {
 }
 
 void LanguageButtonMenu::DelayedRefresh() {
-  if (auto* r = GetComponent<engine::RectTransform>()) engine::LayoutRebuilder::MarkLayoutForRebuild(r);
+  if (TextSizer* sizer = textSizer.get()) {
+    sizer->Refresh();
+    sizer->Recalculate();
+  }
+  if (ButtonTextWrapper* wrapper = buttonTextWrapper.get()) wrapper->Refresh();
 }
 
 void LanguageSettingButton::Awake() {

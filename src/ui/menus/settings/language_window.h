@@ -48,10 +48,16 @@ class MyButtonSettingLanguage : public MyButton {
   void OnClick() override;
 };
 
-// A main-menu label with the current language's name.
+class TextSizer;
+class ButtonTextWrapper;
+
+// A main-menu label with the current language's name; its button is re-sized to the new name a
+// frame after a change.
 class LanguageButtonMenu : public engine::Component {
  public:
   engine::Handle<engine::Label> languageText;
+  engine::Handle<TextSizer> textSizer;                  // may be absent
+  engine::Handle<ButtonTextWrapper> buttonTextWrapper;  // may be absent
   static void Declare(engine::TypeBuilder& t) {
     t.Method("DelayedRefresh", &LanguageButtonMenu::DelayedRefresh);
   }

@@ -425,6 +425,33 @@ TEST_F(NativeInputTest, TheSamplerInstallsTheOverrideOnEachNewEventSystem) {
   EXPECT_NE(second->inputModule()->inputOverride.get(), nullptr);
 }
 
+TEST_F(NativeInputTest, TheOverrideWaitsForALateModuleAndComesBackWhenCleared) {
+  auto* es = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  engine::DestroyImmediate(*es->inputModule());
+  Frame();
+  ASSERT_EQ(es->inputModule(), nullptr);
+  auto* module = es->gameObject().AddComponent<engine::StandaloneInputModule>();
+  Frame();
+  EXPECT_NE(module->inputOverride.get(), nullptr);
+  module->inputOverride = {};
+  Frame();
+  EXPECT_NE(module->inputOverride.get(), nullptr);
+}
+
+TEST_F(NativeInputTest, AChestWindowPointsTheMenuModuleAtTheAxisTheSettingAllows) {
+  auto* es = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  Frame();
+  engine::StandaloneInputModule* module = es->inputModule();
+  Controls().horizontal_navigation = 0;
+  MyInputManager::RefreshHorizontalNavigationForChests(true);
+  EXPECT_EQ(module->horizontalAxis, "NativeChestHorizontal");
+  MyInputManager::RefreshHorizontalNavigationForChests(false);
+  EXPECT_EQ(module->horizontalAxis, "Horizontal");
+  Controls().horizontal_navigation = 1;
+  MyInputManager::RefreshHorizontalNavigationForChests(true);
+  EXPECT_EQ(module->horizontalAxis, "Horizontal");
+}
+
 TEST_F(NativeInputTest, UiOverrideAppliesTheSwapAndKeepsStartFromSubmitting) {
   auto* events = engine::GameObject::Create("EventSystem")->AddComponent<AndroidUiInputOverride>();
   struct Row {

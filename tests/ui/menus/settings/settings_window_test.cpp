@@ -7,7 +7,13 @@
 
 #include <array>
 #include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/input/input.h"
+#include "engine/localization/localization.h"
 #include "engine/render/render.h"
 #include "progression/challenge_modifiers.h"
 #include "progression/saves/config_save_file.h"
@@ -382,3 +388,202 @@ TEST_F(SettingsWindowTest, DropdownShowsTheScreenSizeForTheDefaultResolution) {
 }
 
 }  // namespace
+
+// ---- Binding capture ----------------------------------------------------------------------------
+// The control rows with a scripted pad and a bindings store of our own that records what it is told.
+class BindingCaptureTest : public SettingsWindowTest {
+ protected:
+  void SetUp() override {
+    SettingsWindowTest::SetUp();
+    engine::Input::Reset();
+    auto src = std::make_unique<engine::ScriptedInput>();
+    pad = src.get();
+    engine::Input::SetSource(std::move(src));
+    engine::Input::InstallLoopHook();
+    auto axes = engine::LoadAxisDefinitions(std::string(QUILLRUN_SOURCE_DIR) + "/content/input/axes.json");
+    ASSERT_TRUE(axes);
+    engine::Input::SetAxes(std::move(*axes));
+    pad->AddController(1, "Test Pad");
+    SettingsBindings::isListening = [this] { return listening; };
+    SettingsBindings::setListening = [this](bool on) { listening = on; };
+    SettingsBindings::set = [this](std::string_view action, int button) {
+      bound.push_back({std::string(action), button});
+      return true;
+    };
+    SettingsBindings::displayForAction = [this](std::string_view action) {
+      for (auto it = bound.rbegin(); it != bound.rend(); ++it)
+        if (it->first == action) return "Button " + std::to_string(it->second);
+      return std::string(action);
+    };
+    SettingsBindings::fixedText = [] { return std::string("Fixed"); };
+    SettingsBindings::pressButtonText = [] { return std::string("Press a button"); };
+  }
+  void TearDown() override {
+    SettingsBindings::isListening = nullptr;
+    SettingsBindings::setListening = nullptr;
+    SettingsBindings::set = nullptr;
+    SettingsBindings::displayForAction = nullptr;
+    SettingsBindings::fixedText = nullptr;
+    SettingsBindings::pressButtonText = nullptr;
+    engine::Input::Reset();
+    SettingsWindowTest::TearDown();
+  }
+  void Button(engine::PadButton b, bool pressed) { pad->PadButton(1, b, pressed); }
+  void Tap(engine::PadButton b) {
+    Button(b, true);
+    Button(b, false);
+  }
+  // Starts capturing on the jump row, as its click does.
+  InputSetting* StartOnJump(Settings& s) {
+    InputSetting* row = Row<InputSetting>(s, "controller_jump");
+    EXPECT_NE(row, nullptr);
+    if (!row) return nullptr;
+    ShowPage(*row);
+    row->GetComponent<engine::Button>()->Press();
+    Engine::RunFrames(1);
+    return row;
+  }
+  void Seconds(float s) { Engine::RunFrames(static_cast<int>(s * 60 + 0.5f)); }
+
+  engine::ScriptedInput* pad = nullptr;
+  bool listening = false;
+  std::vector<std::pair<std::string, int>> bound;
+};
+
+TEST_F(BindingCaptureTest, KeyboardRowsAreFixedAndNeverListen) {
+  Settings* s = Build();
+  InputSetting* row = Row<InputSetting>(*s, "keyboard_move_forward");
+  ASSERT_NE(row, nullptr);
+  ShowPage(*row);
+  EXPECT_EQ(row->keyLabel->text(), "Fixed");
+  row->GetComponent<engine::Button>()->Press();
+  Engine::RunFrames(1);
+  EXPECT_FALSE(listening);
+  EXPECT_FALSE(row->nativeListening);
+}
+
+TEST_F(BindingCaptureTest, APressAfterTheFirstPartSecondIsTakenOnceReleasedAndRedrawsTheRow) {
+  Settings* s = Build();
+  InputSetting* row = StartOnJump(*s);
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(listening);
+  EXPECT_EQ(row->keyLabel->text(), "Press a button");
+  engine::EventSystem* es = engine::EventSystem::current();
+  EXPECT_FALSE(es->sendNavigationEvents) << "the menu does not move while capturing";
+  // Other rows take no held steps meanwhile.
+  SliderSetting* fov = Row<SliderSetting>(*s, "fov");
+  const float fovBefore = Config().cfVideoSettings.fov;
+  fov->GetComponent<MyButtonSetting>()->StartHover();
+  axis = 1;
+  Tap(engine::PadButton::X);  // too early: ignored
+  Seconds(0.5f);
+  EXPECT_TRUE(bound.empty());
+  EXPECT_EQ(Config().cfVideoSettings.fov, fovBefore);
+  axis = 0;
+  Button(engine::PadButton::Y, true);
+  Seconds(0.2f);
+  EXPECT_EQ(bound, (std::vector<std::pair<std::string, int>>{{"Jump", 3}}));
+  EXPECT_TRUE(listening) << "held: the capture waits for the release";
+  Button(engine::PadButton::Y, false);
+  Seconds(0.1f);
+  EXPECT_FALSE(listening);
+  EXPECT_TRUE(es->sendNavigationEvents);
+  EXPECT_EQ(row->keyLabel->text(), "Button 3");
+}
+
+TEST_F(BindingCaptureTest, TwoButtonsInOneFrameGiveTheLowerAndEscapeOrTenSecondsLeaveItUnchanged) {
+  Settings* s = Build();
+  StartOnJump(*s);
+  Seconds(0.5f);
+  Tap(engine::PadButton::RightBumper);
+  Tap(engine::PadButton::B);
+  Seconds(0.2f);
+  EXPECT_EQ(bound, (std::vector<std::pair<std::string, int>>{{"Jump", 1}}));
+  EXPECT_FALSE(listening);
+
+  InputSetting* row = StartOnJump(*s);
+  Seconds(0.5f);
+  pad->Tap(engine::KeyCode::Escape);
+  Seconds(0.1f);
+  EXPECT_FALSE(listening);
+  EXPECT_EQ(bound.size(), 1u);
+  EXPECT_EQ(row->keyLabel->text(), "Button 1");
+
+  StartOnJump(*s);
+  Seconds(9.8f);
+  EXPECT_TRUE(listening);
+  Seconds(0.4f);
+  EXPECT_FALSE(listening);
+  EXPECT_EQ(bound.size(), 1u);
+  EXPECT_EQ(row->keyLabel->text(), "Button 1");
+}
+
+TEST_F(BindingCaptureTest, ATriggerHeldAtTheStartCountsOnlyAfterItWasLetGo) {
+  struct Case {
+    engine::PadAxis trigger;
+    int button;
+  };
+  for (const Case& c : {Case{engine::PadAxis::LeftTrigger, 6}, Case{engine::PadAxis::RightTrigger, 7}}) {
+    SCOPED_TRACE(c.button);
+    bound.clear();
+    Settings* s = Settings::Instance.get() ? Settings::Instance.get() : Build();
+    pad->PadAxis(1, c.trigger, 0.9f);
+    Engine::RunFrames(1);
+    StartOnJump(*s);
+    Seconds(0.6f);
+    EXPECT_TRUE(bound.empty()) << "held since before the capture";
+    pad->PadAxis(1, c.trigger, 0.1f);
+    Seconds(0.1f);
+    pad->PadAxis(1, c.trigger, 0.3f);  // below the press line
+    Seconds(0.1f);
+    EXPECT_TRUE(bound.empty());
+    pad->PadAxis(1, c.trigger, 0.7f);
+    Seconds(0.1f);
+    EXPECT_EQ(bound, (std::vector<std::pair<std::string, int>>{{"Jump", c.button}}));
+    EXPECT_TRUE(listening) << "still pressed";
+    pad->PadAxis(1, c.trigger, 0.0f);
+    Seconds(0.1f);
+    EXPECT_FALSE(listening);
+  }
+}
+
+// ---- The shipped texts --------------------------------------------------------------------------
+// The window with the game's own tables: no label of any row, header, tab or button reads as a
+// missing text, in English or in Spanish.
+class SettingsTextsTest : public SettingsWindowTest {
+ protected:
+  void SetUp() override {
+    SettingsWindowTest::SetUp();
+    engine::Localization::SetSource(std::make_unique<engine::FileTableSource>(
+        std::string(QUILLRUN_SOURCE_DIR) + "/content/localization"));
+    engine::Localization::Initialize();
+    Engine::RunFrames(3);
+  }
+};
+
+TEST_F(SettingsTextsTest, NoRowShowsAMissingTextInEitherLocale) {
+  Settings* s = Build();
+  Config().cfGameSettings.show_advanced_settings = 1;
+  for (const char* code : {"en", "es"}) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(engine::Localization::SetSelectedLocale(code));
+    Engine::RunFrames(3);
+    for (auto& h : s->settings) {
+      BetterSetting* row = h.get();
+      ASSERT_NE(row, nullptr);
+      row->UpdateValue();
+      for (engine::Label* l : row->GetComponentsInChildren<engine::Label>(true)) {
+        EXPECT_EQ(l->text().find("Missing localization"), std::string::npos)
+            << row->_settingName << ": " << l->text();
+        EXPECT_FALSE(l->text().empty() && l == row->settingName.get()) << row->_settingName << " has no name";
+      }
+    }
+    int labels = 0;
+    for (engine::Label* l : s->GetComponentsInChildren<engine::Label>(true)) {
+      ++labels;
+      EXPECT_EQ(l->text().find("Missing localization"), std::string::npos)
+          << l->gameObject().name() << ": " << l->text();
+    }
+    EXPECT_GT(labels, 200);
+  }
+}

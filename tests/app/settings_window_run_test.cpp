@@ -1,0 +1,375 @@
+// The settings window in the program's own window (offscreen GL), from a plain launch by the real
+// boot: the master volume dragged to half, a held right on the field of view, jump rebound to X on a
+// pad, Spanish chosen in the language window, Escape; the settings file and the bindings store keep
+// them, a relaunch starts with them, and the two resets bring the defaults back. The settings page
+// and the language window are checked by pixels. It takes about half a minute: the program is
+// launched twice in its window and plays each step at its own pace (the tab row's cooldown, the
+// held repeat, the capture's first part-second).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/game_boot.h"
+#include "engine/audio/audio.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/json/json.h"
+#include "engine/localization/localization.h"
+#include "engine/loop/loop.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "platform/android/input/android_controller_bindings.h"
+#include "progression/saves/config_save_file.h"
+#include "progression/saves/save_manager.h"
+#include "run/boot/run_hooks.h"
+#include "run/boot/window_run.h"
+#include "support/data_folder.h"
+#include "support/gl_guard.h"
+#include "support/png_file.h"
+#include "support/real_boot.h"
+#include "support/temp_folder.h"
+#include "ui/framework/localization_utility.h"
+#include "ui/framework/window_manager.h"
+#include "ui/menus/always_ui.h"
+#include "ui/menus/current_settings.h"
+#include "ui/menus/dynamic_windows.h"
+#include "ui/menus/main_menu.h"
+#include "ui/menus/settings/language_window.h"
+#include "ui/menus/settings/settings_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// Pixels of a screen rect (bottom-left origin) in the PNG (top row first) that pass `pred`.
+template <class P>
+int Count(const testsupport::PngImage& image, engine::Rect r, P pred) {
+  int n = 0;
+  const int x0 = std::max(0, static_cast<int>(r.x)),
+            x1 = std::min(image.width, static_cast<int>(r.x + r.width));
+  const int y0 = std::max(0, static_cast<int>(r.y)),
+            y1 = std::min(image.height, static_cast<int>(r.y + r.height));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = image.At(x, image.height - 1 - y);
+      n += pred(Rgb{p[0], p[1], p[2]}) ? 1 : 0;
+    }
+  return n;
+}
+
+bool Light(Rgb c) {
+  return c.r > 200 && c.g > 200 && c.b > 200;
+}
+// The window's accent (headers, the chosen tab, the chosen language's mark).
+bool Accent(Rgb c) {
+  return c.r > 200 && c.g > 130 && c.g < 210 && c.b < 110;
+}
+
+class SettingsWindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
+  }
+  void TearDown() override {
+    testsupport::EndRealBootTest();
+    InstallRunHooks();
+  }
+
+  // The program's boot with a window, the devices replaced by a scripted one, up to the open menu.
+  void Launch() {
+    GameBootOptions options;
+    options.contentDir = testsupport::ContentDir();
+    options.width = kWidth;
+    options.height = kHeight;
+    ASSERT_EQ(BootGame(options), 0);
+    QR_NEED_OFFSCREEN_GL();
+    engine::Engine::SetVirtualRealTime(true);
+    device = testsupport::UseScriptedInput();
+    int opened = 0;
+    const auto token = MainMenu::A_MenuOpened.AddLambda([&] { ++opened; });
+    for (int i = 0; i < 60 * 20 && !opened; ++i) engine::Engine::RunFrame(1.0 / 60);
+    MainMenu::A_MenuOpened.RemoveToken(token);
+    ASSERT_EQ(opened, 1) << "the main menu did not open";
+    ASSERT_TRUE(WindowRun::Start());
+    menu = engine::FindObjectOfType<MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    device->AddController(0, "Scripted Pad");
+    Frames(40);
+  }
+
+  // Ends the program as a quit does; only the data folder stays.
+  void Quit() {
+    engine::Application::Quit();
+    testsupport::EndRealBootTest();
+    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path(), /*showNotice=*/true), "");
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0 / 60);
+  }
+
+  static engine::Rect ScreenRectOf(const GameObject& go) {
+    const auto* rt = go.GetComponent<engine::RectTransform>();
+    return rt ? engine::RectTransformUtility::ScreenRect(*rt) : engine::Rect();
+  }
+
+  void Click(const GameObject* go) {
+    ASSERT_NE(go, nullptr);
+    ASSERT_TRUE(go->activeInHierarchy()) << go->name() << " is not shown";
+    device->MoveMouse(ScreenRectOf(*go).center());
+    Frames(2);
+    device->MouseButton(0, true);
+    Frames(1);
+    device->MouseButton(0, false);
+    Frames(4);
+  }
+
+  void Tap(engine::KeyCode key) {
+    device->Press(key);
+    Frames(1);
+    device->Release(key);
+    Frames(4);
+  }
+
+  // Opens the settings from the main menu and shows one of its tabs.
+  Settings* OpenSettings() {
+    Click(GameObject::Find("BtnSettings"));
+    Frames(40);  // the tab row's cooldown after it chose its first tab
+    return Settings::Instance.get();
+  }
+  void ShowTab(const char* tab) {
+    Frames(15);  // the tab row takes one press per 0.2 s
+    Click(GameObject::Find(std::string("Tab") + tab));
+    Frames(3);
+  }
+  // Selects a row or button first, as the pad reaches it, so its page scrolls it into view; then
+  // clicks it.
+  void ScrollToAndClick(GameObject* go) {
+    ASSERT_NE(go, nullptr);
+    engine::EventSystem::current()->SetSelectedGameObject(go);
+    Frames(10);
+    Click(go);
+  }
+
+  template <class T = BetterSetting>
+  static T* Row(Settings& s, std::string_view key) {
+    for (auto& h : s.settings)
+      if (h && h->_settingName == key) return dynamic_cast<T*>(h.get());
+    return nullptr;
+  }
+
+  // The pad button jump answers (its binding, else its first default).
+  static int JumpButton() {
+    for (int b = 0; b <= AndroidControllerBindings::kMaxButton; ++b)
+      if (AndroidControllerBindings::UsesButton("Jump", b)) return b;
+    return -1;
+  }
+
+  static float MasterDb() {
+    float v = 1234;
+    engine::AudioSystem::mixer()->GetFloat("MasterVolume", v);
+    return v;
+  }
+
+  std::optional<testsupport::PngImage> Shot(const std::string& name) {
+    const std::string png = temp / name;
+    engine::RenderSystem::CaptureScreenshot(png);
+    Frames(1);
+    if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+      fs::copy_file(png, std::string(keep) + "/" + name, fs::copy_options::overwrite_existing);
+    return testsupport::ReadPng(png);
+  }
+
+  // The settings file as the program wrote it.
+  ConfigSaveFile ReadConfig() {
+    ConfigSaveFile config;
+    std::ifstream in(SaveManager::GetConfigPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    auto json = engine::json::Parse(text.str());
+    EXPECT_TRUE(json) << "config.json does not parse";
+    if (json) EXPECT_TRUE(config.ReadJson(*json, "config"));
+    return config;
+  }
+
+  testsupport::TempFolder temp;
+  engine::ScriptedInput* device = nullptr;
+  MainMenu* menu = nullptr;
+};
+
+TEST_F(SettingsWindowRunTest, ChoicesMadeInTheWindowAreAppliedKeptAcrossARelaunchAndReset) {
+  Launch();
+  if (HasFatalFailure()) return;
+  const ConfigSaveFile defaults;
+  Settings* s = OpenSettings();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(menu->settings->activeSelf());
+
+  // The first page: headers in the accent colour, and each choice row's markers under its value.
+  auto page = Shot("settings_game_page.png");
+  ASSERT_TRUE(page);
+  int headers = 0;
+  const engine::Rect view = ScreenRectOf(s->gameContent->parent()->gameObject());
+  for (SettingsHeaderMonoObject* h : engine::FindObjectsOfType<SettingsHeaderMonoObject>())
+    if (h->gameObject().activeInHierarchy() && h->transform().IsChildOf(*s->gameContent) &&
+        view.Contains(ScreenRectOf(h->gameObject()).center())) {
+      ++headers;
+      EXPECT_GT(Count(*page, ScreenRectOf(h->gameObject()), Accent), 40) << h->header;
+    }
+  EXPECT_GT(headers, 0);
+  // "On", the second of two options: the right marker is the filled one.
+  EnumSetting* choice = Row<EnumSetting>(*s, "camera_shake");
+  ASSERT_NE(choice, nullptr);
+  ASSERT_EQ(choice->GetValue(), 1);
+  const engine::Rect value = ScreenRectOf(choice->valueText->gameObject());
+  const engine::Rect left{value.x, value.y, value.width / 2, value.height * 0.4f};
+  const engine::Rect right{value.x + value.width / 2, value.y, value.width / 2, value.height * 0.4f};
+  const int filled = Count(*page, right, Light), hollow = Count(*page, left, Light);
+  EXPECT_GT(filled, 6) << "the chosen option's marker";
+  EXPECT_GT(hollow, 0) << "the other option's ring";
+  EXPECT_GT(filled, hollow + 4) << "filled against hollow";
+
+  // Master volume: the slider dragged from its left end to its middle.
+  ShowTab("AUDIO");
+  SliderSetting* master = Row<SliderSetting>(*s, "master_volume");
+  ASSERT_NE(master, nullptr);
+  const engine::Rect track = ScreenRectOf(master->slider->gameObject());
+  device->MoveMouse({track.x + 2, track.center().y});
+  Frames(2);
+  device->MouseButton(0, true);
+  Frames(1);
+  device->MoveMouse({track.x + track.width * 0.3f, track.center().y});
+  Frames(1);
+  device->MoveMouse(track.center());
+  Frames(1);
+  device->MouseButton(0, false);
+  Frames(3);
+  EXPECT_NEAR(SaveManager::Instance->config->cfAudioSettings.master_volume, 0.5f, 0.01f);
+  EXPECT_NEAR(MasterDb(), -6.02f, 0.2f);
+  EXPECT_EQ(master->valueText->text(), "0.50");
+
+  // The field of view: right held over its row.
+  ShowTab("VIDEO");
+  SliderSetting* fov = Row<SliderSetting>(*s, "fov");
+  ASSERT_NE(fov, nullptr);
+  // A press on the row's name selects it, as the pad's hover does.
+  const engine::Rect fovRow = ScreenRectOf(fov->gameObject());
+  device->MoveMouse({fovRow.x + 60, fovRow.center().y});
+  Frames(2);
+  device->MouseButton(0, true);
+  Frames(1);
+  device->MouseButton(0, false);
+  Frames(20);
+  ASSERT_TRUE(fov->GetComponent<MyButtonSetting>()->isHovering);
+  device->Press(engine::KeyCode::RightArrow);
+  Frames(60);
+  device->Release(engine::KeyCode::RightArrow);
+  Frames(3);
+  const float chosenFov = SaveManager::Instance->config->cfVideoSettings.fov;
+  EXPECT_GT(chosenFov, defaults.cfVideoSettings.fov + 3) << "a held right steps again and again";
+
+  // Jump on X: the jump row captures the pad's next button.
+  ShowTab("CONTROLS");
+  InputSetting* jump = Row<InputSetting>(*s, "controller_jump");
+  ASSERT_NE(jump, nullptr);
+  ASSERT_EQ(JumpButton(), static_cast<int>(engine::PadButton::A));
+  ScrollToAndClick(&jump->gameObject());
+  ASSERT_TRUE(jump->nativeListening);
+  Frames(30);
+  device->PadButton(0, engine::PadButton::X, true);
+  Frames(3);
+  device->PadButton(0, engine::PadButton::X, false);
+  Frames(4);
+  EXPECT_FALSE(jump->nativeListening);
+  EXPECT_EQ(JumpButton(), static_cast<int>(engine::PadButton::X));
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(std::string(AndroidControllerBindings::Prefix) + "Jump", -1),
+            static_cast<int>(engine::PadButton::X))
+      << "in the preference store at once";
+
+  // Spanish, from the language row's window.
+  ShowTab("GAME");
+  BetterDropdownSetting* language = Row<BetterDropdownSetting>(*s, "language");
+  ASSERT_NE(language, nullptr);
+  engine::Label* gameTab = GameObject::Find("TabGAME")->GetComponentInChildren<engine::Label>(true);
+  const std::string englishTab = gameTab->text();
+  Click(&language->resButton->gameObject());
+  LanguageWindow* languages = AlwaysUi::Instance->languageWindow->GetComponent<LanguageWindow>();
+  ASSERT_TRUE(languages->gameObject().activeInHierarchy());
+  ASSERT_GE(languages->buttons.size(), 2u);
+  Click(&languages->buttons[1]->gameObject());
+  Frames(3);
+  ASSERT_EQ(engine::Localization::SelectedLocale()->code, "es");
+  EXPECT_NE(gameTab->text(), englishTab) << "the tabs are Spanish at once";
+  EXPECT_EQ(gameTab->text(), LocalizationUtility::GetLocalizedString("SettingsHeaders", "TAB_GAME"));
+  EXPECT_EQ(language->title->text(), "Español") << "the language row re-reads";
+
+  // The window again: the chosen language is marked; Escape closes only the language window.
+  if (!languages->gameObject().activeSelf()) Click(&language->resButton->gameObject());
+  Frames(3);
+  auto languageShot = Shot("language_window.png");
+  ASSERT_TRUE(languageShot);
+  EXPECT_GT(Count(*languageShot, ScreenRectOf(languages->buttons[1]->gameObject()), Accent), 40)
+      << "the chosen language's mark";
+  EXPECT_LT(Count(*languageShot, ScreenRectOf(languages->buttons[0]->gameObject()), Accent), 5);
+  Tap(engine::KeyCode::Escape);
+  EXPECT_FALSE(languages->gameObject().activeSelf());
+  EXPECT_TRUE(menu->settings->activeSelf());
+
+  // Escape leaves the settings, which saves the file.
+  Tap(engine::KeyCode::Escape);
+  Frames(5);
+  EXPECT_FALSE(menu->settings->activeSelf());
+  {
+    const ConfigSaveFile saved = ReadConfig();
+    EXPECT_NEAR(saved.cfAudioSettings.master_volume, 0.5f, 0.01f);
+    EXPECT_EQ(saved.cfVideoSettings.fov, chosenFov);
+    EXPECT_EQ(saved.cfGameSettings.language, 1);
+    EXPECT_TRUE(saved.hasSelectedLanguage);
+  }
+
+  // A relaunch starts in Spanish with the same settings and binding.
+  Quit();
+  Launch();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(engine::Localization::SelectedLocale()->code, "es");
+  EXPECT_EQ(SaveManager::Instance->config->cfVideoSettings.fov, chosenFov);
+  EXPECT_NEAR(MasterDb(), -6.02f, 0.2f);
+  EXPECT_EQ(JumpButton(), static_cast<int>(engine::PadButton::X));
+
+  // Reset all (through its prompt) and reset controls bring the defaults back.
+  s = OpenSettings();
+  ASSERT_NE(s, nullptr);
+  ShowTab("OTHER");
+  ScrollToAndClick(s->btn_resetSettings.get());
+  std::vector<DWindowPrompt*> prompts = engine::FindObjectsOfType<DWindowPrompt>();
+  ASSERT_EQ(prompts.size(), 1u);
+  prompts[0]->Accept();
+  Frames(3);
+  EXPECT_EQ(SaveManager::Instance->config->cfVideoSettings.fov, defaults.cfVideoSettings.fov);
+  EXPECT_EQ(SaveManager::Instance->config->cfAudioSettings.master_volume,
+            defaults.cfAudioSettings.master_volume);
+  EXPECT_NEAR(MasterDb(), CurrentSettings::SliderToDb(defaults.cfAudioSettings.master_volume), 0.01f);
+  EXPECT_EQ(Row<SliderSetting>(*s, "fov")->valueText->text(), "85");
+  ShowTab("CONTROLS");
+  ScrollToAndClick(s->b_resetControls.get());
+  EXPECT_EQ(JumpButton(), static_cast<int>(engine::PadButton::A));
+  EXPECT_EQ(Row<InputSetting>(*s, "controller_jump")->keyLabel->text(),
+            AndroidControllerBindings::DisplayForAction("Jump"));
+}
+
+}  // namespace

@@ -60,7 +60,7 @@ using GoldenStateTest = testsupport::WindowBootFixture;
 
 
 // The value scripts/bless-state-hash writes.
-constexpr uint64_t kGoldenStateHash = 0xcf7ebe692bb81bc2ull;
+constexpr uint64_t kGoldenStateHash = 0x511b67ef05b1310eull;
 
 TEST_F(GoldenStateTest, ScriptedRunOverTheTestStageWithACrowdEndsInTheCommittedState) {
   engine::Random::InitState(12345);

@@ -32,14 +32,16 @@ void AegisRenderer::SetAmount(int amount) {
   engine::GameObject* first = prefab.get();
   if (n <= 0 || !first) return;
   CombatPlayer player;
-  const float distance = forwardOffset > 0 ? forwardOffset : (CombatContext::Player(player) ? player.width : 1.0f) * 3.5f;
+  const float distance =
+      forwardOffset > 0 ? forwardOffset : (CombatContext::Player(player) ? player.width : 1.0f) * 3.5f;
   for (int i = 0; i < n; ++i) {
-    if (static_cast<int>(prefabs.size()) <= i) prefabs.emplace_back(engine::Instantiate(*first, &transform(), false));
+    if (static_cast<int>(prefabs.size()) <= i)
+      prefabs.emplace_back(engine::Instantiate(*first, &transform(), false));
     engine::GameObject* piece = prefabs[static_cast<size_t>(i)].get();
     if (!piece) continue;
     piece->SetActive(true);
-    const engine::Quaternion q =
-        engine::Quaternion::AngleAxis(static_cast<float>(i) * 360.0f / static_cast<float>(n), engine::Vector3::up);
+    const engine::Quaternion q = engine::Quaternion::AngleAxis(
+        static_cast<float>(i) * 360.0f / static_cast<float>(n), engine::Vector3::up);
     piece->transform().SetLocalPosition(q * engine::Vector3::forward * distance);
     piece->transform().SetLocalRotation(q);
   }
@@ -47,15 +49,22 @@ void AegisRenderer::SetAmount(int amount) {
 
 // ---- AegisAttack ------------------------------------------------------------------------------
 
-int AegisAttack::GetMaxShields() const { return WeaponUtility::GetAttackQuantity(*weaponBase); }
+int AegisAttack::GetMaxShields() const {
+  return WeaponUtility::GetAttackQuantity(*weaponBase);
+}
 
 void AegisAttack::ResetNextAmountTime() {
   nextAmountTime = MyTime::time + WeaponUtility::GetWeaponCooldown(*weaponBase) * 1.5f;
 }
 
+void AegisAttack::PlaySfx(engine::GameObject* sound) {
+  if (sound && CombatContext::services.playEffect) CombatContext::services.playEffect(*sound);
+}
+
 void AegisAttack::RegenShield() {
   if (!weaponBase) return;
   if (engine::GameObject* r = renderer.get()) r->SetActive(true);
+  PlaySfx(shieldRegenSfx.get());
   isActive = true;
   currentAmount = 0;
   AmplifyShield();
@@ -66,6 +75,7 @@ void AegisAttack::AmplifyShield() {
   if (!isActive || currentAmount >= GetMaxShields()) return;
   currentAmount += 1;
   if (AegisRenderer* ring = aegisRenderer.get()) ring->SetAmount(currentAmount);
+  PlaySfx(shieldRegenSfx.get());
   A_Regen.Raise(currentAmount);
 }
 
@@ -92,7 +102,8 @@ void AegisAttack::UseShield(engine::Vector3 enemyFeetPosition) {
   const engine::Vector3 at = transform().position();
   // Towards the attacker's feet, at the attack's own height above the player's feet.
   const engine::Vector3 dir = enemyFeetPosition + engine::Vector3::up * transform().localPosition().y - at;
-  if (blast && dir.sqrMagnitude() > 1e-10f) blast->transform().SetRotation(engine::Quaternion::LookRotation(dir));
+  if (blast && dir.sqrMagnitude() > 1e-10f)
+    blast->transform().SetRotation(engine::Quaternion::LookRotation(dir));
   bool first = true;
   for (const engine::Handle<engine::Collider>& handle : RaycastUtility::ConeCastAll(at, dir, m * 10, 60)) {
     engine::Collider* c = handle.get();
@@ -109,7 +120,9 @@ void AegisAttack::UseShield(engine::Vector3 enemyFeetPosition) {
     if (engine::GameObject* r = renderer.get()) r->SetActive(false);
     isActive = false;
   }
-  shieldReadyAtTime = MyTime::time + std::max(WeaponUtility::GetWeaponCooldown(*weaponBase), minAegisCooldown);
+  PlaySfx(shieldUseSfx.get());
+  shieldReadyAtTime =
+      MyTime::time + std::max(WeaponUtility::GetWeaponCooldown(*weaponBase), minAegisCooldown);
   ResetNextAmountTime();
   A_Used.Raise(currentAmount);
 }

@@ -28,6 +28,9 @@ class AegisAttack : public ConstantAttack {
   engine::Handle<AegisRenderer> aegisRenderer;
   std::vector<engine::Handle<engine::Transform>> particles;  // the blast's pieces, rescaled per use
   engine::Handle<engine::GameObject> rootParticles;          // the blast
+  // Optional sound objects (a random-sound player each), played through the combat services: a
+  // spent charge, and a regrown one (the shield's return plays it for itself and its first charge).
+  engine::Handle<engine::GameObject> shieldUseSfx, shieldRegenSfx;
   bool isActive = false;
   int currentAmount = 0;
   float minAegisCooldown = 0.2f;
@@ -50,6 +53,7 @@ class AegisAttack : public ConstantAttack {
   int GetMaxShields() const;
   void UseShield(engine::Vector3 enemyFeetPosition);
   bool IsActive() const { return isActive; }
+  static void PlaySfx(engine::GameObject* sound);
 
   void FixedUpdate() override;
 };

@@ -21,7 +21,7 @@ void RotatingProjectiles::TryInit() {
   prefabs.emplace_back(first);
   defaultScale = first->transform().localScale();
   projectileRadius = baseProjectileRadius;
-  baseLoopVolume = 1;
+  baseLoopVolume = audioLoop ? audioLoop->volume : 1.0f;
 }
 
 void RotatingProjectiles::SetAmount(int newAmount) {
@@ -46,12 +46,18 @@ void RotatingProjectiles::SetSize(float multiplier) {
   distance = baseDistance + baseProjectileRadius * multiplier + 0.33f * multiplier;
 }
 
-void RotatingProjectiles::SetSpeed(float speed) { rotationSpeed = std::clamp(speed, 0.0f, maxRotationSpeed); }
+void RotatingProjectiles::SetSpeed(float speed) {
+  rotationSpeed = std::clamp(speed, 0.0f, maxRotationSpeed);
+}
 
 void RotatingProjectiles::Show() {
   fadeTimer = 0;
   isActive = true;
-  spawnSoundsPlayed += 1;
+  if (engine::AudioSource* spawn = audioSpawn.get()) spawn->Play();
+  if (engine::AudioSource* loop = audioLoop.get()) {
+    loop->volume = 0;
+    loop->Play();
+  }
   startTime = MyTime::time;
   endTime = MyTime::time + duration;
   // Off and on again restarts what the ring's object shows.
@@ -70,6 +76,7 @@ void RotatingProjectiles::Update() {
   float f = std::clamp(fadeTimer / fadeTime, 0.0f, 1.0f);
   if (!isActive) f = 1 - f;
   loopVolume = f * baseLoopVolume;
+  if (engine::AudioSource* loop = audioLoop.get()) loop->volume = loopVolume;
   if (amount > 0) {
     const float length = endTime - startTime;
     const float p = length > 0 ? std::clamp((MyTime::time - startTime) / length, 0.0f, 1.0f) : 1.0f;
@@ -79,8 +86,8 @@ void RotatingProjectiles::Update() {
     for (int i = 0; i < amount && i < static_cast<int>(prefabs.size()); ++i) {
       engine::GameObject* orb = prefabs[static_cast<size_t>(i)].get();
       if (!orb) continue;
-      const engine::Quaternion q =
-          engine::Quaternion::AngleAxis(static_cast<float>(i) * 360.0f / static_cast<float>(amount), engine::Vector3::up);
+      const engine::Quaternion q = engine::Quaternion::AngleAxis(
+          static_cast<float>(i) * 360.0f / static_cast<float>(amount), engine::Vector3::up);
       orb->transform().SetLocalPosition(q * engine::Vector3::forward * r);
       orb->transform().SetLocalScale(projectileScale * f);
     }
@@ -94,7 +101,8 @@ void RotatingProjectiles::StepHitboxes() {
     engine::GameObject* orb = prefabs[i].get();
     if (!orb || !orb->activeInHierarchy()) continue;
     const EnemyTargeting::ColliderBuffer* found = nullptr;
-    const int count = EnemyTargeting::GetEnemiesInRadiusSafe(this, orb->transform().position(), projectileRadius, found);
+    const int count =
+        EnemyTargeting::GetEnemiesInRadiusSafe(this, orb->transform().position(), projectileRadius, found);
     for (int k = 0; k < count; ++k)
       if (engine::Collider* c = (*found)[static_cast<size_t>(k)].get()) HitEnemy(static_cast<int>(i), *c);
   }
@@ -105,7 +113,8 @@ bool RotatingProjectiles::HitEnemy(int projectileIndex, engine::Collider& collid
   if (static_cast<int>(projectileEnemiesCooldowns.size()) <= projectileIndex)
     projectileEnemiesCooldowns.resize(static_cast<size_t>(projectileIndex) + 1);
   auto& cooldowns = projectileEnemiesCooldowns[static_cast<size_t>(projectileIndex)];
-  if (auto it = cooldowns.find(&collider); it != cooldowns.end() && MyTime::time - it->second < enemyHitCooldown)
+  if (auto it = cooldowns.find(&collider);
+      it != cooldowns.end() && MyTime::time - it->second < enemyHitCooldown)
     return false;
   Enemy* enemy = WeaponHits::LiveEnemy(&collider);
   engine::Vector3 player;
@@ -133,12 +142,16 @@ void ChunkersAttack::OnStatUpdate(EStat stat) {
   RotatingProjectiles* ring = rotatingProjectiles.get();
   if (!weaponBase || !ring) return;
   switch (stat) {
-    case EStat::SizeMultiplier: ring->SetSize(WeaponUtility::GetAttackSizeMultiplier(*weaponBase)); break;
+    case EStat::SizeMultiplier:
+      ring->SetSize(WeaponUtility::GetAttackSizeMultiplier(*weaponBase));
+      break;
     case EStat::DurationMultiplier:
       duration = WeaponUtility::GetDuration(*weaponBase);
       ring->SetDuration(duration);
       break;
-    case EStat::ProjectileSpeedMultiplier: ring->SetSpeed(WeaponUtility::GetProjectileSpeed(*weaponBase) * 50); break;
+    case EStat::ProjectileSpeedMultiplier:
+      ring->SetSpeed(WeaponUtility::GetProjectileSpeed(*weaponBase) * 50);
+      break;
     case EStat::AttackSpeed:
       minCooldown = weaponBase->weaponData->endCooldown * 0.1f;
       cooldown = std::max(WeaponUtility::GetWeaponCooldown(*weaponBase), minCooldown);
@@ -147,7 +160,8 @@ void ChunkersAttack::OnStatUpdate(EStat stat) {
       amount = WeaponUtility::GetAttackQuantity(*weaponBase);
       ring->SetAmount(amount);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

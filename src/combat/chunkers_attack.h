@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "combat/aura_attacks.h"
+#include "engine/audio/audio.h"
 
 class Enemy;
 namespace engine {
@@ -21,9 +22,10 @@ class RotatingProjectiles : public engine::Component {
 
   engine::Handle<engine::GameObject> prefab;  // the first orb; the copies are made from it
   float baseProjectileRadius = 1;
-  engine::Handle<engine::GameObject> audioSpawn, audioLoop;  // silent until audio exists
-  float baseLoopVolume = 1;
-  float loopVolume = 0;  // what the loop would play at now
+  // Optional; kept off the ring's own object, which Show switches off and on again.
+  engine::Handle<engine::AudioSource> audioSpawn, audioLoop;
+  float baseLoopVolume = 1;  // the loop's configured volume, read at set-up
+  float loopVolume = 0;      // the loop's volume now: faded in over fadeTime after Show, out after Hide
   std::vector<engine::Handle<engine::GameObject>> prefabs;
   int amount = 0;
   float projectileRadius = 1;
@@ -42,7 +44,6 @@ class RotatingProjectiles : public engine::Component {
   engine::Vector3 projectileScale = engine::Vector3::one;
   float scaleMultiplier = 1;
   float distance = 0;
-  int spawnSoundsPlayed = 0;  // Show's spawn and loop starts, for whoever listens once audio exists
 
   void SetWeapon(WeaponBase* weapon) {
     weaponBase = weapon;

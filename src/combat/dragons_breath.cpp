@@ -30,6 +30,7 @@ void ProjectileDragonsBreath::Init() {
   OnStatUpdate(EStat::ProjectileSpeedMultiplier);
   startTime = MyTime::time + cooldown;
   stopTime = startTime + duration;
+  if (engine::AudioSource* source = sfx.get()) defaultVolume = source->volume;
 }
 
 void ProjectileDragonsBreath::OnWeaponStatUpdate(EStat stat, EWeapon weapon) {
@@ -39,13 +40,20 @@ void ProjectileDragonsBreath::OnWeaponStatUpdate(EStat stat, EWeapon weapon) {
 void ProjectileDragonsBreath::OnStatUpdate(EStat stat) {
   if (!weaponBase) return;
   switch (stat) {
-    case EStat::SizeMultiplier: UpdateSize(); break;
-    case EStat::DurationMultiplier: duration = WeaponUtility::GetDuration(*weaponBase); break;
+    case EStat::SizeMultiplier:
+      UpdateSize();
+      break;
+    case EStat::DurationMultiplier:
+      duration = WeaponUtility::GetDuration(*weaponBase);
+      break;
     case EStat::ProjectileSpeedMultiplier:
       rotationSpeed = WeaponUtility::PlayerStat(EStat::ProjectileSpeedMultiplier) * 1500;
       break;
-    case EStat::AttackSpeed: UpdateCooldown(); break;
-    default: break;
+    case EStat::AttackSpeed:
+      UpdateCooldown();
+      break;
+    default:
+      break;
   }
 }
 
@@ -74,6 +82,25 @@ void ProjectileDragonsBreath::Update() {
   engine::Vector3 player;
   if (CombatContext::PlayerPosition(player)) transform().SetPosition(player);
   SizeUpdate();
+  UpdateSfx();
+}
+
+void ProjectileDragonsBreath::UpdateSfx() {
+  engine::AudioSource* source = sfx.get();
+  if (!source) return;
+  if (isActive) {
+    if (!source->isPlaying() && sfxLoop) {
+      source->clip = sfxLoop;
+      source->loop = true;
+      source->Play();
+    }
+  } else if (source->isPlaying()) {
+    source->volume = defaultVolume * (1 - std::clamp((MyTime::time - previousStopTime) / 0.6f, 0.0f, 1.0f));
+    if (source->volume <= 0) {
+      source->Stop();
+      source->volume = 1;
+    }
+  }
 }
 
 void ProjectileDragonsBreath::StepActive() {
@@ -87,6 +114,12 @@ void ProjectileDragonsBreath::StepActive() {
   } else if (!isActive && MyTime::time > startTime) {
     isActive = true;
     if (engine::GameObject* flames = ps.get()) flames->SetActive(true);
+    if (engine::AudioSource* source = sfx.get()) {
+      source->clip = sfxStart;
+      source->loop = false;
+      source->volume = defaultVolume;
+      source->Play();
+    }
     CombatPlayer player;
     if (CombatContext::Player(player)) transform().SetRotation(player.modelRotation);
   }

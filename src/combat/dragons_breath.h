@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "combat/aura_attacks.h"
+#include "engine/audio/audio.h"
 
 class Enemy;
 namespace engine {
@@ -15,8 +16,12 @@ class Collider;
 
 class ProjectileDragonsBreath : public ConstantAttack {
  public:
-  engine::Handle<engine::GameObject> ps;  // the flames (no particle systems draw here: a cone)
-  float flameStartSpeed = 15;             // the speed the flames would leave at
+  engine::Handle<engine::GameObject> ps;       // the flames (no particle systems draw here: a cone)
+  float flameStartSpeed = 15;                  // the speed the flames would leave at
+  engine::Handle<engine::AudioSource> sfx;     // optional: the breath's sound
+  engine::Handle<engine::AudioClip> sfxStart;  // a burst's start, played once
+  engine::Handle<engine::AudioClip> sfxLoop;   // looped once the start has ended, while the burst lasts
+  float defaultVolume = 1;                     // the source's volume, read in Init
   bool isActive = false;
   float startTime = 0, stopTime = 0, previousStopTime = 0, stopHitboxTime = 0;
   float lingerTime = 0.2f;
@@ -48,6 +53,9 @@ class ProjectileDragonsBreath : public ConstantAttack {
   void StepActive();
   bool HitEnemy(engine::Collider& collider);
   void SizeUpdate();
+  // The start sound, then the loop while active; after a burst the loop fades out over 0.6 s of
+  // game time from the stop and the source stops, its volume back at 1.
+  void UpdateSfx();
   void UpdateSize();
   void UpdateCooldown();
 

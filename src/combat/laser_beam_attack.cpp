@@ -92,9 +92,13 @@ void LaserBeamAttack::UpdateSize() {
   if (BeamLine* line = linerenderer.get()) line->startWidth = laserRadius;
 }
 
-float LaserBeamAttack::GetDuration() const { return WeaponUtility::GetDuration(*weaponBase); }
+float LaserBeamAttack::GetDuration() const {
+  return WeaponUtility::GetDuration(*weaponBase);
+}
 
-float LaserBeamAttack::GetCooldown() const { return WeaponUtility::GetWeaponCooldown(*weaponBase) + 1; }
+float LaserBeamAttack::GetCooldown() const {
+  return WeaponUtility::GetWeaponCooldown(*weaponBase) + 1;
+}
 
 engine::Vector3 LaserBeamAttack::GetBeamStart() const {
   // From the model's hips bone; without a model, half the player's height above its feet.
@@ -115,8 +119,8 @@ Enemy* LaserBeamAttack::LockedTarget() const {
 }
 
 void LaserBeamAttack::FindTarget() {
-  Enemy* found = EnemyTargeting::GetEnemy(transform().position(), WeaponUtility::GetWeaponRange(*weaponBase), 0,
-                                          weaponBase->weaponData->useVision, nullptr);
+  Enemy* found = EnemyTargeting::GetEnemy(transform().position(), WeaponUtility::GetWeaponRange(*weaponBase),
+                                          0, weaponBase->weaponData->useVision, nullptr);
   target = found;
   targetId = found ? found->id : 0;
 }
@@ -145,6 +149,10 @@ void LaserBeamAttack::StartLaser() {
   prevStart = GetBeamStart();
   prevEnd = GetBeamEnd();
   whipAnimationTime = 0;
+  if (engine::AudioSource* loop = audioLoop.get()) {
+    loop->pitch = 1;
+    loop->Play();
+  }
 }
 
 void LaserBeamAttack::StopLaser() {
@@ -153,6 +161,7 @@ void LaserBeamAttack::StopLaser() {
   if (BeamLine* line = linerenderer.get()) line->SetVisible(false);
   if (engine::GameObject* s = laserStart.get()) s->SetActive(false);
   if (engine::GameObject* e = laserEnd.get()) e->SetActive(false);
+  if (engine::AudioSource* loop = audioLoop.get()) loop->Stop();
   Enemy* t = LockedTarget();
   if (!wasShooting || !t) return;
   if (engine::GameObject* fx = explosionFx.get()) {
@@ -217,7 +226,8 @@ void LaserBeamAttack::ProcessHits(const std::vector<engine::Collider*>& collider
 void LaserBeamAttack::HitEnemy(engine::Collider& collider) {
   Enemy* t = LockedTarget();
   if (t && t->collider.get() == &collider) return;
-  if (auto it = enemyHitCooldowns.find(&collider); it != enemyHitCooldowns.end() && MyTime::time - it->second < hitCooldown)
+  if (auto it = enemyHitCooldowns.find(&collider);
+      it != enemyHitCooldowns.end() && MyTime::time - it->second < hitCooldown)
     return;
   Enemy* enemy = WeaponHits::LiveEnemy(&collider);
   if (!enemy) return;
@@ -240,7 +250,8 @@ void LaserBeamAttack::RenderLaser() {
   const engine::Vector3 dir = Unit(GetBeamEnd() - GetBeamStart());
   const engine::Vector3 start = GetBeamStart();
   engine::Vector3 end = t->GetCenterPosition() + dir * 0.5f;
-  if (engine::Collider* c = t->collider.get()) end = c->ClosestPoint(t->GetCenterPosition() - dir * 5) + dir * 0.5f;
+  if (engine::Collider* c = t->collider.get())
+    end = c->ClosestPoint(t->GetCenterPosition() - dir * 5) + dir * 0.5f;
   if (engine::GameObject* s = laserStart.get()) {
     s->transform().SetPosition(start);
     if (dir.sqrMagnitude() > 0) s->transform().SetRotation(engine::Quaternion::LookRotation(dir));
@@ -272,4 +283,5 @@ void LaserBeamAttack::RenderLaser() {
   const float span = laserStopTime - laserStartedAtTime;
   const float p = span > 0 ? std::clamp((MyTime::time - laserStartedAtTime) / span, 0.0f, 1.0f) : 1.0f;
   loopPitch = 1 + std::pow(p, 6.0f);
+  if (engine::AudioSource* loop = audioLoop.get()) loop->pitch = loopPitch;
 }

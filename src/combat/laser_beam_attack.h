@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "combat/aura_attacks.h"
+#include "engine/audio/audio.h"
 
 class Enemy;
 namespace engine {
@@ -33,7 +34,8 @@ class BeamLine : public engine::Component {
 class LaserBeamAttack : public ConstantAttack {
  public:
   engine::Handle<BeamLine> linerenderer;
-  engine::Handle<engine::GameObject> laserStart, laserEnd, explosionFx, audioLoop;
+  engine::Handle<engine::GameObject> laserStart, laserEnd, explosionFx;
+  engine::Handle<engine::AudioSource> audioLoop;  // optional: plays while the beam is out, at loopPitch
   float radius = 0.5f;
   engine::Handle<Enemy> target;
   // The target's life: a target released to its pool and reused is another enemy, and the beam
@@ -45,7 +47,7 @@ class LaserBeamAttack : public ConstantAttack {
   engine::Vector3 center;
   engine::Quaternion rotation = engine::Quaternion::identity;
   engine::Vector3 halfExtents;
-  float loopPitch = 1;  // the loop's pitch now (silent until audio exists)
+  float loopPitch = 1;  // the loop's pitch now: 1 + p^6 over the beam's time, rising to its final blow
   std::unordered_map<const engine::Collider*, float> enemyHitCooldowns;
   float hitCooldown = 0.5f;
   int whipSegments = 20;

@@ -28,8 +28,8 @@ float ProjectileArrow::GetAngle(int projectileIndex, int maxIndex) {
 }
 
 bool ProjectileArrow::TryInit(int index) {
-  if (WeaponTrail* trail = trailRenderer.get()) {
-    if (!(trailStartWidth > 0)) trailStartWidth = trail->width;
+  if (engine::TrailRenderer* trail = trailRenderer.get()) {
+    if (!(trailStartWidth > 0)) trailStartWidth = trail->startWidth;
     trail->Clear();
     trail->startWidth = trailStartWidth * WeaponUtility::GetAttackSizeMultiplier(*weaponBase);
   }

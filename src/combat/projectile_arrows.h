@@ -6,15 +6,15 @@
 //  - ProjectileBluetooth (the dagger): homes on one enemy after another, striking each it reaches.
 // Both move by a distance per physics step.
 #include "combat/projectile_base.h"
-#include "combat/weapon_trail.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
+#include "engine/render/render.h"
 
 class Enemy;
 
 class ProjectileArrow : public ProjectileBase {
  public:
-  engine::Handle<WeaponTrail> trailRenderer;
+  engine::Handle<engine::TrailRenderer> trailRenderer;
   float trailStartWidth = 0;
   // The current burst's aim, shared by all arrows and set by each burst's first arrow. Kept as it
   // is: two bursts in flight at once share it.

@@ -73,7 +73,7 @@ float ProjectileAxe::GetAngle(int projectileIndex, int maxIndex) {
 }
 
 bool ProjectileAxe::TryInit(int index) {
-  if (WeaponTrail* trail = trailRenderer.get()) {
+  if (engine::TrailRenderer* trail = trailRenderer.get()) {
     trail->Clear();
     trail->startWidth = WeaponUtility::GetAttackSizeMultiplier(*weaponBase) * 0.25f;
   }
@@ -169,8 +169,8 @@ void ProjectileBanana::ResetTally() {
 }
 
 bool ProjectileBanana::TryInit(int index) {
-  if (WeaponTrail* trail = trailRenderer.get()) {
-    if (!(trailStartWidth > 0)) trailStartWidth = trail->width;
+  if (engine::TrailRenderer* trail = trailRenderer.get()) {
+    if (!(trailStartWidth > 0)) trailStartWidth = trail->startWidth;
     trail->Clear();
     trail->startWidth = trailStartWidth * WeaponUtility::GetAttackSizeMultiplier(*weaponBase);
   }

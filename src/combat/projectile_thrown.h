@@ -10,9 +10,9 @@
 
 #include "combat/collider_tally.h"
 #include "combat/projectile_base.h"
-#include "combat/weapon_trail.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
+#include "engine/render/render.h"
 
 class Enemy;
 namespace engine {
@@ -28,7 +28,7 @@ float OutQuad(float t);
 class ProjectileAxe : public ProjectileBase {
  public:
   float collisionCooldown = 0.25f;
-  engine::Handle<WeaponTrail> trailRenderer;
+  engine::Handle<engine::TrailRenderer> trailRenderer;
   float forwardOffset = 0;
   engine::Handle<engine::GameObject> sfx;      // the throw sound, played by the burst's first axe
   engine::Handle<engine::GameObject> sfxLoop;  // switched on by the burst's first axe
@@ -69,7 +69,7 @@ class ProjectileAxe : public ProjectileBase {
 class ProjectileBanana : public ProjectileBase {
  public:
   engine::Handle<engine::Transform> renderer;  // the model, spun every frame
-  engine::Handle<WeaponTrail> trailRenderer;
+  engine::Handle<engine::TrailRenderer> trailRenderer;
   float trailStartWidth = 0;
   engine::Vector3 startDirection;
   engine::Vector3 movementVelocity;  // units per second

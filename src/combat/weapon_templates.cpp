@@ -19,7 +19,6 @@
 #include "combat/projectile_rigid.h"
 #include "combat/projectile_rocket.h"
 #include "combat/projectile_thrown.h"
-#include "combat/weapon_trail.h"
 #include "enemies/enemy.h"
 #include "combat/weapon_bodies.h"
 #include "engine/physics/physics.h"
@@ -434,7 +433,7 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
                                                       engine::Color(0.45f, 0.28f, 0.12f, 1), 1, "Haft");
       haft->transform().SetLocalScale(engine::Vector3(0.1f, 0.45f, 0.1f));
       haft->transform().SetLocalRotation(engine::Quaternion::Euler(0, 0, 90));
-      axe->trailRenderer = projectile->AddComponent<WeaponTrail>();
+      axe->trailRenderer = projectile->AddComponent<engine::TrailRenderer>();
       base = axe;
       break;
     }
@@ -447,8 +446,8 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       model->transform().SetLocalScale(engine::Vector3(0.25f, 0.45f, 0.25f));
       model->transform().SetLocalRotation(engine::Quaternion::Euler(0, 0, 70));
       banana->renderer = &model->transform();
-      banana->trailRenderer = projectile->AddComponent<WeaponTrail>();
-      banana->trailRenderer->width = 0.3f;
+      banana->trailRenderer = projectile->AddComponent<engine::TrailRenderer>();
+      banana->trailRenderer->startWidth = 0.3f;
       base = banana;
       break;
     }
@@ -467,8 +466,8 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
                                                        engine::Color(0.55f, 0.38f, 0.2f, 1), 1, "Shaft");
       shaft->transform().SetLocalScale(engine::Vector3(0.08f, 0.45f, 0.08f));
       shaft->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
-      arrow->trailRenderer = projectile->AddComponent<WeaponTrail>();
-      arrow->trailRenderer->width = 0.1f;
+      arrow->trailRenderer = projectile->AddComponent<engine::TrailRenderer>();
+      arrow->trailRenderer->startWidth = 0.1f;
       base = arrow;
       break;
     }
@@ -529,11 +528,17 @@ engine::GameObject* WeaponTemplates::Find(std::string_view name) {
     auto effect = EffectRecipes().find(name);
     if (effect == EffectRecipes().end()) return nullptr;
     engine::Handle<engine::GameObject>& slot = Made()[effect->first];
-    if (!slot) slot = effect->second();
+    if (!slot) {
+      slot = effect->second();
+      if (dress && slot) dress(effect->first, *slot);
+    }
     return slot.get();
   }
   engine::Handle<engine::GameObject>& slot = Made()[recipe->first];
-  if (!slot) slot = Build(recipe->first, recipe->second);
+  if (!slot) {
+    slot = Build(recipe->first, recipe->second);
+    if (dress && slot) dress(recipe->first, *slot);
+  }
   return slot.get();
 }
 

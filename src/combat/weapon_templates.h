@@ -4,6 +4,7 @@
 // projectile class exists have one; the others have no template yet, and their pools stay empty.
 // The effects of the stage's named pools that weapons use ("effects/Rocket", "effects/Explosion")
 // are found the same way.
+#include <functional>
 #include <string_view>
 
 #include "engine/core/core.h"
@@ -15,4 +16,8 @@ class WeaponTemplates {
   static engine::GameObject* Find(std::string_view name);
   // Whether a template exists for that name without making it.
   static bool Has(std::string_view name);
+  // Called on every template as it is made, with its name: the run layer dresses the weapons'
+  // objects with their muzzles, trails and sounds (effects and audio sit above combat). Unset:
+  // the templates stay bare and silent.
+  static inline std::function<void(std::string_view name, engine::GameObject& made)> dress;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/data/animated_mesh.h"
 #include "core/data/enemy_data.h"
 #include "core/effects/player_status_effects.h"
 #include "core/pools/stage_pools.h"
@@ -22,6 +23,7 @@
 #include "enemies/enemy_renderer.h"
 #include "enemies/enemy_special_attack.h"
 #include "enemies/enemy_stats.h"
+#include "enemies/enemy_walk.h"
 #include "enemies/spawning/spawn_positions.h"
 #include "engine/core/prefetch.h"
 #include "engine/loop/loop.h"
@@ -153,6 +155,8 @@ void Enemy::InitEnemy(uint32_t newId, const EnemyData& data, engine::Vector3 pos
     if (engine::Material* look = baseMaterial.get()) model->SetSharedMaterial(look);
     if (EnemyRenderer* look = enemyRenderer.get()) look->Set(data);
     else model->SetPropertyBlock(engine::MaterialPropertyBlock());
+    // The kind's walk, from its first mesh (the kind's own shape, so the bounds below are its).
+    if (AnimatedMesh* walk = model->GetComponent<AnimatedMesh>()) walk->SetAnimation(EnemyWalks::For(data));
     float h0 = model->bounds().size().y;
     t.SetLocalPosition({data.rendererOffset.x * s, -(0.5f * h0 + data.rendererOffset.y) * s, data.rendererOffset.z * s});
     t.SetLocalScale(engine::Vector3::one * s);
@@ -761,10 +765,14 @@ void Enemy::ResetMaterial() {
 }
 
 void Enemy::Freeze() {
+  if (engine::Renderer* model = renderer.get())
+    if (AnimatedMesh* walk = model->GetComponent<AnimatedMesh>()) walk->Pause();
   if (EnemyMovementRb* movement = enemyMovement.get()) movement->StopMovement();
 }
 
 void Enemy::UnFreeze() {
+  if (engine::Renderer* model = renderer.get())
+    if (AnimatedMesh* walk = model->GetComponent<AnimatedMesh>()) walk->UnPause();
   if (state == EEnemyState::Teleporting || state == EEnemyState::Idle) return;
   if (EnemyMovementRb* movement = enemyMovement.get()) movement->StartMovement();
 }

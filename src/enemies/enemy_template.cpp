@@ -1,5 +1,6 @@
 #include "enemies/enemy_template.h"
 
+#include "core/data/animated_mesh.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_dissolve.h"
 #include "enemies/enemy_movement_rb.h"
@@ -18,6 +19,8 @@ engine::GameObject* EnemyTemplate::Create() {
   engine::GameObject* model = engine::GameObject::Create("Model", &root->transform());
   model->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Capsule);
   auto* look = model->AddComponent<engine::MeshRenderer>();
+  // The walk: the spawn sets the kind's animation, a freeze pauses it.
+  model->AddComponent<AnimatedMesh>();
   // The body's look until kinds have their own: a lit bone white (without a material the window
   // would draw the renderer with the error shader).
   engine::Material* skin = engine::Material::Create("Quillrun/Standard");

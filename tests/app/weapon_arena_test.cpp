@@ -27,6 +27,7 @@
 #include "combat/weapon_attack.h"
 #include "combat/weapon_base.h"
 #include "combat/weapon_passive.h"
+#include "combat/weapon_templates.h"
 #include "core/data/character_data.h"
 #include "core/data/damage_container.h"
 #include "core/data/data_manager.h"
@@ -34,6 +35,9 @@
 #include "core/time/my_time.h"
 #include "enemies/enemy.h"
 #include "engine/app/app.h"
+#include "engine/audio/audio.h"
+#include "fx/attack_muzzle.h"
+#include "fx/audio/random_sfx.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/launch/launch.h"
@@ -119,6 +123,10 @@ struct ArenaTotals {
   int otherWeaponHits = 0;  // hits by any other weapon of the run
   int standingAttacks = 0;  // the weapon's standing attacks at the end of the play
   int aegisBlocks = 0;      // charges the aegis spent on blocked hits
+  int flashes = 0;          // muzzle plays: a shot clip and the flash at a successful spawn
+  float minFlashGap = 1e9f; // least game time between two flashes
+  float muzzleCooldown = 0; // the kind's configured muzzle cooldown; 0: no muzzle
+  int standingSources = 0, standingSoundPlays = 0;  // the standing attack's sound sources and their plays
   double damage = 0;
   std::string firstOtherSource;
   bool operator==(const ArenaTotals&) const = default;
@@ -182,8 +190,22 @@ class ArenaFixture : public ::testing::Test {
       if (dc.damageSource == source || (row.lingeringSource && dc.damageSource == row.lingeringSource))
         ++totals.kills;
     });
+    float lastFlash = -1, lastFlashFrame = -1;
     const auto spawned = WeaponAttack::A_SpawnedProjectileSuccessfully.AddLambda([&](ProjectileBase* p) {
       if (p && row.isProjectile && row.isProjectile(*p)) ++totals.projectiles;
+      // The muzzle plays just before this event, at the spawn that flashed.
+      const WeaponAttack* attack = p ? p->weaponAttack.get() : nullptr;
+      if (!attack || !attack->muzzle) return;
+      totals.muzzleCooldown = attack->muzzleCooldown;
+      const AttackMuzzle* muzzle = attack->muzzle->GetComponent<AttackMuzzle>();
+      // Every spawn of the frame that flashed sees the play; it is one flash.
+      if (!muzzle || muzzle->lastPlayedTime != engine::Time::time() || lastFlashFrame == engine::Time::time()) return;
+      lastFlashFrame = engine::Time::time();
+      const engine::AudioSource* shot = muzzle->randomSfx ? muzzle->randomSfx->s.get() : nullptr;
+      if (!shot || !shot->isPlaying() || !muzzle->ps || !muzzle->ps->isPlaying()) return;
+      ++totals.flashes;
+      if (lastFlash >= 0) totals.minFlashGap = std::min(totals.minFlashGap, MyTime::time - lastFlash);
+      lastFlash = MyTime::time;
     });
     const auto blocked = AegisAttack::A_Used.AddLambda([&](int) { ++totals.aegisBlocks; });
     keepHealthFull = row.takesHits;
@@ -192,6 +214,12 @@ class ArenaFixture : public ::testing::Test {
     keepHealthFull = false;
     AegisAttack::A_Used.RemoveToken(blocked);
     totals.standingAttacks = StandingAttacks(*kind);
+    for (ConstantAttack* attack : engine::FindObjectsOfType<ConstantAttack>())
+      if (attack->weaponBase && attack->weaponBase->weaponData->eWeapon == *kind)
+        for (engine::AudioSource* source : attack->GetComponentsInChildren<engine::AudioSource>(true)) {
+          ++totals.standingSources;
+          totals.standingSoundPlays += source->playCount();
+        }
 
     // Switched off, the weapon fires no more; what it has out finishes within its duration.
     if (auto inventory = MapController::inventory) inventory->weaponInventory->ToggleWeapon(*kind, false);
@@ -277,6 +305,17 @@ TEST_P(WeaponArena, TheWeaponAloneHitsAndKillsTheStagesEnemiesAndGetsItsObjectsB
     EXPECT_GT(totals.projectiles, 0) << "no " << row.projectileClass << " spawned";
   }
   EXPECT_EQ(totals.otherWeaponHits, 0) << "another weapon hit too: " << totals.firstOtherSource;
+  // What the kind is dressed with sounds while it fights: a muzzle flashes with its shot clip, no
+  // faster than its cooldown and the muzzle's own 0.06 s; a standing attack plays its sounds.
+  const engine::GameObject* attackTemplate = WeaponTemplates::Find("attacks/" + std::string(row.weapon));
+  const WeaponAttack* dressed = attackTemplate ? attackTemplate->GetComponent<WeaponAttack>() : nullptr;
+  if (dressed && dressed->prefabMuzzle) {
+    EXPECT_GT(totals.flashes, 0) << "the muzzle never played";
+    EXPECT_GE(totals.minFlashGap, std::max(totals.muzzleCooldown, 0.06f) - 1e-4f);
+  } else if (!row.standing) {
+    EXPECT_EQ(totals.flashes, 0);
+  }
+  if (totals.standingSources > 0) EXPECT_GT(totals.standingSoundPlays, 0) << "the standing attack stayed silent";
   ASSERT_TRUE(MapController::inventory);
   const WeaponInventory& held = *MapController::inventory->weaponInventory;
   const EWeapon starting = MapController::inventory->characterData->weapon->eWeapon;

@@ -189,9 +189,9 @@ TEST_F(StandingAttackTest, TheRingShowsAtMostFortyNineOrbsAndRunsItsPhasesWithNo
 
   ring->SetAmount(0);
   for (auto& orb : ring->prefabs) EXPECT_FALSE(orb->activeSelf());
-  const int sounds = ring->spawnSoundsPlayed;
+  const float started = ring->startTime;
   stage->Steps(static_cast<int>((chunkers->duration + chunkers->cooldown + 0.1f) / 0.02f));
-  EXPECT_GT(ring->spawnSoundsPlayed, sounds) << "the next phase still starts and plays";
+  EXPECT_GT(ring->startTime, started) << "the next phase still starts";
   EXPECT_TRUE(chunkers->isAttacking);
 }
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/data/animated_mesh.h"
 #include "core/effects/player_status_effects.h"
 #include "enemies/enemy_dissolve.h"
 #include "enemies/enemy_movement_rb.h"
 #include "enemies/enemy_stage.h"
+#include "enemies/enemy_walk.h"
 #include "engine/render/render.h"
 #include "fx/effect_manager.h"
 #include "support/stat_run.h"
@@ -301,6 +303,35 @@ TEST_F(EnemyStageTest, ATimeFreezeKeepsANewEnemyStillAfterItsRise) {
   EXPECT_TRUE(e->rb->isKinematic());
   PlayerStatusEffects::A_StatusEffectRemoved.Raise(EStatusEffect::TimeFreeze);
   EXPECT_FALSE(e->rb->isKinematic());
+}
+
+TEST_F(EnemyStageTest, AnEnemyWalksThroughItsKindsMeshesAndHoldsStillUnderATimeFreeze) {
+  Enemy* e = Risen();
+  auto* filter = e->renderer->GetComponent<engine::MeshFilter>();
+  auto* walk = e->renderer->GetComponent<AnimatedMesh>();
+  ASSERT_TRUE(filter && walk);
+  ASSERT_EQ(walk->AnimationSO, EnemyWalks::For(*data));
+  // A second spawn of the kind shares the kind's walk.
+  EXPECT_EQ(Risen({4, 0, 0})->renderer->GetComponent<AnimatedMesh>()->AnimationSO, walk->AnimationSO);
+  auto meshesOver = [&](float seconds) {
+    std::vector<const engine::Mesh*> seen;
+    for (int i = 0; i < static_cast<int>(seconds / enemytest::kFrame + 0.5f); ++i) {
+      Frames(1);
+      if (seen.empty() || seen.back() != filter->sharedMesh.get()) seen.push_back(filter->sharedMesh.get());
+    }
+    return seen;
+  };
+  const std::vector<const engine::Mesh*> walking = meshesOver(1);
+  EXPECT_GE(walking.size(), 7u) << "8 frames a second of game time";
+  for (const engine::Mesh* m : walking) {
+    bool ofTheWalk = false;
+    for (const auto& frame : walk->AnimationSO->Animations.front().Meshes) ofTheWalk = ofTheWalk || frame.get() == m;
+    EXPECT_TRUE(ofTheWalk);
+  }
+  PlayerStatusEffects::A_StatusEffectAdded.Raise(EStatusEffect::TimeFreeze, true);
+  EXPECT_EQ(meshesOver(1).size(), 1u) << "the walk holds its mesh through the freeze";
+  PlayerStatusEffects::A_StatusEffectRemoved.Raise(EStatusEffect::TimeFreeze);
+  EXPECT_GE(meshesOver(1).size(), 7u) << "and walks on after it";
 }
 
 TEST_F(EnemyStageTest, ABoomerSpiderNearItsTargetDiesNextFrameByTheExplosion) {

@@ -304,11 +304,12 @@ TEST_F(EnemyLookTest, EachKindDrawsAsItsOwnShapeAndColourInOneInstancedCall) {
   const engine::CameraRecord& c = engine::RenderSystem::lastFrame().cameras.at(0);
   int cubeCount = 0, sphereCount = 0;
   for (const engine::BatchRecord& b : c.batches) {
-    if (b.mesh == "Cube") {
+    // The kinds walk: each draws one of its shape's walk meshes ("Cube_walk1").
+    if (b.mesh.starts_with("Cube")) {
       cubeCount += b.instanceCount;
       EXPECT_EQ(b.material.GetColor("_Color"), Hex("#20A040"));
     }
-    if (b.mesh == "Sphere") {
+    if (b.mesh.starts_with("Sphere")) {
       sphereCount += b.instanceCount;
       EXPECT_EQ(b.material.GetColor("_Color"), Hex("#3060E0"));
     }

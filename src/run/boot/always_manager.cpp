@@ -1,4 +1,6 @@
 #include "run/boot/always_manager.h"
+#include "run/boot/weapon_fx.h"
+#include "enemies/enemy_walk.h"
 
 #include "combat/enemy_targeting.h"
 #include "core/data/data_manager.h"
@@ -77,6 +79,14 @@ void AlwaysManager::Awake() {
     // The stages' effect templates and quest objects.
     if (engine::Status effects = EffectTemplates::Load(contentDir); !effects)
       engine::Log::Error("Effects failed to load: {0}", effects.message());
+    // Every kind's walk is made now, before any run: meshes made at a kind's first spawn would
+    // be new engine objects in the middle of a seeded run.
+    if (loaded)
+      for (const auto& enemy : dataManager->unsortedEnemies)
+        if (enemy) (void)EnemyWalks::For(*enemy);
+    // The weapons' muzzles, trails and sounds, dressed onto their templates as they are made.
+    if (engine::Status weaponFx = WeaponFx::Load(contentDir.string()); !weaponFx)
+      engine::Log::Error("Weapon effects failed to load: {0}", weaponFx.message());
     // The stage camera's post-processing look (a built-in one stands when it cannot be read).
     if (engine::Status post =
             post_processing::LoadStageProfile((contentDir / "data" / "post_profile.json").string());

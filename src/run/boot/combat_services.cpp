@@ -17,8 +17,10 @@
 #include "run/inventory/weapon_inventory.h"
 #include "run/pools/pool_manager.h"
 #include "run/run/game_manager.h"
+#include "run/boot/weapon_fx.h"
 #include "core/time/my_time.h"
 #include "fx/attack_muzzle.h"
+#include "fx/audio/random_sfx.h"
 #include "fx/effect_manager.h"
 #include "fx/effect_player.h"
 #include "fx/rotate_object_randomly.h"
@@ -207,8 +209,10 @@ void InstallCombatServices() {
   s.playMuzzle = [](engine::GameObject& muzzle) {
     if (AttackMuzzle* m = muzzle.GetComponent<AttackMuzzle>()) (void)m->Play();
   };
+  // An effect player, or a bare sound object (the axe's throw, the aegis' use and regrowth).
   s.playEffect = [](engine::GameObject& effect) {
     if (EffectPlayer* player = effect.GetComponent<EffectPlayer>()) (void)player->Play();
+    else if (RandomSfx* sfx = effect.GetComponent<RandomSfx>()) sfx->Play(0, 1);
   };
   // Combat's templates cannot carry the effects' spinner, so a spinner object gets one on its
   // first spin.
@@ -218,6 +222,7 @@ void InstallCombatServices() {
     rotate->FindNewRotation();
   };
   DataServices::findTemplate = &WeaponTemplates::Find;
+  WeaponTemplates::dress = &WeaponFx::Dress;
   AuraAttacks::weaponAddedEvent = &WeaponInventory::A_WeaponAdded;
   AuraAttacks::weaponRemovedEvent = &WeaponInventory::A_WeaponRemoved;
   AuraAttacks::weaponToggledEvent = &WeaponInventory::A_WeaponToggled;
@@ -251,6 +256,7 @@ void RemoveCombatServices() {
   WeaponAttack::enemyHitEffect = nullptr;
   Firefield::enemyHitEffect = nullptr;
   DataServices::findTemplate = nullptr;
+  WeaponTemplates::dress = nullptr;
   WeaponPassiveBloodMagic::playerStatInventory = nullptr;
   WeaponPassiveBloodMagic::addLifetimeStat = nullptr;
 }

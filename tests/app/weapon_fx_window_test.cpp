@@ -1,8 +1,8 @@
-// The weapons' flashes and sounds in the program's window (offscreen GL) with OpenAL
-// rendering through its loopback device: a test run with one weapon kind, a target in front of the
-// player, and a screenshot at the kind's first attack. The frame must hold the flash's colour in clearly more
-// pixels than the frame just before the first shot (so whatever stands behind does not count), and the
-// loopback's samples must be non-silent while it fires.
+// The weapons' flashes and sounds in the program's window (offscreen GL) with OpenAL rendering
+// through its loopback device: a test run with one weapon kind, a target in front of the player,
+// and a screenshot at the kind's first attack. The frame must hold the flash's colour in clearly
+// more pixels than the frame just before the first shot (so whatever stands behind does not
+// count), and the loopback's samples must be non-silent while it fires.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +46,7 @@ struct FxRow {
   const char* look;  // for the messages
   bool (*isLook)(Rgb);
   int settleFrames;  // frames after the first spawn before the shot
+  int minExtra;      // pixels of the look beyond the baseline
 };
 
 void PrintTo(const FxRow& row, std::ostream* out) {
@@ -55,10 +56,10 @@ void PrintTo(const FxRow& row, std::ostream* out) {
 const FxRow kRows[] = {
     // The revolver's flash, #ffd27a.
     {"Revolver", "muzzle flash",
-     [](Rgb c) { return c.r > 235 && c.g > 185 && c.g < 230 && c.b > 90 && c.b < 160; }, 1},
+     [](Rgb c) { return c.r > 235 && c.g > 185 && c.g < 230 && c.b > 90 && c.b < 160; }, 1, 25},
     // The shotgun's flash, #ffb347.
     {"Shotgun", "muzzle flash",
-     [](Rgb c) { return c.r > 235 && c.g > 150 && c.g < 205 && c.b > 40 && c.b < 110; }, 1},
+     [](Rgb c) { return c.r > 235 && c.g > 150 && c.g < 205 && c.b > 40 && c.b < 110; }, 1, 25},
 };
 
 class WeaponFxWindowTest : public testsupport::RealBootFixture<::testing::TestWithParam<FxRow>> {
@@ -169,8 +170,8 @@ TEST_P(WeaponFxWindowTest, TheFirstAttackShowsItsLookAndSounds) {
 
   const int baseline = CountLook(before, row);
   const int shown = CountLook(at, row);
-  EXPECT_GE(shown, baseline + 25) << row.look << " pixels: " << shown << " at the attack, " << baseline
-                                  << " before";
+  EXPECT_GE(shown, baseline + row.minExtra)
+      << row.look << " pixels: " << shown << " at the attack, " << baseline << " before";
   EXPECT_GT(loudest, 0.01f) << "the loopback stayed silent while the weapon fired";
 }
 

@@ -14,6 +14,7 @@
 #include "engine/render/render.h"
 #include "engine/text/enum.h"
 #include "engine/text/text.h"
+#include "fx/world_animation.h"
 #include "ui/menus/main_menu.h"
 #include "ui/menus/menu_camera.h"
 #include "ui/menus/menu_scenery.h"
@@ -80,13 +81,40 @@ class Builder {
     return m;
   }
 
+  // A piece's optional motion: "breathe" (its scale swings by this share), "spin" (degrees a
+  // second about its up axis, on engine time, so it turns on behind the menus' pauses) or "float"
+  // (metres it bobs, turning slowly).
+  bool Motion(const Value& v, GameObject& go, const std::string& where) {
+    const Value* m = v.Find("motion");
+    if (!m) return true;
+    if (m->type() != Value::Type::Object) return r_.Fail(where, "\"motion\" is not an object");
+    for (const auto& [key, amount] : m->Members()) {
+      if (!amount.IsNumber()) return r_.Fail(where, engine::Format("\"motion.{0}\" is not a number", key));
+      const float a = static_cast<float>(amount.AsDouble());
+      if (key == "breathe") {
+        go.AddComponent<ObjectAnimation>()->scale = a;
+      } else if (key == "spin") {
+        auto* spin = go.AddComponent<RotateObject>();
+        spin->useMeTime = false;
+        spin->speed = a;
+      } else if (key == "float") {
+        auto* bob = go.AddComponent<FloatingObject2>();
+        bob->heightOffset = a;
+      } else {
+        return r_.Fail(where, engine::Format("\"motion.{0}\" is no motion", key));
+      }
+    }
+    return true;
+  }
+
   // One piece: a primitive with position, turn, size and colour, repeated `repeat.count` times
   // `repeat.step` apart.
   bool Part(const Value& v, engine::Transform& parent, const std::string& where) {
     if (v.type() != Value::Type::Object) return r_.Fail(where, "a piece is an object");
     const Value* shape = v.Find("shape");
     std::optional<engine::PrimitiveType> type;
-    if (shape && shape->type() == Value::Type::String) type = engine::ParseEnumExact<engine::PrimitiveType>(shape->AsString());
+    if (shape && shape->type() == Value::Type::String)
+      type = engine::ParseEnumExact<engine::PrimitiveType>(shape->AsString());
     if (!type) return r_.Fail(where, "\"shape\" is no primitive");
     Vector3 pos, rot, scale = Vector3::one, step;
     Color color;
@@ -96,7 +124,8 @@ class Builder {
     int count = 1;
     if (const Value* repeat = v.Find("repeat")) {
       const Value* n = repeat->Find("count");
-      if (!n || !n->IsNumber() || n->AsInt() < 1 || n->AsInt() > 200) return r_.Fail(where, "\"repeat.count\" is not 1..200");
+      if (!n || !n->IsNumber() || n->AsInt() < 1 || n->AsInt() > 200)
+        return r_.Fail(where, "\"repeat.count\" is not 1..200");
       count = static_cast<int>(n->AsInt());
       if (!r_.Vec(*repeat, "step", where, step, true)) return false;
     }
@@ -110,6 +139,7 @@ class Builder {
       go->transform().SetLocalPosition(pos + step * static_cast<float>(i));
       go->transform().SetLocalRotation(engine::Quaternion::Euler(rot.x, rot.y, rot.z));
       go->transform().SetLocalScale(scale);
+      if (!Motion(v, *go, where)) return false;
     }
     return true;
   }
@@ -134,7 +164,8 @@ void PlainSky() {
   engine::RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.55f, 1);
 }
 
-engine::Transform* Pose(GameObject& poses, const char* name, const Value* pose, Reader& reader, Vector3 pos, Vector3 rot) {
+engine::Transform* Pose(GameObject& poses, const char* name, const Value* pose, Reader& reader, Vector3 pos,
+                        Vector3 rot) {
   if (pose) {
     reader.Vec(*pose, "pos", std::string("camera.") + name, pos, true);
     reader.Vec(*pose, "rot", std::string("camera.") + name, rot, true);
@@ -164,7 +195,8 @@ GameObject* Figure(const Value& walk, Builder& build, Reader& reader, engine::Tr
         reader.Fail(where, "\"name\" is missing");
         return root;
       }
-      auto up = bones.find(parentName && parentName->type() == Value::Type::String ? parentName->AsString() : "");
+      auto up =
+          bones.find(parentName && parentName->type() == Value::Type::String ? parentName->AsString() : "");
       if (up == bones.end()) {
         reader.Fail(where, "its parent comes later or not at all");
         return root;
@@ -193,7 +225,8 @@ GameObject* Figure(const Value& walk, Builder& build, Reader& reader, engine::Tr
       reader.Fail("walk.controller", parsed.message());
       return root;
     }
-    if ((*parsed)->layers.front().FindState("Walking_Menu") < 0) reader.Fail("walk.controller", "no \"Walking_Menu\" state");
+    if ((*parsed)->layers.front().FindState("Walking_Menu") < 0)
+      reader.Fail("walk.controller", "no \"Walking_Menu\" state");
     root->AddComponent<engine::Animator>()->SetController(*parsed);
   }
   return root;
@@ -211,9 +244,12 @@ engine::Status BuildMenuScenery(MainMenu& menu, const std::string& contentDir) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     if (in) text << in.rdbuf();
-    auto parsed = in ? engine::json::Parse(text.str(), path) : engine::Result<Value>(engine::Error{1, path + ": cannot be read"});
-    if (parsed) doc = std::move(*parsed);
-    else reader.error = parsed.message();
+    auto parsed = in ? engine::json::Parse(text.str(), path)
+                     : engine::Result<Value>(engine::Error{1, path + ": cannot be read"});
+    if (parsed)
+      doc = std::move(*parsed);
+    else
+      reader.error = parsed.message();
   }
   const bool hasFile = reader.error.empty();
 
@@ -225,7 +261,8 @@ engine::Status BuildMenuScenery(MainMenu& menu, const std::string& contentDir) {
 
   // The ground: the terrain the stage's material dresses.
   GameObject* ground = GameObject::Create("MenuTerrain");
-  ground->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
+  ground->AddComponent<engine::MeshFilter>()->sharedMesh =
+      engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
   Vector3 groundSize{400, 1, 400};
   Color groundColor = kGround;
   if (const Value* terrain = hasFile ? doc.Find("terrain") : nullptr) {
@@ -240,9 +277,11 @@ engine::Status BuildMenuScenery(MainMenu& menu, const std::string& contentDir) {
   // Two poses: the main view looks over the field, the character view closer and to the side.
   const Value* camera = hasFile ? doc.Find("camera") : nullptr;
   GameObject* poses = GameObject::Create("MenuCameraPoses");
-  engine::Transform* mainPose = Pose(*poses, "MainView", camera ? camera->Find("main") : nullptr, reader, {0, 6, -18}, {12, 0, 0});
+  engine::Transform* mainPose =
+      Pose(*poses, "MainView", camera ? camera->Find("main") : nullptr, reader, {0, 6, -18}, {12, 0, 0});
   engine::Transform* characterPose =
-      Pose(*poses, "CharacterView", camera ? camera->Find("character") : nullptr, reader, {4, 2.5f, -7}, {8, -20, 0});
+      Pose(*poses, "CharacterView", camera ? camera->Find("character") : nullptr, reader, {4, 2.5f, -7},
+           {8, -20, 0});
   GameObject* rig = GameObject::Create("MenuCamera");
   rig->SetTag("MainCamera");
   rig->transform().SetPositionAndRotation(mainPose->position(), mainPose->rotation());
@@ -267,7 +306,8 @@ engine::Status BuildMenuScenery(MainMenu& menu, const std::string& contentDir) {
   menuGrass->grassMesh = StageAssets::GrassQuads();
   visuals->grassRenderer = menuGrass;
   engine::AudioSource* ambience = visualsObject->AddComponent<engine::AudioSource>();
-  if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) ambience->outputAudioMixerGroup = mixer->FindGroup("Ambience");
+  if (engine::AudioMixer* mixer = engine::AudioSystem::mixer())
+    ambience->outputAudioMixerGroup = mixer->FindGroup("Ambience");
   ambience->loop = true;
   visuals->ambience = ambience;
   visuals->dungeonAmbience = "crypt_ambience";  // the crypt's own loop among the content's clips
@@ -276,11 +316,13 @@ engine::Status BuildMenuScenery(MainMenu& menu, const std::string& contentDir) {
     std::shared_ptr<MapData> forest = data->GetMap(EMap::Forest);
     if (!forest && !data->maps.empty()) forest = data->maps.front();
     visuals->defaultMapVisuals = forest;
-    if (forest && forest->stages && !forest->stages->empty()) visuals->defaultStageVisuals = (*forest->stages)[0];
+    if (forest && forest->stages && !forest->stages->empty())
+      visuals->defaultStageVisuals = (*forest->stages)[0];
   }
   const Value* sets = hasFile ? doc.Find("sets") : nullptr;
-  for (auto [name, slot] : {std::pair{"forestBg", &visuals->forestBg}, std::pair{"desertBg", &visuals->desertBg},
-                            std::pair{"dungeon", &visuals->dungeon}, std::pair{"general", &visuals->general}}) {
+  for (auto [name, slot] :
+       {std::pair{"forestBg", &visuals->forestBg}, std::pair{"desertBg", &visuals->desertBg},
+        std::pair{"dungeon", &visuals->dungeon}, std::pair{"general", &visuals->general}}) {
     GameObject* set = GameObject::Create(name, &visualsObject->transform());
     set->SetActive(false);
     *slot = set;

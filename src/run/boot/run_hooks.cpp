@@ -1,5 +1,4 @@
 #include "run/boot/run_hooks.h"
-#include "combat/weapon_templates.h"
 
 #include "combat/weapon_attack.h"
 #include "engine/localization/localization.h"
@@ -820,7 +819,6 @@ std::vector<std::string> MissingRunHooks() {
         "EnemySpecialAttackPrefab (attack objects and effects)");
   check(static_cast<bool>(StagePools::findCurrent), "StagePools::findCurrent");
   check(static_cast<bool>(AttackHit::playSfx), "AttackHit::playSfx");
-  check(static_cast<bool>(WeaponTemplates::dress), "WeaponTemplates::dress");
   check(static_cast<bool>(ItemFactory::createContentPackageItem), "ItemFactory::createContentPackageItem");
   check(static_cast<bool>(WeaponBase::createSession), "WeaponBase::createSession");
   check(static_cast<bool>(EffectTriggers::pickupKind), "EffectTriggers::pickupKind");

@@ -12,6 +12,7 @@
 #include "engine/anim/anim.h"
 #include "engine/core/core.h"
 #include "engine/render/render.h"
+#include "fx/world_animation.h"
 #include "support/engine_fixture.h"
 #include "support/temp_folder.h"
 #include "ui/menus/main_menu.h"
@@ -56,7 +57,8 @@ TEST_F(MenuSceneryContentTest, TheShippedSceneryBuildsEverySetAndAWalkingFigure)
   EXPECT_TRUE(menu->menuCamera->defaultTransform && menu->menuCamera->characterSelectionTransform);
   MenuVisuals* visuals = engine::FindObjectOfType<MenuVisuals>(true);
   ASSERT_NE(visuals, nullptr);
-  for (auto* set : {visuals->forestBg.get(), visuals->desertBg.get(), visuals->dungeon.get(), visuals->general.get()}) {
+  for (auto* set :
+       {visuals->forestBg.get(), visuals->desertBg.get(), visuals->dungeon.get(), visuals->general.get()}) {
     ASSERT_NE(set, nullptr);
     EXPECT_GT(set->transform().childCount(), 3) << set->name();
     EXPECT_FALSE(set->activeSelf()) << "shown by the dressing only";
@@ -69,6 +71,17 @@ TEST_F(MenuSceneryContentTest, TheShippedSceneryBuildsEverySetAndAWalkingFigure)
   ASSERT_NE(animator, nullptr);
   EXPECT_TRUE(animator->HasState(0, "Walking_Menu"));
   EXPECT_NE(ents->entPrefab->transform().Find("hips/legL"), nullptr) << "the walk moves the figure's legs";
+  // The forest's tree crowns breathe and the dungeon's tower tops turn on engine time.
+  int crowns = 0, tops = 0;
+  for (const auto* set : {visuals->forestBg.get(), visuals->dungeon.get()})
+    for (int i = 0; i < set->transform().childCount(); ++i) {
+      const engine::GameObject& piece = set->transform().GetChild(i)->gameObject();
+      if (piece.name() == "Crown") crowns += piece.GetComponent<ObjectAnimation>() ? 1 : 0;
+      if (const auto* spin = piece.GetComponent<RotateObject>(); spin && piece.name() == "TowerTop")
+        tops += !spin->useMeTime && spin->speed > 0 ? 1 : 0;
+    }
+  EXPECT_EQ(crowns, 30) << "every crown of the three rows";
+  EXPECT_EQ(tops, 3);
 }
 
 TEST_F(MenuSceneryContentTest, AMissingOrMalformedFileIsReportedByItsPlaceAndTheMenuKeepsItsCamera) {
@@ -80,9 +93,14 @@ TEST_F(MenuSceneryContentTest, AMissingOrMalformedFileIsReportedByItsPlaceAndThe
   const Case cases[] = {
       {"no file", "", "cannot be read"},
       {"not JSON", "{ sets: ", "menu_scenery.json"},
-      {"a piece without a shape", R"({"sets": {"forestBg": [{"pos": [0, 0, 0], "color": "#FFFFFF"}]}})", "sets.forestBg[0]"},
-      {"a piece's colour", R"({"sets": {"forestBg": [], "desertBg": [], "dungeon": [{"shape": "Cube", "pos": [0, 0, 0], "color": "greenish"}]}})",
+      {"a piece without a shape", R"({"sets": {"forestBg": [{"pos": [0, 0, 0], "color": "#FFFFFF"}]}})",
+       "sets.forestBg[0]"},
+      {"a piece's colour",
+       R"({"sets": {"forestBg": [], "desertBg": [], "dungeon": [{"shape": "Cube", "pos": [0, 0, 0], "color": "greenish"}]}})",
        "sets.dungeon[0]"},
+      {"an unknown motion",
+       R"({"sets": {"forestBg": [{"shape": "Cube", "pos": [0, 0, 0], "color": "#FFFFFF", "motion": {"wobble": 1}}]}})",
+       "sets.forestBg[0]: \"motion.wobble\" is no motion"},
       {"a walk without its state",
        R"({"walk": {"left": [-1, 0, 0], "right": [1, 0, 0], "figure": {"bones": [], "parts": []},
            "controller": {"name": "W", "clips": [{"name": "Run", "length": 1, "curves": []}],

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 
 class WeaponTemplates {
  public:
@@ -20,4 +21,5 @@ class WeaponTemplates {
   // objects with their muzzles, trails and sounds (effects and audio sit above combat). Unset:
   // the templates stay bare and silent.
   static inline std::function<void(std::string_view name, engine::GameObject& made)> dress;
+  QR_SCOPE(Process, dress);  // installed at boot with the combat services
 };

@@ -64,6 +64,8 @@ class GrassTest : public ::testing::Test {
   }
   int ground = 0;
   engine::Material* material = nullptr;
+  // Outlives TearDown, where the grass that listens to it is destroyed.
+  engine::Event<const std::string&, const std::any&, const std::any&> settings;
 };
 
 TEST_F(GrassTest, QualitySetsTheTriesPerChunkAndEveryChangeRescatters) {
@@ -71,7 +73,6 @@ TEST_F(GrassTest, QualitySetsTheTriesPerChunkAndEveryChangeRescatters) {
   Slab(Vector3(8, 9.5f, 8), Vector3(200, 1, 200), ground);
   engine::Physics::SyncTransforms();
   GrassChunkManager* grass = Grass(500);
-  engine::Event<const std::string&, const std::any&, const std::any&> settings;
   struct Case {
     int quality, perChunk;
   };

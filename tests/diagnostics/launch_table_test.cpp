@@ -1,6 +1,7 @@
 // The launch table (launches.txt): each row starts the real program as an outside runner types it,
-// "quillrun --headless --test-run --seed S --frames N --data-dir D --log-level info" with the
-// row's extras and input script, in a data folder of its own, and checks its expectations against
+// "quillrun --headless --test-run [SPEC] --seed S --frames N --data-dir D --log-level info" (a
+// "menu" row leaves out the test run and stays at the main menu) with the row's extras and input
+// script, in a data folder of its own, and checks its expectations against
 // the lines of D/logs/quillrun.log. A row's "then" starts the next process in the same folder,
 // with its own extras and expectations. Every process must exit 0, and an error line fails the
 // launch unless an expectation names it. A row is one test; a passing row's folder is deleted, a
@@ -42,6 +43,8 @@ struct LaunchRow {
   std::string name;
   int frames = 2400;
   int seed = 1;
+  bool run = true;               // "--test-run [SPEC]"; "menu": the row starts at the main menu
+  std::string runSpec;           // MAP[:TIER[:STAGE]], empty: the first map
   std::vector<Launch> launches;  // the first, then each "then"
   int line = 0;                  // where the row starts in the file
 };
@@ -89,7 +92,12 @@ std::vector<LaunchRow> ReadTable() {
       row.frames = static_cast<int>(std::stod(rest) * 60 + 0.5);
     else if (word == "seed")
       row.seed = std::stoi(rest);
-    else if (word == "then")
+    else if (word == "run") {
+      row.run = true;
+      row.runSpec = rest;
+    } else if (word == "menu")
+      row.run = false;
+    else if (word == "then" || word == "relaunch")
       row.launches.emplace_back();
     else if (word == "input")
       launch.input.push_back(rest);
@@ -218,6 +226,7 @@ bool Compare(const std::string& left, const std::string& op, const std::string& 
 
 // A key of a line: "@time", a key, or "key[i]", the value's i-th "/"-part.
 std::string ValueOf(const Seen& seen, const std::string& key) {
+  if (key == "@verdict") return seen.parsed.verdict.empty() ? "<absent>" : seen.parsed.verdict;
   if (key == "@time") {
     char b[32];
     std::snprintf(b, sizeof b, "%.4f", seen.time);
@@ -291,13 +300,29 @@ std::string CheckFile(const std::string& rest, const Outcome& outcome) {
   }
   if (!fs::exists(file)) return "no file " + path;
   const std::string bytes = ReadFile(file);
-  if (what == "bytes") {
+  if (what == "png") {
+    // "png W H": a PNG picture of that size (from its header).
+    int width = 0, height = 0;
+    std::istringstream(tail) >> width >> height;
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+      return path + " is not a PNG";
+    const auto be32 = [&](std::size_t at) {
+      uint32_t v = 0;
+      for (int b = 0; b < 4; ++b) v = v << 8 | static_cast<unsigned char>(bytes[at + b]);
+      return static_cast<int>(v);
+    };
+    if (be32(16) != width || be32(20) != height)
+      return path + " is " + std::to_string(be32(16)) + "x" + std::to_string(be32(20));
+    return "";
+  }
+  if (what == "bytes" || what == "size") {
     const auto [op, right] = OpAndRight(tail);
     return Compare(std::to_string(bytes.size()), op, right)
                ? ""
                : path + " has " + std::to_string(bytes.size()) + " bytes";
   }
-  if (what == "same") {
+  if (what == "same" || what == "unchanged") {
     auto it = outcome.before.find(path);
     if (it == outcome.before.end()) return "no earlier " + path;
     return it->second == bytes ? "" : path + " changed";
@@ -347,9 +372,10 @@ std::string Check(const std::string& expect, const Outcome& outcome) {
     if (names.empty()) return "not an expectation";
     std::string tail = rest.substr(rest.rfind('"') + 1);
     if (kind == "error") {
+      // A bare `error "TEXT"`: the line is allowed and is written.
       const std::size_t countAt = tail.find("count");
-      if (countAt == std::string::npos) return "not an expectation";
-      tail = tail.substr(countAt + 5);
+      if (countAt == std::string::npos && !Trim(tail).empty()) return "not an expectation";
+      tail = countAt == std::string::npos ? ">= 1" : tail.substr(countAt + 5);
     }
     std::istringstream t(tail);
     std::string op, n;
@@ -504,11 +530,11 @@ TEST_P(LaunchTable, TheLaunchLogsWhatItsRowExpects) {
   for (std::size_t n = 0; n < row.launches.size(); ++n) {
     const Launch& launch = row.launches[n];
     SCOPED_TRACE("launch " + std::to_string(n + 1) + " of " + row.name);
-    std::vector<std::string> args = {"--headless",  "--test-run",
-                                     "--seed",      std::to_string(row.seed),
-                                     "--frames",    std::to_string(row.frames),
-                                     "--data-dir",  folder.string(),
-                                     "--log-level", "info"};
+    std::vector<std::string> args = {"--headless"};
+    if (row.run) args.push_back("--test-run");
+    if (row.run && !row.runSpec.empty()) args.push_back(row.runSpec);
+    args.insert(args.end(), {"--seed", std::to_string(row.seed), "--frames", std::to_string(row.frames),
+                             "--data-dir", folder.string(), "--log-level", "info"});
     args.insert(args.end(), launch.extras.begin(), launch.extras.end());
     if (!launch.input.empty()) {
       const fs::path script = base / ("input-" + std::to_string(n + 1) + ".script");
@@ -574,7 +600,8 @@ TEST(LaunchTableFile, TheCheckerReadsValuesPartsAndOtherLines) {
        {"10 I Android gameplay route: recovered map=Forest",
         "70 I Original chest selection probe: first=1:Key/Rare,2:Beer/Common, sampled=100",
         "80 I Original gold probe: acquired=50, afterSpend=40, priceBefore=30, priceAfter=66",
-        "90 E The item pool of rarity Common is empty"}) {
+        "90 E The item pool of rarity Common is empty",
+        "95 I Tiled map probe PASS: map=Graveyard, tiles=12, rayHits=40/40"}) {
     Seen seen;
     seen.parsed = testsupport::ParseLogLine(raw);
     const std::string text = raw;
@@ -603,10 +630,31 @@ TEST(LaunchTableFile, TheCheckerReadsValuesPartsAndOtherLines) {
             true},
            {"error \"The item pool of rarity Common is empty\" count == 1", true},
            {"error \"The item pool of rarity Rare is empty\" count >= 1", false},
+           {"error \"The item pool of rarity Common is empty\"", true},
+           {"error \"The item pool of rarity Rare is empty\"", false},
+           {"first \"Original gold probe\".@verdict == PASS", false},
+           {"first \"Tiled map probe\".@verdict == PASS", true},
+           {"first \"Tiled map probe\".rayHits[0] == .rayHits[1]", true},
        }) {
     SCOPED_TRACE(c.expect);
     EXPECT_EQ(Check(c.expect, outcome).empty(), c.holds) << Check(c.expect, outcome);
   }
+  // A picture's size from its PNG header.
+  const fs::path folder = fs::path(QUILLRUN_BINARY_DIR) / "launch-data" / "checker-png";
+  fs::create_directories(folder);
+  outcome.folder = folder;
+  {
+    std::ofstream png(folder / "shot.png", std::ios::binary);
+    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                    'I',  'H', 'D', 'R', 0,    0,    2,    0x80, 0, 0, 1, 0x68};  // 640 x 360
+    png.write(reinterpret_cast<const char*>(header), sizeof header);
+  }
+  EXPECT_EQ(Check("file shot.png png 640 360", outcome), "");
+  EXPECT_EQ(Check("file shot.png png 360 640", outcome), "shot.png is 640x360");
+  EXPECT_EQ(Check("file shot.png size == 24", outcome), "");
+  EXPECT_NE(Check("file missing.png png 640 360", outcome), "");
+  fs::remove_all(folder);
+
   Launch launch;
   EXPECT_EQ(UnexpectedErrors(launch, outcome.lines).size(), 1u)
       << "an error no expectation names fails the launch";

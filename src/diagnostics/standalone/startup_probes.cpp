@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "diagnostics/standalone/observers.h"
 #include "diagnostics/standalone/victory_save_probe.h"
 #include "engine/launch/launch.h"
 #include "engine/log/log.h"
@@ -58,8 +59,8 @@ using R = StartupProbes::Row;
 
 // clang-format off
 const R kRows[] = {
-    {"AndroidEnemyDissolveObserver", "quillrun_enemy_dissolve_observer", "enemy dissolve observer", nullptr, nullptr},
-    {"AndroidGhostSaveObserver", "quillrun_ghost_save_observer", "Ghost save observer", nullptr, nullptr},
+    {"AndroidEnemyDissolveObserver", "quillrun_enemy_dissolve_observer", "enemy dissolve observer", nullptr, &Add<AndroidEnemyDissolveObserver>},
+    {"AndroidGhostSaveObserver", "quillrun_ghost_save_observer", "Ghost save observer", nullptr, &Add<AndroidGhostSaveObserver>},
     {"AndroidMinimapDiagnostic", "quillrun_minimap_probe", "Minimap diagnostic", nullptr, nullptr},
     {"AndroidNoItemsChallengeProbe", "quillrun_no_items_challenge_probe", "No items challenge probe",
      [] { AndroidNoItemsChallengeProbe::enabledForRun = true; }, nullptr},

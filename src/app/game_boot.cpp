@@ -7,35 +7,38 @@
 #include <thread>
 
 #include "app/state_hash.h"
-#include "fx/audio/audio_random.h"
+#include "core/data/data_manager.h"
 #include "core/util/my_random.h"
+#include "diagnostics/harness/stage_harness.h"
+#include "diagnostics/probes/probe_families.h"
+#include "diagnostics/standalone/startup_probes.h"
 #include "engine/anim/anim.h"
 #include "engine/app/app.h"
-#include "engine/io/io.h"
 #include "engine/audio/audio.h"
-#include "engine/random/random.h"
-#include "run/boot/always_manager.h"
-#include "run/boot/boot_scene.h"
-#include "run/boot/platform_startup.h"
-#include "run/run/map_controller.h"
-#include "core/data/data_manager.h"
-#include "diagnostics/harness/stage_harness.h"
-#include "diagnostics/standalone/startup_probes.h"
-#include "run/run/default_run.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl/sdl_input.h"
+#include "engine/io/io.h"
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
+#include "engine/random/random.h"
 #include "engine/render/render.h"
+#include "fx/audio/audio_random.h"
+#include "run/boot/always_manager.h"
+#include "run/boot/boot_scene.h"
+#include "run/boot/platform_startup.h"
 #include "run/boot/window_run.h"
+#include "run/run/default_run.h"
+#include "run/run/map_controller.h"
 #include "ui/framework/text_services.h"
 #include "world/stage_assets.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
-void OnInterrupt(int) { g_interrupted = 1; }
+void OnInterrupt(int) {
+  g_interrupted = 1;
+}
 
 bool BootSucceeded() {
   DataManager* data = DataManager::Instance;
@@ -58,15 +61,17 @@ GameBootOptions BootOptionsFrom(const engine::AppOptions& options, std::string c
   boot.stateHash = options.stateHash;
   boot.inputScript = options.inputScript;
   if (options.safeArea)
-    boot.safeArea = engine::Rect(static_cast<float>(options.safeArea->x), static_cast<float>(options.safeArea->y),
-                                 static_cast<float>(options.safeArea->width), static_cast<float>(options.safeArea->height));
+    boot.safeArea = engine::Rect(
+        static_cast<float>(options.safeArea->x), static_cast<float>(options.safeArea->y),
+        static_cast<float>(options.safeArea->width), static_cast<float>(options.safeArea->height));
   if (options.testRun) {
     boot.testRun = true;
     boot.testMap = options.testRun->map;
     boot.testTier = options.testRun->tier.value_or(0);
     boot.testStage = options.testRun->stage;
     boot.testWeapons = options.testWeapons;
-    for (const engine::TestItemOption& item : options.testItems) boot.testItems.emplace_back(item.name, item.count);
+    for (const engine::TestItemOption& item : options.testItems)
+      boot.testItems.emplace_back(item.name, item.count);
   }
   return boot;
 }
@@ -104,7 +109,9 @@ int BootGame(const GameBootOptions& options) {
   else
     engine::Log::Error("{0}", mixer.message());
   engine::Audio::LoadClipFolder(options.contentDir + "/audio");
-  if (engine::Status shakes = engine::CameraShakePreset::LoadAll(options.contentDir + "/data/camera_shakes.json"); !shakes)
+  if (engine::Status shakes =
+          engine::CameraShakePreset::LoadAll(options.contentDir + "/data/camera_shakes.json");
+      !shakes)
     engine::Log::Error("{0}", shakes.message());
   if (windowed) {
     // The window's game controllers stand in for the phone's input devices and their vibrators.
@@ -112,8 +119,10 @@ int BootGame(const GameBootOptions& options) {
     // The bridge's alert dialogs (a content package that failed to load) open as a modal box.
     engine::InstallDesktopDialogs();
     auto source = engine::CreateSdlInputSource();
-    if (source) engine::Input::SetSource(std::move(*source));
-    else engine::Log::Warning("No device input: {0}", source.message());
+    if (source)
+      engine::Input::SetSource(std::move(*source));
+    else
+      engine::Log::Warning("No device input: {0}", source.message());
   }
   // A test's script stands in for the devices: the game reads it as it reads a keyboard or pad.
   if (!options.inputScript.empty()) engine::InputScriptPlayer::Play(options.inputScript);
@@ -130,12 +139,15 @@ int BootGame(const GameBootOptions& options) {
   // The version the menus show is content: one line of text.
   if (auto version = engine::FileSystem::Current().ReadTextAtMost(options.contentDir + "/version.txt", 64)) {
     std::string text = *version;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+      text.pop_back();
     engine::Application::SetVersion(std::move(text));
   }
   TextServices::Install(options.contentDir);
   // The launch switches of every stage scene and the probes they start.
   StageProbeHarness::Install();
+  // The probe families' factories for the harness's rows.
+  ProbeFamilies::Install();
   // The start-up probes, installed after the first scene by their own launch switches.
   StartupProbes::Install();
 
@@ -157,12 +169,13 @@ int StartGameRun(const GameBootOptions& options) {
   // the menu.
   if (options.testRun) {
     std::string error;
-    const bool started = WindowRun::Start(
-        [&] { return StartTestRun(options.testMap, options.testTier, options.testStage, options.testWeapons, error,
-                            options.testItems);
-        });
+    const bool started = WindowRun::Start([&] {
+      return StartTestRun(options.testMap, options.testTier, options.testStage, options.testWeapons, error,
+                          options.testItems);
+    });
     if (!started) {
-      std::fprintf(stderr, "quillrun: %s\n", error.empty() ? "the test run could not start; see the log." : error.c_str());
+      std::fprintf(stderr, "quillrun: %s\n",
+                   error.empty() ? "the test run could not start; see the log." : error.c_str());
       return error.empty() ? 1 : 2;
     }
   } else {
@@ -182,13 +195,14 @@ int RunGame(const GameBootOptions& options) {
   // The first scene prepares the texts and hands over to the main menu (15 s at the most).
   for (int i = 0; i < 60 * 20 && !MapController::IsMainMenu() && !g_interrupted; ++i)
     engine::Engine::RunFrame(options.dt > 0 ? options.dt : 1.0 / 60.0);
-  if (!MapController::IsMainMenu() && !g_interrupted) engine::Log::Error("The main menu did not load; starting the run from the first scene");
+  if (!MapController::IsMainMenu() && !g_interrupted)
+    engine::Log::Error("The main menu did not load; starting the run from the first scene");
   // A stage that cannot be generated fails the run (the line is in the log too).
   bool generationFailed = false;
   const auto generationWatch = engine::Log::AddListener([&](engine::LogLevel level, std::string_view line) {
-    if (level == engine::LogLevel::Error &&
-        (line.starts_with("Cannot start the original map") || line.starts_with("Could not find a suitable procedural map") ||
-         line.starts_with("Cannot build the final-boss arena")))
+    if (level == engine::LogLevel::Error && (line.starts_with("Cannot start the original map") ||
+                                             line.starts_with("Could not find a suitable procedural map") ||
+                                             line.starts_with("Cannot build the final-boss arena")))
       generationFailed = true;
   });
   if (int started = StartGameRun(options); started != 0) {

@@ -209,10 +209,25 @@ class NamedMembers {
     e.address = [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); };
     Entries()[Key(type, name)] = std::move(e);
   }
+  // A static field: the class's own variable, with no object.
+  template <class V>
+  static void RegisterStatic(std::string_view type, std::string_view name, V* field) {
+    Entry e;
+    e.owner = std::type_index(typeid(StaticOwner));
+    e.value = std::type_index(typeid(V));
+    e.address = [field](void*) -> void* { return field; };
+    Entries()[Key(type, name)] = std::move(e);
+  }
   template <class V, class T>
   static V& Field(T& object, std::string_view type, std::string_view name) {
     const Entry& e = Lookup(type, name, std::type_index(typeid(T)), std::type_index(typeid(V)));
     return *static_cast<V*>(e.address(&object));
+  }
+  // A static field asked for as a member of an object, or a member as a static, is an error too.
+  template <class V>
+  static V& StaticField(std::string_view type, std::string_view name) {
+    const Entry& e = Lookup(type, name, std::type_index(typeid(StaticOwner)), std::type_index(typeid(V)));
+    return *static_cast<V*>(e.address(nullptr));
   }
   static bool Has(std::string_view type, std::string_view name) {
     return Entries().contains(Key(type, name));
@@ -220,6 +235,7 @@ class NamedMembers {
   static void Clear() { Entries().clear(); }
 
  private:
+  struct StaticOwner {};
   struct Entry {
     std::type_index owner = std::type_index(typeid(void));
     std::type_index value = std::type_index(typeid(void));

@@ -1,0 +1,17 @@
+#include "diagnostics/probes/probe_families.h"
+
+#include "diagnostics/harness/probe_starts.h"
+#include "diagnostics/probes/item_probe_toolkit.h"
+#include "diagnostics/probes/probe_registry.h"
+
+void ProbeFamilies::Install() {
+  RegisterFamilyMembers();
+  ProbeRegistry::Begin();
+  ProbeRegistry registry;
+  // One line per family file.
+  (void)registry;
+}
+
+void ProbeFamilies::Uninstall() {
+  ProbeRegistry::UnregisterAll();
+}

@@ -4,10 +4,14 @@
 // open the ones they want by index and count the bytes they read, because an archive's declared
 // sizes can lie.
 //
-// Index: [ZipReader]
+// The block decoders (LZ4 and xz) read compressed data of the same untrusted origin: each decodes
+// to a size the caller states and refuses any stream that would write more.
+//
+// Index: [ZipReader] [Decoders]
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,5 +79,17 @@ class ZipReader {
   std::unique_ptr<Source> source_;
   std::vector<Entry> entries_;
 };
+
+// ---- [Decoders] ---------------------------------------------------------------------------------
+
+// Output at most this large is ever made by the decoders.
+inline constexpr std::size_t kMaxDecodedBytes = 64u << 20;
+
+// One raw LZ4 block (no frame) that must decode to exactly `size` bytes. A block that is damaged,
+// would write past `size`, stops short of it, or a `size` above kMaxDecodedBytes fails.
+Result<std::string> DecodeLz4Block(std::span<const uint8_t> block, std::size_t size);
+// One whole xz stream (no bytes after it) that must decode to exactly `size` bytes, with the
+// decoder's memory held to 64 MiB. Damaged, longer, shorter or followed by other bytes: fails.
+Result<std::string> DecodeXz(std::span<const uint8_t> stream, std::size_t size);
 
 }  // namespace engine

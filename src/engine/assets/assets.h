@@ -5,14 +5,24 @@
 // side limit before a single pixel is decoded, so a small file that claims a huge picture is
 // refused instead of allocating for it.
 //
-// Index: [Images] [Sprites]
+// Asset bundles carry a package's meshes, pictures, clips, sounds, materials and object templates
+// in one file of our own data-only layout, read just as warily: see [Bundles].
+//
+// Index: [Images] [Sprites] [Bundles]
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/anim/anim.h"
+#include "engine/audio/audio.h"
+#include "engine/core/core.h"
 #include "engine/core/result.h"
 #include "engine/render/render.h"
+#include "engine/text/enum.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -49,6 +59,111 @@ class AssetSprites {
   static int Count();
   // Back to none (tests); the textures are not destroyed.
   static void Clear();
+};
+
+// ---- [Bundles] -----------------------------------------------------------------------------------
+// The file, numbers little-endian:
+//   "QRBUNDL1"; u32 entry count (at most 1024);
+//   per entry: u8 kind (AssetKind), u8 codec (BundleCodec), u16 name length (1 to 120), the UTF-8
+//   name (unique among the entries of its kind), u64 offset, u64 stored size, u64 size (the
+//   decoded bytes, 1 to 64 MiB; stored entries store exactly that), 32 bytes of SHA-256 over the
+//   decoded bytes;
+//   then the payloads, each inside the file, after the table, and never overlapping another.
+// Payloads by kind:
+//   Mesh: u32 vertex count (1 to 65535); per vertex 3 f32 position; per vertex 3 f32 normal; per
+//     vertex 2 f32 uv0; u8 1 when a u16 bone per vertex follows (else 0); u32 submesh count (1 to
+//     64); per submesh u32 index count (a multiple of 3) and that many u32 indices below the vertex
+//     count. Every float finite, nothing after the last submesh.
+//   Image: a PNG or JPEG of at most 2048 pixels a side, made a texture without mipmaps, repeating,
+//     bilinear.
+//   Clip: the engine's clip JSON (AnimationClip::FromJson); the clip's name is its own "name".
+//   Sound: Ogg Vorbis, registered as an AudioClip named "key/name".
+//   Material: JSON {"shader": a shader of content/shaders, "properties": {name: value}}: each name
+//     a property the shader declares; a Float takes a number, a Color or Vector four numbers, a
+//     Texture the name of an image of the same bundle.
+//   Template: a JSON object tree, at most 16 levels and 1024 objects: {"name", "active",
+//     "position", "rotation" (Euler degrees), "scale" (three numbers each), "components",
+//     "children"}; components {"type": "MeshFilter", "mesh"}, {"type": "MeshRenderer",
+//     "materials": [...]} and {"type": "SkinnedMeshRenderer", "mesh", "materials", "bones":
+//     [paths], "rootBone": path}, meshes and materials by their names in the bundle, bones by
+//     their path below the template's root ("" is the root). No other component type is taken.
+//     Bind poses are the bones as the template stands.
+// A bundle loads whole or not at all: anything else is refused with its reason logged, and what
+// was made of it is destroyed again.
+
+#define QR_ASSET_KIND(X) X(Mesh, 1) X(Image, 2) X(Clip, 3) X(Sound, 4) X(Material, 5) X(Template, 6)
+QR_ENUM(AssetKind, uint8_t, QR_ASSET_KIND)
+#define QR_BUNDLE_CODEC(X) X(Stored, 0) X(LZ4, 1) X(Xz, 2)
+QR_ENUM(BundleCodec, uint8_t, QR_BUNDLE_CODEC)
+
+// One loaded asset; the field of its kind is set.
+struct BundleAsset {
+  AssetKind kind = AssetKind::Mesh;
+  std::string name;  // as the table names it
+  Mesh* mesh = nullptr;
+  Texture2D* image = nullptr;
+  std::shared_ptr<AnimationClip> clip;
+  AudioClip* sound = nullptr;
+  Material* material = nullptr;
+  GameObject* objectTemplate = nullptr;  // the root of a template tree
+};
+
+class AssetBundle {
+ public:
+  static constexpr std::string_view Magic = "QRBUNDL1";
+  static constexpr uint32_t MaxEntries = 1024;
+  static constexpr std::size_t MaxName = 120;    // bytes of an entry's name
+  static constexpr uint64_t MaxSize = 67108864;  // decoded bytes of one entry
+  static constexpr uint64_t MaxFile = 67108864;  // bytes of a bundle file
+  static constexpr int MaxImageSide = 2048;
+  static constexpr int MaxTemplateDepth = 16;
+  static constexpr int MaxTemplateObjects = 1024;
+
+  // Reads, checks and loads every asset of the file, found afterwards as "key/name". None, with
+  // the reason logged, for a file that cannot be read or is not a whole, sound bundle, and for a
+  // key that an unloaded bundle still holds (the key may not hold a "/").
+  static AssetBundle* LoadFromFile(const std::string& path, const std::string& key);
+  // The same from bytes in memory; `source` names them in the log.
+  static AssetBundle* LoadFromMemory(std::string_view bytes, const std::string& key, std::string_view source);
+  // Why the last load on this thread failed ("" after a success).
+  static const std::string& lastError();
+  static AssetBundle* Find(std::string_view key);
+  // Every bundle loaded and not unloaded, in load order.
+  static std::vector<AssetBundle*> GetAllLoadedAssetBundles();
+  static void UnloadAllAssetBundles();
+  // An asset of a loaded bundle by "key/name".
+  static const BundleAsset* FindAsset(AssetKind kind, std::string_view keyAndName);
+
+  const std::string& key() const { return key_; }
+  // Entry names in table order.
+  std::vector<std::string> GetAllAssetNames() const;
+  // The asset of that kind and name, or none.
+  const BundleAsset* LoadAsset(AssetKind kind, std::string_view name) const;
+  Mesh* LoadMesh(std::string_view name) const;
+  Texture2D* LoadImage(std::string_view name) const;
+  std::shared_ptr<AnimationClip> LoadClip(std::string_view name) const;
+  AudioClip* LoadSound(std::string_view name) const;
+  Material* LoadMaterial(std::string_view name) const;
+  GameObject* LoadTemplate(std::string_view name) const;
+  // Every clip in entry order.
+  std::vector<std::shared_ptr<AnimationClip>> LoadAllClips() const;
+
+  // Takes the bundle out of the loaded ones and deletes it. With unloadAllLoadedObjects its
+  // meshes, textures, sounds, materials and templates are destroyed (last made first) and its clips
+  // released; without, they stay alive for whoever holds them. The pointer is invalid afterwards.
+  void Unload(bool unloadAllLoadedObjects = true);
+
+  AssetBundle(const AssetBundle&) = delete;
+  AssetBundle& operator=(const AssetBundle&) = delete;
+  ~AssetBundle();
+
+ private:
+  AssetBundle() = default;
+  void DestroyAssets();
+  friend struct BundleLoader;
+  std::string key_;
+  std::vector<BundleAsset> assets_;  // in table order
+  std::vector<int> made_;            // indices into assets_ in the order they were made
 };
 
 }  // namespace engine

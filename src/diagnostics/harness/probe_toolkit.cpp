@@ -7,12 +7,14 @@
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "engine/loop/loop.h"
+#include "interactables/detect_interactables.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
 #include "player/player_movement.h"
 #include "run/inventory/player_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
+#include "ui/hud/chest_window_ui.h"
 #include "world/map_generation_controller.h"
 
 float ProbeClock::Now() {
@@ -190,4 +192,7 @@ void RegisterProbeMembers() {
   NamedMembers::Register("MyPlayer", "isInvincible", &MyPlayer::isInvincible);
   NamedMembers::Register("MyPlayer", "damageCooldownOverAtTime", &MyPlayer::damageCooldownOverAtTime);
   NamedMembers::Register("PlayerMovement", "pushed", &PlayerMovement::pushed);
+  NamedMembers::Register("ChestOpening", "skipped", &ChestOpening::skipped);
+  NamedMembers::Register("DetectInteractables", "currentInteractable",
+                         &DetectInteractables::currentInteractable);
 }

@@ -1,15 +1,18 @@
 #include "diagnostics/probes/probe_families.h"
 
 #include "diagnostics/harness/probe_starts.h"
+#include "diagnostics/probes/interactable_probes.h"
 #include "diagnostics/probes/item_probe_toolkit.h"
 #include "diagnostics/probes/probe_registry.h"
+#include "diagnostics/probes/world_object_probes.h"
 
 void ProbeFamilies::Install() {
   RegisterFamilyMembers();
   ProbeRegistry::Begin();
   ProbeRegistry registry;
   // One line per family file.
-  (void)registry;
+  WorldObjectProbes::Register(registry);
+  InteractableProbes::Register(registry);
 }
 
 void ProbeFamilies::Uninstall() {

@@ -19,8 +19,14 @@
 #include "engine/ui/ui.h"
 #include "progression/saves/my_stats.h"
 #include "ui/framework/localization_utility.h"
+#include "ui/framework/my_button.h"
+#include "ui/framework/window_manager.h"
 #include "ui/hud/levelup_screen.h"
 #include "ui/hud/ui_manager.h"
+
+namespace {
+void Focus(const engine::Handle<engine::GameObject>& button);
+}  // namespace
 
 // ---- ChestOpening -----------------------------------------------------------------------------
 
@@ -305,7 +311,9 @@ engine::Routine ChestWindowUi::OpenButtonLater() {
 }
 
 void ChestWindowUi::ShowOpenButton() {
-  if (open_ && !itemData) Show(b_open, true);
+  if (!open_ || itemData) return;
+  Show(b_open, true);
+  Focus(b_open);
 }
 
 void ChestWindowUi::OpenButton() {
@@ -330,6 +338,7 @@ void ChestWindowUi::OpeningFinished(const std::shared_ptr<ItemData>&) {
     banishPrice = LevelupScreen::GetShopToolPrice(screen->GetBanishesUsed());
   }
   hoveredButton = "take";
+  Focus(b_take);
   if (rumble) rumble(0.7f, 0.25f);
   StartRoutine(AnimateText());
 }
@@ -480,15 +489,27 @@ engine::Label* WindowLabel(engine::Transform& parent, const char* name, engine::
   return label;
 }
 
-engine::GameObject* WindowButton(engine::Transform& parent, const char* name, engine::Vector2 at, engine::Color color) {
+// A menu button: tapped, clicked or submitted while focused, it runs `action`.
+engine::GameObject* WindowButton(engine::Transform& parent, const char* name, engine::Vector2 at, engine::Color color,
+                                 std::function<void()> action) {
   auto* image = engine::ui::CreateChild<engine::Image>(parent, name);
   image->rectTransform()->anchoredPosition = at;
   image->rectTransform()->sizeDelta = {220, 64};
   image->color = color;
   engine::Label* text = WindowLabel(image->transform(), "Text", {0, 0}, {220, 64}, 32);
   text->SetText(name);
+  text->raycastTarget = false;
+  auto* button = image->gameObject().AddComponent<engine::Button>();
+  button->targetGraphic = image;
+  button->AddListener(std::move(action));
+  image->gameObject().AddComponent<MyButtonNormal>()->background = image;
   image->gameObject().SetActive(false);
   return &image->gameObject();
+}
+
+// Puts the controller's focus on a shown button of the window.
+void Focus(const engine::Handle<engine::GameObject>& button) {
+  if (engine::GameObject* go = button.get()) ButtonManager::ForceHoverButton(go->GetComponent<MyButton>());
 }
 
 }  // namespace
@@ -665,10 +686,19 @@ ChestWindowUi* BuildChestWindow(engine::GameObject& hud, LevelupScreen& levelupS
   // pushes it down.
   ui->t_itemDesc = WindowLabel(p, "Description", {0, -135}, {680, 90}, 28);
   ui->t_itemDesc->alignment = engine::TextAlignment::Top;
-  ui->b_open = WindowButton(p, "Open", {0, -230}, {0.85f, 0.62f, 0.25f, 1});
-  ui->b_take = WindowButton(p, "Take", {-130, -230}, {0.25f, 0.6f, 0.3f, 1});
-  ui->b_banish = WindowButton(p, "Banish", {130, -230}, {0.6f, 0.22f, 0.22f, 1});
-  ui->b_leave = WindowButton(p, "Leave", {0, -300}, {0.3f, 0.3f, 0.3f, 1});
+  engine::Handle<ChestWindowUi> self = ui;
+  ui->b_open = WindowButton(p, "Open", {0, -230}, {0.85f, 0.62f, 0.25f, 1}, [self] {
+    if (self) self->OpenButton();
+  });
+  ui->b_take = WindowButton(p, "Take", {-130, -230}, {0.25f, 0.6f, 0.3f, 1}, [self] {
+    if (self) self->TakeButton();
+  });
+  ui->b_banish = WindowButton(p, "Banish", {130, -230}, {0.6f, 0.22f, 0.22f, 1}, [self] {
+    if (self) self->BanishButton();
+  });
+  ui->b_leave = WindowButton(p, "Leave", {0, -300}, {0.3f, 0.3f, 0.3f, 1}, [self] {
+    if (self) self->DiscardButton();
+  });
 
   engine::GameObject* view = engine::GameObject::Create("ChestScene", &root->transform());
   auto* opening = view->AddComponent<ChestOpening>();

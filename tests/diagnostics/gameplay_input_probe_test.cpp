@@ -23,8 +23,8 @@ namespace {
 using Probe = harnesstest::BootedStageTest;
 
 TEST_F(Probe, TheGameplayInputProbeSamplesTwoMinutesWithThePlayerKeptSafeAndPutsEverythingBack) {
-  Boot({"--ez", "quillrun_gameplay_input_probe", "true", "--ez", "quillrun_fixed_movement_probe", "true", "--ez",
-        "quillrun_gameplay_triggers_probe", "true"});
+  Boot({"--ez", "quillrun_gameplay_input_probe", "true", "--ez", "quillrun_fixed_movement_probe", "true",
+        "--ez", "quillrun_gameplay_triggers_probe", "true"});
   EXPECT_FALSE(AndroidGameplayInputProbe::Active());
   RunSeconds(12.5);
   ASSERT_EQ(Count("Gameplay input probe: ready pos="), 1) << "the dispatcher started it";

@@ -6,6 +6,7 @@
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_movement_rb.h"
 #include "engine/loop/loop.h"
+#include "items/passives/combat_passives.h"
 #include "player/my_player.h"
 #include "run/inventory/player_inventory.h"
 #include "run/run/game_manager.h"
@@ -35,14 +36,18 @@ void QuietStage::Restore() {
 
 // ---- Target Goblins -----------------------------------------------------------------------------
 
+engine::Vector3 OffsetFromPlayerFeet(const MyPlayer& player, engine::Vector3 axis, float metres) {
+  return player.GetFeetPosition() + axis * metres;
+}
+
 bool ProbeTargets::SpawnPair(const MyPlayer& player, EEnemy kind, float first, float second) {
-  target = SpawnDiagnosticEnemy(kind, OffsetFromPlayer(player, kWorldForward, first));
-  nearby = SpawnDiagnosticEnemy(kind, OffsetFromPlayer(player, kWorldForward, second));
+  target = SpawnDiagnosticEnemy(kind, OffsetFromPlayerFeet(player, kWorldForward, first));
+  nearby = SpawnDiagnosticEnemy(kind, OffsetFromPlayerFeet(player, kWorldForward, second));
   return target.get() && nearby.get();
 }
 
 bool ProbeTargets::SpawnSingle(const MyPlayer& player, EEnemy kind, float distance) {
-  target = SpawnDiagnosticEnemy(kind, OffsetFromPlayer(player, kWorldForward, distance));
+  target = SpawnDiagnosticEnemy(kind, OffsetFromPlayerFeet(player, kWorldForward, distance));
   nearby = nullptr;
   return target.get() != nullptr;
 }
@@ -168,4 +173,8 @@ JoesProbeRandom::JoesProbeRandom() : engine::SystemRandom(engine::Time::TickCoun
 
 // ---- Named members ------------------------------------------------------------------------------
 
-void RegisterFamilyMembers() {}
+void RegisterFamilyMembers() {
+  NamedMembers::RegisterStatic("PassiveAbilityFlex", "flexReadyAtTime", &PassiveAbilityFlex::flexReadyAtTime);
+  NamedMembers::Register("EnemyMovementRb", "baseVelocity", &EnemyMovementRb::baseVelocity);
+  NamedMembers::Register("EnemyMovementRb", "knockbackVelocity", &EnemyMovementRb::knockbackVelocity);
+}

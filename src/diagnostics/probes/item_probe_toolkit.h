@@ -37,6 +37,11 @@ class QuietStage {
 
 // ---- Target Goblins -----------------------------------------------------------------------------
 
+// The ground under the player (its feet) plus `metres` along `axis`: an enemy spawns with its feet
+// at the position it is given, and the player's own position is the middle of its capsule, so a
+// stopped enemy spawned there would hang in the air above the ground the weapons sweep.
+engine::Vector3 OffsetFromPlayerFeet(const MyPlayer& player, engine::Vector3 axis, float metres);
+
 // The target at the player's position + world forward × 4 and, for a pair, the nearby enemy at
 // + world forward × 6, both diagnostic enemies; the probes that need other spots pass them.
 struct ProbeTargets {
@@ -59,6 +64,35 @@ struct ProbeTargets {
   engine::Routine Settle(bool stop = true);
   Enemy* Target() const;
   Enemy* Nearby() const;
+};
+
+// ---- Handlers ----------------------------------------------------------------------------------
+
+// A probe's handler on a static event: removed by Remove, or when the probe's routine goes (a stage
+// that ends under it). The handler must hold what it writes (a shared counter object), not the
+// routine's frame.
+template <class... Args>
+class ProbeHandler {
+ public:
+  ProbeHandler() = default;
+  ProbeHandler(const ProbeHandler&) = delete;
+  ProbeHandler& operator=(const ProbeHandler&) = delete;
+  ~ProbeHandler() { Remove(); }
+
+  template <class F>
+  void Subscribe(engine::Event<Args...>& event, F&& handler) {
+    Remove();
+    event_ = &event;
+    token_ = event.AddLambda(std::forward<F>(handler));
+  }
+  void Remove() {
+    if (event_) event_->RemoveToken(token_);
+    event_ = nullptr;
+  }
+
+ private:
+  engine::Event<Args...>* event_ = nullptr;
+  typename engine::Event<Args...>::Token token_ = 0;
 };
 
 // ---- Source counter -----------------------------------------------------------------------------

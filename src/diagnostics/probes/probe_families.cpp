@@ -1,9 +1,12 @@
 #include "diagnostics/probes/probe_families.h"
 
 #include "diagnostics/harness/probe_starts.h"
+#include "diagnostics/probes/defence_probes.h"
 #include "diagnostics/probes/interactable_probes.h"
 #include "diagnostics/probes/item_probe_toolkit.h"
 #include "diagnostics/probes/probe_registry.h"
+#include "diagnostics/probes/status_probes.h"
+#include "diagnostics/probes/weapon_probes.h"
 #include "diagnostics/probes/world_object_probes.h"
 
 void ProbeFamilies::Install() {
@@ -13,6 +16,9 @@ void ProbeFamilies::Install() {
   // One line per family file.
   WorldObjectProbes::Register(registry);
   InteractableProbes::Register(registry);
+  RegisterDefenceProbes(registry);
+  RegisterWeaponProbes(registry);
+  RegisterStatusProbes(registry);
 }
 
 void ProbeFamilies::Uninstall() {

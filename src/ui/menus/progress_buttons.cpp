@@ -43,9 +43,13 @@ void MyButtonCharacter::Awake() {
   UnlocksFooter::A_Purchased.Add(this, &MyButtonCharacter::OnPurchased);
 }
 
-void MyButtonCharacter::OnDestroy() { UnlocksFooter::A_Purchased.Remove(this, &MyButtonCharacter::OnPurchased); }
+void MyButtonCharacter::OnDestroy() {
+  UnlocksFooter::A_Purchased.Remove(this, &MyButtonCharacter::OnPurchased);
+}
 
-void MyButtonCharacter::OnPurchased(const UnlockableBase*) { SetCharacter(data); }
+void MyButtonCharacter::OnPurchased(const UnlockableBase*) {
+  SetCharacter(data);
+}
 
 void MyButtonCharacter::OnEnable() {
   // A language change while hidden shows at once.
@@ -70,7 +74,8 @@ void MyButtonCharacter::SetCharacter(std::shared_ptr<const CharacterData> d) {
   if (engine::Image* icon = i_icon.get()) icon->sprite = FindMenuIcon(d->GetIcon());
   if (ProgressionSaveFile* p = Progression()) Show(star, p->GetCharacterProgression(d->eCharacter).HasStar());
   const bool unlocked = MyAchievements::IsUnlocked(d.get(), nullptr);
-  if (engine::Image* icon = i_icon.get()) icon->color = unlocked ? engine::Color::white : engine::Color::black;
+  if (engine::Image* icon = i_icon.get())
+    icon->color = unlocked ? engine::Color::white : engine::Color::black;
   if (unlocked) {
     canUseCharacter = true;
     const bool purchased = MyAchievements::IsPurchased(d.get());
@@ -144,7 +149,9 @@ void MyButtonTabsQuest::OnDestroy() {
   ProgressionSaveFile::A_AchievementClaimed.Remove(this, &MyButtonTabsQuest::OnAchievementClaimed);
 }
 
-void MyButtonTabsQuest::WriteUnclaimed() { Text(t_unlcaimed, engine::Format("{0}", unclaimed)); }
+void MyButtonTabsQuest::WriteUnclaimed() {
+  Text(t_unlcaimed, engine::Format("{0}", unclaimed));
+}
 
 void MyButtonTabsQuest::Set(EAchievementType type) {
   achievementType = type;
@@ -175,8 +182,10 @@ bool SelectionGroupToggleSingleButtonChallenge::CanShow(const ChallengeData& d) 
 
 void SelectionGroupToggleSingleButtonChallenge::Set(std::shared_ptr<const ChallengeData> d) {
   challengeData_ = std::move(d);
-  if (challengeData_ && CanShow(*challengeData_)) SetVisible();
-  else SetHidden();
+  if (challengeData_ && CanShow(*challengeData_))
+    SetVisible();
+  else
+    SetHidden();
 }
 
 void SelectionGroupToggleSingleButtonChallenge::ShowCompleted() {
@@ -188,9 +197,11 @@ void SelectionGroupToggleSingleButtonChallenge::ShowCompleted() {
 void SelectionGroupToggleSingleButtonChallenge::SetVisible() {
   const ChallengeData* d = challengeData_.get();
   std::string name = d ? d->name : std::string();
-  if (d && d->localizedName.IsSet()) name = DataServices::Localize(d->localizedName.table, d->localizedName.key, d->name);
+  if (d && d->localizedName.IsSet())
+    name = DataServices::Localize(d->localizedName.table, d->localizedName.key, d->name);
   Text(t_name, name);
-  Text(t_silver, "<sprite name=silver> " + (d ? MyStringUtil::ShowOnlyDecimals(d->silverMultiplier) : std::string()));
+  Text(t_silver,
+       "<sprite name=silver> " + (d ? MyStringUtil::ShowOnlyDecimals(d->silverMultiplier) : std::string()));
   ShowCompleted();
   Show(unselectableOverlay, false);
   isShowing_ = true;
@@ -202,6 +213,14 @@ void SelectionGroupToggleSingleButtonChallenge::SetHidden() {
   ShowCompleted();
   Show(unselectableOverlay, true);
   isShowing_ = false;
+}
+
+void SelectionGroupToggleSingleButtonChallenge::OnClick() {
+  if (isShowing_) return;
+  if (AlwaysUi* root = AlwaysUi::Instance)
+    if (UiTextPopup* popup = root->UiTextPopup.get())
+      popup->SetText(LocalizationUtility::GetLocalizedString("PopupText", "CHALLENGE_LOCKED"),
+                     transform().position(), engine::Color(1, 0, 0, 1), 1);
 }
 
 void SelectionGroupToggleSingleButtonChallenge::StartHover() {
@@ -224,8 +243,8 @@ void SelectionGroupToggleSingleButtonTier::OnClick() {
     // A locked tier says why it does not open.
     if (AlwaysUi* root = AlwaysUi::Instance)
       if (UiTextPopup* popup = root->UiTextPopup.get())
-        popup->SetText(LocalizationUtility::GetLocalizedString("PopupText", "TIER_LOCKED"), transform().position(),
-                       engine::Color(1, 0, 0, 1), 1);
+        popup->SetText(LocalizationUtility::GetLocalizedString("PopupText", "TIER_LOCKED"),
+                       transform().position(), engine::Color(1, 0, 0, 1), 1);
     return;
   }
   engine::GameObject* a = alert.get();

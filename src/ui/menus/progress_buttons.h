@@ -77,7 +77,8 @@ class MyButtonTabsQuest : public MyButtonTabs {
   int unclaimed = 0;
 
   // Completed, total and unclaimed achievements of a type, as the achievements service counts them.
-  static void GetAchievementTypeProgress(EAchievementType type, int& completed, int& total, int& unclaimedCount);
+  static void GetAchievementTypeProgress(EAchievementType type, int& completed, int& total,
+                                         int& unclaimedCount);
   void Awake() override;
   void OnDestroy() override;
   void Set(EAchievementType type);
@@ -103,7 +104,9 @@ class MyButtonMap : public MyButton {
 };
 
 // Base of the character menu's selection tiles.
-class SelectionButton : public engine::Component, public engine::ISelectHandler, public engine::IDeselectHandler {
+class SelectionButton : public engine::Component,
+                        public engine::ISelectHandler,
+                        public engine::IDeselectHandler {
  public:
   engine::Handle<engine::GameObject> selectionOverlay;
   engine::Handle<engine::Image> i_icon;
@@ -137,6 +140,8 @@ class SelectionGroupToggleSingleButtonChallenge : public SelectionGroupToggleSin
   void SetHidden();
   void StartHover() override;
   void StopHover() override { isHovering = false; }
+  // A hidden challenge says that it is locked; its requirements are in the challenge panel.
+  void OnClick() override;
 
   // Whether a challenge is shown in the menu (a hidden one reads "??"): an enabled, not hidden
   // challenge whose reveal rules (prerequisite won, enough challenges completed) are met.

@@ -85,12 +85,20 @@ void SkinContainer::OnPointerExit(engine::PointerEventData&) {
 }
 
 void SkinContainer::OnClick() {
-  if (!skin || IsLocked() || !NeedPurchase()) return;
+  if (!skin) return;
+  AlwaysUi* root = AlwaysUi::Instance;
+  if (IsLocked()) {
+    // A locked skin says how it opens; its quest is in the tip.
+    if (UiTextPopup* popup = root ? root->UiTextPopup.get() : nullptr)
+      popup->SetText(LocalizationUtility::GetLocalizedString("PopupText", "SKIN_LOCKED"),
+                     transform().position(), engine::Color(1, 0, 0, 1), 1);
+    return;
+  }
+  if (!NeedPurchase()) return;
   SaveManager* saves = SaveManager::Instance;
   ProgressionSaveFile* progression = saves && SaveManager::loaded ? saves->progression.get() : nullptr;
   if (!progression) return;
   const int price = skin->GetPrice();
-  AlwaysUi* root = AlwaysUi::Instance;
   if (progression->silver < price) {
     if (UiTextPopup* popup = root ? root->UiTextPopup.get() : nullptr)
       popup->SetText(LocalizationUtility::GetLocalizedString("PopupText", "CANT_AFFORD"),

@@ -127,7 +127,8 @@ TEST_F(LocalizationContentTest, EveryEnumTextAndKeyTheGameReadsIsThere) {
               {"Encounters", "BalanceShrine_NAME"},   {"Encounters", "BalanceShrine_DESC"},
               {"Encounters", "GreedAltar_NAME"},      {"Encounters", "GreedAltar_DESC"},
               {"ChallengesUi", "CHALLENGE_COMPLETED"}, {"Other", "CRYPT_TITLE"},
-              {"Other", "CRYPT_DESC"},                {"Other", "TIER_SMART"}};
+              {"Other", "CRYPT_DESC"},                {"Other", "TIER_SMART"},
+              {"PopupText", "SKIN_LOCKED"},           {"PopupText", "CHALLENGE_LOCKED"}};
   for (const Key& k : keys) ExpectFound(LocalizationUtility::GetLocalizedString(k.table, k.key), k.key);
   EXPECT_EQ(LocalizationUtility::GetLocalizedString("PopupText", "MICROWAVE_MAX_ITEMS", {{"maxAmount", "3"}, {"itemName", "Borgor"}}),
             "You can only hold 3 of Borgor");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/data_services.h"
 #include "core/input/scripted_input_backend.h"
 #include "engine/render/render.h"
 #include "progression/challenge_data.h"
@@ -11,9 +12,10 @@
 #include "support/engine_fixture.h"
 #include "support/localization_tables.h"
 #include "support/run_fixture.h"
-#include "core/data/data_services.h"
 #include "ui/framework/localization_utility.h"
+#include "ui/menus/always_ui.h"
 #include "ui/menus/ranks.h"
+#include "ui/menus/ui_text_popup.h"
 
 namespace {
 
@@ -80,10 +82,14 @@ TEST_F(ProgressButtonsTest, CharacterTileShowsWhatTheSaveAllows) {
   };
   const engine::Color white = engine::Color::white, black = engine::Color::black;
   const Case cases[] = {
-      {"none", false, true, false, false, false, "???", white, false, false, false, "Character not enabled..", ""},
-      {"disabled", true, false, false, false, false, "???", white, false, false, false, "Character not enabled..", ""},
-      {"locked, blacked out", true, true, false, true, false, "??", black, false, false, true, "Not unlocked yet", ""},
-      {"locked, visible", true, true, false, false, false, "Fox", black, false, false, false, "Not unlocked yet", ""},
+      {"none", false, true, false, false, false, "???", white, false, false, false, "Character not enabled..",
+       ""},
+      {"disabled", true, false, false, false, false, "???", white, false, false, false,
+       "Character not enabled..", ""},
+      {"locked, blacked out", true, true, false, true, false, "??", black, false, false, true,
+       "Not unlocked yet", ""},
+      {"locked, visible", true, true, false, false, false, "Fox", black, false, false, false,
+       "Not unlocked yet", ""},
       {"unlocked, not bought", true, true, true, false, false, "Fox", white, true, true, false, "",
        "<size=110%><sprite name=silver></size> 1,750"},
       {"unlocked and bought", true, true, true, false, true, "Fox", white, true, false, false, "", ""},
@@ -229,6 +235,37 @@ TEST_F(ProgressButtonsTest, ChallengeToggleShowsNameAndSilverOrHidesBehindQuesti
   SelectionGroupToggleSingleButtonChallenge::A_ChallengeHovered.Clear();
 }
 
+TEST_F(ProgressButtonsTest, AHiddenChallengeSaysItIsLockedWhenClickedAShownOneSaysNothing) {
+  testsupport::SetLocalizationEntry("PopupText", "CHALLENGE_LOCKED", "Locked");
+  AlwaysUi root;
+  AlwaysUi::Instance = &root;
+  engine::RectTransform* popupRect = engine::ui::CreateChild(canvas->transform(), "Popup");
+  UiTextPopup* popup = popupRect->gameObject().AddComponent<UiTextPopup>();
+  popup->parent = &popupRect->gameObject();
+  popup->t_text = engine::ui::CreateChild<engine::Label>(popupRect->transform(), "Text");
+  popupRect->gameObject().SetActive(false);
+  root.UiTextPopup = popup;
+  auto* b = Make<SelectionGroupToggleSingleButtonChallenge>(canvas->transform(), "Challenge");
+  b->t_name = engine::ui::CreateChild<engine::Label>(b->transform(), "Name");
+  b->t_silver = engine::ui::CreateChild<engine::Label>(b->transform(), "Silver");
+  auto c = std::make_shared<ChallengeData>();
+  c->name = "Turbo";
+  c->internalName = "a_forest1_turbo";
+  c->isHidden = true;
+  b->Set(c);
+  ASSERT_FALSE(b->isShowing());
+  b->GetButton()->Press();
+  EXPECT_TRUE(popupRect->gameObject().activeSelf());
+  EXPECT_EQ(popup->t_text->text(), "Locked");
+  popupRect->gameObject().SetActive(false);
+  c->isHidden = false;
+  b->Set(c);
+  ASSERT_TRUE(b->isShowing());
+  b->GetButton()->Press();
+  EXPECT_FALSE(popupRect->gameObject().activeSelf());
+  AlwaysUi::Instance = nullptr;
+}
+
 TEST_F(ProgressButtonsTest, QuestTabCountsItsTypeAndDropsClaims) {
   testsupport::TestRegistry registry;
   auto add = [&](const std::string& name, EAchievementType type) {
@@ -261,7 +298,8 @@ TEST_F(ProgressButtonsTest, QuestTabCountsItsTypeAndDropsClaims) {
   EXPECT_EQ(tab->unclaimed, 1);
   EXPECT_EQ(tab->t_unlcaimed->text(), "1");
   EXPECT_TRUE(tab->unclaimedUi->activeSelf());
-  ProgressionSaveFile::A_AchievementClaimed.Raise(registry.data.unsortedAchievements[3].get());  // another type
+  ProgressionSaveFile::A_AchievementClaimed.Raise(
+      registry.data.unsortedAchievements[3].get());  // another type
   EXPECT_EQ(tab->unclaimed, 1);
   ProgressionSaveFile::A_AchievementClaimed.Raise(a2.get());
   EXPECT_EQ(tab->unclaimed, 0);

@@ -234,6 +234,25 @@ TEST_F(SkinSelectionTest, BuyingNeedsTheSilverThenAPromptAndSelectsTheSkin) {
   EXPECT_EQ(saves->saves.progression->silver, 5) << "a bought skin's click does nothing";
 }
 
+TEST_F(SkinSelectionTest, ALockedSkinSaysHowItOpensWhenClickedAndOffersNoPurchase) {
+  testsupport::SetLocalizationEntry("PopupText", "SKIN_LOCKED", "Finish this skin's quest to unlock it");
+  Skins(ECharacter::Fox, 2);
+  registry.data.skinData[ECharacter::Fox][0]->unlockRequirement = quest;  // sorted last: tile 1
+  Build();
+  row->SetCharacter(foxButton);
+  SkinContainer* tile = Tile(1);
+  ASSERT_TRUE(tile->IsLocked());
+  saves->saves.progression->silver = 100000;
+  tile->OnClick();
+  EXPECT_TRUE(popup->parent->activeSelf());
+  EXPECT_EQ(popup->t_text->text(), "Finish this skin's quest to unlock it");
+  EXPECT_FALSE(root.dynamicWindows->HasWindows()) << "a locked skin cannot be bought";
+  EXPECT_EQ(saves->saves.progression->silver, 100000);
+  popup->parent->SetActive(false);
+  Tile(0)->OnClick();
+  EXPECT_FALSE(popup->parent->activeSelf()) << "an open skin says nothing";
+}
+
 TEST_F(SkinSelectionTest, ACharacterWithoutSkinsShowsNoTilesAndTheMenuGoesOn) {
   Skins(ECharacter::Fox, 2);
   Build();

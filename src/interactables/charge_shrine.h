@@ -8,6 +8,7 @@
 
 #include "core/data/progression_data.h"
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 #include "interactables/base_interactable.h"
 
 class Enemy;
@@ -23,16 +24,23 @@ class Renderer;
 struct ShrineServices {
   // The held Wrench's charge speed increase; none without the Wrench.
   static inline std::function<std::optional<float>()> wrenchChargeSpeedIncrease;
+  QR_SCOPE(Process, wrenchChargeSpeedIncrease);
   static inline std::function<bool()> holdsBeacon;
+  QR_SCOPE(Process, holdsBeacon);
   // GameManager.bossCurses + 1.
   static inline std::function<void()> addBossCurse;
+  QR_SCOPE(Process, addBossCurse);
   // Every experience pickup of the stage flies to the player.
   static inline std::function<void()> pickupAllXp;
+  QR_SCOPE(Process, pickupAllXp);
   // The effect hub's open normal chest at a point; false without the hub or its template.
   static inline std::function<bool(engine::Vector3)> spawnOpenChest;
+  QR_SCOPE(Process, spawnOpenChest);
   // Gold from the pool manager's gold pool; false without the pool.
   static inline std::function<bool(int, engine::Vector3)> spawnMoney;
+  QR_SCOPE(Process, spawnMoney);
   static inline std::function<int()> chestPrice;
+  QR_SCOPE(Process, chestPrice);
 
   static void Reset();
 };
@@ -55,8 +63,10 @@ class ChargeShrine : public BaseInteractable {
   engine::Handle<engine::GameObject> healingZone;
   bool notInterrupted = true;
   static inline engine::Event<> A_ChargeShrineSpawned;
+  QR_SCOPE(Process, A_ChargeShrineSpawned);
   // The shrine is fully charged; true when the player never left the zone.
   static inline engine::Event<bool> A_Charged;
+  QR_SCOPE(Process, A_Charged);
   float goldChance = 0.008f;
   engine::Handle<engine::Material> goldMaterial;
   bool wasLoopAudioPlayingWhenPaused = false;
@@ -66,6 +76,7 @@ class ChargeShrine : public BaseInteractable {
   bool rewardGiven = false;
   // The shrine whose reward window is being paid out; its golden flag forces legendary offers.
   static inline engine::Handle<ChargeShrine> lastRewardShrine;
+  QR_SCOPE(Stage, lastRewardShrine);
   bool charging = false;
   bool isGolden = false;
 
@@ -115,6 +126,7 @@ class InteractableShrineChallenge : public BaseInteractable {
   engine::Handle<engine::GameObject> fx;
   std::optional<std::set<Enemy*>> enemies;
   static inline engine::Event<> A_Completed;
+  QR_SCOPE(Process, A_Completed);
   bool hasGivenReward = false;
 
   void Awake() override;

@@ -14,6 +14,7 @@
 #include "core/enums/item.h"
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 #include "engine/math/math.h"
 #include "engine/render/render.h"
 #include "interactables/base_interactable.h"
@@ -27,26 +28,38 @@ class Animator;
 struct CryptServices {
   // The player's teleporting mark (MyPlayer::isTeleporting).
   static inline std::function<void(bool)> setPlayerTeleporting;
+  QR_SCOPE(Process, setPlayerTeleporting);
   // MyPlayer::TeleportPlayerImmediate: position, facing, camera direction, camera pitch (degrees).
   static inline std::function<void(engine::Vector3, engine::Vector3, engine::Vector3, float)> teleportPlayer;
+  QR_SCOPE(Process, teleportPlayer);
   // A screen transition of `time` seconds, no delay, whose middle step runs `middle`; without a
   // transition screen the middle step runs at once.
   static inline std::function<void(std::function<void()> middle, float time)> startTransition;
+  QR_SCOPE(Process, startTransition);
   static inline std::function<void()> playDoorSound;  // the crypt door
+  QR_SCOPE(Process, playDoorSound);
   static inline std::function<void()> stopMusic;      // the music fades to silence
+  QR_SCOPE(Process, stopMusic);
   // The HUD's crypt-keys objective row (ObjectiveUi.GraveyardKeys).
   static inline std::function<void()> graveyardKeysObjective;
+  QR_SCOPE(Process, graveyardKeysObjective);
   // How many of an item the player holds (ItemInventory.GetAmount); 0 without a player.
   static inline std::function<int(EItem)> itemAmount;
+  QR_SCOPE(Process, itemAmount);
   // The minimap's edge arrow of an object (MinimapCamera.RemoveArrow).
   static inline std::function<void(engine::Transform&)> removeMinimapArrow;
+  QR_SCOPE(Process, removeMinimapArrow);
   // PlayerMovement.TeleportPlayerBackToBounds: the player at a point of the stage.
   static inline std::function<void(engine::Vector3)> teleportPlayerBackToBounds;
+  QR_SCOPE(Process, teleportPlayerBackToBounds);
   // PlayerMovement.PushPlayer with a velocity.
   static inline std::function<void(engine::Vector3)> pushPlayer;
+  QR_SCOPE(Process, pushPlayer);
   // The HUD's objective arrow at a target (offset, hide distance, timeout, scale), and off again.
   static inline std::function<void(engine::Transform&, engine::Vector3, float, float, float)> pointArrow;
+  QR_SCOPE(Process, pointArrow);
   static inline std::function<void()> clearArrow;
+  QR_SCOPE(Process, clearArrow);
   static void Reset();
 };
 
@@ -109,7 +122,9 @@ class InteractableCoffin : public BaseInteractable {
   // Coffins opened on this stage, and whether a coffin fight runs (stage scope: every coffin's
   // creation resets them, so each stage starts afresh).
   static inline int currentGhostIndex = 0;
+  QR_SCOPE(Stage, currentGhostIndex);
   static inline bool hasActiveFight = false;
+  QR_SCOPE(Stage, hasActiveFight);
   std::vector<engine::Handle<Enemy>> minibossEnemies;  // this coffin's living ghosts
   bool interacted = false;
   engine::Handle<engine::AudioSource> audio;  // the fight's loop, faded with the fog
@@ -164,6 +179,7 @@ class InteractableGravestone : public BaseInteractable {
   std::vector<EffectStat> statEffects;
   // Gravestones used on this stage (stage scope: every gravestone's creation resets it).
   static inline int numInteractions = 0;
+  QR_SCOPE(Stage, numInteractions);
 
   bool Interact() override;
   std::string GetInteractString() override;
@@ -191,6 +207,7 @@ class InteractableCryptLeave : public BaseInteractable {
 
   // Every exit from a normal crypt, with the crypt time in seconds.
   static inline engine::Event<float> A_FirstDungeonCompleted;
+  QR_SCOPE(Process, A_FirstDungeonCompleted);
 
   void SetTeleportTransform(engine::Vector3 position, engine::Vector3 dir, engine::Vector3 cameraDir) {
     teleportPosition = position;

@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 #include "engine/math/math.h"
 #include "engine/render/render.h"
 #include "engine/text/enum.h"
@@ -44,8 +45,11 @@ QR_ENUM(ELavaState, int32_t, QR_ELAVASTATE)
 // What the room reaches above the interactables (music, HUD, camera); not installed, skipped.
 struct BossRoomServices {
   static inline std::function<void()> playBossMusic;                  // the room's boss track
+  QR_SCOPE(Process, playBossMusic);
   static inline std::function<void()> bossObjective;                  // ObjectiveUi.OnBossSpawned
+  QR_SCOPE(Process, bossObjective);
   static inline std::function<void(const std::string&)> shakeCamera;  // a preset on the player camera
+  QR_SCOPE(Process, shakeCamera);
   static void Reset();
 };
 

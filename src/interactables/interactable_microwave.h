@@ -10,6 +10,7 @@
 
 #include "core/enums/item.h"
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 #include "engine/routines/routines.h"
 #include "interactables/base_interactable.h"
 
@@ -24,13 +25,19 @@ class Renderer;
 // effect hub. Installed by the run layer at boot; not installed, there is no item inventory.
 struct MicrowaveServices {
   static inline std::function<bool()> hasItemInventory;
+  QR_SCOPE(Process, hasItemInventory);
   // The kinds the player holds, in the inventory's order.
   static inline std::function<std::vector<EItem>()> heldItems;
+  QR_SCOPE(Process, heldItems);
   static inline std::function<int(EItem)> itemAmount;
+  QR_SCOPE(Process, itemAmount);
   static inline std::function<void(EItem)> addItem;
+  QR_SCOPE(Process, addItem);
   static inline std::function<void(EItem, bool showEffect)> removeItem;
+  QR_SCOPE(Process, removeItem);
   // The effect hub's take-item effect: the item's icon flying into `target`.
   static inline std::function<void(EItem, engine::Transform& target)> takeItem;
+  QR_SCOPE(Process, takeItem);
 
   static void Reset();
 };
@@ -43,6 +50,7 @@ class InteractableMicrowave : public BaseInteractable {
   engine::Handle<engine::Renderer> meshRenderer;
   // The microwave whose window was opened last; the window reads it.
   static inline engine::Handle<InteractableMicrowave> currentlyInteracting;
+  QR_SCOPE(Stage, currentlyInteracting);
   engine::Handle<engine::Animator> animator;  // states "Idle", "Start", "Finish", "Explode"
   engine::Handle<engine::AudioSource> sfxStart, sfxFinish;  // the cooking loop and the ready sound
   engine::Handle<engine::GameObject> particles, explosion, exclamationMark, progressBar, minimapIcon,
@@ -52,7 +60,9 @@ class InteractableMicrowave : public BaseInteractable {
   float progressBarProgress = 0;  // the bar's x scale
   // Cooking started; the payload is the item being cooked.
   static inline engine::Event<EItem> A_Used;
+  QR_SCOPE(Process, A_Used);
   static inline engine::Event<> A_Exploded;
+  QR_SCOPE(Process, A_Exploded);
   float readyAtTime = 0;
   bool hasItem = false;
   EItem newItem = EItem::Key;

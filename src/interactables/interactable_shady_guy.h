@@ -10,6 +10,7 @@
 #include "core/data/item_data.h"
 #include "core/enums/item.h"
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 #include "engine/routines/routines.h"
 #include "interactables/base_interactable.h"
 #include "ui/hud/upgrade_picker.h"
@@ -24,7 +25,9 @@ class Renderer;
 struct ShadyGuyServices {
   // Up to three distinct items, each of at least the rarity.
   static inline std::function<std::vector<std::shared_ptr<ItemData>>(EItemRarity)> randomItems;
+  QR_SCOPE(Process, randomItems);
   static inline std::function<int(EItemRarity)> itemPrice;
+  QR_SCOPE(Process, itemPrice);
   static void Reset();
 };
 
@@ -45,9 +48,11 @@ class InteractableShadyGuy : public BaseInteractable {
   bool offersDrawn = false;
   // The merchant whose window is open; the purchase is credited to it.
   static inline engine::Handle<InteractableShadyGuy> currentlyInteracting;
+  QR_SCOPE(Stage, currentlyInteracting);
   std::vector<float> pricesMultipliers;
   // An item was bought from this merchant.
   static inline engine::Event<InteractableShadyGuy*> A_ShadyGuyDone;
+  QR_SCOPE(Process, A_ShadyGuyDone);
   bool done = false;
 
   void Awake() override;

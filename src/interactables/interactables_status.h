@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/core/scope.h"
 
 class BaseInteractable;
 
@@ -20,9 +21,12 @@ class InteractablesStatus {
   };
 
   static inline std::map<std::string, InteractableStatusContainer> interactablesByName;
+  QR_SCOPE(Process, interactablesByName);
 
   static inline engine::Event<const std::string&> A_InteractableUsed;
+  QR_SCOPE(Process, A_InteractableUsed);
   static inline engine::Event<const std::string&> A_InteractableSpawned;
+  QR_SCOPE(Process, A_InteractableSpawned);
 
   static void Init();
   static void Cleanup();

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "enemies/spawning/summoner_controller.h"
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 #include "engine/math/math.h"
 #include "engine/routines/routines.h"
-#include "enemies/spawning/summoner_controller.h"
 #include "interactables/base_interactable.h"
 
 class Enemy;
@@ -20,23 +21,35 @@ class Enemy;
 struct PortalServices {
   // Every experience pickup of the stage flies to the player.
   static inline std::function<void()> pickupAllXp;
+  QR_SCOPE(Process, pickupAllXp);
   // The map has a further stage and the run's tier reaches it.
   static inline std::function<bool()> nextStagePortalAllowed;
+  QR_SCOPE(Process, nextStagePortalAllowed);
   // The HUD's objective arrow at a target (offset, hide distance, timeout, scale).
   static inline std::function<void(engine::Transform&, engine::Vector3, float, float, float)> pointArrow;
+  QR_SCOPE(Process, pointArrow);
   // The game manager's scripted-sequence flag.
   static inline std::function<void(bool)> setCutscene;
+  QR_SCOPE(Process, setCutscene);
   // The player's teleport-out; whether the player is dead.
   static inline std::function<void()> teleportPlayerOut;
+  QR_SCOPE(Process, teleportPlayerOut);
   static inline std::function<bool()> playerIsDead;
+  QR_SCOPE(Process, playerIsDead);
   static inline std::function<void()> loadNextStage;
+  QR_SCOPE(Process, loadNextStage);
   static inline std::function<void()> loadFinalStage;
+  QR_SCOPE(Process, loadFinalStage);
   // The end of a won run: the screen transition's middle step (player camera off, circling camera
   // on, HUD off), the records and saves, and the end screen's statistics page.
   static inline std::function<void(std::function<void()> middle)> startTransition;
+  QR_SCOPE(Process, startTransition);
   static inline std::function<void(engine::GameObject* cameraCircling)> switchToCirclingCamera;
+  QR_SCOPE(Process, switchToCirclingCamera);
   static inline std::function<void(int kills)> recordFinishedRun;
+  QR_SCOPE(Process, recordFinishedRun);
   static inline std::function<void()> showEndStats;
+  QR_SCOPE(Process, showEndStats);
   static void Reset();
 };
 
@@ -61,8 +74,10 @@ class InteractableBossSpawner : public BaseInteractable {
   // The summoned bosses; none until a summon succeeded.
   std::optional<std::vector<engine::Handle<Enemy>>> bossEnemies;
   static inline engine::Event<> A_BossSpawned;
+  QR_SCOPE(Process, A_BossSpawned);
   static inline engine::Event<bool>& A_BossDefeated = SummonerController::A_BossDefeated;
   static inline engine::Event<int> A_NumBossesDefeated;
+  QR_SCOPE(Process, A_NumBossesDefeated);
   engine::Handle<engine::GameObject> preventObjectsSpawningHere;
   engine::Handle<engine::GameObject> portal;
   int numBossesDefeated = 0;

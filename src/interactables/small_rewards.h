@@ -7,6 +7,7 @@
 
 #include "core/enums/item.h"
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 #include "engine/math/math.h"
 #include "interactables/base_interactable.h"
 
@@ -23,24 +24,38 @@ class Rigidbody;
 // layer installs these at boot; not installed, each reward only skips that part.
 struct RewardServices {
   static inline std::function<std::optional<int>()> playerXp;  // the player's total experience
+  QR_SCOPE(Process, playerXp);
   // The held Pumpkin's reward factor; none without the Pumpkin.
   static inline std::function<std::optional<float>()> pumpkinRewardMultiplier;
+  QR_SCOPE(Process, pumpkinRewardMultiplier);
   // `count` experience pickups of `value` at `at` + up with a random offset, a 0.25 s delay, each
   // following the player at once; those the pickup manager cannot provide are skipped.
   static inline std::function<void(int count, int value, engine::Vector3 at)> spawnXp;
+  QR_SCOPE(Process, spawnXp);
   static inline std::function<void(engine::Vector3)> spawnHealthOrb;
+  QR_SCOPE(Process, spawnHealthOrb);
   static inline std::function<int(bool isBig)> potMoney;
+  QR_SCOPE(Process, potMoney);
   static inline std::function<void(int, engine::Vector3)> spawnMoney;
+  QR_SCOPE(Process, spawnMoney);
   static inline std::function<void(int, engine::Vector3)> spawnSilverNoTimer;
+  QR_SCOPE(Process, spawnSilverNoTimer);
   static inline std::function<void(engine::Vector3)> spawnSilver;
+  QR_SCOPE(Process, spawnSilver);
   // The unlock pedestal's grants, by the unlockable's kind.
   static inline std::function<void(const WeaponData&)> addWeapon;
+  QR_SCOPE(Process, addWeapon);
   static inline std::function<void(const TomeData&)> addTome;  // its New offer, New rarity
+  QR_SCOPE(Process, addTome);
   static inline std::function<void(EItem)> addItem;
+  QR_SCOPE(Process, addItem);
   static inline std::function<void(const HatData&)> setHat;
+  QR_SCOPE(Process, setHat);
   static inline std::function<bool(const std::string&)> tryUnlock;  // MyAchievements.TryUnlock
+  QR_SCOPE(Process, tryUnlock);
   // The player's combined maximum health; none without a player.
   static inline std::function<std::optional<float>()> combinedMaxHealth;
+  QR_SCOPE(Process, combinedMaxHealth);
 
   static void Reset();
 };

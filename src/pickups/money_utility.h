@@ -9,6 +9,7 @@
 #include "core/enums/item.h"
 #include "engine/core/core.h"
 #include "engine/core/event.h"
+#include "engine/core/scope.h"
 #include "engine/math/math.h"
 #include "engine/render/render.h"
 
@@ -18,25 +19,42 @@ class MoneyFlying;
 class MoneyUtility {
  public:
   static inline int moneyTiers[3] = {20, 5, 1};  // coin denominations, largest first
+  QR_SCOPE(Process, moneyTiers);
   static constexpr float spawnInterval = 60.0f;  // seconds between timed silver drops at multiplier 1
   static inline float nextSilverSpawnTime = 0;   // game time after which the next kill drops silver
+  QR_SCOPE(Process, nextSilverSpawnTime);
   static inline std::vector<int> coins;          // reused result of Exchange
+  QR_SCOPE(Process, coins);
   static inline std::unordered_map<const engine::GameObject*, engine::Handle<MoneyFlying>> flyingMoneyDict;
+  QR_SCOPE(Stage, flyingMoneyDict);
   static inline engine::Handle<MoneyFlying> lastSpawnedMoney;
+  QR_SCOPE(Stage, lastSpawnedMoney);
   static inline int chestBasePrice = 30;
+  QR_SCOPE(Process, chestBasePrice);
   static inline int priceIncreasePerChest = 35;
+  QR_SCOPE(Process, priceIncreasePerChest);
   static inline int priceIncreasePerChestOver10 = 300;
+  QR_SCOPE(Process, priceIncreasePerChestOver10);
   static inline int priceIncreasePerChestOver20 = 550;
+  QR_SCOPE(Process, priceIncreasePerChestOver20);
   static inline int priceIncreasePerChestOver30 = 1200;
+  QR_SCOPE(Process, priceIncreasePerChestOver30);
   static inline int priceIncreasePerChestOver40 = 2400;
+  QR_SCOPE(Process, priceIncreasePerChestOver40);
   static inline int priceIncreasePerChestOver50 = 4500;
+  QR_SCOPE(Process, priceIncreasePerChestOver50);
   static inline float chestPriceIncrease = 1.22f;
+  QR_SCOPE(Process, chestPriceIncrease);
   static inline int chestsPurchased = 0;  // paid chests bought in this run
+  QR_SCOPE(Run, chestsPurchased);
   static inline float bigPotMultiplier = 2.0f;
+  QR_SCOPE(Process, bigPotMultiplier);
   static inline float potMoneyFractionOfChest = 0.3f;
+  QR_SCOPE(Process, potMoneyFractionOfChest);
   static constexpr int maxSilverObjects = 30;
 
   static inline engine::Event<> A_ChestPriceIncreased;
+  QR_SCOPE(Process, A_ChestPriceIncreased);
 
   // Repeated Init calls leave one subscription each.
   static void Init();

@@ -7,6 +7,7 @@
 #include "core/enums/chest.h"
 #include "core/enums/encounter.h"
 #include "core/enums/item.h"
+#include "engine/core/scope.h"
 
 struct ItemData;
 
@@ -14,8 +15,10 @@ class ChestUtility {
  public:
   // ItemUtility.GetRandomChestItem(kind, luck); it throws on a failed roll. Not installed: throws.
   static inline std::function<std::shared_ptr<ItemData>(EChest, float luck)> rollChestItem;
+  QR_SCOPE(Process, rollChestItem);
   // Adds one copy to the stage player's items; not installed: nothing is added.
   static inline std::function<void(EItem)> addPlayerItem;
+  QR_SCOPE(Process, addPlayerItem);
 
   // Throw std::invalid_argument "Unknown chest type: <name>" / "Unknown chest encounter: <name>"
   // outside the five chest kinds.

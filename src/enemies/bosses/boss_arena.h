@@ -9,6 +9,7 @@
 #include "enemies/bosses/boss_charge_zone.h"
 #include "engine/anim/camera_shake.h"
 #include "engine/core/event.h"
+#include "engine/core/scope.h"
 
 class Enemy;
 class FianlBossCinematic;
@@ -36,6 +37,7 @@ class BossPylon : public BossChargeZone {
   static constexpr float popupDelay = 0.2f;   // s from the charge to its score popup
   static constexpr float wrenchStep = 0.01f;  // faster per Wrench, at most 10 of them
   static inline engine::Event<BossPylon*> A_Charged;
+  QR_SCOPE(Process, A_Charged);
 
   static void Declare(engine::TypeBuilder& t) { t.Method("ScorePopup", &BossPylon::ScorePopup); }
   void Start() override;
@@ -85,7 +87,9 @@ class BossLamp : public BossChargeZone {
   float timeToDeactivate = 0;                                      // s left while lit
 
   static inline engine::Event<> A_Activate;
+  QR_SCOPE(Process, A_Activate);
   static inline engine::Event<> A_Deactivate;
+  QR_SCOPE(Process, A_Deactivate);
 
   void Start() override;
   void Update() override;

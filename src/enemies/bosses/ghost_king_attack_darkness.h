@@ -8,6 +8,7 @@
 #include "enemies/enemy_special_attack.h"
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 #include "engine/render/render.h"
 
 class GhostKingAttackDarkness : public EnemySpecialAttackPrefab {
@@ -26,10 +27,14 @@ class GhostKingAttackDarkness : public EnemySpecialAttackPrefab {
 
   // The room's light factor (1 full), the boss's walk back, the blast.
   static inline engine::Event<float> A_LightIntensity;
+  QR_SCOPE(Process, A_LightIntensity);
   static inline engine::Event<> A_DarknessAttackSetEnemyTarget;
+  QR_SCOPE(Process, A_DarknessAttackSetEnemyTarget);
   static inline engine::Event<> A_Explode;
+  QR_SCOPE(Process, A_Explode);
   // The player camera's shake by preset name (process scope; the run layer installs it).
   static inline std::function<void(const std::string&)> shakeCamera;
+  QR_SCOPE(Process, shakeCamera);
 
   void Init() override;
   void OnEnemyDied(Enemy* released) override;

@@ -9,6 +9,7 @@
 #include "core/data/item_data.h"
 #include "core/enums/item.h"
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 #include "ui/framework/my_button.h"
 #include "ui/hud/encounter_windows.h"
 
@@ -38,10 +39,15 @@ class MicrowaveUi : public BaseEncounterWindow {
   // The microwave being used and the player's items (both above the HUD); the run layer installs
   // these at boot. None: no microwave, no item inventory.
   static inline std::function<std::optional<EItemRarity>()> microwaveRarity;
+  QR_SCOPE(Process, microwaveRarity);
   static inline std::function<int()> microwavePrice;
+  QR_SCOPE(Process, microwavePrice);
   static inline std::function<void(EItem)> useMicrowave;
+  QR_SCOPE(Process, useMicrowave);
   static inline std::function<std::optional<std::vector<EItem>>()> heldItems;
+  QR_SCOPE(Process, heldItems);
   static inline std::function<int(EItem)> itemAmount;
+  QR_SCOPE(Process, itemAmount);
   static void ResetHooks();
 
   engine::Handle<engine::GameObject> itemPrefab;  // its own MicrowaveItemButton is the first button

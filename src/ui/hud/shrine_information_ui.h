@@ -14,6 +14,7 @@
 
 #include "engine/core/core.h"
 #include "engine/core/event.h"
+#include "engine/core/scope.h"
 #include "engine/ui/ui.h"
 
 // The interactables' tally lives above the HUD; the run layer installs these at boot. Not
@@ -21,11 +22,17 @@
 struct ShrineInformationServices {
   // The tally's debug names, in any order, and one record's (used, placed); none when unknown.
   static inline std::function<std::vector<std::string>()> names;
+  QR_SCOPE(Process, names);
   static inline std::function<std::optional<std::pair<int, int>>(const std::string&)> tally;
+  QR_SCOPE(Process, tally);
   static inline engine::Event<const std::string&>* interactableUsed = nullptr;
+  QR_SCOPE(Process, interactableUsed);
   static inline engine::Event<const std::string&>* interactableSpawned = nullptr;
+  QR_SCOPE(Process, interactableSpawned);
   static inline std::string cryptChests;  // the crypt chests' debug name
+  QR_SCOPE(Process, cryptChests);
   static inline std::string cryptPots;    // the crypt pots' debug name
+  QR_SCOPE(Process, cryptPots);
   static bool Installed() { return names && tally && interactableUsed && interactableSpawned && !cryptChests.empty(); }
 };
 

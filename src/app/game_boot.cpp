@@ -79,7 +79,9 @@ GameBootOptions BootOptionsFrom(const engine::AppOptions& options, std::string c
 void SeedRandomSources(const engine::AppOptions& options) {
   if (options.seed) {
     engine::Random::InitState(*options.seed);
-    // The shared generator too, or it would seed itself from the tick counter at its first use.
+    // The shared generator too, or it would seed itself from the tick counter at its first use;
+    // every run starts it again from the seed.
+    MyRandom::seed = *options.seed;
     MyRandom::random = std::make_unique<engine::SystemRandom>(*options.seed);
     // The sounds' own stream, so a seeded run repeats its sound and music picks too.
     AudioRandom::InitState(*options.seed);

@@ -2,6 +2,7 @@
 // The run's economy: gold per kill, timed silver, the coin split, the chest price curve, merchant
 // and pot prices and the paid-chest count; and the coins and silver sparks that fly to the player
 // and are credited on arrival (money never lies on the ground).
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -18,7 +19,7 @@ class MoneyFlying;
 
 class MoneyUtility {
  public:
-  static inline int moneyTiers[3] = {20, 5, 1};  // coin denominations, largest first
+  static inline std::array<int, 3> moneyTiers = {20, 5, 1};  // coin denominations, largest first
   QR_SCOPE(Process, moneyTiers);
   static constexpr float spawnInterval = 60.0f;  // seconds between timed silver drops at multiplier 1
   static inline float nextSilverSpawnTime = 0;   // game time after which the next kill drops silver

@@ -3,6 +3,6 @@
 #include "engine/loop/loop.h"
 
 engine::SystemRandom& MyRandom::Get() {
-  if (!random) random = std::make_unique<engine::SystemRandom>(engine::Time::TickCount());
+  if (!random) random = std::make_unique<engine::SystemRandom>(seed ? *seed : engine::Time::TickCount());
   return *random;
 }

@@ -59,7 +59,8 @@ int Fail(int code, const std::string& message) {
 // The launch's own switches are read by the stages; one the game cannot use is said once, here.
 void WarnUnknownSpawnCharacter() {
   const auto name = engine::LaunchExtras::Instance().GetStringExtra(MyPlayer::spawnCharacterExtra);
-  if (name && !MyPlayer::ParseSpawnCharacter(*name))
+  // A content character is judged at the spawn, once the packages have loaded.
+  if (name && !MyPlayer::IsContentCharacterId(*name) && !MyPlayer::ParseSpawnCharacter(*name))
     engine::Log::Warning("Unknown {0} \"{1}\": the selected character plays", MyPlayer::spawnCharacterExtra,
                          *name);
 }
@@ -92,8 +93,8 @@ int main(int argc, char** argv) {
     const bool mapsFixed = root && !engine::FileSystem::Current().Exists(*root);
     std::vector<std::pair<std::string, int>> items;
     for (const engine::TestItemOption& item : options.testItems) items.emplace_back(item.name, item.count);
-    const std::string error =
-        TestRunNameError(options.testRun->map, options.testRun->tier.value_or(0), options.testWeapons, items, mapsFixed);
+    const std::string error = TestRunNameError(options.testRun->map, options.testRun->tier.value_or(0),
+                                               options.testWeapons, items, mapsFixed);
     if (!error.empty()) return Fail(engine::kExitUsage, error);
   }
 

@@ -1,7 +1,5 @@
 #include "player/my_player.h"
 
-#include "player/player_renderer.h"
-
 #include <charconv>
 
 #include "combat/combat_explosion.h"
@@ -84,7 +82,29 @@ void MyPlayer::LateUpdate() {
 
 // ---- Spawn ----------------------------------------------------------------------------------
 
+bool MyPlayer::IsContentCharacterId(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  return colon != std::string_view::npos && colon > 0 && colon + 1 < text.size();
+}
+
 std::optional<ECharacter> MyPlayer::ParseSpawnCharacter(std::string_view text) {
+  if (IsContentCharacterId(text)) {
+    // The registry numbers content by its ids; only a registered character can play.
+    DataManager* data = DataManager::Instance;
+    if (!data || !DataManager::makeContentId) return std::nullopt;
+    const std::size_t colon = text.find(':');
+    ECharacter id;
+    try {
+      id = static_cast<ECharacter>(
+          DataManager::makeContentId("character", text.substr(0, colon), text.substr(colon + 1)));
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    std::shared_ptr<CharacterData> character;
+    if (!data->TryGetCharacterData(id, character) || character->GetInternalName() != text)
+      return std::nullopt;
+    return id;
+  }
   std::optional<ECharacter> parsed = engine::ParseEnumExact<ECharacter>(text);
   if (!parsed && !text.empty()) {
     int32_t number = 0;
@@ -99,7 +119,8 @@ std::optional<ECharacter> MyPlayer::ParseSpawnCharacter(std::string_view text) {
 std::optional<ECharacter> MyPlayer::ReadLaunchCharacter() {
   engine::PlatformBridge& bridge = engine::PlatformBridge::Instance();
   auto unreadable = [](const std::string& message) {
-    engine::Log::Warning("MyPlayer.Spawn: launch extras unreadable, keeping the selected character: {0}", message);
+    engine::Log::Warning("MyPlayer.Spawn: launch extras unreadable, keeping the selected character: {0}",
+                         message);
     return std::optional<ECharacter>();
   };
   if (engine::Status intent = bridge.GetIntent(); !intent) return unreadable(intent.message());
@@ -112,7 +133,11 @@ std::optional<ECharacter> MyPlayer::ReadLaunchCharacter() {
   engine::Result<std::optional<std::string>> name = bridge.GetStringExtra(spawnCharacterExtra);
   if (!name) return unreadable(name.message());
   if (!name->has_value()) return std::nullopt;
-  return ParseSpawnCharacter(**name);
+  std::optional<ECharacter> parsed = ParseSpawnCharacter(**name);
+  // Content characters are only known once the packages have loaded, so they are judged here.
+  if (!parsed && IsContentCharacterId(**name))
+    engine::Log::Warning("Unknown {0} \"{1}\": the selected character plays", spawnCharacterExtra, **name);
+  return parsed;
 }
 
 void MyPlayer::Spawn(Vector3 position, Vector3 direction, bool useHeightOffset) {
@@ -153,7 +178,8 @@ void MyPlayer::StartPlayer(ECharacter newCharacter, Vector3 direction) {
   bool zap = RunState::InventoryHasPassive(*inventory, EPassive::Zap);
   for (ZapBar* bar : GetComponentsInChildren<ZapBar>(true)) bar->gameObject().SetActive(zap);
   CalculateBaseDamage();
-  if (PlayerRenderer* model = playerRenderer.get()) model->SetCharacter(characterData, inventory.get(), direction);
+  if (PlayerRenderer* model = playerRenderer.get())
+    model->SetCharacter(characterData, inventory.get(), direction);
   gameObject().SetActive(true);
   spawnDir = direction;
   RefreshSize(*characterData, direction, 1);
@@ -197,7 +223,8 @@ PlayerInput* MyPlayer::Input() {
 }
 
 void MyPlayer::CalculateBaseDamage() {
-  baseDamage = defaultBaseDamage + static_cast<float>(inventory ? RunState::InventoryCharacterLevel(*inventory) : 0);
+  baseDamage =
+      defaultBaseDamage + static_cast<float>(inventory ? RunState::InventoryCharacterLevel(*inventory) : 0);
 }
 
 bool MyPlayer::IsDead() const {
@@ -205,7 +232,9 @@ bool MyPlayer::IsDead() const {
   return health && health->IsDead();
 }
 
-Vector3 MyPlayer::GetFeetPosition() const { return transform().position() - Vector3::up * (height / 2); }
+Vector3 MyPlayer::GetFeetPosition() const {
+  return transform().position() - Vector3::up * (height / 2);
+}
 
 void MyPlayer::PauseInventory(bool pause) {
   if (inventory) RunState::SetInventoryPause(*inventory, pause);
@@ -244,7 +273,8 @@ void MyPlayer::UpdateMovingDirections() {
   if (averageMovingDirection.magnitude() > maxVectorSize)
     averageMovingDirection = Vector3::Normalize(averageMovingDirection) * maxVectorSize;
   if (averageMovingDirectionShooting.magnitude() > maxVectorSizeShooting)
-    averageMovingDirectionShooting = Vector3::Normalize(averageMovingDirectionShooting) * maxVectorSizeShooting;
+    averageMovingDirectionShooting =
+        Vector3::Normalize(averageMovingDirectionShooting) * maxVectorSizeShooting;
 }
 
 float MyPlayer::GetSpawnDirectionBias() const {

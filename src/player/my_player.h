@@ -54,10 +54,10 @@ class MyPlayer : public engine::Component {
   engine::Handle<engine::GameObject> teleportEffect;    // shown while leaving the stage
   engine::Handle<engine::Camera> minimapCamera;
   engine::Handle<MinimapCamera> minimapCameraScript;
-  engine::Handle<engine::Transform> feet;  // bottom of the capsule
-  engine::Handle<engine::Transform> head;  // top of the capsule
+  engine::Handle<engine::Transform> feet;             // bottom of the capsule
+  engine::Handle<engine::Transform> head;             // top of the capsule
   engine::Handle<AuraAttacks> playerConstantAttacks;  // the holder of the aura weapons' objects
-  engine::Handle<PlayerRenderer> playerRenderer;  // the character's model
+  engine::Handle<PlayerRenderer> playerRenderer;      // the character's model
   engine::Handle<PlayerSfxs> playerSfxs;
   engine::Handle<PlayerEffects> playerEffects;
 
@@ -117,8 +117,11 @@ class MyPlayer : public engine::Component {
   void RefreshSize(const CharacterData& characterData, engine::Vector3 direction, float size);
   // The character the launch switches force, if any. A switch that cannot be read forces nothing.
   static std::optional<ECharacter> ReadLaunchCharacter();
-  // A member name spelled exactly, or a decimal number, that names a declared character.
+  // A member name spelled exactly, or a decimal number, that names a declared character; or a
+  // content character's externalId ("package:id") once the registry holds it.
   static std::optional<ECharacter> ParseSpawnCharacter(std::string_view text);
+  // Of the form of a content character's externalId (registered or not).
+  static bool IsContentCharacterId(std::string_view text);
 
   // ---- [Queries and teleports] ----------------------------------------------------------------
   // The configured movement and input, or those on the player's own object when none was set.

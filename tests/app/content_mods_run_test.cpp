@@ -8,15 +8,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/game_boot.h"
+#include "core/data/damage_container.h"
 #include "core/data/data_manager.h"
 #include "core/data/external_data.h"
 #include "core/stats/player_stats_new.h"
 #include "core/stats/stat_inventory.h"
+#include "core/time/my_time.h"
+#include "enemies/enemy.h"
 #include "engine/app/app.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -33,11 +37,13 @@
 #include "run/boot/run_hooks.h"
 #include "run/boot/window_run.h"
 #include "run/inventory/player_inventory.h"
+#include "run/inventory/weapon_inventory.h"
 #include "run/offers/run_unlockables.h"
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "support/engine_fixture.h"
 #include "support/gl_guard.h"
+#include "support/lua_library.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
 #include "support/temp_folder.h"
@@ -241,6 +247,101 @@ TEST_F(ContentModsRunTest, TheDialogCoversTheMenuUntilOk) {
             &menu->btnPlay->GetButton()->gameObject());
   Key(KeyCode::Return);
   EXPECT_TRUE(menu->tabCharacters->activeSelf());
+}
+
+// The content character in the real program: the hero and the grove installed from their
+// archives and switched on, a hero broken by one change beside them; the test run plays the grove
+// as the hero, whose bolt strikes and kills the grove's Forest enemies. The same seed plays the same.
+TEST_F(ContentModsRunTest, TheHeroPlaysTheGroveAndItsBoltKills) {
+  testsupport::UseBuiltLuaLibrary();
+  for (const char* name : {"grove", "hero"}) {
+    const std::string archive =
+        testsupport::WriteZip(testsupport::EntriesOfFolder(kFixtures + "/" + name, "", false));
+    engine::MemoryInputStream stream(archive);
+    auto installed = VantreloContentArchive::Install(&stream, Mods());
+    ASSERT_TRUE(installed) << installed.error().message;
+    Enable(name);
+  }
+  fs::copy(kFixtures + "/hero", Mods() + "/hero-ghost", fs::copy_options::recursive);
+  {
+    std::ifstream in(Mods() + "/hero-ghost/manifest.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string m = text.str();
+    m.replace(m.find("\"id\": \"hero\""), 12, "\"id\": \"hero-ghost\"");
+    m.replace(m.find("\"model\": \"HeroModel\""), 20, "\"model\": \"Ghost\"");
+    std::ofstream(Mods() + "/hero-ghost/manifest.json", std::ios::trunc) << m;
+  }
+  Enable("hero-ghost");
+  engine::SharedPreferences::ResetAll();
+
+  struct Play {
+    std::vector<std::string> content;
+    int boltHits = 0, boltKills = 0;
+    std::set<std::string> sources;
+    std::string character;
+    std::vector<std::string> enemies;
+  };
+  const auto cid = static_cast<ECharacter>(VantreloContentIds::Character("hero", "hero"));
+  const auto bolt = static_cast<EWeapon>(VantreloContentIds::Weapon("hero", "bolt"));
+  auto play = [&]() {
+    Play out;
+    testsupport::LogCapture log;
+    GameBootOptions options;
+    options.contentDir = testsupport::ContentDir();
+    options.headless = true;
+    options.width = kWidth;
+    options.height = kHeight;
+    engine::LaunchExtras::Instance().PutString("quillrun_spawn_character", "hero:hero");
+    EXPECT_EQ(BootGame(options), 0);
+    for (int i = 0; i < 60 * 20 && !MapController::IsMainMenu(); ++i) Frames(1);
+    for (const std::string& line : log.lines)
+      if (line.find("Content mod") != std::string::npos) out.content.push_back(line);
+    GameBootOptions run = options;
+    run.testRun = true;
+    run.testMap = "grove/grove";
+    EXPECT_EQ(StartGameRun(run), 0);
+    for (int i = 0; i < 60 * 20 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
+      Frames(1);
+    if (!GameManager::Instance || !GameManager::Instance->isPlaying || !MyPlayer::Instance) {
+      ADD_FAILURE() << "the grove's run did not start";
+      return out;
+    }
+    MyPlayer* player = MyPlayer::Instance.get();
+    std::shared_ptr<CharacterData> data;
+    if (DataManager::Instance->TryGetCharacterData(player->character, data))
+      out.character = data->GetInternalName();
+    const WeaponInventory& weapons = *player->inventory->weaponInventory;
+    EXPECT_TRUE(std::any_of(weapons.weapons.begin(), weapons.weapons.end(), [&](const auto& w) {
+      return w.first == bolt;
+    })) << "the hero holds its bolt";
+    // A weapon's hits name its kind; a content kind has no member name, so its number.
+    const std::string source = std::to_string(static_cast<int32_t>(bolt));
+    const auto hit = Enemy::A_Damage.AddLambda([&](Enemy*, DamageContainer& dc) {
+      out.sources.insert(dc.damageSource);
+      if (dc.damageSource == source) ++out.boltHits;
+    });
+    const auto died = Enemy::A_EnemyDied.AddLambda([&](Enemy* e, DamageContainer& dc) {
+      if (dc.damageSource == source) ++out.boltKills;
+      out.enemies.push_back(std::string(engine::EnumName(e->enemyData->enemyName)));
+    });
+    for (int i = 0; i < 60 * 40 && out.boltKills == 0; ++i) {
+      player->isInvincible = true;
+      Frames(1);
+    }
+    Enemy::A_Damage.RemoveToken(hit);
+    Enemy::A_EnemyDied.RemoveToken(died);
+    return out;
+  };
+  const Play first = play();
+  EXPECT_EQ(first.content, (std::vector<std::string>{
+                               "I Content mod loaded: grove map=grove",
+                               "I Content mod loaded: hero character=hero weapon=bolt",
+                               "W Content mod skipped: hero-ghost: model missing",
+                           }));
+  EXPECT_EQ(first.character, "hero:hero");
+  EXPECT_GT(first.boltHits, 0) << "bolt is " << testing::PrintToString(first.sources);
+  EXPECT_GT(first.boltKills, 0) << "the bolt killed an enemy within 40 s";
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ clog="$cdata/logs/quillrun.log"
 grep -q "Content mod loaded: charm item=charm" "$clog" || fail "charm did not load: $(grep 'Content mod' "$clog")"
 grep -q "Content mod loaded: sparks weapon=sparks" "$clog" || fail "sparks did not load: $(grep 'Content mod' "$clog")"
 grep -q "Content mod loaded: grove map=grove" "$clog" || fail "grove did not load: $(grep 'Content mod' "$clog")"
+grep -q "Content mod loaded: hero character=hero weapon=bolt" "$clog" || fail "hero did not load: $(grep 'Content mod' "$clog")"
 [ "$(grep -c 'Alert dialog: Some mods could not be loaded: Mods: broken-a, broken-b' "$clog")" -eq 1 ] ||
   fail "no single dialog naming the broken packages: $(grep 'Alert dialog' "$clog")"
 grep -q "Mods menu initialized" "$clog" || fail "the run with content packages did not reach the main menu"

@@ -137,6 +137,8 @@ class AssetBundle {
   const std::string& key() const { return key_; }
   // Entry names in table order.
   std::vector<std::string> GetAllAssetNames() const;
+  // The loaded assets in table order.
+  const std::vector<BundleAsset>& assets() const { return assets_; }
   // The asset of that kind and name, or none.
   const BundleAsset* LoadAsset(AssetKind kind, std::string_view name) const;
   Mesh* LoadMesh(std::string_view name) const;

@@ -133,6 +133,7 @@ std::string Script(const std::string& modsFolder, const std::string& id,
 struct Made {
   std::vector<engine::Handle<engine::Texture2D>> textures;
   std::vector<std::string> sprites;
+  engine::AssetBundle* bundle = nullptr;  // unloaded with everything taken from it
   bool kept = false;
 
   Made() = default;
@@ -140,6 +141,7 @@ struct Made {
   Made& operator=(const Made&) = delete;
   ~Made() {
     if (kept) return;
+    if (bundle) bundle->Unload(true);
     for (const std::string& name : sprites) engine::AssetSprites::Remove(name);
     for (auto& texture : textures)
       if (engine::Texture2D* t = texture.get()) engine::DestroyAsset(t);
@@ -231,7 +233,8 @@ void LoadCharacter(const std::string& modsFolder, const std::string& id, const M
       Fail("invalid hat anchor");
   }
   // 8. The passive.
-  M::CheckedPackage checked;
+  std::vector<EStat> passiveStats;
+  std::vector<float> passivePerLevel;
   if (manifest.passive) {
     const M::PassiveSpec& p = *manifest.passive;
     if (!M::Text(p.name, 80) || !M::Text(p.description, 500) || !p.perLevel || p.perLevel->empty() ||
@@ -243,23 +246,120 @@ void LoadCharacter(const std::string& modsFolder, const std::string& id, const M
       const auto stat = StatByNameOrNumber(*entry->stat);
       if (!stat || !seen.insert(*stat).second || !M::Finite(entry->amount, -1, 1))
         Fail("invalid per-level bonus");
-      checked.passiveStats.push_back(*stat);
-      checked.passivePerLevel.push_back(entry->amount);
+      passiveStats.push_back(*stat);
+      passivePerLevel.push_back(entry->amount);
     }
   }
   // 9, 10. Files.
   const auto files = M::DeclaredFiles(manifest);
   std::string script;
-  checked.files["main.lua"] =
-      CheckFile(modsFolder, id, files, std::string("main.lua"), M::MaxManifest, &script);
-  checked.files[c.bundle.value_or("")] = M::CheckedFile(modsFolder, id, files, c.bundle, M::MaxFile);
-  checked.files[c.portrait.value_or("")] = M::CheckedFile(modsFolder, id, files, c.portrait, M::MaxImage);
-  checked.luaSource = DecodeScript(script);
-  // 11. Kept until characters are built from their bundles.
-  checked.id = id;
-  checked.kind = "character";
-  checked.manifest = manifest;
-  M::checkedPackages.push_back(std::move(checked));
+  CheckFile(modsFolder, id, files, std::string("main.lua"), M::MaxManifest, &script);
+  const std::string bundlePath = M::CheckedFile(modsFolder, id, files, c.bundle, M::MaxFile);
+  (void)M::CheckedFile(modsFolder, id, files, c.portrait, M::MaxImage);
+  script = DecodeScript(script);
+
+  // The build. Until the registry has taken the records, the bundle with everything loaded from
+  // it, the pictures and their sprites are released on any failure.
+  Made made;
+  // 1 to 6. The model, its clips and its anchors. The bundle's assets are named "<package>/...".
+  // A package loaded again (which the registry refuses) reads its bundle under a key of its own.
+  std::string key = id;
+  for (int n = 2; engine::AssetBundle::Find(key); ++n) key = id + "~" + std::to_string(n);
+  made.bundle = engine::AssetBundle::LoadFromFile(bundlePath, key);
+  if (!made.bundle) Fail("cannot load model bundle");
+  engine::AssetBundle& bundle = *made.bundle;
+  engine::GameObject* model = bundle.LoadTemplate(*c.model);
+  if (!model || !model->GetComponentInChildren<engine::SkinnedMeshRenderer>(true)) Fail("model missing");
+  auto hasChild = [&](const std::string& name) {
+    return model->transform().FindChild(name, true) != nullptr;
+  };
+  if (c.hat && !hasChild(*c.hat->bone)) Fail("hat bone missing");
+  std::string walk, idle, run, jump, surf;
+  for (const engine::BundleAsset& asset : bundle.assets()) {
+    if (asset.kind != engine::AssetKind::Clip) continue;
+    const std::string name = key + "/" + asset.name;
+    // A later clip of a wanted name replaces an earlier one.
+    if (asset.clip->name == *c.walk) walk = name;
+    if (Given(c.idle) && asset.clip->name == *c.idle) idle = name;
+    if (Given(c.run) && asset.clip->name == *c.run) run = name;
+    if (Given(c.jump) && asset.clip->name == *c.jump) jump = name;
+    if (Given(c.surf) && asset.clip->name == *c.surf) surf = name;
+  }
+  if (walk.empty() || (Given(c.idle) && idle.empty()) || (Given(c.run) && run.empty()) ||
+      (Given(c.jump) && jump.empty()) || (Given(c.surf) && surf.empty()))
+    Fail("movement clip missing");
+  if (Given(c.surfboard) && !hasChild(*c.surfboard)) Fail("surfboard missing");
+  // 7. The portrait.
+  const std::string portrait =
+      DecodeIcon(made, modsFolder, id, files, c.portrait, engine::FilterMode::Bilinear, "invalid portrait");
+  // 8 to 12. The templates and the weapon; only a character's weapon icon is point-filtered.
+  DataManager& registry = Registry();
+  const std::shared_ptr<CharacterData> fox = registry.GetCharacterData(ECharacter::Fox);
+  const std::shared_ptr<WeaponData> templateWeapon =
+      registry.GetWeapon(M::TemplateWeapon(w.effect.value_or("")));
+  const std::string weaponIcon = Given(w.icon) ? DecodeIcon(made, modsFolder, id, files, w.icon,
+                                                            engine::FilterMode::Point, "invalid weapon icon")
+                                               : templateWeapon->icon;
+  auto weapon = M::CreateWeapon(id, w, script, weaponIcon);
+  if (Given(w.soundClip)) {
+    engine::AudioClip* sound = bundle.LoadSound(*w.soundClip);
+    if (!sound) Fail("weapon sound missing");
+    weapon->lightningSound = sound->name();
+  }
+  // 13. The character.
+  auto character = std::make_shared<VantreloExternalCharacterData>();
+  character->isEnabled = true;
+  character->externalId = id + ":" + *c.id;
+  character->displayName = *c.name;
+  character->description = *c.description;
+  character->sortingPriority = -100;
+  character->weapon = weapon;
+  character->walkAnimation = walk;
+  character->idleAnimation = idle;
+  character->runAnimation = run;
+  character->jumpAnimation = jump;
+  character->surfAnimation = surf;
+  character->icon = portrait;
+  character->model = key + "/" + *c.model;
+  character->surfboard = c.surfboard.value_or("");
+  character->modelScale = c.scale;
+  if (c.hat) {
+    character->hasHatOverride = true;
+    character->hatBone = *c.hat->bone;
+    character->hatOffset = engine::Vector3(c.hat->offsetX, c.hat->offsetY, c.hat->offsetZ);
+    character->hatScale = c.hat->scale;
+  }
+  // 14. The passive shares its number with the character's weapon.
+  if (manifest.passive) {
+    auto passive = std::make_shared<VantreloLevelPassiveData>();
+    passive->displayName = *manifest.passive->name;
+    passive->description = *manifest.passive->description;
+    passive->icon = portrait;
+    passive->ePassive = static_cast<EPassive>(VantreloContentIds::Weapon(id, *w.id));
+    passive->stats = passiveStats;
+    passive->perLevel = passivePerLevel;
+    character->passive = passive;
+  }
+  // 15. From the template: the collider and copies of its lists.
+  character->colliderHeight = fox->colliderHeight;
+  character->colliderWidth = fox->colliderWidth;
+  character->statModifiers = fox->statModifiers;
+  character->StatCategoryRatios = fox->StatCategoryRatios.value_or(std::vector<StatCategoryRatio>{});
+  // 16. The default skin: a copy of the template's first, free, with the portrait.
+  const std::shared_ptr<SkinData> foxSkin = registry.GetSkin(ECharacter::Fox, 0);
+  if (!foxSkin) Fail("Incomplete character content");
+  auto skin = std::make_shared<SkinData>(*foxSkin);
+  skin->unlockRequirement = nullptr;
+  skin->skinType = ESkinType::Default;
+  skin->icon = portrait;
+  // 17 to 19.
+  if (engine::Status registered =
+          registry.RegisterExternalCharacter(id, *c.id, *w.id, character, weapon, skin);
+      !registered)
+    Fail(registered.message());
+  made.kept = true;
+  M::Bundles.push_back(made.bundle);
+  engine::Log::Info("Content mod loaded: {0} character={1} weapon={2}", id, *c.id, *w.id);
 }
 
 void LoadWeapon(const std::string& modsFolder, const std::string& id, const M::Manifest& manifest) {
@@ -449,7 +549,8 @@ void LoadMap(const std::string& modsFolder, const std::string& id, const M::Mani
 
 void AndroidContentMods::Reset() {
   DataManager::A_DataLoaded.Remove(&AndroidContentMods::Load);
-  checkedPackages.clear();
+  for (engine::AssetBundle* bundle : Bundles) bundle->Unload(true);
+  Bundles.clear();
   for (auto* builds : {&Maps, &MeshMaps}) {
     for (auto& build : *builds) build->Dispose();
     builds->clear();

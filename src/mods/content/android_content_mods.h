@@ -8,7 +8,7 @@
 // others load. Stat mods (api 1 and 2) in the same folder are passed over silently, and the loader
 // never writes into "Mods".
 //
-// Index: [Manifest] [Checked packages] [State] [Operations] [Rules]
+// Index: [Manifest] [State] [Operations] [Rules]
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +23,9 @@
 #include "engine/core/result.h"
 #include "mods/content/vantrelo_map_builds.h"
 
+namespace engine {
+class AssetBundle;
+}
 class VantreloItemData;
 class VantreloLuaWeaponData;
 
@@ -106,21 +109,9 @@ class AndroidContentMods {
   // The one manifest reader of the loader and the installer. None for a JSON null document.
   static engine::Result<std::optional<Manifest>> ReadManifest(std::string_view utf8);
 
-  // ---- [Checked packages] -----------------------------------------------------------------------
-  // A character package that passed every check; characters are built from their model bundles,
-  // which the engine does not read yet, so they are only kept here.
-  struct CheckedPackage {
-    std::string id;
-    std::string kind;  // "character"
-    Manifest manifest;
-    std::string luaSource;
-    std::map<std::string, std::string> files;  // each checked declared path -> its full path
-    std::vector<EStat> passiveStats;           // a character's passive, in manifest order
-    std::vector<float> passivePerLevel;
-  };
-
   // ---- [State] (process scope) ------------------------------------------------------------------
-  static inline std::vector<CheckedPackage> checkedPackages;  // in load order
+  // The bundles of the registered packages (their records use what was loaded from them).
+  static inline std::vector<engine::AssetBundle*> Bundles;
   // The builds of the registered maps: the tile maps and the mesh maps.
   static inline std::vector<std::unique_ptr<VantreloMapBuild>> Maps;
   static inline std::vector<std::unique_ptr<VantreloMapBuild>> MeshMaps;

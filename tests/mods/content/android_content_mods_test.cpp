@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/cosmetic_data.h"
 #include "core/data/data_manager.h"
 #include "core/data/external_data.h"
 #include "engine/assets/assets.h"
@@ -25,6 +26,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "mods/content/vantrelo_content_ids.h"
+#include "support/bundle_writer.h"
 #include "support/image_writer.h"
 #include "support/temp_folder.h"
 #include "world/stage_assets.h"
@@ -138,9 +140,11 @@ class ContentModsTest : public ::testing::Test {
   // Edits the shipped templates of the next boot before the announcement.
   static inline std::function<void(DataManager&)> beforeAnnouncement;
   std::vector<std::string> Take() { return std::exchange(lines, {}); }
-  bool Checked(const std::string& id) const {
-    return std::any_of(AndroidContentMods::checkedPackages.begin(), AndroidContentMods::checkedPackages.end(),
-                       [&](const auto& p) { return p.id == id; });
+  // The package's character is registered.
+  bool HeroRegistered(const std::string& id) const {
+    std::shared_ptr<CharacterData> out;
+    return registry.TryGetCharacterData(static_cast<ECharacter>(VantreloContentIds::Character(id, "hero")),
+                                        out);
   }
 
   testsupport::TempFolder data;
@@ -176,7 +180,7 @@ TEST_F(ContentModsTest, SilentPassesOpenNothingOfADisabledFolderAndLogNothing) {
     Boot();
   }
   EXPECT_EQ(Take(), std::vector<std::string>{});
-  EXPECT_TRUE(AndroidContentMods::checkedPackages.empty());
+  EXPECT_TRUE(AndroidContentMods::Bundles.empty());
   EXPECT_EQ(engine::PlatformBridge::Instance().pendingUiTasks(), 0u);
   for (const std::string& entry : journal.journal())
     EXPECT_EQ(entry.find("/off"), std::string::npos) << entry;
@@ -207,7 +211,7 @@ TEST_F(ContentModsTest, EachBrokenPackageFailsWithItsMessageAndTheOthersLoad) {
       {"sparks", {{"\"api\": 3,", "\"api\": 3, \"passive\": {},"}}, "invalid character manifest"},
       {"hero", {{"\"effect\": \"lightning\"", "\"effect\": \"fireball\""}}, "invalid weapon appearance"},
       {"hero", {{"\"scale\": 1,\n    \"hat\"", "\"hat\""}}, "invalid content definition"},
-      {"hero", {{"\"idle\": \"Idle\"", "\"idle\": \" \""}}, "invalid movement definition"},
+      {"hero", {{"\"idle\": \"idle\"", "\"idle\": \" \""}}, "invalid movement definition"},
       {"hero", {{"\"offsetY\": 0.2", "\"offsetY\": 25"}}, "invalid hat anchor"},
       {"hero", {{"\"perLevel\": [", "\"perLevel\": [], \"old\": ["}}, "invalid passive definition"},
       {"hero", {{"\"stat\": \"Armor\"", "\"stat\": \"armor\""}}, "invalid per-level bonus"},
@@ -285,6 +289,8 @@ TEST_F(ContentModsTest, EachBrokenPackageFailsWithItsMessageAndTheOthersLoad) {
       if (rows[i].fixture == "charm") expected.push_back("I Content mod loaded: " + id + " item=charm");
       if (rows[i].fixture == "sparks") expected.push_back("I Content mod loaded: " + id + " weapon=sparks");
       if (rows[i].fixture == "grove") expected.push_back("I Content mod loaded: " + id + " map=grove");
+      if (rows[i].fixture == "hero")
+        expected.push_back("I Content mod loaded: " + id + " character=hero weapon=bolt");
     } else {
       expected.push_back("W Content mod skipped: " + id + ": " + rows[i].message);
     }
@@ -293,7 +299,7 @@ TEST_F(ContentModsTest, EachBrokenPackageFailsWithItsMessageAndTheOthersLoad) {
   EXPECT_EQ(Take(), expected);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string id = engine::Format("r{0}", i < 10 ? "0" + std::to_string(i) : std::to_string(i));
-    if (rows[i].fixture == "hero") EXPECT_EQ(Checked(id), rows[i].message.empty()) << id;
+    if (rows[i].fixture == "hero") EXPECT_EQ(HeroRegistered(id), rows[i].message.empty()) << id;
   }
 }
 
@@ -474,19 +480,205 @@ TEST_F(ContentModsTest, TheItemRegistersWholeWithItsPackageRecord) {
   EXPECT_EQ(item->luaSource, ReadFile(FixtureDir("charm/main.lua")));
   // The loader never writes into "Mods".
   EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Mods()), fs::recursive_directory_iterator()), 5);
+}
 
-  // A checked character keeps what its checks read.
-  AndroidContentMods::Reset();
+// The fixture's model bundle is the writer's; a change to either shows here.
+TEST(ContentFixtures, TheHeroBundleIsTheWritersHeroBundle) {
+  const std::string written = testsupport::HeroBundle();
+  if (std::getenv("QUILLRUN_WRITE_FIXTURES")) WriteFile(FixtureDir("hero/models/hero.bundle"), written);
+  EXPECT_EQ(ReadFile(FixtureDir("hero/models/hero.bundle")), written)
+      << "rewrite it with QUILLRUN_WRITE_FIXTURES=1 and update the manifest's size and digest";
+}
+
+TEST_F(ContentModsTest, TheHeroRegistersWholeFromItsBundleWithTheFoxsLists) {
   Copy("hero", "hero");
-  AndroidContentMods::Install();
-  DataManager again;
-  Boot(again);
-  ASSERT_EQ(AndroidContentMods::checkedPackages.size(), 1u);
-  const auto& hero = AndroidContentMods::checkedPackages[0];
-  EXPECT_EQ(hero.kind, "character");
-  EXPECT_EQ(hero.passiveStats, (std::vector<EStat>{EStat::Armor, EStat::MaxHealth}));
-  EXPECT_EQ(hero.passivePerLevel, (std::vector<float>{0.02f, 0.01f}));
-  EXPECT_EQ(hero.files.size(), 3u);
+  Boot();
+  EXPECT_EQ(Take(), std::vector<std::string>{"I Content mod loaded: hero character=hero weapon=bolt"});
+  const auto cid = static_cast<ECharacter>(VantreloContentIds::Character("hero", "hero"));
+  std::shared_ptr<CharacterData> found;
+  ASSERT_TRUE(registry.TryGetCharacterData(cid, found));
+  auto hero = std::dynamic_pointer_cast<VantreloExternalCharacterData>(found);
+  ASSERT_TRUE(hero);
+  EXPECT_TRUE(hero->isEnabled);
+  EXPECT_EQ(hero->eCharacter, cid);
+  EXPECT_EQ(hero->externalId, "hero:hero");
+  EXPECT_EQ(hero->GetName(), "Hero");
+  EXPECT_EQ(hero->GetDescription(), "A wandering hero.");
+  EXPECT_EQ(hero->sortingPriority, -100);
+  // The later "walk" of the bundle's two is the walk.
+  EXPECT_EQ(hero->walkAnimation, "hero/walk");
+  EXPECT_EQ(hero->idleAnimation, "hero/idle");
+  EXPECT_EQ(hero->runAnimation, "hero/run");
+  EXPECT_EQ(hero->jumpAnimation, "hero/jump");
+  EXPECT_EQ(hero->surfAnimation, "hero/surf");
+  const engine::BundleAsset* walk =
+      engine::AssetBundle::FindAsset(engine::AssetKind::Clip, hero->walkAnimation);
+  ASSERT_NE(walk, nullptr);
+  EXPECT_EQ(walk->clip->name, "walk");
+  EXPECT_EQ(hero->model, "hero/HeroModel");
+  const engine::BundleAsset* model = engine::AssetBundle::FindAsset(engine::AssetKind::Template, hero->model);
+  ASSERT_NE(model, nullptr);
+  EXPECT_NE(model->objectTemplate->GetComponentInChildren<engine::SkinnedMeshRenderer>(true), nullptr);
+  EXPECT_EQ(hero->surfboard, "Surfboard");
+  EXPECT_FLOAT_EQ(hero->modelScale, 1);
+  EXPECT_TRUE(hero->hasHatOverride);
+  EXPECT_EQ(hero->hatBone, "Head");
+  EXPECT_EQ(hero->hatOffset, engine::Vector3(0, 0.2f, 0));
+  EXPECT_FLOAT_EQ(hero->hatScale, 1);
+  EXPECT_EQ(hero->icon, "hero/portrait.png");
+  ASSERT_NE(engine::AssetSprites::Find("hero/portrait.png"), nullptr);
+  // From the Fox: the collider and new lists of its entries.
+  const auto fox = registry.GetCharacterData(ECharacter::Fox);
+  EXPECT_FLOAT_EQ(hero->colliderHeight, fox->colliderHeight);
+  EXPECT_FLOAT_EQ(hero->colliderWidth, fox->colliderWidth);
+  EXPECT_EQ(hero->statModifiers, fox->statModifiers);
+  EXPECT_NE(&hero->statModifiers, &fox->statModifiers);
+  ASSERT_TRUE(hero->StatCategoryRatios && fox->StatCategoryRatios);
+  EXPECT_EQ(hero->StatCategoryRatios->size(), fox->StatCategoryRatios->size());
+  EXPECT_EQ(hero->achievementRequirement, nullptr);
+  EXPECT_TRUE(hero->themeSong.empty());
+  EXPECT_TRUE(hero->audioFootsteps.empty());
+
+  // The weapon: tinted, sounding its bundle's clip, with the lightning staff's icon.
+  auto bolt = std::dynamic_pointer_cast<VantreloLuaWeaponData>(hero->weapon);
+  ASSERT_TRUE(bolt);
+  EXPECT_EQ(bolt->eWeapon, static_cast<EWeapon>(VantreloContentIds::Weapon("hero", "bolt")));
+  EXPECT_EQ(bolt->externalId, "hero:bolt");
+  EXPECT_TRUE(bolt->hasLightningColor);
+  EXPECT_NEAR(bolt->lightningColor.r, 0x33 / 255.0f, 1e-6);
+  EXPECT_NEAR(bolt->lightningColor.g, 0xCC / 255.0f, 1e-6);
+  EXPECT_NEAR(bolt->lightningColor.b, 1, 1e-6);
+  EXPECT_EQ(bolt->lightningSound, "hero/Zap");
+  ASSERT_NE(engine::AudioClip::Find("hero/Zap"), nullptr);
+  EXPECT_EQ(bolt->icon, registry.GetWeapon(EWeapon::LightningStaff)->icon);
+  EXPECT_EQ(bolt->luaSource, ReadFile(FixtureDir("hero/main.lua")));
+
+  // The passive shares the weapon's number.
+  auto passive = std::dynamic_pointer_cast<VantreloLevelPassiveData>(hero->passive);
+  ASSERT_TRUE(passive);
+  EXPECT_EQ(static_cast<int32_t>(passive->ePassive), VantreloContentIds::Weapon("hero", "bolt"));
+  EXPECT_EQ(passive->GetName(), "Seasoned");
+  EXPECT_EQ(passive->icon, "hero/portrait.png");
+  EXPECT_EQ(passive->stats, (std::vector<EStat>{EStat::Armor, EStat::MaxHealth}));
+  EXPECT_EQ(passive->perLevel, (std::vector<float>{0.02f, 0.01f}));
+
+  // The default skin: the Fox's first, free, with the portrait and the Fox's materials.
+  const auto foxSkin = registry.GetSkin(ECharacter::Fox, 0);
+  const auto skin = registry.GetSkin(cid, 0);
+  ASSERT_TRUE(skin && foxSkin);
+  EXPECT_NE(skin, foxSkin);
+  EXPECT_EQ(skin->character, cid);
+  EXPECT_EQ(skin->unlockRequirement, nullptr);
+  EXPECT_EQ(skin->skinType, ESkinType::Default);
+  EXPECT_EQ(skin->icon, "hero/portrait.png");
+  EXPECT_EQ(skin->materials, foxSkin->materials);
+  ASSERT_EQ(AndroidContentMods::Bundles.size(), 1u);
+  EXPECT_EQ(AndroidContentMods::Bundles[0], engine::AssetBundle::Find("hero"));
+
+  // The same package again: refused by the registry, its second bundle unloaded, nothing listed.
+  const std::size_t characters = registry.unsortedCharacterData.size();
+  const int sprites = engine::AssetSprites::Count();
+  try {
+    AndroidContentMods::LoadPackage(Mods(), "hero");
+    ADD_FAILURE() << "loaded twice";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Content ID collision or object already registered");
+  }
+  EXPECT_EQ(registry.unsortedCharacterData.size(), characters);
+  EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 1u);
+  EXPECT_EQ(engine::AssetSprites::Count(), sprites);
+  EXPECT_NE(engine::AssetSprites::Find("hero/portrait.png"), nullptr);
+  EXPECT_NE(engine::AudioClip::Find("hero/Zap"), nullptr);
+}
+
+// A row per message of the character build, each from the good hero by one change: nothing of a
+// refused package is registered, alive or listed.
+TEST_F(ContentModsTest, ACharacterRefusedAnywhereInItsBuildLeavesNothingBehind) {
+  using engine::AssetKind;
+  using testsupport::BundleEntry;
+  const std::string model = R"({"name": "HeroModel", "children": [{"name": "Head"}, {"name": "Surfboard"}]})";
+  auto bundleWith = [](const std::string& templateJson) {
+    std::vector<BundleEntry> entries = {
+        {AssetKind::Mesh, "Body", testsupport::MeshBytes(testsupport::CubeMesh())},
+        {AssetKind::Clip, "walk", R"({"name": "walk", "length": 1})"},
+        {AssetKind::Template, "HeroModel", templateJson},
+    };
+    return testsupport::WriteBundle(entries);
+  };
+  std::string foreign = testsupport::HeroBundle();
+  struct Row {
+    std::string id;
+    std::vector<std::pair<std::string, std::string>> edits;
+    std::string file, bytes;  // a file rewritten, when given
+    std::string message;
+  };
+  testsupport::BundleLies count;
+  count.count = 1u << 31;
+  const std::string boltIcon = testsupport::PngBytes(2, 2, testsupport::Solid(2, 2, 51, 204, 255));
+  const std::string boltFile = "{\"path\": \"bolt.png\", \"size\": " + std::to_string(boltIcon.size()) +
+                               ", \"sha256\": \"" + engine::Sha256::HexOf(boltIcon) + "\"}";
+  const std::vector<Row> rows = {
+      {"a-model", {{"\"model\": \"HeroModel\"", "\"model\": \"Ghost\""}}, "", "", "model missing"},
+      {"b-unskinned",
+       {{"\"idle\": \"idle\",", ""},
+        {"\"run\": \"run\",", ""},
+        {"\"jump\": \"jump\",", ""},
+        {"\"surf\": \"surf\",", ""}},
+       "models/hero.bundle",
+       bundleWith(model),
+       "model missing"},
+      {"c-hat", {{"\"bone\": \"Head\"", "\"bone\": \"Neck\""}}, "", "", "hat bone missing"},
+      {"d-walk", {{"\"walk\": \"walk\"", "\"walk\": \"crawl\""}}, "", "", "movement clip missing"},
+      {"e-run", {{"\"run\": \"run\"", "\"run\": \"sprint\""}}, "", "", "movement clip missing"},
+      {"f-board", {{"\"surfboard\": \"Surfboard\"", "\"surfboard\": \"Raft\""}}, "", "", "surfboard missing"},
+      {"g-portrait", {}, "portrait.png", testsupport::ClaimingPng(30000, 30000, 2048), "invalid portrait"},
+      {"h-sound", {{"\"soundClip\": \"Zap\"", "\"soundClip\": \"Boom\""}}, "", "", "weapon sound missing"},
+      {"i-icon",
+       {{"\"effect\": \"lightning\",", "\"effect\": \"lightning\", \"icon\": \"bolt.png\","},
+        {"\"files\": [", "\"files\": [" + boltFile + ","}},
+       "bolt.png",
+       boltIcon,
+       ""},
+      {"j-bundle", {}, "models/hero.bundle", "QRBUNDL1 and then nothing", "cannot load model bundle"},
+      {"k-bomb",
+       {},
+       "models/hero.bundle",
+       testsupport::WriteBundle({{AssetKind::Clip, "walk", "{}"}}, count),
+       "cannot load model bundle"},
+      {"l-color", {{"\"#33CCFF\"", "\"#3CF\""}}, "", "", "invalid lightning color"},
+  };
+  for (const Row& row : rows) {
+    Copy("hero", row.id);
+    for (const auto& [from, to] : row.edits) Edit(row.id, from, to);
+    if (row.file == "bolt.png")
+      WriteFile(Mods() + "/" + row.id + "/bolt.png", row.bytes);
+    else if (!row.file.empty())
+      Rewrite(row.id, row.file, row.bytes);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  Boot();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  std::vector<std::string> expected;
+  for (const Row& row : rows)
+    expected.push_back(row.message.empty() ? "I Content mod loaded: " + row.id + " character=hero weapon=bolt"
+                                           : "W Content mod skipped: " + row.id + ": " + row.message);
+  EXPECT_EQ(Take(), expected);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(HeroRegistered(row.id), row.message.empty());
+    EXPECT_EQ(engine::AssetBundle::Find(row.id) != nullptr, row.message.empty());
+    EXPECT_EQ(engine::AssetSprites::Find(row.id + "/portrait.png") != nullptr, row.message.empty());
+    EXPECT_EQ(engine::AudioClip::Find(row.id + "/Zap") != nullptr, row.message.empty());
+  }
+  // Only a character's own weapon icon is point-filtered.
+  auto bolt = registry.GetWeapon(static_cast<EWeapon>(VantreloContentIds::Weapon("i-icon", "bolt")));
+  ASSERT_TRUE(bolt);
+  EXPECT_EQ(bolt->icon, "i-icon/bolt.png");
+  ASSERT_NE(engine::AssetSprites::Find("i-icon/bolt.png"), nullptr);
+  EXPECT_EQ(engine::AssetSprites::Find("i-icon/bolt.png")->texture->filterMode(), engine::FilterMode::Point);
+  EXPECT_EQ(engine::AssetSprites::Find("i-icon/portrait.png")->texture->filterMode(),
+            engine::FilterMode::Bilinear);
+  EXPECT_EQ(AndroidContentMods::Bundles.size(), 1u);
 }
 
 // The record keeps an item of its own to describe itself; that item must not keep the record

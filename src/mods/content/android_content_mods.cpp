@@ -476,7 +476,8 @@ void LoadMap(const std::string& modsFolder, const std::string& id, const M::Mani
     Fail("invalid map objects");
   const auto files = M::DeclaredFiles(manifest);
   const std::string script = Script(modsFolder, id, files);
-  if (spec.objects) (void)M::CheckedFile(modsFolder, id, files, spec.bundle, M::MaxFile);
+  const std::string objectBundle =
+      spec.objects ? M::CheckedFile(modsFolder, id, files, spec.bundle, M::MaxFile) : std::string();
 
   // The build. Until the registry has taken the map, the textures and the build are released on
   // any failure.
@@ -530,9 +531,26 @@ void LoadMap(const std::string& modsFolder, const std::string& id, const M::Mani
       for (std::size_t k = 0; k < std::size(kMapHooks); ++k)
         if (hook && *hook == kMapHooks[k]) *flags[k] = true;
     if (spec.objects) {
-      // Decorations come from a bundle of their own; the engine reads none yet, so a package that
-      // brings objects cannot load them.
-      Fail("cannot load map object bundle");
+      // The decorations' templates come from a bundle of the package's own.
+      std::string key = id;
+      for (int n = 2; engine::AssetBundle::Find(key); ++n) key = id + "~" + std::to_string(n);
+      made.bundle = engine::AssetBundle::LoadFromFile(objectBundle, key);
+      if (!made.bundle) Fail("cannot load map object bundle");
+      std::vector<std::optional<VantreloMapObjects::Placement>> placements;
+      for (const auto& entry : *spec.objects) {
+        if (!entry || !M::Text(entry->prefab, 120)) Fail("invalid map object");
+        VantreloMapObjects::Placement placement;
+        placement.prefab = made.bundle->LoadTemplate(*entry->prefab);  // none is refused below
+        placement.amount = entry->amount;
+        placement.stages = entry->stages;
+        placement.scaleMin = entry->scaleMin;
+        placement.scaleMax = entry->scaleMax;
+        placement.checkRadius = entry->checkRadius;
+        placement.maxSlopeAngle = entry->maxSlopeAngle;
+        placement.upOffset = entry->upOffset;
+        placements.push_back(placement);
+      }
+      VantreloMapObjects::AddToStages(*build, &map, &placements);
     }
     if (engine::Status registered = registry.RegisterExternalMap(id, *spec.id, build->Map); !registered)
       Fail(registered.message());
@@ -541,6 +559,7 @@ void LoadMap(const std::string& modsFolder, const std::string& id, const M::Mani
     throw;
   }
   made.kept = true;
+  if (made.bundle) M::Bundles.push_back(made.bundle);
   (mesh ? M::MeshMaps : M::Maps).push_back(std::move(build));
   engine::Log::Info("Content mod loaded: {0} map={1}", id, *spec.id);
 }

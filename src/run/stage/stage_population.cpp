@@ -3,10 +3,14 @@
 #include <map>
 #include <string>
 
+#include "core/data/data_manager.h"
 #include "core/data/progression_data.h"
+#include "core/data/tome_data.h"
+#include "core/data/weapon_data.h"
 #include "core/enums/item.h"
 #include "core/stats/player_stats.h"
 #include "engine/anim/anim.h"
+#include "engine/assets/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
@@ -14,13 +18,9 @@
 #include "fx/effect_manager.h"
 #include "interactables/charge_shrine.h"
 #include "interactables/chest_templates.h"
-#include "interactables/portals.h"
 #include "interactables/interactable_microwave.h"
 #include "interactables/interactable_shady_guy.h"
-#include "run/inventory/inventory_utility.h"
-#include "ui/hud/alert_ui.h"
-#include "ui/hud/minimap.h"
-#include "ui/hud/microwave_ui.h"
+#include "interactables/portals.h"
 #include "interactables/small_rewards.h"
 #include "items/amount_items.h"
 #include "items/healing_zone.h"
@@ -30,18 +30,19 @@
 #include "player/my_player.h"
 #include "player/player_health.h"
 #include "player/player_xp.h"
-#include "run/inventory/tome_inventory.h"
-#include "run/inventory/weapon_inventory.h"
-#include "core/data/data_manager.h"
-#include "core/data/tome_data.h"
-#include "core/data/weapon_data.h"
 #include "progression/my_achievements.h"
 #include "progression/saves/my_stats.h"
 #include "progression/saves/save_manager.h"
+#include "run/inventory/inventory_utility.h"
 #include "run/inventory/player_inventory.h"
+#include "run/inventory/tome_inventory.h"
+#include "run/inventory/weapon_inventory.h"
 #include "run/pools/pool_manager.h"
 #include "run/run/game_manager.h"
 #include "run/stage/crypt_scene.h"
+#include "ui/hud/alert_ui.h"
+#include "ui/hud/microwave_ui.h"
+#include "ui/hud/minimap.h"
 #include "world/object_placement.h"
 #include "world/stage_assets.h"
 #include "world/stage_services.h"
@@ -77,8 +78,8 @@ engine::Material* Lit(const std::string& name, Color color, const char* shader =
   return m;
 }
 
-GameObject* Shape(const char* name, engine::Transform& parent, engine::PrimitiveType shape, Vector3 at, Vector3 size,
-                  engine::Material* m) {
+GameObject* Shape(const char* name, engine::Transform& parent, engine::PrimitiveType shape, Vector3 at,
+                  Vector3 size, engine::Material* m) {
   GameObject* go = GameObject::Create(name, &parent);
   go->transform().SetLocalPosition(at);
   go->transform().SetLocalScale(size);
@@ -109,8 +110,8 @@ void Interactable(GameObject& root) {
 }
 
 GameObject* Icon(const char* name, engine::Transform& parent, Color color, float height) {
-  GameObject* icon = Shape(name, parent, engine::PrimitiveType::Cube, Vector3(0, height, 0), Vector3(0.4f, 0.4f, 0.05f),
-                           Lit(std::string(name), color, "Quillrun/Unlit"));
+  GameObject* icon = Shape(name, parent, engine::PrimitiveType::Cube, Vector3(0, height, 0),
+                           Vector3(0.4f, 0.4f, 0.05f), Lit(std::string(name), color, "Quillrun/Unlit"));
   icon->SetLayer(MinimapLayer());  // seen from above by the minimap camera only
   return icon;
 }
@@ -123,8 +124,8 @@ GameObject* AlertIconOf(GameObject* icon) {
 
 // Particles that start when their object is switched on: a burst of `count` flying out and
 // fading, or (with a rate) a stream for as long as the object is on.
-engine::ParticleSystem* Particles(GameObject& go, Color color, int count, float speed, float size, float lifetime,
-                                  float rate = 0) {
+engine::ParticleSystem* Particles(GameObject& go, Color color, int count, float speed, float size,
+                                  float lifetime, float rate = 0) {
   auto* ps = go.AddComponent<engine::ParticleSystem>();
   ps->main.loop = rate > 0;
   ps->main.duration = rate > 0 ? 5 : 1;
@@ -145,14 +146,15 @@ engine::ParticleSystem* Particles(GameObject& go, Color color, int count, float 
 }
 
 // A sound on its own child, through the game's effects group; no clip of that name, no sound.
-engine::AudioSource* Sound(engine::Transform& parent, const char* name, const char* clip, bool loop, float volume = 1,
-                           bool playOnAwake = false) {
+engine::AudioSource* Sound(engine::Transform& parent, const char* name, const char* clip, bool loop,
+                           float volume = 1, bool playOnAwake = false) {
   auto* source = GameObject::Create(name, &parent)->AddComponent<engine::AudioSource>();
   source->clip = engine::AudioClip::Find(clip);
   source->loop = loop;
   source->volume = volume;
   source->playOnAwake = playOnAwake;
-  if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) source->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+  if (engine::AudioMixer* mixer = engine::AudioSystem::mixer())
+    source->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
   return source;
 }
 
@@ -170,8 +172,8 @@ GameObject* Effect(const char* name, engine::Transform& parent, Color color, flo
 engine::MeshRenderer* Altar(engine::Transform& model, const std::string& name, Color color) {
   Shape("AltarSlab", model, engine::PrimitiveType::Cube, Vector3(0, 0.2f, 0), Vector3(2.4f, 0.4f, 2.4f),
         Lit(name + "Slab", Color(0.45f, 0.45f, 0.5f, 1)));
-  GameObject* pillar = Shape("AltarColumn", model, engine::PrimitiveType::Cube, Vector3(0, 1.4f, 0), Vector3(1, 2, 1),
-                             Lit(name + "Pillar", color));
+  GameObject* pillar = Shape("AltarColumn", model, engine::PrimitiveType::Cube, Vector3(0, 1.4f, 0),
+                             Vector3(1, 2, 1), Lit(name + "Pillar", color));
   return pillar->GetComponent<engine::MeshRenderer>();
 }
 
@@ -207,18 +209,20 @@ GameObject* ChargeShrineTemplate(const std::string& name) {
   shrine->audioLoop = Sound(root->transform(), "AudioLoop", "robinette_air", true);
   shrine->audioComplete = Sound(root->transform(), "AudioComplete", "bullseye", false);
   shrine->audioAbort = Sound(root->transform(), "AudioAbort", "ui_abort", false);
-  GameObject* zone = Shape("Zone", model, engine::PrimitiveType::Cylinder, Vector3(0, 0.05f, 0), Vector3(8, 0.02f, 8),
-                           Lit(name + "Zone", Color(1, 1, 1, 1), "Quillrun/UnlitTransparent"));
+  GameObject* zone =
+      Shape("Zone", model, engine::PrimitiveType::Cylinder, Vector3(0, 0.05f, 0), Vector3(8, 0.02f, 8),
+            Lit(name + "Zone", Color(1, 1, 1, 1), "Quillrun/UnlitTransparent"));
   shrine->zoneRenderer = zone->GetComponent<engine::MeshRenderer>();
-  shrine->runeStone = Shape("RuneStone", model, engine::PrimitiveType::Cube, Vector3(0, 3, 0), Vector3(0.6f, 0.9f, 0.3f),
-                            Lit(name + "Rune", Color(0.8f, 0.85f, 1, 1)));
+  shrine->runeStone = Shape("RuneStone", model, engine::PrimitiveType::Cube, Vector3(0, 3, 0),
+                            Vector3(0.6f, 0.9f, 0.3f), Lit(name + "Rune", Color(0.8f, 0.85f, 1, 1)));
   shrine->minimapIcon = Icon("MinimapIcon", model, Color(0.4f, 0.8f, 1, 1), 6);
   shrine->altarIcon = Icon("AltarIcon", model, Color(0.4f, 0.8f, 1, 1), 4.2f);
   shrine->finishParticles = FinishBurst();
   // The Beacon's healing circle, switched on and left behind when the shrine completes.
   GameObject* heal = GameObject::Create("HealingZone", &model);
   heal->AddComponent<HealingZone>();
-  Shape("Circle", heal->transform(), engine::PrimitiveType::Cylinder, Vector3(0, 0.02f, 0), Vector3(2, 0.02f, 2),
+  Shape("Circle", heal->transform(), engine::PrimitiveType::Cylinder, Vector3(0, 0.02f, 0),
+        Vector3(2, 0.02f, 2),
         Lit(name + "HealingZone", Color(0.35f, 1, 0.45f, 0.35f), "Quillrun/UnlitTransparent"));
   heal->SetActive(false);
   shrine->healingZone = heal;
@@ -252,8 +256,8 @@ GameObject* PotTemplate(const std::string& name, bool big, bool silver) {
   pot->isItemSource = false;
   pot->textOffset = Vector3(0, 1.5f * s, 0);
   const Color body = silver ? Color(0.78f, 0.8f, 0.86f, 1) : Color(0.72f, 0.42f, 0.24f, 1);
-  Shape("PotBody", root->transform(), engine::PrimitiveType::Sphere, Vector3(0, 0.45f, 0) * s, Vector3(0.9f, 0.9f, 0.9f) * s,
-        Lit(name + "Body", body));
+  Shape("PotBody", root->transform(), engine::PrimitiveType::Sphere, Vector3(0, 0.45f, 0) * s,
+        Vector3(0.9f, 0.9f, 0.9f) * s, Lit(name + "Body", body));
   Shape("PotRim", root->transform(), engine::PrimitiveType::Cylinder, Vector3(0, 0.9f, 0) * s,
         Vector3(0.5f, 0.1f, 0.5f) * s, Lit(name + "Rim", body * 0.8f));
   auto burst = [&](const char* n, Color c) {
@@ -280,7 +284,8 @@ std::shared_ptr<const engine::AnimatorController> MicrowaveAnimations() {
   static std::shared_ptr<const engine::AnimatorController> made;
   if (made) return made;
   using engine::ClipProperty;
-  const Vector3 body(1.6f, 1.2f, 1.1f), bodyAt(0, 0.6f, 0), door(1.0f, 0.8f, 0.02f), doorAt(-0.15f, 0.6f, 0.56f);
+  const Vector3 body(1.6f, 1.2f, 1.1f), bodyAt(0, 0.6f, 0), door(1.0f, 0.8f, 0.02f),
+      doorAt(-0.15f, 0.6f, 0.56f);
   auto clip = [](std::string name, float length, bool loop, std::vector<engine::ClipCurve> curves) {
     auto c = std::make_shared<engine::AnimationClip>();
     c->name = std::move(name);
@@ -299,18 +304,24 @@ std::shared_ptr<const engine::AnimatorController> MicrowaveAnimations() {
            {curve("MicrowaveBody", ClipProperty::LocalScale, {{0, body}}),
             curve("MicrowaveDoor", ClipProperty::LocalPosition, {{0, doorAt}}),
             curve("MicrowaveDoor", ClipProperty::LocalEulerAngles, {{0, Vector3::zero}})}),
-      clip("Start", 0.5f, true,
-           {curve("MicrowaveBody", ClipProperty::LocalScale, {{0, body}, {0.25f, body * 1.04f}, {0.5f, body}}),
-            curve("MicrowaveDoor", ClipProperty::LocalPosition, {{0, doorAt}})}),
+      clip(
+          "Start", 0.5f, true,
+          {curve("MicrowaveBody", ClipProperty::LocalScale, {{0, body}, {0.25f, body * 1.04f}, {0.5f, body}}),
+           curve("MicrowaveDoor", ClipProperty::LocalPosition, {{0, doorAt}})}),
       clip("Finish", 0.3f, false,
            {curve("MicrowaveBody", ClipProperty::LocalScale, {{0, body}}),
-            curve("MicrowaveDoor", ClipProperty::LocalPosition, {{0, doorAt}, {0.3f, doorAt + Vector3(-0.5f, 0, 0.45f)}}),
-            curve("MicrowaveDoor", ClipProperty::LocalEulerAngles, {{0, Vector3::zero}, {0.3f, Vector3(0, 80, 0)}})}),
+            curve("MicrowaveDoor", ClipProperty::LocalPosition,
+                  {{0, doorAt}, {0.3f, doorAt + Vector3(-0.5f, 0, 0.45f)}}),
+            curve("MicrowaveDoor", ClipProperty::LocalEulerAngles,
+                  {{0, Vector3::zero}, {0.3f, Vector3(0, 80, 0)}})}),
       clip("Explode", 0.4f, false,
-           {curve("MicrowaveBody", ClipProperty::LocalScale, {{0, body}, {0.1f, body * 1.3f}, {0.4f, Vector3(1.8f, 0.5f, 1.3f)}}),
+           {curve("MicrowaveBody", ClipProperty::LocalScale,
+                  {{0, body}, {0.1f, body * 1.3f}, {0.4f, Vector3(1.8f, 0.5f, 1.3f)}}),
             curve("MicrowaveBody", ClipProperty::LocalPosition, {{0, bodyAt}, {0.4f, Vector3(0, 0.25f, 0)}}),
-            curve("MicrowaveDoor", ClipProperty::LocalPosition, {{0, doorAt}, {0.4f, doorAt + Vector3(0, -0.55f, 1.5f)}}),
-            curve("MicrowaveDoor", ClipProperty::LocalEulerAngles, {{0, Vector3::zero}, {0.4f, Vector3(-90, 0, 0)}})}),
+            curve("MicrowaveDoor", ClipProperty::LocalPosition,
+                  {{0, doorAt}, {0.4f, doorAt + Vector3(0, -0.55f, 1.5f)}}),
+            curve("MicrowaveDoor", ClipProperty::LocalEulerAngles,
+                  {{0, Vector3::zero}, {0.4f, Vector3(-90, 0, 0)}})}),
   };
   engine::AnimatorControllerLayer layer;
   layer.name = "Base";
@@ -328,15 +339,15 @@ GameObject* MicrowaveTemplate(const std::string& name) {
   auto* m = root->AddComponent<InteractableMicrowave>();
   m->textOffset = Vector3(0, 0, 2);
   engine::Transform& model = StandingModel(*root);
-  GameObject* body = Shape("MicrowaveBody", model, engine::PrimitiveType::Cube, Vector3(0, 0.6f, 0), Vector3(1.6f, 1.2f, 1.1f),
-                           Lit(name + "Common", Color(0.85f, 0.85f, 0.85f, 1)));
+  GameObject* body = Shape("MicrowaveBody", model, engine::PrimitiveType::Cube, Vector3(0, 0.6f, 0),
+                           Vector3(1.6f, 1.2f, 1.1f), Lit(name + "Common", Color(0.85f, 0.85f, 0.85f, 1)));
   m->meshRenderer = body->GetComponent<engine::MeshRenderer>();
   m->matCommon = Lit(name + "Common", Color(0.85f, 0.85f, 0.85f, 1));
   m->matRare = Lit(name + "Rare", Color(0.3f, 0.5f, 0.95f, 1));
   m->matEpic = Lit(name + "Epic", Color(0.7f, 0.3f, 0.9f, 1));
   m->matLegendary = Lit(name + "Legendary", Color(1, 0.75f, 0.2f, 1));
-  Shape("MicrowaveDoor", model, engine::PrimitiveType::Cube, Vector3(-0.15f, 0.6f, 0.56f), Vector3(1.0f, 0.8f, 0.02f),
-        Lit(name + "Door", Color(0.15f, 0.15f, 0.18f, 1)));
+  Shape("MicrowaveDoor", model, engine::PrimitiveType::Cube, Vector3(-0.15f, 0.6f, 0.56f),
+        Vector3(1.0f, 0.8f, 0.02f), Lit(name + "Door", Color(0.15f, 0.15f, 0.18f, 1)));
   GameObject* center = GameObject::Create("Center", &model);
   center->transform().SetLocalPosition(Vector3(0, 0.6f, 0));
   m->microwaveCenterTransform = &center->transform();
@@ -363,8 +374,8 @@ GameObject* ShadyGuyTemplate(const std::string& name) {
   auto* guy = root->AddComponent<InteractableShadyGuy>();
   guy->textOffset = Vector3(0, 0, 2.5f);
   engine::Transform& model = StandingModel(*root);
-  GameObject* body = Shape("ShadyGuyBody", model, engine::PrimitiveType::Capsule, Vector3(0, 1, 0), Vector3(0.9f, 1, 0.9f),
-                           Lit(name + "Common", Color(0.2f, 0.2f, 0.22f, 1)));
+  GameObject* body = Shape("ShadyGuyBody", model, engine::PrimitiveType::Capsule, Vector3(0, 1, 0),
+                           Vector3(0.9f, 1, 0.9f), Lit(name + "Common", Color(0.2f, 0.2f, 0.22f, 1)));
   guy->meshRenderer = body->GetComponent<engine::MeshRenderer>();
   guy->matRare = Lit(name + "Rare", Color(0.25f, 0.4f, 0.85f, 1));
   guy->matEpic = Lit(name + "Epic", Color(0.6f, 0.25f, 0.8f, 1));
@@ -465,8 +476,17 @@ GameObject* PopulationTemplate(std::string_view name) {
   auto& cache = Cache();
   if (auto it = cache.find(name); it != cache.end() && it->second) return it->second.get();
   GameObject* t = BuildTemplate(name);
-  if (t) cache[std::string(name)] = t;
-  return t;
+  if (t) {
+    cache[std::string(name)] = t;
+    return t;
+  }
+  // Content maps' decorations: the templates of the loaded bundles, by their objects' names (not
+  // cached: a bundle's templates go with it).
+  for (engine::AssetBundle* bundle : engine::AssetBundle::GetAllLoadedAssetBundles())
+    for (const engine::BundleAsset& asset : bundle->assets())
+      if (asset.kind == engine::AssetKind::Template && asset.objectTemplate->name() == name)
+        return asset.objectTemplate;
+  return nullptr;
 }
 
 GameObject* StandingChestTemplate(bool free) {
@@ -528,8 +548,8 @@ GameObject* BurgerTemplate() {
   t->AddComponent<Borgar>();
   Shape("Bun", t->transform(), engine::PrimitiveType::Sphere, Vector3(0, 0.35f, 0), Vector3(0.8f, 0.4f, 0.8f),
         Lit("BorgarBun", Color(0.85f, 0.6f, 0.3f, 1)));
-  Shape("Patty", t->transform(), engine::PrimitiveType::Cylinder, Vector3(0, 0.25f, 0), Vector3(0.8f, 0.06f, 0.8f),
-        Lit("BorgarPatty", Color(0.4f, 0.22f, 0.12f, 1)));
+  Shape("Patty", t->transform(), engine::PrimitiveType::Cylinder, Vector3(0, 0.25f, 0),
+        Vector3(0.8f, 0.06f, 0.8f), Lit("BorgarPatty", Color(0.4f, 0.22f, 0.12f, 1)));
   cache["#Borgar"] = t;
   return t;
 }
@@ -654,7 +674,8 @@ void InstallRewardServicesHooks() {
   };
   R::addTome = [](const TomeData& tome) {
     PlayerInventory* i = Inventory();
-    if (i && i->tomeInventory) i->tomeInventory->AddTome(tome, tome.GetUpgradeOffer(ERarity::New), ERarity::New);
+    if (i && i->tomeInventory)
+      i->tomeInventory->AddTome(tome, tome.GetUpgradeOffer(ERarity::New), ERarity::New);
   };
   R::addItem = [](EItem item) {
     PlayerInventory* i = Inventory();
@@ -736,12 +757,13 @@ void RemovePopulationHooks() {
 bool PopulationHooksInstalled() {
   using S = ShrineServices;
   using R = RewardServices;
-  return S::wrenchChargeSpeedIncrease && S::holdsBeacon && S::addBossCurse && S::pickupAllXp && S::spawnOpenChest &&
-         S::spawnMoney && S::chestPrice && R::playerXp && R::pumpkinRewardMultiplier && R::spawnXp &&
-         R::spawnHealthOrb && R::potMoney && R::spawnMoney && R::spawnSilverNoTimer && R::spawnSilver && R::addWeapon &&
-         R::addTome && R::addItem && R::setHat && R::tryUnlock && R::combinedMaxHealth && MicrowaveServices::hasItemInventory &&
-         MicrowaveServices::heldItems && MicrowaveServices::itemAmount && MicrowaveServices::addItem &&
-         MicrowaveServices::removeItem && MicrowaveServices::takeItem && MicrowaveUi::microwaveRarity &&
-         MicrowaveUi::microwavePrice && MicrowaveUi::useMicrowave && MicrowaveUi::heldItems && MicrowaveUi::itemAmount &&
+  return S::wrenchChargeSpeedIncrease && S::holdsBeacon && S::addBossCurse && S::pickupAllXp &&
+         S::spawnOpenChest && S::spawnMoney && S::chestPrice && R::playerXp && R::pumpkinRewardMultiplier &&
+         R::spawnXp && R::spawnHealthOrb && R::potMoney && R::spawnMoney && R::spawnSilverNoTimer &&
+         R::spawnSilver && R::addWeapon && R::addTome && R::addItem && R::setHat && R::tryUnlock &&
+         R::combinedMaxHealth && MicrowaveServices::hasItemInventory && MicrowaveServices::heldItems &&
+         MicrowaveServices::itemAmount && MicrowaveServices::addItem && MicrowaveServices::removeItem &&
+         MicrowaveServices::takeItem && MicrowaveUi::microwaveRarity && MicrowaveUi::microwavePrice &&
+         MicrowaveUi::useMicrowave && MicrowaveUi::heldItems && MicrowaveUi::itemAmount &&
          ShadyGuyServices::randomItems && ShadyGuyServices::itemPrice;
 }

@@ -26,6 +26,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "mods/content/vantrelo_content_ids.h"
+#include "run/stage/stage_population.h"
 #include "support/bundle_writer.h"
 #include "support/image_writer.h"
 #include "support/temp_folder.h"
@@ -920,6 +921,53 @@ TEST_F(ContentModsTest, MapsBuildFromTheirTemplatesAndRegister) {
   ASSERT_EQ(AndroidContentMods::MeshMaps.size(), 1u);
   const StageData& sand = *(*dunes->stages)[0];
   EXPECT_NE(StageAssets::FindMaterial(sand.triplanarMaterial)->GetTexture("_MainTexSide"), nullptr);
+}
+
+// A map's decorations come from its own bundle: a good placement joins the stage it names after
+// the stage's own objects and its template is found by name for the stage's population; a bad
+// entry, a template the bundle lacks or a bundle that does not load refuses the map whole.
+TEST_F(ContentModsTest, MapObjectsComeFromThePackagesBundle) {
+  using engine::AssetKind;
+  const std::string rock = testsupport::WriteBundle({
+      {AssetKind::Mesh, "RockMesh", testsupport::MeshBytes(testsupport::CubeMesh())},
+      {AssetKind::Template, "Rock",
+       R"({"name": "Rock", "components": [{"type": "MeshFilter", "mesh": "RockMesh"}, {"type": "MeshRenderer"}]})"},
+  });
+  auto withObjects = [&](const std::string& id, const std::string& prefab, const std::string& bundle) {
+    Copy("grove", id);
+    const std::string file = "{\"path\": \"objects.bundle\", \"size\": " + std::to_string(bundle.size()) +
+                             ", \"sha256\": \"" + engine::Sha256::HexOf(bundle) + "\"},";
+    Edit(id, "\"files\": [", "\"files\": [" + file);
+    Edit(id, "\"base\"",
+         "\"bundle\": \"objects.bundle\", \"objects\": [{\"prefab\": " + prefab +
+             ", \"amount\": 4, \"stages\": [1], \"scaleMin\": 1, \"scaleMax\": 2, \"checkRadius\": 1, "
+             "\"maxSlopeAngle\": 30, \"upOffset\": 0}], \"base\"");
+    WriteFile(Mods() + "/" + id + "/objects.bundle", bundle);
+  };
+  withObjects("a-rocks", "\"Rock\"", rock);
+  withObjects("b-boulder", "\"Boulder\"", rock);
+  withObjects("c-blank", "\" \"", rock);
+  withObjects("d-broken", "\"Rock\"", "QRBUNDL1");
+  Boot();
+  EXPECT_EQ(Take(), (std::vector<std::string>{
+                        "I Content mod loaded: a-rocks map=grove",
+                        "W Content mod skipped: b-boulder: Invalid map object placement",
+                        "W Content mod skipped: c-blank: invalid map object",
+                        "W Content mod skipped: d-broken: cannot load map object bundle",
+                    }));
+  auto map = RegisteredMap(registry, "a-rocks:grove");
+  ASSERT_TRUE(map);
+  const auto forest = registry.GetMap(EMap::Forest);
+  const auto& own = *StageAssets::FindRandomObjects((*forest->stages)[0]->randomMapObjects);
+  const auto& list = *StageAssets::FindRandomObjects((*map->stages)[0]->randomMapObjects);
+  ASSERT_EQ(list.size(), own.size() + 1);
+  EXPECT_EQ(list[own.size()].templates, std::vector<std::string>{"Rock"});
+  EXPECT_EQ(StageAssets::FindRandomObjects((*map->stages)[1]->randomMapObjects)->size(),
+            StageAssets::FindRandomObjects((*forest->stages)[1]->randomMapObjects)->size());
+  EXPECT_EQ(PopulationTemplate("Rock"), engine::AssetBundle::Find("a-rocks")->LoadTemplate("Rock"));
+  for (const char* id : {"b-boulder", "c-blank", "d-broken"})
+    EXPECT_EQ(engine::AssetBundle::Find(id), nullptr) << id;
+  EXPECT_EQ(AndroidContentMods::Bundles.size(), 1u);
 }
 
 TEST_F(ContentModsTest, AMapRefusedByItsBuildOrTheRegistryLeavesNothingBehind) {

@@ -2,9 +2,13 @@
 
 #include "diagnostics/harness/probe_starts.h"
 #include "diagnostics/probes/defence_probes.h"
+#include "diagnostics/probes/enemy_attack_probes.h"
 #include "diagnostics/probes/interactable_probes.h"
 #include "diagnostics/probes/item_probe_toolkit.h"
+#include "diagnostics/probes/on_hit_item_probes.h"
 #include "diagnostics/probes/probe_registry.h"
+#include "diagnostics/probes/spawning_item_probes.h"
+#include "diagnostics/probes/stat_item_probes.h"
 #include "diagnostics/probes/status_probes.h"
 #include "diagnostics/probes/weapon_probes.h"
 #include "diagnostics/probes/world_object_probes.h"
@@ -19,6 +23,10 @@ void ProbeFamilies::Install() {
   RegisterDefenceProbes(registry);
   RegisterWeaponProbes(registry);
   RegisterStatusProbes(registry);
+  RegisterEnemyAttackProbes(registry);
+  RegisterOnHitItemProbes(registry);
+  RegisterSpawningItemProbes(registry);
+  RegisterStatItemProbes(registry);
 }
 
 void ProbeFamilies::Uninstall() {

@@ -10,6 +10,7 @@ void ForEachHook(F&& f) {
   f(RunState::stageMasks);
   f(RunState::isPlaying);
   f(RunState::isGameOver);
+  f(RunState::isCutscene);
   f(RunState::isCrypt);
   f(RunState::isDungeonTimerStarted);
   f(RunState::dungeonTimeToComplete);
@@ -44,6 +45,7 @@ void ForEachHook(F&& f) {
   f(RunState::stagePlayerMovingDirection);
   f(RunState::playerPosition);
   f(RunState::playerSpawnDirectionBias);
+  f(RunState::playerStartedAlive);
   f(RunState::stageCharacterLevel);
   f(RunState::playerInventoryInitialized);
   f(RunState::takePlayerInventory);

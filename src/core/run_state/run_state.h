@@ -67,6 +67,7 @@ struct RunState {
   static inline std::function<StageMasks()> stageMasks;
   static inline std::function<bool()> isPlaying;
   static inline std::function<bool()> isGameOver;
+  static inline std::function<bool()> isCutscene;  // a scripted sequence has the player
   static inline std::function<bool()> isCrypt;
   static inline std::function<bool()> isDungeonTimerStarted;
   static inline std::function<float()> dungeonTimeToComplete;  // s allowed in the current crypt
@@ -86,6 +87,7 @@ struct RunState {
   static StageMasks Masks() { return stageMasks ? stageMasks() : StageMasks{}; }
   static bool IsPlaying() { return isPlaying && isPlaying(); }
   static bool IsGameOver() { return isGameOver && isGameOver(); }
+  static bool IsCutscene() { return isCutscene && isCutscene(); }
   static bool IsCrypt() { return isCrypt && isCrypt(); }
   static bool IsDungeonTimerStarted() { return isDungeonTimerStarted && isDungeonTimerStarted(); }
   static float DungeonTimeToComplete() { return dungeonTimeToComplete ? dungeonTimeToComplete() : 0.0f; }
@@ -164,6 +166,9 @@ struct RunState {
   // The player root's (MyPlayer::Instance) position and spawn direction bias; none / 0 without one.
   static inline std::function<std::optional<engine::Vector3>()> playerPosition;
   static inline std::function<float()> playerSpawnDirectionBias;
+  // The player root (MyPlayer::Instance) has left the spawn portal and is not dead; false without one.
+  static inline std::function<bool()> playerStartedAlive;
+  static bool PlayerStartedAlive() { return playerStartedAlive && playerStartedAlive(); }
   // The stage player's run inventory's character level; none without one.
   static inline std::function<std::optional<int>()> stageCharacterLevel;
   // The player root's announcement that its inventory exists (MyPlayer::A_PlayerInventoryInitialized).

@@ -27,6 +27,9 @@ bool BaseInput::GetMouseButtonUp(int button) const { return Input::GetMouseButto
 bool BaseInput::GetMouseButton(int button) const { return Input::GetMouseButton(button); }
 bool BaseInput::mousePresent() const { return Input::mousePresent(); }
 Vector2 BaseInput::mouseScrollDelta() const { return Input::mouseScrollDelta(); }
+std::span<const Touch> BaseInput::touches() const {
+  return Input::touches();
+}
 
 // ---- [Selection] ---------------------------------------------------------------------------------
 EventSystem* EventSystem::current() {
@@ -205,6 +208,79 @@ bool StandaloneInputModule::SendMoveEvent(EventSystem& system) {
   return e.used;
 }
 
+namespace {
+// The camera screen points of the canvas holding `object` go through (null for an overlay).
+const Camera* EventCameraOf(GameObject* object) {
+  if (!object) return nullptr;
+  Graphic* graphic = object->GetComponent<Graphic>();
+  Canvas* canvas = graphic ? graphic->canvas() : nullptr;
+  if (!canvas) canvas = object->GetComponentInParent<Canvas>();
+  Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+  return root ? root->eventCamera() : nullptr;
+}
+}  // namespace
+
+void StandaloneInputModule::Press(EventSystem& system, PointerEventData& pointer, GameObject* over,
+                                  Handle<GameObject>& pressed, Handle<GameObject>& dragged) {
+  // Pressing anything that is not the selection (or nothing) drops the selection first.
+  GameObject* selectHandler = ExecuteEvents::GetEventHandler<ISelectHandler>(over);
+  if (selectHandler != system.currentSelectedGameObject()) system.SetSelectedGameObject(nullptr, pointer);
+  pointer.pressEventCamera = EventCameraOf(over);
+  // The drag candidate is known before the press handler runs, which may ask for drags without
+  // the threshold.
+  pointer.pressPosition = pointer.position;
+  pointer.dragging = false;
+  pointer.useDragThreshold = true;
+  GameObject* drag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
+  dragged = drag;
+  pointer.pointerDrag = drag;
+  GameObject* target = ExecuteEvents::GetEventHandler<IPointerDownHandler>(over);
+  if (target)
+    ExecuteEvents::Execute<IPointerDownHandler>(target, pointer, &IPointerDownHandler::OnPointerDown);
+  else
+    target = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
+  pressed = target;
+  pointer.pointerPress = target;
+}
+
+void StandaloneInputModule::Drag(EventSystem& system, PointerEventData& pointer,
+                                 Handle<GameObject>& dragged) {
+  // A held pointer drags what it pressed, wherever it goes.
+  GameObject* drag = dragged.get();
+  if (!drag) return;
+  pointer.pointerDrag = drag;
+  const float threshold = static_cast<float>(system.pixelDragThreshold);
+  if (!pointer.dragging &&
+      (!pointer.useDragThreshold ||
+       (pointer.position - pointer.pressPosition).sqrMagnitude() >= threshold * threshold)) {
+    pointer.dragging = true;
+    ExecuteEvents::Execute<IBeginDragHandler>(drag, pointer, &IBeginDragHandler::OnBeginDrag);
+  }
+  if (pointer.dragging && dragged.get())
+    ExecuteEvents::Execute<IDragHandler>(drag, pointer, &IDragHandler::OnDrag);
+}
+
+void StandaloneInputModule::Release(PointerEventData& pointer, Handle<GameObject>& pressed,
+                                    Handle<GameObject>& dragged, GameObject* over, bool click, bool moved) {
+  if (GameObject* drag = dragged.get(); drag && pointer.dragging) {
+    if (moved) ExecuteEvents::Execute<IDragHandler>(drag, pointer, &IDragHandler::OnDrag);
+    if (dragged.get()) ExecuteEvents::Execute<IEndDragHandler>(drag, pointer, &IEndDragHandler::OnEndDrag);
+  }
+  dragged = Handle<GameObject>();
+  pointer.pointerDrag = nullptr;
+  pointer.dragging = false;
+  GameObject* target = pressed.get();
+  if (target) ExecuteEvents::Execute<IPointerUpHandler>(target, pointer, &IPointerUpHandler::OnPointerUp);
+  GameObject* clickHandler = click ? ExecuteEvents::GetEventHandler<IPointerClickHandler>(over) : nullptr;
+  if (target && target == clickHandler) {
+    pointer.clickTime = Time::unscaledTime();
+    ++pointer.clickCount;
+    ExecuteEvents::Execute<IPointerClickHandler>(target, pointer, &IPointerClickHandler::OnPointerClick);
+  }
+  pressed = Handle<GameObject>();
+  pointer.pointerPress = nullptr;
+}
+
 void StandaloneInputModule::ProcessMouse(EventSystem& system) {
   BaseInput* in = input();
   Vector2 pos = in->mousePosition();
@@ -215,6 +291,7 @@ void StandaloneInputModule::ProcessMouse(EventSystem& system) {
   lastMouse_ = pos;
   GameObject* over = system.RaycastTop(pos);
   pointer_.eventSystem = &system;
+  pointer_.pointerId = -1;
   pointer_.position = pos;
   pointer_.delta = delta;
   pointer_.button = 0;
@@ -225,65 +302,21 @@ void StandaloneInputModule::ProcessMouse(EventSystem& system) {
   if (old != over) {
     for (Transform* t = old ? &old->transform() : nullptr; t; t = t->parent())
       if (!InChain(over, &t->gameObject()))
-        ExecuteEvents::Execute<IPointerExitHandler>(&t->gameObject(), pointer_, &IPointerExitHandler::OnPointerExit);
+        ExecuteEvents::Execute<IPointerExitHandler>(&t->gameObject(), pointer_,
+                                                    &IPointerExitHandler::OnPointerExit);
     for (Transform* t = over ? &over->transform() : nullptr; t; t = t->parent())
       if (!InChain(old, &t->gameObject()))
-        ExecuteEvents::Execute<IPointerEnterHandler>(&t->gameObject(), pointer_, &IPointerEnterHandler::OnPointerEnter);
+        ExecuteEvents::Execute<IPointerEnterHandler>(&t->gameObject(), pointer_,
+                                                     &IPointerEnterHandler::OnPointerEnter);
     hovered_ = over;
     pointer_.pointerEnter = over;
   }
 
-  if (down) {
-    // Pressing anything that is not the selection (or nothing) drops the selection first.
-    GameObject* selectHandler = ExecuteEvents::GetEventHandler<ISelectHandler>(over);
-    if (selectHandler != system.currentSelectedGameObject()) system.SetSelectedGameObject(nullptr, pointer_);
-    // The drag candidate is known before the press handler runs, which may ask for drags without
-    // the threshold.
-    pointer_.pressPosition = pos;
-    pointer_.dragging = false;
-    pointer_.useDragThreshold = true;
-    GameObject* drag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
-    dragged_ = drag;
-    pointer_.pointerDrag = drag;
-    GameObject* target = ExecuteEvents::GetEventHandler<IPointerDownHandler>(over);
-    if (target) ExecuteEvents::Execute<IPointerDownHandler>(target, pointer_, &IPointerDownHandler::OnPointerDown);
-    else target = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
-    pressed_ = target;
-    pointer_.pointerPress = target;
-  } else if (moved && !up && in->GetMouseButton(0)) {
-    // A held button drags what it pressed, wherever the pointer goes.
-    if (GameObject* drag = dragged_.get()) {
-      pointer_.pointerDrag = drag;
-      const float threshold = static_cast<float>(system.pixelDragThreshold);
-      if (!pointer_.dragging && (!pointer_.useDragThreshold ||
-                                 (pos - pointer_.pressPosition).sqrMagnitude() >= threshold * threshold)) {
-        pointer_.dragging = true;
-        ExecuteEvents::Execute<IBeginDragHandler>(drag, pointer_, &IBeginDragHandler::OnBeginDrag);
-      }
-      if (pointer_.dragging && dragged_.get())
-        ExecuteEvents::Execute<IDragHandler>(drag, pointer_, &IDragHandler::OnDrag);
-    }
-  }
-  if (up) {
-    if (GameObject* drag = dragged_.get(); drag && pointer_.dragging) {
-      if (moved) ExecuteEvents::Execute<IDragHandler>(drag, pointer_, &IDragHandler::OnDrag);
-      if (dragged_.get())
-        ExecuteEvents::Execute<IEndDragHandler>(drag, pointer_, &IEndDragHandler::OnEndDrag);
-    }
-    dragged_ = Handle<GameObject>();
-    pointer_.pointerDrag = nullptr;
-    pointer_.dragging = false;
-    GameObject* pressed = pressed_.get();
-    if (pressed) ExecuteEvents::Execute<IPointerUpHandler>(pressed, pointer_, &IPointerUpHandler::OnPointerUp);
-    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
-    if (pressed && pressed == clickHandler) {
-      pointer_.clickTime = Time::unscaledTime();
-      ++pointer_.clickCount;
-      ExecuteEvents::Execute<IPointerClickHandler>(pressed, pointer_, &IPointerClickHandler::OnPointerClick);
-    }
-    pressed_ = Handle<GameObject>();
-    pointer_.pointerPress = nullptr;
-  }
+  if (down)
+    Press(system, pointer_, over, pressed_, dragged_);
+  else if (moved && !up && in->GetMouseButton(0))
+    Drag(system, pointer_, dragged_);
+  if (up) Release(pointer_, pressed_, dragged_, over, true, moved);
   Vector2 scroll = in->mouseScrollDelta();
   if (scroll != Vector2::zero && over) {
     if (GameObject* target = ExecuteEvents::GetEventHandler<IScrollHandler>(over))
@@ -291,9 +324,60 @@ void StandaloneInputModule::ProcessMouse(EventSystem& system) {
   }
 }
 
+void StandaloneInputModule::ProcessTouches(EventSystem& system) {
+  std::span<const Touch> touches = input()->touches();
+  if (touches.empty() && touchPointers_.empty()) return;
+  for (TouchPointer& p : touchPointers_) p.seen = false;
+  for (const Touch& touch : touches) {
+    auto it = std::find_if(touchPointers_.begin(), touchPointers_.end(),
+                           [&](const TouchPointer& p) { return p.data.pointerId == touch.fingerId; });
+    if (touch.phase == TouchPhase::Began) {
+      if (it == touchPointers_.end()) {
+        touchPointers_.push_back(TouchPointer{});
+        it = touchPointers_.end() - 1;
+      } else if (it->pressed || it->dragged) {
+        // The same finger down again without its end: the old press lets go first.
+        Release(it->data, it->pressed, it->dragged, nullptr, false, false);
+      }
+      TouchPointer& p = *it;
+      p.seen = true;
+      p.data.eventSystem = &system;
+      p.data.pointerId = touch.fingerId;
+      p.data.position = touch.position;
+      p.data.delta = Vector2::zero;
+      p.data.button = 0;
+      p.data.used = false;
+      GameObject* over = system.RaycastTop(touch.position);
+      p.data.pointerEnter = over;
+      Press(system, p.data, over, p.pressed, p.dragged);
+      continue;
+    }
+    if (it == touchPointers_.end()) continue;  // a finger that went down before this module ran
+    TouchPointer& p = *it;
+    p.seen = true;
+    const bool moved = touch.position != p.data.position;
+    p.data.delta = touch.position - p.data.position;
+    p.data.position = touch.position;
+    p.data.used = false;
+    if (touch.phase == TouchPhase::Moved) {
+      if (moved) Drag(system, p.data, p.dragged);
+    } else if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+      const bool ended = touch.phase == TouchPhase::Ended;
+      GameObject* over = ended ? system.RaycastTop(touch.position) : nullptr;
+      Release(p.data, p.pressed, p.dragged, over, ended, moved && ended);
+      p.seen = false;
+    }
+  }
+  // Lifted fingers, and any the input no longer reports (a device reset), let go of what they held.
+  for (TouchPointer& p : touchPointers_)
+    if (!p.seen && (p.pressed || p.dragged)) Release(p.data, p.pressed, p.dragged, nullptr, false, false);
+  std::erase_if(touchPointers_, [](const TouchPointer& p) { return !p.seen; });
+}
+
 void StandaloneInputModule::Process(EventSystem& system) {
   BaseInput* in = input();
   if (in->mousePresent()) ProcessMouse(system);
+  ProcessTouches(system);
   if (!system.sendNavigationEvents) return;
   bool used = SendMoveEvent(system);
   if (used) return;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/input/input.h"
 #include "engine/math/math.h"
 #include "engine/render/render.h"
 #include "engine/text/rich_text.h"
@@ -655,10 +656,14 @@ struct BaseEventData {
 };
 
 struct PointerEventData : BaseEventData {
+  int pointerId = -1;  // the mouse -1, a touch its finger's id
   Vector2 position;
   Vector2 delta;          // the pointer's move since the last event
   Vector2 pressPosition;  // where the button went down
   int button = 0;
+  // The camera of the canvas that was pressed (null for an overlay), for converting later positions
+  // of the same pointer into that canvas.
+  const Camera* pressEventCamera = nullptr;
   GameObject* pointerEnter = nullptr;
   GameObject* pointerPress = nullptr;
   GameObject* pointerDrag = nullptr;  // the drag handler under the press, if any
@@ -800,6 +805,8 @@ class BaseInput : public Component {
   virtual bool GetMouseButton(int button) const;
   virtual bool mousePresent() const;
   virtual Vector2 mouseScrollDelta() const;
+  // This frame's touches, each its own pointer beside the mouse.
+  virtual std::span<const Touch> touches() const;
 };
 
 class StandaloneInputModule : public Component {
@@ -818,6 +825,21 @@ class StandaloneInputModule : public Component {
  private:
   bool SendMoveEvent(EventSystem& system);
   void ProcessMouse(EventSystem& system);
+  void ProcessTouches(EventSystem& system);
+  // A pointer goes down on whatever is under it (its drag candidate noted), drags that while it is
+  // held, and comes up (ending the drag, clicking what it pressed when it is still over it).
+  void Press(EventSystem& system, PointerEventData& pointer, GameObject* over, Handle<GameObject>& pressed,
+             Handle<GameObject>& dragged);
+  void Drag(EventSystem& system, PointerEventData& pointer, Handle<GameObject>& dragged);
+  void Release(PointerEventData& pointer, Handle<GameObject>& pressed, Handle<GameObject>& dragged,
+               GameObject* over, bool click, bool moved);
+  struct TouchPointer {
+    PointerEventData data;
+    Handle<GameObject> pressed;
+    Handle<GameObject> dragged;
+    bool seen = false;  // in this frame's touches
+  };
+  std::vector<TouchPointer> touchPointers_;  // one per finger on the screen
   float prevActionTime_ = -1e9f;  // long ago: the first press acts at once
   Vector2 lastMoveVector_;
   int consecutiveMoveCount_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/loop/loop.h"
 #include "platform/android/input/android_launcher_control_choice.h"
 #include "platform/android/input/android_native_trigger_sampler.h"
+#include "platform/android/input/android_touch_controls.h"
 
 void RegisterPlatformStartupHooks() {
   using engine::StartupPhase;
@@ -10,4 +11,5 @@ void RegisterPlatformStartupHooks() {
                                  [] { AndroidLauncherControlChoice::Install(); });
   engine::Engine::AddStartupHook(StartupPhase::BeforeSceneLoad,
                                  [] { AndroidNativeTriggerSampler::Install(); });
+  engine::Engine::AddStartupHook(StartupPhase::BeforeSceneLoad, [] { AndroidTouchControls::Install(); });
 }

@@ -128,6 +128,7 @@ void InstallStageState() {
   };
   RunState::isPlaying = [] { return Stage() && Stage()->isPlaying; };
   RunState::isGameOver = [] { return Stage() && Stage()->isGameOver; };
+  RunState::isCutscene = [] { return Stage() && Stage()->cutscene; };
   RunState::isCrypt = [] { return Stage() && Stage()->isCrypt; };
   RunState::dungeonTimeToComplete = [] { return Stage() ? Stage()->dungeonTimeToComplete : 0.0f; };
   RunState::isDungeonTimerStarted = [] { return Stage() && Stage()->isDungeonTimerStarted; };
@@ -202,6 +203,10 @@ void InstallPlayer() {
   RunState::playerSpawnDirectionBias = [] {
     MyPlayer* player = MyPlayer::Instance.get();
     return player ? player->GetSpawnDirectionBias() : 0.0f;
+  };
+  RunState::playerStartedAlive = [] {
+    MyPlayer* player = MyPlayer::Instance.get();
+    return player && player->hasStarted && !player->IsDead();
   };
   RunState::stageCharacterLevel = []() -> std::optional<int> {
     PlayerInventory* inventory = Stage() ? Stage()->GetPlayerInventory() : nullptr;
@@ -802,6 +807,8 @@ std::vector<std::string> MissingRunHooks() {
     if (!set) missing.emplace_back(name);
   };
   check(RunState::IsInstalled(), "RunState (every hook)");
+  check(static_cast<bool>(RunState::isCutscene), "RunState::isCutscene");
+  check(static_cast<bool>(RunState::playerStartedAlive), "RunState::playerStartedAlive");
   check(static_cast<bool>(ChallengeModifier::killPlayer), "ChallengeModifier::killPlayer");
   check(static_cast<bool>(Enemy::runPlayerOnHitItems), "Enemy::runPlayerOnHitItems");
   check(static_cast<bool>(DebuffUtility::playerBaseDamage), "DebuffUtility::playerBaseDamage");

@@ -24,6 +24,7 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "platform/android/input/android_native_trigger_sampler.h"
+#include "platform/android/input/android_touch_controls.h"
 #include "platform/android/input/my_glyph_display.h"
 #include "player/camera/player_camera.h"
 #include "player/detect_rails.h"
@@ -319,8 +320,9 @@ bool WindowOverStage() {
 
 void WindowRunCursor::Update() {
   PlayerCamera* camera = PlayerCamera::Instance.get();
+  // With the touch overlay on screen the mouse works its sticks and buttons like a finger.
   bool inControl = camera && camera->GetCameraState() == ECameraState::Player3rd && engine::Input::focused() &&
-                   !WindowOverStage();
+                   !WindowOverStage() && !AndroidTouchControls::OverlayShown();
   if (!inControl) {
     engine::Cursor::SetLockState(engine::CursorLockMode::None);
     return;

@@ -487,6 +487,71 @@ TEST_F(UiTest, PressAndReleaseInOneFrameSelectThenClickAtOneTime) {
   EXPECT_EQ(clicks.size(), 1u);
 }
 
+// Every finger is a pointer of its own beside the mouse: it presses what it went down on, drags
+// that, and releases it (a click when it ends over it).
+struct PointerLog : Component, IPointerDownHandler, IDragHandler, IPointerUpHandler {
+  std::vector<std::string> events;
+  void OnPointerDown(PointerEventData& e) override { events.push_back(Format("down {0}", e.pointerId)); }
+  void OnDrag(PointerEventData& e) override {
+    events.push_back(Format("drag {0} {1},{2}", e.pointerId, e.position.x, e.position.y));
+  }
+  void OnPointerUp(PointerEventData& e) override { events.push_back(Format("up {0}", e.pointerId)); }
+};
+
+TEST_F(UiTest, TouchesArePointersOfTheirOwnAndClickAsTheMouseDoes) {
+  GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  auto make = [&](const char* n, Vector2 p) {
+    RectTransform* r = Rect(canvas->transform(), n, p, {200, 200});
+    r->gameObject().AddComponent<Image>();
+    return r->gameObject().AddComponent<PointerLog>();
+  };
+  PointerLog* left = make("Left", {-400, 0});
+  PointerLog* right = make("Right", {400, 0});
+  RectTransform* br = Rect(canvas->transform(), "Button", {0, 300}, {200, 100});
+  br->gameObject().AddComponent<Image>();
+  int clicks = 0;
+  br->gameObject().AddComponent<Button>()->AddListener([&] { ++clicks; });
+  Engine::RunFrames(2);
+  // Two fingers at once on two objects; one drags off its object and still drags it.
+  input->Touch(3, TouchPhase::Began, {560, 540});
+  input->Touch(4, TouchPhase::Began, {1360, 540});
+  Engine::RunFrames(1);
+  input->Touch(3, TouchPhase::Moved, {900, 700});
+  Engine::RunFrames(1);
+  input->Touch(3, TouchPhase::Ended, {900, 700});
+  input->Touch(4, TouchPhase::Canceled, {1360, 540});
+  Engine::RunFrames(2);
+  EXPECT_EQ(left->events, (std::vector<std::string>{"down 3", "drag 3 900,700", "up 3"}));
+  EXPECT_EQ(right->events, (std::vector<std::string>{"down 4", "up 4"}));
+  // A tap on a button clicks it; a touch that slides off before it ends, or is cancelled, does not.
+  input->Touch(5, TouchPhase::Began, {960, 840});
+  Engine::RunFrames(1);
+  input->Touch(5, TouchPhase::Ended, {960, 840});
+  Engine::RunFrames(2);
+  EXPECT_EQ(clicks, 1);
+  input->Touch(6, TouchPhase::Began, {960, 840});
+  Engine::RunFrames(1);
+  input->Touch(6, TouchPhase::Moved, {100, 100});
+  Engine::RunFrames(1);
+  input->Touch(6, TouchPhase::Ended, {100, 100});
+  Engine::RunFrames(2);
+  input->Touch(7, TouchPhase::Began, {960, 840});
+  Engine::RunFrames(1);
+  input->Touch(7, TouchPhase::Canceled, {960, 840});
+  Engine::RunFrames(2);
+  EXPECT_EQ(clicks, 1);
+  // The mouse drags what it pressed, as pointer -1.
+  left->events.clear();
+  input->MoveMouse({560, 540});
+  input->MouseButton(0, true);
+  Engine::RunFrames(1);
+  input->MoveMouse({600, 500});
+  Engine::RunFrames(1);
+  input->MouseButton(0, false);
+  Engine::RunFrames(1);
+  EXPECT_EQ(left->events, (std::vector<std::string>{"down -1", "drag -1 600,500", "up -1"}));
+}
+
 TEST_F(UiTest, ExplicitNavigationUsesOnlyActiveNeighboursAndAutomaticScoresByProjection) {
   auto* es = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
   auto make = [&](const char* n, Vector2 p) {

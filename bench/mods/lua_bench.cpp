@@ -3,7 +3,10 @@
 // - one session event call with a trivial handler ("allocs": the game side's heap allocations per
 //   call; the library's own allocations go through its state's allocator and are not counted);
 // - Apply at a spawn with 20 enabled stat mods of 8 hooks each (a fresh Lua state per mod);
-// - how long the endless-loop fixture runs before its budget ends it.
+// - how long the endless-loop fixture runs before its budget ends it;
+// - content items: one "enemy_killed" call of an item, 500 kills in one step with 4 scripted
+//   items (heal, experience and gold granted each time), and the slowkill fixture's cost per kill;
+// - a content map's per-enemy factor answered from its cache.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,12 +17,18 @@
 #include <string>
 
 #include "core/data/character_data.h"
+#include "core/data/external_data.h"
 #include "core/stats/stat_inventory.h"
+#include "enemies/enemy.h"
 #include "engine/io/io.h"
 #include "engine/launch/launch.h"
 #include "engine/prefs/prefs.h"
+#include "items/item_inventory.h"
+#include "items/item_player.h"
 #include "mods/lua/android_lua_mods.h"
 #include "mods/lua/quillrun_lua_binding.h"
+#include "mods/lua/vantrelo_map_lua_hooks.h"
+#include "mods/lua/vantrelo_stacking_item.h"
 #include "run/inventory/player_inventory.h"
 #include "support/allocation_counter.h"
 
@@ -158,5 +167,96 @@ void BM_LoopUntilItsBudgetEnds(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoopUntilItsBudgetEnds)->Unit(benchmark::kMillisecond);
+
+std::string Fixture(const std::string& path) {
+  std::ifstream in(std::string(QUILLRUN_SOURCE_DIR) + "/tests/mods/fixtures/" + path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A living player whose grants are only counted.
+struct CountingPlayer {
+  long grants = 0;
+  CountingPlayer() {
+    ItemPlayer::hasInventory = [] { return true; };
+    ItemPlayer::health = [] { return std::optional<ItemPlayer::Health>(ItemPlayer::Health{50, 100, 0, 0}); };
+    ItemPlayer::heal = [this](float, bool) { ++grants; };
+    ItemPlayer::addXp = [this](int) { ++grants; };
+    ItemPlayer::changeGold = [this](int) { ++grants; };
+  }
+  ~CountingPlayer() { ItemPlayer::Reset(); }
+};
+
+std::shared_ptr<VantreloItemData> KillItem(int n, const std::string& script) {
+  auto d = std::make_shared<VantreloItemData>();
+  d->eItem = static_cast<EItem>(71000 + n);
+  d->externalId = "bench:item" + std::to_string(n);
+  d->luaSource = script;
+  d->luaEnemyKilled = true;
+  d->bonuses = std::vector<VantreloItemBonus>{{EStat::Armor, EStatModifyType::Flat, 1}};
+  return d;
+}
+
+// `count` held items answering kills with `script`; each kill goes to every one of them.
+void Kills(benchmark::State& state, int count, int killsPerStep, const std::string& script) {
+  UseLibrary();
+  CountingPlayer player;
+  ItemInventory inventory;
+  std::vector<std::unique_ptr<VantreloStackingItem>> items;
+  for (int i = 0; i < count; ++i) {
+    items.push_back(std::make_unique<VantreloStackingItem>(KillItem(i, script), &inventory));
+    items.back()->Init();
+    items.back()->AddAmount();
+  }
+  DamageContainer death(1, "Bench");
+  death.damage = 10;
+  Enemy::A_EnemyDied.Raise(nullptr, death);  // the first kill settles every item's modifier
+  long allocations = 0;
+  for (auto _ : state) {
+    testsupport::g_allocations = 0;
+    testsupport::g_counting = true;
+    for (int k = 0; k < killsPerStep; ++k) Enemy::A_EnemyDied.Raise(nullptr, death);
+    testsupport::g_counting = false;
+    allocations += testsupport::g_allocations;
+  }
+  for (auto& item : items)
+    if (!item->session || !item->session->IsAvailable()) state.SkipWithError("an item's script stopped");
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  state.counters["grants"] =
+      benchmark::Counter(static_cast<double>(player.grants), benchmark::Counter::kAvgIterations);
+  items.clear();
+}
+
+void BM_EnemyKilledCall(benchmark::State& state) {
+  Kills(state, 1, 1, Fixture("lua/vamp/main.lua"));
+}
+BENCHMARK(BM_EnemyKilledCall);
+
+void BM_FiveHundredKillsFourItems(benchmark::State& state) {
+  Kills(state, 4, 500, Fixture("lua/vamp/main.lua"));
+}
+BENCHMARK(BM_FiveHundredKillsFourItems)->Unit(benchmark::kMillisecond);
+
+void BM_SlowkillPerKill(benchmark::State& state) {
+  Kills(state, 1, 1, Fixture("lua/slowkill/main.lua"));
+}
+BENCHMARK(BM_SlowkillPerKill)->Unit(benchmark::kMillisecond);
+
+void BM_EnemyMultiplierFromTheCache(benchmark::State& state) {
+  UseLibrary();
+  VantreloExternalMapData marsh;
+  marsh.externalId = "marsh:marsh";
+  marsh.luaSource = Fixture("lua/marsh/main.lua");
+  marsh.luaStageEnemyHealthMultiplier = marsh.luaEnemyHealthMultiplier = true;
+  VantreloMapLuaHooks::Reset();
+  if (VantreloMapLuaHooks::EnemyMultiplier(&marsh, 1, EEnemy::Skeleton, 0) != 1)
+    state.SkipWithError("marsh answered");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(VantreloMapLuaHooks::EnemyMultiplier(&marsh, 1, EEnemy::Skeleton, 0));
+  VantreloMapLuaHooks::Reset();
+}
+BENCHMARK(BM_EnemyMultiplierFromTheCache);
 
 }  // namespace

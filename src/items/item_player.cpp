@@ -31,6 +31,12 @@ void ForEachPlayerHook(F&& f) {
   f(ItemPlayer::fallSpeed, "ItemPlayer::fallSpeed");
   f(ItemPlayer::setDashing, "ItemPlayer::setDashing");
   f(ItemPlayer::isDashing, "ItemPlayer::isDashing");
+  f(ItemPlayer::health, "ItemPlayer::health");
+  f(ItemPlayer::isOwnHealth, "ItemPlayer::isOwnHealth");
+  f(ItemPlayer::hasInventory, "ItemPlayer::hasInventory");
+  f(ItemPlayer::hasXp, "ItemPlayer::hasXp");
+  f(ItemPlayer::addXp, "ItemPlayer::addXp");
+  f(ItemPlayer::changeGold, "ItemPlayer::changeGold");
 }
 
 }  // namespace

@@ -94,6 +94,29 @@ struct ItemPlayer {
   static inline std::function<void(bool)> setDashing;
   static inline std::function<bool()> isDashing;
 
+  // What the content items' scripts are told of the player and may grant it.
+  struct Health {
+    int hp = 0, maxHp = 0;
+    float shield = 0, maxShield = 0;
+  };
+  static inline std::function<std::optional<Health>()> health;         // none without a stage player's health
+  static inline std::function<bool(const PlayerHealth*)> isOwnHealth;  // the run inventory's own health
+  static inline std::function<bool()> hasInventory;                    // a player with its run inventory
+  static inline std::function<bool()> hasXp;                           // ... whose experience exists
+  static inline std::function<void(int)> addXp;                        // PlayerInventory::AddXp
+  static inline std::function<void(int)> changeGold;                   // PlayerInventory::ChangeGold
+
+  static std::optional<Health> PlayerHealthValues() { return health ? health() : std::nullopt; }
+  static bool IsOwnHealth(const PlayerHealth* h) { return h && isOwnHealth && isOwnHealth(h); }
+  static bool HasInventory() { return hasInventory && hasInventory(); }
+  static bool HasXp() { return hasXp && hasXp(); }
+  static void AddXp(int amount) {
+    if (addXp) addXp(amount);
+  }
+  static void ChangeGold(int amount) {
+    if (changeGold) changeGold(amount);
+  }
+
   static int Level() { return level ? level() : 0; }
   static int CombinedHp() { return combinedHp ? combinedHp() : 0; }
   static int CombinedMaxHp() { return combinedMaxHp ? combinedMaxHp() : 0; }

@@ -26,8 +26,10 @@ void PlayerXp::AddXp(int amount) {
     whole += carried;
     leftOverXp -= carried;
   }
-  int added = engine::ToInt(whole);
-  xp += added;
+  // Saturating: a huge grant (a script's 2147483647 per kill) fills the int instead of turning the
+  // total negative.
+  int added = engine::SatToInt(whole);
+  xp = engine::SatToInt(static_cast<double>(xp) + added);
   A_XpAdded.Raise(this, added);
   int newLevel = XpUtility::XpToLevel(xp);
   if (newLevel > level) {

@@ -18,7 +18,7 @@
 #include "engine/loop/loop.h"
 #include "items/item_factory.h"
 #include "items/item_no_implementation.h"
-#include "mods/vantrelo_stacking_item.h"
+#include "mods/lua/vantrelo_stacking_item.h"
 #include "progression/challenges_tracker.h"
 #include "support/game_statics.h"
 

@@ -59,4 +59,16 @@ TEST_F(PlayerXpTest, ManyLevelsAtOnceRaiseOneLevelUp) {
   EXPECT_EQ(levels.size(), 1u);
 }
 
+// A script may grant the largest int per kill: the total saturates instead of turning negative.
+TEST_F(PlayerXpTest, HugeGrantsSaturateTheTotal) {
+  testsupport::StatRun run;
+  PlayerXp xp;
+  xp.playerStats = run.stats.get();
+  xp.AddXp(2147483647);
+  xp.AddXp(2147483647);
+  EXPECT_EQ(xp.xp, 2147483647);
+  for (int a : added) EXPECT_GE(a, 0);
+  EXPECT_GT(xp.level, 0);
+}
+
 }  // namespace

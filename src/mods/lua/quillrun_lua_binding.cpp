@@ -157,17 +157,16 @@ void QuillrunLuaSession::Destroy() {
   destroy_ = nullptr;
 }
 
-LuaCall QuillrunLuaSession::Event(const std::string& name, double input, double& value) {
+LuaCall QuillrunLuaSession::Event(const char* name, double input, double& value) {
   value = 0;
   if (!handle_) return NoSession();
-  return QR_LUA_INVOKE(quillrun_lua_session_event, handle_, name.c_str(), input, &value);
+  return QR_LUA_INVOKE(quillrun_lua_session_event, handle_, name, input, &value);
 }
 
-LuaCall QuillrunLuaSession::MapEnemy(const std::string& name, int stage, const std::string& enemy,
-                                     double& value) {
+LuaCall QuillrunLuaSession::MapEnemy(const char* name, int stage, const char* enemy, double& value) {
   value = 0;
   if (!handle_) return NoSession();
-  return QR_LUA_INVOKE(quillrun_lua_session_map_enemy, handle_, name.c_str(), stage, enemy.c_str(), &value);
+  return QR_LUA_INVOKE(quillrun_lua_session_map_enemy, handle_, name, stage, enemy, &value);
 }
 
 LuaCall QuillrunLuaSession::TickContext(const LuaTickArgs& a, double (&values)[3]) {

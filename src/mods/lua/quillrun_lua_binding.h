@@ -95,8 +95,15 @@ class QuillrunLuaSession {
   bool valid() const { return handle_ != nullptr; }
   void Destroy();
 
-  LuaCall Event(const std::string& name, double input, double& value);
-  LuaCall MapEnemy(const std::string& name, int stage, const std::string& enemy, double& value);
+  LuaCall Event(const std::string& name, double input, double& value) {
+    return Event(name.c_str(), input, value);
+  }
+  LuaCall MapEnemy(const std::string& name, int stage, const std::string& enemy, double& value) {
+    return MapEnemy(name.c_str(), stage, enemy.c_str(), value);
+  }
+  // The same with NUL-terminated names, which allocate nothing.
+  LuaCall Event(const char* name, double input, double& value);
+  LuaCall MapEnemy(const char* name, int stage, const char* enemy, double& value);
   LuaCall TickContext(const LuaTickArgs& args, double (&values)[3]);
   LuaCall PreAttack(const LuaAttackArgs& args, double& value);
   LuaCall OnHitActions(const LuaAttackArgs& args, double (&values)[5]);

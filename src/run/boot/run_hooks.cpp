@@ -1,18 +1,11 @@
 #include "run/boot/run_hooks.h"
 
-#include "combat/weapon_attack.h"
-#include "engine/localization/localization.h"
-#include "fx/animation_effects.h"
-#include "enemies/kill_enemy_trigger.h"
-#include "fx/audio/audio_manager.h"
-#include "fx/effect_manager.h"
-#include "fx/explosions.h"
-#include "fx/effect_player.h"
-#include "fx/fx_utility.h"
-
 #include <exception>
 #include <memory>
 
+#include "combat/combat_scaling.h"
+#include "combat/damage_utility.h"
+#include "combat/weapon_attack.h"
 #include "core/data/character_data.h"
 #include "core/data/data_services.h"
 #include "core/data/external_data.h"
@@ -23,6 +16,7 @@
 #include "core/offers/rarity.h"
 #include "core/pools/stage_pools.h"
 #include "core/run_state/run_state.h"
+#include "core/stats/player_stats.h"
 #include "core/stats/stat_inventory.h"
 #include "core/stats/stat_utility.h"
 #include "enemies/bosses/final_fight_controller.h"
@@ -30,26 +24,31 @@
 #include "enemies/enemy_debuff.h"
 #include "enemies/enemy_special_attack.h"
 #include "enemies/enemy_stats.h"
-#include "combat/combat_scaling.h"
-#include "combat/damage_utility.h"
-#include "core/stats/player_stats.h"
+#include "enemies/kill_enemy_trigger.h"
+#include "engine/localization/localization.h"
 #include "engine/log/log.h"
-#include "items/amount_items.h"
-#include "items/item_base.h"
-#include "items/item_effects.h"
-#include "items/xp_damager.h"
-#include "items/item_factory.h"
-#include "items/item_utility.h"
+#include "fx/animation_effects.h"
+#include "fx/audio/audio_manager.h"
+#include "fx/effect_manager.h"
+#include "fx/effect_player.h"
+#include "fx/explosions.h"
+#include "fx/fx_utility.h"
+#include "interactables/detect_interactables.h"
 #include "items/amount_items.h"
 #include "items/credit_cards.h"
+#include "items/item_base.h"
+#include "items/item_effects.h"
+#include "items/item_factory.h"
 #include "items/item_inventory.h"
 #include "items/item_player.h"
+#include "items/item_utility.h"
 #include "items/passives/passive_ability.h"
+#include "items/xp_damager.h"
 #include "mods/lua/android_lua_mods.h"
 #include "mods/lua/vantrelo_lua_weapon_session.h"
+#include "mods/lua/vantrelo_map_lua_hooks.h"
+#include "mods/lua/vantrelo_stacking_item.h"
 #include "mods/vantrelo_level_passive.h"
-#include "mods/vantrelo_map_lua_hooks.h"
-#include "mods/vantrelo_stacking_item.h"
 #include "pickups/pickup.h"
 #include "pickups/pickup_services.h"
 #include "pickups/powerups.h"
@@ -57,36 +56,30 @@
 #include "platform/android/input/android_control_text.h"
 #include "platform/android/input/android_input_backend.h"
 #include "player/my_player.h"
-#include "progression/my_achievements.h"
 #include "player/player_animations.h"
 #include "player/player_effects.h"
 #include "player/player_health.h"
-#include "player/player_movement.h"
 #include "player/player_input.h"
+#include "player/player_movement.h"
 #include "player/player_renderer.h"
 #include "player/player_xp.h"
 #include "progression/challenges_tracker.h"
-#include "ui/menus/config_warning.h"
-#include "ui/menus/current_settings.h"
-#include "world/grass_chunk_manager.h"
+#include "progression/my_achievements.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/always_manager.h"
 #include "run/boot/audio_hooks.h"
-#include "interactables/detect_interactables.h"
 #include "run/boot/chest_hooks.h"
 #include "run/boot/crypt_hooks.h"
 #include "run/boot/end_screen_hooks.h"
 #include "run/boot/fight_hooks.h"
-#include "run/boot/menu_hooks.h"
-#include "run/boot/run_setup_hooks.h"
-#include "run/boot/portal_hooks.h"
-#include "run/stage/stage_population.h"
-#include "run/boot/reward_hooks.h"
 #include "run/boot/hud_hooks.h"
 #include "run/boot/map_hooks.h"
+#include "run/boot/menu_hooks.h"
+#include "run/boot/portal_hooks.h"
+#include "run/boot/reward_hooks.h"
+#include "run/boot/run_setup_hooks.h"
 #include "run/boot/ui_hooks.h"
 #include "run/inventory/player_inventory.h"
-#include "run/trackers/challenge_rules.h"
 #include "run/inventory/run_services.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/offers/run_unlockables.h"
@@ -95,6 +88,8 @@
 #include "run/run/loading_screen.h"
 #include "run/run/map_controller.h"
 #include "run/run/run_config.h"
+#include "run/stage/stage_population.h"
+#include "run/trackers/challenge_rules.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/framework/tooltip.h"
 #include "ui/hud/gold_filter_ui.h"
@@ -102,6 +97,9 @@
 #include "ui/hud/shrine_logs.h"
 #include "ui/hud/ui_manager.h"
 #include "ui/menus/always_ui.h"
+#include "ui/menus/config_warning.h"
+#include "ui/menus/current_settings.h"
+#include "world/grass_chunk_manager.h"
 
 namespace {
 
@@ -177,7 +175,7 @@ void InstallRunProgress() {
   };
   RunState::hasChallengeModifier = [](const std::string& name) { return ChallengesTracker::HasChallengeModifier(name); };
   RunState::stageSpawnMultiplier = [](const MapData& map, int stage) {
-    return VantreloMapLuaHooks::StageSpawnMultiplier(map, stage);
+    return VantreloMapLuaHooks::StageSpawnMultiplier(&map, stage);
   };
 }
 
@@ -353,9 +351,10 @@ void InstallSubsystemHooks() {
     float base = 0, swarm = 0, stage = 0;
     return PlayerStats::HasStats() ? CombatScaling::GetDamageMultiplierAddition(base, swarm, stage) : 0.0f;
   };
-  // A content map's script sets one enemy factor for its stages; ordinary maps have none.
-  EnemyStats::contentMapMultiplier = [](const EnemyData&, int, EnemyStats::MapValue) {
-    return VantreloMapLuaHooks::hasActiveInstance ? VantreloMapLuaHooks::enemyMultiplier : 1.0f;
+  // A content map's script tunes its stages' enemies, per stage and per kind; ordinary maps: 1.
+  EnemyStats::contentMapMultiplier = [](const EnemyData& data, int stage, EnemyStats::MapValue what) {
+    return VantreloMapLuaHooks::EnemyMultiplier(RunState::CurrentMap(), stage, data.enemyName,
+                                                static_cast<int>(what));
   };
   // Special attacks take their objects and effects from the stage's pool manager.
   EnemySpecialAttackPrefab::takeAttackObject = [](const EnemySpecialAttack& attack) -> engine::GameObject* {
@@ -653,6 +652,28 @@ void InstallItemPlayer() {
   ItemPlayer::isDashing = [movement] {
     PlayerMovement* m = movement();
     return m && m->isDashing;
+  };
+  ItemPlayer::health = [health]() -> std::optional<ItemPlayer::Health> {
+    PlayerHealth* h = health();
+    if (!h) return std::nullopt;
+    return ItemPlayer::Health{h->hp, h->maxHp, h->shield, h->maxShield};
+  };
+  ItemPlayer::isOwnHealth = [health](const PlayerHealth* h) { return h && h == health(); };
+  ItemPlayer::hasInventory = [player] {
+    MyPlayer* p = player();
+    return p && p->inventory;
+  };
+  ItemPlayer::hasXp = [player] {
+    MyPlayer* p = player();
+    return p && p->inventory && p->inventory->playerXp;
+  };
+  ItemPlayer::addXp = [player](int amount) {
+    MyPlayer* p = player();
+    if (p && p->inventory) p->inventory->AddXp(amount);
+  };
+  ItemPlayer::changeGold = [player](int amount) {
+    MyPlayer* p = player();
+    if (p && p->inventory) p->inventory->ChangeGold(amount);
   };
   PassiveAbilityFactory::createContentPackagePassive = [](const VantreloLevelPassiveData& data) {
     return std::unique_ptr<PassiveAbility>(std::make_unique<VantreloLevelPassive>(data));

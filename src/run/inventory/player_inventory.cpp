@@ -152,7 +152,8 @@ bool PlayerInventory::IsDead() const { return playerHealth && playerHealth->IsDe
 
 void PlayerInventory::AddXp(int amount) {
   if (ChallengesTracker::HasChallengeModifier(ChallengesTracker::MODIFIER_NO_XP) || IsDead()) return;
-  pendingXp += amount;
+  // Saturating, so a frame of huge grants never wraps the pending total.
+  pendingXp = engine::SatToInt(static_cast<double>(pendingXp) + amount);
 }
 
 void PlayerInventory::AddSilver(int amount) {

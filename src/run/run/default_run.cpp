@@ -60,6 +60,8 @@ std::string TestRunNameError(const std::string& map, int tier, const std::vector
     if (!kind || *kind == EWeapon::None) return "--test-weapons: unknown weapon \"" + name + "\"";
   }
   for (const auto& [name, count] : items) {
+    // A content item ("package/item") is known only once packages load.
+    if (name.find('/') != std::string::npos) continue;
     const std::optional<EItem> kind = engine::ParseEnumIgnoreCase<EItem>(name);
     if (!kind) return "--test-items: unknown item \"" + name + "\"";
   }
@@ -74,6 +76,16 @@ bool IsContentMap(const MapData& map, const std::string& name) {
   std::string id = name;
   std::replace(id.begin(), id.end(), '/', ':');
   return content->externalId == id;
+}
+// A registered content item named by its id with "/" for ":" ("surge/surge").
+std::optional<EItem> ContentItem(const DataManager& data, const std::string& name) {
+  std::string id = name;
+  std::replace(id.begin(), id.end(), '/', ':');
+  for (const auto& item : data.unsortedItems) {
+    const auto* content = dynamic_cast<const VantreloItemData*>(item.get());
+    if (content && content->externalId == id) return content->eItem;
+  }
+  return std::nullopt;
 }
 }  // namespace
 
@@ -129,7 +141,8 @@ bool StartTestRun(const std::string& map, int tier, const std::string& stage, co
   }
   std::vector<std::pair<EItem, int>> itemCounts;
   for (const auto& [name, count] : items) {
-    const std::optional<EItem> kind = engine::ParseEnumIgnoreCase<EItem>(name);
+    std::optional<EItem> kind = name.find('/') == std::string::npos ? engine::ParseEnumIgnoreCase<EItem>(name)
+                                                                    : ContentItem(*data, name);
     std::shared_ptr<ItemData> known;
     if (!kind || !data->TryGetItem(*kind, known) || !known) {
       error = "--test-items: unknown item \"" + name + "\"";

@@ -6,7 +6,7 @@
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "fx/transition_ui.h"
-#include "mods/vantrelo_map_lua_hooks.h"
+#include "mods/lua/vantrelo_map_lua_hooks.h"
 #include "player/my_player.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/scope_resets.h"

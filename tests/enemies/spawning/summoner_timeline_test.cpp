@@ -5,15 +5,17 @@
 #include <limits>
 #include <memory>
 
+#include "core/data/external_data.h"
 #include "core/data/map_data.h"
 #include "enemies/enemy_stage.h"
 #include "enemies/spawning/summoner_controller.h"
 #include "enemies/spawning/summoners.h"
-#include "core/data/external_data.h"
-#include "mods/vantrelo_map_lua_hooks.h"
+#include "mods/content/vantrelo_content_ids.h"
+#include "mods/lua/vantrelo_map_lua_hooks.h"
 #include "player/my_player.h"
 #include "progression/challenges_tracker.h"
 #include "run/run/map_controller.h"
+#include "support/lua_library.h"
 #include "support/stat_run.h"
 #include "world/rsg_controller.h"
 
@@ -370,31 +372,49 @@ TEST_F(SummonerTimelineTest, TheGraveyardsIncomeStopsForTheCryptsPausesAndTheCry
   MapController::currentMap.reset();
 }
 
-// A content map whose script is running sets the stage summoner's spawn multiplier, which scales
-// its income and its target; a built-in map, a stopped script or a broken answer keep 1.
+// A registered content map's script sets the stage summoner's spawn multiplier, which scales its
+// income and its target; a built-in map, a map without the hook, a failing script or an answer
+// outside [0, 10] keep 1. The content map has its own id and spawns its base map's kinds.
 TEST_F(SummonerTimelineTest, AContentMapsScriptSetsTheStageSpawnMultiplier) {
-  auto content = std::make_shared<VantreloExternalMapData>();
-  content->eMap = EMap::Forest;
-  content->stageDuration = 600;
+  testsupport::UseBuiltLuaLibrary();
+  registry.data.externalRegistrationReady = true;
+  DataManager::makeContentId = [](std::string_view kind, std::string_view package, std::string_view key) {
+    return VantreloContentIds::Make(kind, package, key);
+  };
   auto builtin = registry.AddMap(EMap::Forest, 1);
   builtin->stageDuration = 600;
+  auto content = [&](const std::string& key, const std::string& script, bool hook) {
+    auto map = std::make_shared<VantreloExternalMapData>();
+    map->isEnabled = true;
+    map->displayName = map->description = key;
+    map->icon = "pack/" + key + ".png";
+    map->stageDuration = 600;
+    map->stages = std::vector<std::shared_ptr<StageData>>{std::make_shared<StageData>()};
+    map->luaSource = script;
+    map->luaStageSpawnMultiplier = hook;
+    EXPECT_TRUE(registry.data.RegisterExternalMap("pack", key, map).ok()) << key;
+    return std::static_pointer_cast<MapData>(map);
+  };
   struct Case {
     const char* name;
     std::shared_ptr<MapData> map;
-    bool running;
-    float answer, expected;
+    float expected;
   };
   const Case cases[] = {
-      {"content map, running script", content, true, 2, 2},
-      {"content map, script stopped", content, false, 2, 1},
-      {"built-in map", builtin, true, 2, 1},
-      {"content map, non-finite answer", content, true, std::numeric_limits<float>::quiet_NaN(), 1},
-      {"content map, negative answer", content, true, -3, 1},
+      {"content map, script answers 2",
+       content("double", "function stage_spawn_multiplier(a) return 2 end", true), 2},
+      {"content map, script raises",
+       content("raise", "function stage_spawn_multiplier(a) error('no') end", true), 1},
+      {"content map, hook off", content("off", "function stage_spawn_multiplier(a) return 2 end", false), 1},
+      {"built-in map", builtin, 1},
+      {"content map, non-finite answer",
+       content("nan", "function stage_spawn_multiplier(a) return 0/0 end", true), 1},
+      {"content map, negative answer",
+       content("negative", "function stage_spawn_multiplier(a) return -3 end", true), 1},
   };
   for (const Case& k : cases) {
+    VantreloMapLuaHooks::Reset();
     MapController::currentMap = k.map;
-    VantreloMapLuaHooks::hasActiveInstance = k.running;
-    VantreloMapLuaHooks::stageMultiplier = k.answer;
     MyTime::stageTimer = 0;
     SummonerController& c = Director();
     StageSummoner& s = *c.stageSummoner;
@@ -402,9 +422,15 @@ TEST_F(SummonerTimelineTest, AContentMapsScriptSetsTheStageSpawnMultiplier) {
     MyTime::stageTimer = 300;
     EXPECT_EQ(s.GetNumTargetEnemies(), RoundHalfEven(k.expected * 105)) << k.name;
     EXPECT_FLOAT_EQ(s.GetBaseCreditsPerSecondUncapped(), k.expected * 3.5f) << k.name;
+    // A session is made only for a content map that asks.
+    EXPECT_EQ(VantreloMapLuaHooks::session != nullptr, k.map != builtin && k.map != cases[2].map) << k.name;
   }
+  EXPECT_NE(static_cast<int>(cases[0].map->eMap), static_cast<int>(EMap::Forest))
+      << "the content map has its own id";
+  EXPECT_EQ(VantreloExternalMapData::EnemyPoolMap(*cases[0].map), EMap::Forest);
   VantreloMapLuaHooks::Reset();
   MapController::currentMap.reset();
+  DataManager::makeContentId = nullptr;
 }
 
 // The cards are re-weighed when the player's inventory announces itself, through the hook the run

@@ -9,18 +9,21 @@
 #include <vector>
 
 #include "core/data/encounter_services.h"
+#include "core/data/enemy_data.h"
 #include "core/data/external_data.h"
 #include "core/run_state/run_state.h"
-#include "mods/vantrelo_map_lua_hooks.h"
-#include "pickups/money_utility.h"
-#include "progression/challenges_tracker.h"
+#include "enemies/enemy_stats.h"
 #include "engine/core/core.h"
 #include "engine/loop/loop.h"
+#include "mods/lua/vantrelo_map_lua_hooks.h"
+#include "pickups/money_utility.h"
 #include "player/my_player.h"
+#include "progression/challenges_tracker.h"
 #include "run/run/game_manager.h"
 #include "run/run/loading_screen.h"
 #include "run/run/map_controller.h"
 #include "support/game_statics.h"
+#include "support/lua_library.h"
 
 namespace {
 
@@ -64,17 +67,31 @@ TEST_F(RunHooksTest, EveryAnswerFollowsTheLiveStageAndRun) {
   GameManager* gm = Make();
   engine::Engine::RunFrames(1);
   ASSERT_TRUE(RunState::HasStage());
+  // A content map with a real script: it spawns 2.5 times as much, and on stage 2 its enemies have
+  // 1.5 times the health, Goblins twice that again.
+  testsupport::UseBuiltLuaLibrary();
+  auto scripted = std::make_shared<VantreloExternalMapData>();
+  scripted->externalId = "pack:scripted";
+  scripted->luaSource =
+      "function stage_spawn_multiplier(a) return 2.5 end\n"
+      "function stage_enemy_health_multiplier(a) if a.input == 2 then return 1.5 end return 1 end\n"
+      "function enemy_health_multiplier(a) if a.enemy == 'Goblin' then return 2 end return 1 end\n";
+  scripted->luaStageEnemyHealthMultiplier = true;
+  scripted->luaEnemyHealthMultiplier = true;
   struct Row {
     const char* what;
     std::function<void()> change;
     std::function<bool()> seen;
   };
   const std::vector<Row> rows = {
-      {"whatIsGround", [&] { gm->whatIsGround = 1 << 8; }, [] { return RunState::Masks().whatIsGround == 1 << 8; }},
+      {"whatIsGround", [&] { gm->whatIsGround = 1 << 8; },
+       [] { return RunState::Masks().whatIsGround == 1 << 8; }},
       {"whatIsGroundAndObjects", [&] { gm->whatIsGroundAndObjects = 3 << 8; },
        [] { return RunState::Masks().whatIsGroundAndObjects == 3 << 8; }},
-      {"whatIsEnemy", [&] { gm->whatIsEnemy = 1 << 10; }, [] { return RunState::Masks().whatIsEnemy == 1 << 10; }},
-      {"whatIsPlayer", [&] { gm->whatIsPlayer = 1 << 11; }, [] { return RunState::Masks().whatIsPlayer == 1 << 11; }},
+      {"whatIsEnemy", [&] { gm->whatIsEnemy = 1 << 10; },
+       [] { return RunState::Masks().whatIsEnemy == 1 << 10; }},
+      {"whatIsPlayer", [&] { gm->whatIsPlayer = 1 << 11; },
+       [] { return RunState::Masks().whatIsPlayer == 1 << 11; }},
       {"whatIsCameraCollision", [&] { gm->whatIsCameraCollision = 5; },
        [] { return RunState::Masks().whatIsCameraCollision == 5; }},
       {"whatIsProjectileRaycast", [&] { gm->whatIsProjectileRaycast = 6; },
@@ -87,19 +104,39 @@ TEST_F(RunHooksTest, EveryAnswerFollowsTheLiveStageAndRun) {
       {"isPlaying", [&] { gm->isPlaying = true; }, [] { return RunState::IsPlaying(); }},
       {"isGameOver", [&] { gm->isGameOver = true; }, [] { return RunState::IsGameOver(); }},
       {"isCrypt", [&] { gm->isCrypt = true; }, [] { return RunState::IsCrypt(); }},
-      {"isDungeonTimerStarted", [&] { gm->isDungeonTimerStarted = true; }, [] { return RunState::IsDungeonTimerStarted(); }},
-      {"isDungeonOvertime", [&] { gm->isDungeonOvertime = true; }, [] { return RunState::IsDungeonOvertime(); }},
+      {"isDungeonTimerStarted", [&] { gm->isDungeonTimerStarted = true; },
+       [] { return RunState::IsDungeonTimerStarted(); }},
+      {"isDungeonOvertime", [&] { gm->isDungeonOvertime = true; },
+       [] { return RunState::IsDungeonOvertime(); }},
       {"challenge modifier", [] { ChallengesTracker::modifierNames.insert("crypt"); },
        [] { return RunState::HasChallengeModifier("crypt") && !RunState::HasChallengeModifier("no_xp"); }},
-      {"stage spawn multiplier", [] { VantreloMapLuaHooks::hasActiveInstance = true; VantreloMapLuaHooks::stageMultiplier = 2.5f; },
-       [] { VantreloExternalMapData map; return RunState::StageSpawnMultiplier(map, 1) == 2.5f; }},
+      {"stage spawn multiplier", [&] { scripted->luaStageSpawnMultiplier = true; },
+       [&] { return RunState::StageSpawnMultiplier(*scripted, 1) == 2.5f; }},
+      {"content map enemy multiplier",
+       [&] {
+         MapController::currentMap = scripted;
+         MapController::index = 1;
+       },
+       [&] {
+         EnemyData goblin;
+         goblin.enemyName = EEnemy::Goblin;
+         EnemyData skeleton;
+         return EnemyStats::ContentMapMultiplier(goblin, EnemyStats::MapValue::Hp) == 3 &&
+                EnemyStats::ContentMapMultiplier(skeleton, EnemyStats::MapValue::Hp) == 1.5f &&
+                EnemyStats::ContentMapMultiplier(goblin, EnemyStats::MapValue::Speed) == 1;
+       }},
       {"chest price", [] { MoneyUtility::chestsPurchased = 200; },
-       [] { return EncounterServices::chestPrice && EncounterServices::chestPrice() == static_cast<float>(MoneyUtility::GetChestPrice()) &&
-                   MoneyUtility::GetChestPrice() == 2147483647; }},
+       [] {
+         return EncounterServices::chestPrice &&
+                EncounterServices::chestPrice() == static_cast<float>(MoneyUtility::GetChestPrice()) &&
+                MoneyUtility::GetChestPrice() == 2147483647;
+       }},
       {"bossCurses", [&] { gm->bossCurses = 3; }, [] { return RunState::BossCurses() == 3; }},
       {"gameTimer", [&] { gm->gameTimer = 12.5f; }, [] { return RunState::GameTimer() == 12.5f; }},
-      {"stage index", [] { MapController::index = 2; }, [] { return RunState::StageIndex() == 2 && !RunState::IsFirstStage(); }},
-      {"final boss stage", [] { MapController::isFinalBossStage = true; }, [] { return RunState::IsFinalBossStage(); }},
+      {"stage index", [] { MapController::index = 2; },
+       [] { return RunState::StageIndex() == 2 && !RunState::IsFirstStage(); }},
+      {"final boss stage", [] { MapController::isFinalBossStage = true; },
+       [] { return RunState::IsFinalBossStage(); }},
       {"loading", [] { LoadingScreen::isLoading = true; }, [] { return RunState::IsLoading(); }},
   };
   for (const Row& row : rows) {

@@ -204,6 +204,15 @@ TEST_F(XpFrameTest, AFramesExperienceReachesPlayerXpOnceLateInTheFrame) {
   EXPECT_EQ(inv.GetCharacterLevel(), 1);
 }
 
+TEST_F(XpFrameTest, AFramesPendingExperienceSaturates) {
+  PlayerInventory& inv = OnPlayer();
+  inv.AddXp(2147483647);
+  inv.AddXp(2147483647);
+  EXPECT_EQ(inv.pendingXp, 2147483647);
+  engine::Engine::RunFrames(1);
+  EXPECT_EQ(inv.playerXp->xp, 2147483647);
+}
+
 TEST_F(XpFrameTest, ExperienceIsRefusedUnderNoXpAndForTheDead) {
   PlayerInventory& inv = OnPlayer();
   ChallengesTracker::modifierNames.insert(ChallengesTracker::MODIFIER_NO_XP);

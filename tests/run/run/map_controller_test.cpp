@@ -9,7 +9,8 @@
 #include "run/inventory/player_inventory.h"
 #include "core/stats/stat_inventory.h"
 #include "run/diagnostics/run_setup_probes.h"
-#include "mods/vantrelo_map_lua_hooks.h"
+#include "mods/lua/vantrelo_map_lua_hooks.h"
+#include "support/lua_library.h"
 #include "support/engine_fixture.h"
 #include "support/run_fixture.h"
 
@@ -117,11 +118,18 @@ TEST_F(MapControllerTest, ANewRunDropsTheOldInventoryAndTheMapScript) {
   auto old = MapController::GetPlayerInventory(character);
   EXPECT_EQ(MapController::GetPlayerInventory(character), old) << "later stages get the same inventory";
   const int listeners = StatInventory::A_StatsChanged.Count();
-  VantreloMapLuaHooks::stageMultiplier = 3;
+  testsupport::UseBuiltLuaLibrary();
+  VantreloExternalMapData scripted;
+  scripted.externalId = "pack:scripted";
+  scripted.luaSource = "function stage_spawn_multiplier(a) return 3 end";
+  scripted.luaStageSpawnMultiplier = true;
+  EXPECT_EQ(VantreloMapLuaHooks::StageSpawnMultiplier(&scripted, 1), 3);
+  ASSERT_TRUE(VantreloMapLuaHooks::session && VantreloMapLuaHooks::session->IsAvailable());
   MapController::StartNewMap(Config(forest));
   EXPECT_FALSE(MapController::HasPlayerInventory());
   EXPECT_EQ(StatInventory::A_StatsChanged.Count(), listeners - 1) << "the old inventory was cleaned up";
-  EXPECT_EQ(VantreloMapLuaHooks::stageMultiplier, 1);
+  EXPECT_EQ(VantreloMapLuaHooks::session, nullptr) << "the old run's map script is gone";
+  EXPECT_EQ(VantreloMapLuaHooks::activeMap, nullptr);
   EXPECT_NE(MapController::GetPlayerInventory(character), old);
 }
 

@@ -8,6 +8,7 @@
 #include "enemies/enemy_manager.h"
 #include "engine/loop/loop.h"
 #include "interactables/detect_interactables.h"
+#include "interactables/interactable_microwave.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
 #include "player/player_movement.h"
@@ -15,6 +16,7 @@
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
 #include "ui/hud/chest_window_ui.h"
+#include "ui/hud/microwave_ui.h"
 #include "world/map_generation_controller.h"
 
 float ProbeClock::Now() {
@@ -195,4 +197,7 @@ void RegisterProbeMembers() {
   NamedMembers::Register("ChestOpening", "skipped", &ChestOpening::skipped);
   NamedMembers::Register("DetectInteractables", "currentInteractable",
                          &DetectInteractables::currentInteractable);
+  NamedMembers::Register("MicrowaveUi", "itemPrefabs", &MicrowaveUi::itemPrefabs);
+  NamedMembers::Register("InteractableMicrowave", "rarity", &InteractableMicrowave::rarity);
+  NamedMembers::Register("InteractableMicrowave", "usesLeft", &InteractableMicrowave::usesLeft);
 }

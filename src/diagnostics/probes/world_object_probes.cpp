@@ -184,7 +184,8 @@ GameObject* SilverPotTemplate(const std::vector<RandomMapObject>* objects) {
 
 void WorldObjectProbes::Register(ProbeRegistry& registry) {
   using P = WorldObjectProbes;
-  auto offer = [&registry](std::string_view row, engine::Routine (*probe)(MapGenerationController&, MyPlayer*)) {
+  auto offer = [&registry](std::string_view row,
+                           engine::Routine (*probe)(MapGenerationController&, MyPlayer*)) {
     registry.Add(row, [probe](const ProbeArgs& args) { return probe(*args.controller, args.player); });
   };
   offer("ProbePot", &P::ProbePot);

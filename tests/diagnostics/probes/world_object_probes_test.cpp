@@ -49,6 +49,10 @@ struct PotCase {
   EPickup reward;
 };
 
+void PrintTo(const PotCase& c, std::ostream* out) {
+  *out << "pot seed " << c.potSeed << ", run seed " << c.runSeed;
+}
+
 class PotSeed : public Probe, public testing::WithParamInterface<PotCase> {};
 
 // SystemRandom's first draws for 3, 0 and 23 are 0.11, 0.88 and 0.91: experience, gold, an orb.
@@ -122,6 +126,10 @@ struct ChestCase {
   double seconds;    // until the probe has ended
   const char* last;  // its last line
 };
+
+void PrintTo(const ChestCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ChestRestore : public Probe, public testing::WithParamInterface<ChestCase> {
  protected:

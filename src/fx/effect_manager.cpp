@@ -57,6 +57,11 @@ void EffectManager::Awake() {
   PlayerHealth::playerLandHard = [self] {
     if (EffectManager* hub = self.get()) hub->PlayerLandHard();
   };
+  // The thorns' retaliation shows its hit on the enemy, pooled under the thorns' source.
+  PlayerHealth::enemyHitEffect = [self](Enemy& enemy, std::string_view source) {
+    if (EffectManager* hub = self.get())
+      hub->EnemyHitEffect(enemy.GetCenterPosition(), engine::Vector3::zero, true, std::string(source), nullptr, true);
+  };
   PlayerHealth::popupText = [self](std::string_view text, engine::Color color, engine::Vector3 position, float size) {
     if (EffectManager* hub = self.get()) hub->PopupText(std::string(text), color, position, engine::ToInt(size));
   };
@@ -100,6 +105,7 @@ void EffectManager::OnDestroy() {
   Enemy::isBeingExploded = nullptr;
   Enemy::showPopupText = nullptr;
   PlayerHealth::playerLandHard = nullptr;
+  PlayerHealth::enemyHitEffect = nullptr;
   PlayerHealth::popupText = nullptr;
   PickupServices::spawnPickupOrb = nullptr;
   PickupServices::goldBurstEffect = nullptr;

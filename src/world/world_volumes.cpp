@@ -137,8 +137,12 @@ void Lava::Start() {
   firstRefreshAt_ = MyTime::time + 0.25f;
 }
 
+// Bounds read from the collider are ready at once, also before the first timed refresh.
 void Lava::UpdateBounds() {
-  if (engine::Collider* c = collider.get()) bounds = c->bounds();
+  if (engine::Collider* c = collider.get()) {
+    bounds = c->bounds();
+    boundsReady_ = true;
+  }
   lastPos = transform().position();
 }
 

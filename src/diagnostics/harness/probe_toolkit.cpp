@@ -7,6 +7,7 @@
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "engine/loop/loop.h"
+#include "fx/audio/lowpass_controller.h"
 #include "interactables/detect_interactables.h"
 #include "interactables/interactable_microwave.h"
 #include "player/my_player.h"
@@ -17,6 +18,7 @@
 #include "run/run/game_manager.h"
 #include "ui/hud/chest_window_ui.h"
 #include "ui/hud/microwave_ui.h"
+#include "ui/hud/water_filter_ui.h"
 #include "world/map_generation_controller.h"
 
 float ProbeClock::Now() {
@@ -200,4 +202,20 @@ void RegisterProbeMembers() {
   NamedMembers::Register("MicrowaveUi", "itemPrefabs", &MicrowaveUi::itemPrefabs);
   NamedMembers::Register("InteractableMicrowave", "rarity", &InteractableMicrowave::rarity);
   NamedMembers::Register("InteractableMicrowave", "usesLeft", &InteractableMicrowave::usesLeft);
+  NamedMembers::Register("PlayerMovement", "headHeight", &PlayerMovement::headHeight);
+  NamedMembers::Register("PlayerMovement", "crouchHeadHeight", &PlayerMovement::crouchHeadHeight);
+  NamedMembers::Register("PlayerMovement", "feetHeight", &PlayerMovement::feetHeight);
+  NamedMembers::Register("PlayerMovement", "resetPushCounter", &PlayerMovement::resetPushCounter);
+  NamedMembers::Register("PlayerMovement", "pushMultiplier", &PlayerMovement::pushMultiplier);
+  NamedMembers::Register("PlayerMovement", "ladder", &PlayerMovement::ladder);
+  NamedMembers::Register("PlayerMovement", "ladderNormal", &PlayerMovement::ladderNormal);
+  NamedMembers::Register("PlayerMovement", "ladderWishDir", &PlayerMovement::ladderWishDir);
+  NamedMembers::Register("PlayerMovement", "ladderWallVec", &PlayerMovement::ladderWallVec);
+  NamedMembers::Register("PlayerMovement", "onLadderLastFrame", &PlayerMovement::onLadderLastFrame);
+  NamedMembers::Register("PlayerMovement", "ladderRefreshCount", &PlayerMovement::ladderRefreshCount);
+  NamedMembers::Register("PlayerMovement", "resetJumpCounter", &PlayerMovement::resetJumpCounter);
+  NamedMembers::Register("PlayerMovement", "isUnderwater", &PlayerMovement::isUnderwater);
+  NamedMembers::Register("PlayerHealth", "damageCooldown", &PlayerHealth::damageCooldown);
+  NamedMembers::Register("WaterFilterUI", "usingFilter", &WaterFilterUI::usingFilter);
+  NamedMembers::Register("LowpassController", "isUnderwater", &LowpassController::isUnderwater);
 }

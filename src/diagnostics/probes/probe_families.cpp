@@ -7,6 +7,7 @@
 #include "diagnostics/probes/item_probe_toolkit.h"
 #include "diagnostics/probes/on_hit_item_probes.h"
 #include "diagnostics/probes/probe_registry.h"
+#include "diagnostics/probes/shrine_sweep.h"
 #include "diagnostics/probes/spawning_item_probes.h"
 #include "diagnostics/probes/stat_item_probes.h"
 #include "diagnostics/probes/status_probes.h"
@@ -27,6 +28,7 @@ void ProbeFamilies::Install() {
   RegisterOnHitItemProbes(registry);
   RegisterSpawningItemProbes(registry);
   RegisterStatItemProbes(registry);
+  ShrineSweep::Register(registry);
 }
 
 void ProbeFamilies::Uninstall() {

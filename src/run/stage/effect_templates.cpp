@@ -481,7 +481,16 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   if (!Doc()) return;
   // Effects the hub replays or places.
   if (const Burst* b = FindBurst("playerDamage")) hub.playerDamage = PlayerTemplate("PlayerDamage", *b);
-  if (const Burst* b = FindBurst("playerLandHard")) hub.playerLandHard = BurstTemplate("PlayerLandHard", *b);
+  if (const Burst* b = FindBurst("playerLandHard")) {
+    // Its copies ("FallDamageEffect(Clone)") go by themselves after the hub's lifetime for them.
+    engine::GameObject* land = BurstTemplate("FallDamageEffect", *b);
+    auto* destroy = land->GetComponent<DestroyObject>();
+    if (!destroy) destroy = land->AddComponent<DestroyObject>();
+    destroy->time = hub.hardLandingEffectLifetime;
+    // Its one landing clip is on the source from the start, not only once it first plays.
+    if (auto* sfx = land->GetComponent<RandomSfx>(); sfx && sfx->s && !sfx->sounds.empty()) sfx->s->clip = sfx->sounds.front();
+    hub.playerLandHard = land;
+  }
   if (const Burst* b = FindBurst("magnet")) hub.magnetFx = BurstTemplate("MagnetFx", *b);
   if (const Burst* b = FindBurst("electricPlug")) hub.electricPlugFx = PlayerTemplate("ElectricPlugFx", *b);
   if (const Burst* b = FindBurst("mirror")) hub.mirrorFx = PlayerTemplate("MirrorFx", *b);

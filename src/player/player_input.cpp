@@ -5,7 +5,7 @@
 #include "core/input/my_input_manager.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
-#include "diagnostics/debug_console.h"
+#include "diagnostics/remnants/debug_console.h"
 #include "engine/input/input.h"
 #include "engine/loop/loop.h"
 #include "interactables/detect_interactables.h"

@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "core/enums/character.h"
-#include "diagnostics/friction_modifier.h"
+#include "diagnostics/remnants/friction_modifier.h"
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 #include "engine/physics/physics.h"

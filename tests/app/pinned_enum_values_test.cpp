@@ -7,7 +7,7 @@
 #include "core/data/map_data.h"
 #include "core/data/progression_data.h"
 #include "core/enums/enums.h"
-#include "diagnostics/friction_modifier.h"
+#include "diagnostics/remnants/friction_modifier.h"
 #include "enemies/debuff_type.h"
 #include "enemies/enemy_special_attack.h"
 #include "items/active_ability.h"

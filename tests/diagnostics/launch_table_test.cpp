@@ -37,6 +37,8 @@ struct Launch {
   std::vector<std::string> extras;  // command-line words: "--ez", key, value, ...
   std::vector<std::string> input;   // input script lines
   std::vector<std::string> expects;
+  int seed = -1;    // its own "seed" after a relaunch; -1: the row's
+  int frames = -1;  // its own "frames" or "seconds" after a relaunch; -1: the row's
 };
 
 struct LaunchRow {
@@ -87,11 +89,11 @@ std::vector<LaunchRow> ReadTable() {
     const std::string word = line.substr(0, space),
                       rest = space == std::string::npos ? "" : Trim(line.substr(space + 1));
     if (word == "frames")
-      row.frames = std::stoi(rest);
+      (row.launches.size() > 1 ? launch.frames : row.frames) = std::stoi(rest);
     else if (word == "seconds")
-      row.frames = static_cast<int>(std::stod(rest) * 60 + 0.5);
+      (row.launches.size() > 1 ? launch.frames : row.frames) = static_cast<int>(std::stod(rest) * 60 + 0.5);
     else if (word == "seed")
-      row.seed = std::stoi(rest);
+      (row.launches.size() > 1 ? launch.seed : row.seed) = std::stoi(rest);
     else if (word == "run") {
       row.run = true;
       row.runSpec = rest;
@@ -533,8 +535,9 @@ TEST_P(LaunchTable, TheLaunchLogsWhatItsRowExpects) {
     std::vector<std::string> args = {"--headless"};
     if (row.run) args.push_back("--test-run");
     if (row.run && !row.runSpec.empty()) args.push_back(row.runSpec);
-    args.insert(args.end(), {"--seed", std::to_string(row.seed), "--frames", std::to_string(row.frames),
-                             "--data-dir", folder.string(), "--log-level", "info"});
+    args.insert(args.end(), {"--seed", std::to_string(launch.seed >= 0 ? launch.seed : row.seed), "--frames",
+                             std::to_string(launch.frames >= 0 ? launch.frames : row.frames), "--data-dir",
+                             folder.string(), "--log-level", "info"});
     args.insert(args.end(), launch.extras.begin(), launch.extras.end());
     if (!launch.input.empty()) {
       const fs::path script = base / ("input-" + std::to_string(n + 1) + ".script");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/time/my_time.h"
-#include "diagnostics/friction_modifier.h"
+#include "diagnostics/remnants/friction_modifier.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "player/player_movement.h"

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "diagnostics/standalone/menu_probe_routines.h"
 #include "diagnostics/standalone/observers.h"
 #include "diagnostics/standalone/victory_save_probe.h"
 #include "engine/launch/launch.h"
@@ -63,14 +64,14 @@ const R kRows[] = {
     {"AndroidGhostSaveObserver", "quillrun_ghost_save_observer", "Ghost save observer", nullptr, &Add<AndroidGhostSaveObserver>},
     {"AndroidMinimapDiagnostic", "quillrun_minimap_probe", "Minimap diagnostic", nullptr, nullptr},
     {"AndroidNoItemsChallengeProbe", "quillrun_no_items_challenge_probe", "No items challenge probe",
-     [] { AndroidNoItemsChallengeProbe::enabledForRun = true; }, nullptr},
+     [] { AndroidNoItemsChallengeProbe::enabledForRun = true; }, &Add<AndroidNoItemsChallengeProbe>},
     {"AndroidOriginalLocalizationRuntimeCheck", "quillrun_original_localization_runtime_probe", "Original localization runtime check", nullptr, nullptr},
     {"AndroidResultsGlyphAudit", "quillrun_results_glyph_audit", "results glyph audit", nullptr, nullptr},
     // Its switches and flags are its own installer's (InstallSpawnSurface).
     {"AndroidSpawnSurfaceProbe", "quillrun_spawn_surface_probe", "spawn surface probe", nullptr, nullptr},
     {"AndroidStandardMaterialExperiment", "quillrun_standard_material_experiment", "Standard material experiment", nullptr, nullptr},
     {"AndroidTiledMapProbe", "quillrun_tiled_map_probe", "tiled map probe",
-     [] { AndroidTiledMapProbe::enabledForRun = true; }, nullptr},
+     [] { AndroidTiledMapProbe::enabledForRun = true; }, &Add<AndroidTiledMapProbe>},
     {"AndroidVictorySaveProbe", "quillrun_victory_read_probe", "Victory save read probe", nullptr, &Add<AndroidVictorySaveProbe>},
 };
 // clang-format on
@@ -82,6 +83,7 @@ std::span<const StartupProbes::Row> StartupProbes::Table() {
 }
 
 void StartupProbes::Install() {
+  MainMenuProbeRoutines::Install();
   for (const Row& row : kRows)
     engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, [&row] {
       if (row.probe == "AndroidSpawnSurfaceProbe")
@@ -119,15 +121,15 @@ void StartupProbes::InstallSpawnSurface() {
     AndroidSpawnSurfaceProbe::enabledForRun = true;
     AndroidSpawnSurfaceProbe::terrainSeed =
         ReadInt("quillrun_desert_terrain_seed", AndroidSpawnSurfaceProbe::kNoTerrainSeed);
-    // Observation wins over the surface test; configuration-only wins over both, and it is the
-    // only mode this build carries a routine for.
-    if (!configurationOnly) {
+    // Observation wins over the surface test; configuration-only wins over both. This build
+    // carries no observation routine.
+    if (start && !configurationOnly) {
       NotInThisBuild("spawn surface probe");
       return;
     }
-    auto* probe = PersistentObject("spawn surface probe").AddComponent<AndroidSpawnSurfaceProbeRoutine>();
+    auto* probe = PersistentObject("spawn surface probe").AddComponent<AndroidSpawnSurfaceProbe>();
     probe->observeOnly = start;
-    probe->configurationOnly = true;
+    probe->configurationOnly = configurationOnly;
     probe->originalNaturalPose = ReadBool("quillrun_desert_original_natural_pose");
     if (probe->originalNaturalPose) {
       probe->replayPosition = {ReadFloat("quillrun_camera_x", probe->replayPosition.x),
@@ -142,8 +144,4 @@ void StartupProbes::InstallSpawnSurface() {
   } catch (const BridgeFailure& failure) {
     engine::Log::Error("AndroidSpawnSurfaceProbe.Install: launch extras unreadable: {0}", failure.what());
   }
-}
-
-engine::Routine AndroidSpawnSurfaceProbeRoutine::Run() {
-  if (configurationOnly) co_return;
 }

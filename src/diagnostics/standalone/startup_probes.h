@@ -13,8 +13,6 @@
 #include <string_view>
 
 #include "engine/core/core.h"
-#include "engine/math/math.h"
-#include "engine/routines/routines.h"
 
 class StartupProbes {
  public:
@@ -28,26 +26,10 @@ class StartupProbes {
   };
   static std::span<const Row> Table();
 
-  // Adds the ten start-up hooks (before the engine boots; a reset drops them).
+  // Adds the ten start-up hooks (before the engine boots; a reset drops them) and fills the main
+  // menu's probe rows.
   static void Install();
   // One installer, as its hook runs it.
   static void RunInstaller(const Row& row);
   static void InstallSpawnSurface();
-};
-
-// The spawn surface probe's routine, on its object "spawn surface probe". This build runs its
-// configuration-only mode, which leaves all the work to the run setup.
-class AndroidSpawnSurfaceProbeRoutine : public engine::Component {
- public:
-  bool observeOnly = false;
-  bool configurationOnly = false;
-  bool originalNaturalPose = false;
-  engine::Vector3 replayPosition{-381.76923f, 15.826862f, 222.40735f};
-  engine::Quaternion replayRotation{0, 0.579818f, 0, -0.814746f};
-  float replayFov = 85;
-
-  void Start() override { StartRoutine(Run()); }
-
- private:
-  engine::Routine Run();
 };

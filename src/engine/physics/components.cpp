@@ -505,6 +505,11 @@ Vector3 Collider::ClosestPoint(Vector3 p) const {
   return c ? Physics::world().ClosestPoint(c, p) : p;
 }
 
+bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
+  ColliderId c = id();
+  return c && Physics::world().RaycastCollider(c, ray.origin, ray.direction, hit, maxDistance);
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
   ColliderId c = id();
   if (!c) return nullptr;

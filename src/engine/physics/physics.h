@@ -268,6 +268,9 @@ class PhysicsWorld {
   Bounds GetBounds(ColliderId id) const;
   // The nearest point of the collider's volume (p itself when inside; mesh colliders: the surface).
   Vector3 ClosestPoint(ColliderId id, Vector3 p) const;
+  // A ray against that collider alone (any layer, a trigger too); false when it misses or is gone.
+  bool RaycastCollider(ColliderId id, Vector3 origin, Vector3 direction, RaycastHit& hit,
+                       float maxDistance = FLT_MAX) const;
 
   // -- Filtering --
   void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
@@ -454,6 +457,9 @@ class Collider : public Component {
   Bounds bounds() const;
   // The nearest point of the collider to p; p itself when inside.
   Vector3 ClosestPoint(Vector3 p) const;
+  // A ray against this collider alone, whatever its layer and whatever stands in front of it;
+  // false when it misses or the collider is not in the world (disabled, inactive).
+  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = FLT_MAX) const;
   Rigidbody* attachedRigidbody() const;
   ColliderId id() const;
 

@@ -7,6 +7,7 @@
 #include "core/data/data_manager.h"
 #include "core/input/my_input_manager.h"
 #include "core/time/late_fixed_update.h"
+#include "diagnostics/remnants/debug_console.h"
 #include "engine/core/core.h"
 #include "engine/loop/loop.h"
 #include "engine/ui/ui.h"
@@ -79,6 +80,13 @@ void RegisterBootScene(const std::string& contentDir) {
     engine::GameObject* events = engine::GameObject::Create("EventSystem");
     events->SetActive(false);
     events->AddComponent<engine::EventSystem>();
+    // The desktop debug console's remnant, its panel closed: nothing opens it in this edition.
+    engine::GameObject* console = engine::GameObject::Create("DebugConsole");
+    engine::DontDestroyOnLoad(console);
+    engine::GameObject* panel = engine::GameObject::Create("ConsolePanel");
+    panel->transform().SetParent(&console->transform(), false);
+    panel->SetActive(false);
+    console->AddComponent<DebugConsole>()->consoleTransform = panel;
     engine::GameObject* root = engine::GameObject::Create("AlwaysManager");
     engine::DontDestroyOnLoad(root);
     engine::DontDestroyOnLoad(input);

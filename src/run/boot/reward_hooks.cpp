@@ -8,7 +8,7 @@
 #include "core/enums/item.h"
 #include "core/stats/stat_inventory.h"
 #include "core/data/data_manager.h"
-#include "diagnostics/debug_console.h"
+#include "diagnostics/remnants/debug_console.h"
 #include "interactables/charge_shrine.h"
 #include "interactables/interactable_shady_guy.h"
 #include "items/amount_items.h"

@@ -383,3 +383,45 @@ TEST_F(PhysicsComponents, AThrowingCallbackIsLoggedAndOthersStillRun) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+
+// A collider's own ray sees only that collider: a box in front of a mesh floor does not hide it,
+// a miss and a disabled collider give false.
+TEST(ColliderRaycast, HitsOnlyItsOwnColliderWhateverStandsInFront) {
+  Engine::Reset();
+  GameObject* floorObject = GameObject::Create("Floor");
+  floorObject->transform().SetPosition({0, -1, 0});
+  auto* floor = floorObject->AddComponent<MeshCollider>();
+  floor->SetSharedMesh(quillrun_test::MakeGridFloor(4, 2.0f));
+  GameObject* boxObject = GameObject::Create("Box");
+  boxObject->transform().SetPosition({0, 1, 0});
+  auto* box = boxObject->AddComponent<BoxCollider>();
+  Engine::RunFrame(1.0 / 60);
+
+  const Ray down(Vector3(0, 5, 0), Vector3(0, -1, 0));
+  RaycastHit any;
+  ASSERT_TRUE(Physics::Raycast(down, any, 10));
+  EXPECT_EQ(any.collider(), box) << "the world's ray stops at the box";
+
+  RaycastHit hit;
+  ASSERT_TRUE(floor->Raycast(down, hit, 10));
+  EXPECT_EQ(hit.collider(), floor);
+  EXPECT_NEAR(hit.point.y, -1, 1e-4);
+  EXPECT_NEAR(hit.distance, 6, 1e-4);
+  EXPECT_NEAR(hit.normal.y, 1, 1e-4);
+  EXPECT_GE(hit.triangleIndex, 0);
+
+  EXPECT_FALSE(floor->Raycast(down, hit, 5.5f)) << "too short";
+  EXPECT_FALSE(floor->Raycast(Ray(Vector3(0, 5, 0), Vector3(0, 1, 0)), hit, 10)) << "away from it";
+  EXPECT_FALSE(floor->Raycast(Ray(Vector3(20, 5, 0), Vector3(0, -1, 0)), hit, 10)) << "beside it";
+  ASSERT_TRUE(box->Raycast(down, hit, 10));
+  EXPECT_NEAR(hit.point.y, 1.5f, 1e-4);
+  floor->SetEnabled(false);
+  EXPECT_FALSE(floor->Raycast(down, hit, 10)) << "a disabled collider is not in the world";
+  Engine::Reset();
+}
+
+}  // namespace

@@ -1209,6 +1209,18 @@ Bounds PhysicsWorld::GetBounds(ColliderId id) const {
   return out;
 }
 
+bool PhysicsWorld::RaycastCollider(ColliderId id, Vector3 origin, Vector3 direction, RaycastHit& hit,
+                                   float maxDistance) const {
+  const Impl& w = *impl_;
+  const ColliderRec* c = w.Col(id);
+  const Vector3 dir = Vector3::Normalize(direction);
+  if (!c || !w.ColliderActive(*c) || dir.sqrMagnitude() == 0.0f || !(maxDistance >= 0.0f)) return false;
+  RaycastHit found = w.MakeHit(id.slot - 1);
+  if (!w.RayCollider(*c, origin, dir, std::min(maxDistance, kMaxQueryDistance), found)) return false;
+  hit = found;
+  return true;
+}
+
 Vector3 PhysicsWorld::ClosestPoint(ColliderId id, Vector3 p) const {
   const Impl& w = *impl_;
   const ColliderRec* c = w.Col(id);

@@ -34,8 +34,9 @@ namespace fs = std::filesystem;
 
 // One process of a row.
 struct Launch {
-  std::vector<std::string> extras;  // command-line words: "--ez", key, value, ...
-  std::vector<std::string> input;   // input script lines
+  std::vector<std::string> extras;                          // command-line words: "--ez", key, value, ...
+  std::vector<std::string> input;                           // input script lines
+  std::vector<std::pair<std::string, std::string>> writes;  // data folder path -> text, before the launch
   std::vector<std::string> expects;
   int seed = -1;    // its own "seed" after a relaunch; -1: the row's
   int frames = -1;  // its own "frames" or "seconds" after a relaunch; -1: the row's
@@ -101,7 +102,11 @@ std::vector<LaunchRow> ReadTable() {
       row.run = false;
     else if (word == "then" || word == "relaunch")
       row.launches.emplace_back();
-    else if (word == "input")
+    else if (word == "write") {
+      const std::size_t at = rest.find(' ');
+      launch.writes.emplace_back(rest.substr(0, at),
+                                 at == std::string::npos ? "" : Trim(rest.substr(at + 1)));
+    } else if (word == "input")
       launch.input.push_back(rest);
     else if (word == "expect")
       launch.expects.push_back(rest);
@@ -379,12 +384,27 @@ std::string Check(const std::string& expect, const Outcome& outcome) {
       if (countAt == std::string::npos && !Trim(tail).empty()) return "not an expectation";
       tail = countAt == std::string::npos ? ">= 1" : tail.substr(countAt + 5);
     }
+    // count "Name" OP N if key OP V: only the lines where the condition holds.
+    std::string condition;
+    if (const std::size_t at = tail.find(" if "); kind == "count" && at != std::string::npos) {
+      condition = Trim(tail.substr(at + 4));
+      tail = tail.substr(0, at);
+    }
     std::istringstream t(tail);
     std::string op, n;
     t >> op >> n;
+    auto holds = [&](const Seen& s) {
+      if (condition.empty()) return true;
+      const std::size_t at = condition.find_first_of("=!<>~");
+      const auto [conditionOp, conditionRight] = OpAndRight(condition);
+      return Compare(ValueOf(s, Trim(condition.substr(0, at))), conditionOp,
+                     RightValue(conditionRight, &s, lines));
+    };
     std::size_t count = 0;
     for (const Seen& s : lines)
-      if (kind == "count" ? s.parsed.name == names[0] : s.parsed.level == 'E' && s.raw == names[0]) ++count;
+      if (kind == "count" ? s.parsed.name == names[0] && holds(s)
+                          : s.parsed.level == 'E' && s.raw == names[0])
+        ++count;
     return Compare(std::to_string(count), op, n) ? "" : "there are " + std::to_string(count);
   }
   if (kind == "order") {
@@ -545,6 +565,10 @@ TEST_P(LaunchTable, TheLaunchLogsWhatItsRowExpects) {
       for (const auto& l : launch.input) out << l << "\n";
       args.insert(args.end(), {"--input-script", script.string()});
     }
+    for (const auto& [path, text] : launch.writes) {
+      fs::create_directories((folder / path).parent_path());
+      std::ofstream(folder / path) << text;
+    }
     Outcome outcome;
     outcome.folder = folder;
     outcome.before = FilesOf(folder);
@@ -631,6 +655,9 @@ TEST(LaunchTableFile, TheCheckerReadsValuesPartsAndOtherLines) {
            {"first \"Original gold probe\".acquired == 50 if priceBefore == 30", true},
            {"message \"Original gold probe\" acquired=50, afterSpend=40, priceBefore=30, priceAfter=66",
             true},
+           {"count \"Original gold probe\" == 1 if priceBefore == 30", true},
+           {"count \"Original gold probe\" == 0 if priceBefore != <absent>", false},
+           {"count \"Original gold probe\" == 0 if sampled != <absent>", true},
            {"error \"The item pool of rarity Common is empty\" count == 1", true},
            {"error \"The item pool of rarity Rare is empty\" count >= 1", false},
            {"error \"The item pool of rarity Common is empty\"", true},

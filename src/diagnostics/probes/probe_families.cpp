@@ -1,16 +1,21 @@
 #include "diagnostics/probes/probe_families.h"
 
 #include "diagnostics/harness/probe_starts.h"
+#include "diagnostics/probes/achievement_probes.h"
+#include "diagnostics/probes/boss_timeline_probes.h"
 #include "diagnostics/probes/defence_probes.h"
 #include "diagnostics/probes/enemy_attack_probes.h"
+#include "diagnostics/probes/final_fight_start.h"
 #include "diagnostics/probes/interactable_probes.h"
 #include "diagnostics/probes/item_probe_toolkit.h"
 #include "diagnostics/probes/on_hit_item_probes.h"
 #include "diagnostics/probes/probe_registry.h"
+#include "diagnostics/probes/progress_probe.h"
 #include "diagnostics/probes/shrine_sweep.h"
 #include "diagnostics/probes/spawning_item_probes.h"
 #include "diagnostics/probes/stat_item_probes.h"
 #include "diagnostics/probes/status_probes.h"
+#include "diagnostics/probes/victory_probes.h"
 #include "diagnostics/probes/weapon_probes.h"
 #include "diagnostics/probes/world_object_probes.h"
 
@@ -29,6 +34,11 @@ void ProbeFamilies::Install() {
   RegisterSpawningItemProbes(registry);
   RegisterStatItemProbes(registry);
   ShrineSweep::Register(registry);
+  ProgressProbe::Register(registry);
+  VictoryProbes::Register(registry);
+  AchievementProbes::Register(registry);
+  BossTimelineProbes::Register(registry);
+  RegisterFinalFightStart(registry);
 }
 
 void ProbeFamilies::Uninstall() {

@@ -633,7 +633,10 @@ T Finite(T value) {
 
 void Indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
+// depth < 0 writes compactly: no indentation, no line breaks, no blank after a colon.
 void WriteValue(std::string& out, const Value& v, int depth) {
+  const bool compact = depth < 0;
+  const int inner = compact ? depth : depth + 1;
   switch (v.type()) {
     case Value::Type::Null:
       out += "null";
@@ -658,16 +661,18 @@ void WriteValue(std::string& out, const Value& v, int depth) {
         out += "[]";
         break;
       }
-      out += "[\n";
+      out += compact ? "[" : "[\n";
       bool first = true;
       for (const auto& item : v.Items()) {
-        if (!first) out += ",\n";
+        if (!first) out += compact ? "," : ",\n";
         first = false;
-        Indent(out, depth + 1);
-        WriteValue(out, item, depth + 1);
+        if (!compact) Indent(out, inner);
+        WriteValue(out, item, inner);
       }
-      out += '\n';
-      Indent(out, depth);
+      if (!compact) {
+        out += '\n';
+        Indent(out, depth);
+      }
       out += ']';
       break;
     }
@@ -676,18 +681,20 @@ void WriteValue(std::string& out, const Value& v, int depth) {
         out += "{}";
         break;
       }
-      out += "{\n";
+      out += compact ? "{" : "{\n";
       bool first = true;
       for (const auto& [key, member] : v.Members()) {
-        if (!first) out += ",\n";
+        if (!first) out += compact ? "," : ",\n";
         first = false;
-        Indent(out, depth + 1);
+        if (!compact) Indent(out, inner);
         WriteString(out, key);
-        out += ": ";
-        WriteValue(out, member, depth + 1);
+        out += compact ? ":" : ": ";
+        WriteValue(out, member, inner);
       }
-      out += '\n';
-      Indent(out, depth);
+      if (!compact) {
+        out += '\n';
+        Indent(out, depth);
+      }
       out += '}';
       break;
     }
@@ -699,6 +706,12 @@ void WriteValue(std::string& out, const Value& v, int depth) {
 std::string WriteSave(const Value& value) {
   std::string out;
   WriteValue(out, value, 0);
+  return out;
+}
+
+std::string WriteCompact(const Value& value) {
+  std::string out;
+  WriteValue(out, value, -1);
   return out;
 }
 

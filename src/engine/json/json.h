@@ -9,6 +9,7 @@
 //    doubles as %.15G / %.17G the same way; never a non-finite number (an infinity is
 //    written as the largest finite value of its sign, NaN as 0); `"`, `\` and control
 //    characters escaped, other text raw UTF-8; empty containers `{}` and `[]`.
+//  - WriteCompact: WriteSave's rules on one line, without indentation or the blank after a colon.
 //  - Overlay helpers (Reader) read a document onto defaults: objects merge, lists append, unknown keys
 //    are ignored, a type mismatch is an error that names its path ("cfAudioSettings.music").
 #include <cstdint>
@@ -71,6 +72,8 @@ Result<Value> Parse(std::string_view text, std::string_view source = {});
 
 // Save-file text of a document (see the rules above).
 std::string WriteSave(const Value& value);
+// The same rules without indentation or line breaks: `{"key":value,...}`, `[1,2]`.
+std::string WriteCompact(const Value& value);
 
 // Float and double texts as the save writer prints them.
 std::string FormatFloat(float f);

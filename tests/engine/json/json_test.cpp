@@ -82,6 +82,27 @@ TEST(JsonWriter, LayoutKeepsFieldOrderAndHasNoTrailingNewline) {
             "}");
 }
 
+TEST(JsonWriter, CompactLayoutHasNoIndentationLineBreaksOrBlanks) {
+  Value doc = Value::Object();
+  doc.Set("zeta", Value::Int(3));
+  doc.Set("alpha", Value::Float(2.0f));
+  Value list = Value::Array();
+  list.Append(Value::Bool(true));
+  list.Append(Value::String("a: b, c"));
+  Value nested = Value::Array();
+  nested.Append(Value::Int(1));
+  list.Append(std::move(nested));
+  doc.Set("list", std::move(list));
+  doc.Set("empty", Value::Object());
+  doc.Set("none", Value::Array());
+  EXPECT_EQ(engine::json::WriteCompact(doc),
+            "{\"zeta\":3,\"alpha\":2.0,\"list\":[true,\"a: b, c\",[1]],\"empty\":{},\"none\":[]}");
+  EXPECT_EQ(engine::json::WriteCompact(Value::Float(1e-5f)), "1E-05");
+  auto back = Parse(engine::json::WriteCompact(doc));
+  ASSERT_TRUE(back.ok()) << back.message();
+  EXPECT_EQ(WriteSave(*back), WriteSave(doc));
+}
+
 TEST(JsonWriter, StringEscapes) {
   Value doc = Value::String(std::string("q\"b\\n\nt\tc\x01 \xC3\xA9", 13));
   EXPECT_EQ(WriteSave(doc), "\"q\\\"b\\\\n\\nt\\tc\\u0001 \xC3\xA9\"");

@@ -126,14 +126,21 @@ TEST_F(BundleTest, AGoodBundleLoadsEveryKindFoundByKeyAndNameUntilUnload) {
   EXPECT_NE(AssetBundle::lastError().find("loaded already"), std::string::npos);
 
   // Unload: nothing of it alive, nothing found.
+  // Handles, not the raw pointers: those point at freed memory once the bundle is gone.
   std::weak_ptr<engine::AnimationClip> weakClip = clip;
   clip.reset();
+  const engine::Handle<engine::Mesh> meshHandle = mesh;
+  const engine::Handle<engine::Texture2D> skinHandle = skin;
+  const engine::Handle<engine::AudioClip> zapHandle = zap;
+  const engine::Handle<engine::Material> materialHandle = material;
+  const engine::Handle<engine::GameObject> modelHandle = model;
+  ASSERT_TRUE(meshHandle && skinHandle && zapHandle && materialHandle && modelHandle);
   bundle->Unload();
-  EXPECT_FALSE(mesh->IsAlive());
-  EXPECT_FALSE(skin->IsAlive());
-  EXPECT_FALSE(zap->IsAlive());
-  EXPECT_FALSE(material->IsAlive());
-  EXPECT_FALSE(model->IsAlive());
+  EXPECT_FALSE(meshHandle);
+  EXPECT_FALSE(skinHandle);
+  EXPECT_FALSE(zapHandle);
+  EXPECT_FALSE(materialHandle);
+  EXPECT_FALSE(modelHandle);
   EXPECT_TRUE(weakClip.expired());
   EXPECT_EQ(engine::AudioClip::Find("pkg/Zap"), nullptr);
   EXPECT_EQ(AssetBundle::FindAsset(AssetKind::Template, "pkg/Model"), nullptr);

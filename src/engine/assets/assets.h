@@ -106,6 +106,9 @@ struct BundleAsset {
   AudioClip* sound = nullptr;
   Material* material = nullptr;
   GameObject* objectTemplate = nullptr;  // the root of a template tree
+  // The made object (none for a clip): an engine reset may destroy it before the bundle unloads,
+  // and a destroyed asset is then neither found nor destroyed again.
+  Handle<Object> made;
 };
 
 class AssetBundle {

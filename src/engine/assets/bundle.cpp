@@ -230,6 +230,11 @@ struct BundleLoader {
     return bundle.LoadAsset(kind, name);
   }
   void Add(BundleAsset asset) {
+    if (asset.mesh) asset.made = asset.mesh;
+    if (asset.image) asset.made = asset.image;
+    if (asset.sound) asset.made = asset.sound;
+    if (asset.material) asset.made = asset.material;
+    if (asset.objectTemplate) asset.made = asset.objectTemplate;
     bundle.assets_.push_back(std::move(asset));
     bundle.made_.push_back(static_cast<int>(bundle.assets_.size()) - 1);
   }
@@ -555,7 +560,7 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 
 const BundleAsset* AssetBundle::LoadAsset(AssetKind kind, std::string_view name) const {
   for (const BundleAsset& a : assets_)
-    if (a.kind == kind && a.name == name) return &a;
+    if (a.kind == kind && a.name == name) return a.kind == AssetKind::Clip || a.made ? &a : nullptr;
   return nullptr;
 }
 
@@ -594,11 +599,13 @@ std::vector<std::shared_ptr<AnimationClip>> AssetBundle::LoadAllClips() const {
 void AssetBundle::DestroyAssets() {
   for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
     BundleAsset& a = assets_[static_cast<std::size_t>(*it)];
-    if (a.objectTemplate && a.objectTemplate->IsAlive()) DestroyImmediate(a.objectTemplate);
-    if (a.material && a.material->IsAlive()) DestroyAsset(a.material);
-    if (a.sound) AudioClip::Destroy(a.sound);
-    if (a.mesh && a.mesh->IsAlive()) DestroyAsset(a.mesh);
-    if (a.image && a.image->IsAlive()) DestroyAsset(a.image);
+    if (a.made) {
+      if (a.objectTemplate) DestroyImmediate(a.objectTemplate);
+      if (a.material) DestroyAsset(a.material);
+      if (a.sound) AudioClip::Destroy(a.sound);
+      if (a.mesh) DestroyAsset(a.mesh);
+      if (a.image) DestroyAsset(a.image);
+    }
     BundleAsset gone;
     gone.kind = a.kind;
     gone.name = std::move(a.name);

@@ -149,6 +149,25 @@ TEST_F(BundleTest, AGoodBundleLoadsEveryKindFoundByKeyAndNameUntilUnload) {
   EXPECT_NE(Load(testsupport::WriteBundle(Good())), nullptr);
 }
 
+// The engine's reset destroys every object, the bundle's too, while the bundle stays loaded; its
+// assets then read absent and its unload destroys nothing twice.
+TEST_F(BundleTest, AssetsDestroyedBeforeTheUnloadAreNeitherFoundNorDestroyedAgain) {
+  AssetBundle* bundle = Load(testsupport::WriteBundle(Good()));
+  ASSERT_NE(bundle, nullptr) << AssetBundle::lastError();
+  engine::DestroyImmediate(bundle->LoadTemplate("Model"));
+  engine::DestroyAsset(bundle->LoadMaterial("skin"));
+  engine::AudioClip::Destroy(bundle->LoadSound("Zap"));
+  EXPECT_EQ(bundle->LoadTemplate("Model"), nullptr);
+  EXPECT_EQ(bundle->LoadMaterial("skin"), nullptr);
+  EXPECT_EQ(bundle->LoadSound("Zap"), nullptr);
+  EXPECT_EQ(AssetBundle::FindAsset(AssetKind::Template, "pkg/Model"), nullptr);
+  EXPECT_NE(bundle->LoadMesh("cube"), nullptr);
+  EXPECT_NE(bundle->LoadClip("walk.clip"), nullptr);
+  const int before = LiveObjects();
+  bundle->Unload();
+  EXPECT_EQ(LiveObjects(), before - 2);  // the mesh and the image, nothing else
+}
+
 TEST_F(BundleTest, ABundleThatLiesLoadsNothingAndSaysWhy) {
   struct Row {
     const char* name;

@@ -411,6 +411,11 @@ TEST_F(SettingsWindowRunTest, ChoicesMadeInTheWindowAreAppliedKeptAcrossARelaunc
   EXPECT_NE(gameTab->text(), englishTab) << "the tabs are Spanish at once";
   EXPECT_EQ(gameTab->text(), LocalizationUtility::GetLocalizedString("SettingsHeaders", "TAB_GAME"));
   EXPECT_EQ(language->title->text(), "Español") << "the language row re-reads";
+  // The character window, built before the choice and not shown since, is Spanish as well.
+  CharacterMenu* characters = menu->tabCharacters->GetComponent<CharacterMenu>();
+  ASSERT_NE(characters, nullptr);
+  EXPECT_EQ(characters->b_confirm->GetComponentInChildren<engine::Label>(true)->text(), "Confirmar");
+  EXPECT_EQ(characters->b_back->GetComponentInChildren<engine::Label>(true)->text(), "Atrás");
 
   // The window again: the chosen language is marked; Escape closes only the language window.
   if (!languages->gameObject().activeSelf()) Click(&language->resButton->gameObject());

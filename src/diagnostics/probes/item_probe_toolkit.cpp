@@ -2,9 +2,11 @@
 
 #include "core/data/damage_container.h"
 #include "core/data/data_manager.h"
+#include "enemies/attacks/shots_and_lasers.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_movement_rb.h"
+#include "enemies/enemy_special_attack.h"
 #include "engine/loop/loop.h"
 #include "items/on_hit_items.h"
 #include "items/passives/combat_passives.h"
@@ -194,6 +196,11 @@ void RegisterFamilyMembers() {
   NamedMembers::RegisterStatic("PassiveAbilityFlex", "flexReadyAtTime", &PassiveAbilityFlex::flexReadyAtTime);
   NamedMembers::Register("EnemyMovementRb", "baseVelocity", &EnemyMovementRb::baseVelocity);
   NamedMembers::Register("EnemyMovementRb", "knockbackVelocity", &EnemyMovementRb::knockbackVelocity);
+  NamedMembers::Register("Enemy", "specialAttackController", &Enemy::specialAttackController);
+  NamedMembers::Register("SpecialAttackController", "nextCheckTime", &SpecialAttackController::nextCheckTime);
+  NamedMembers::Register("SpecialAttackController", "attacks", &SpecialAttackController::attacks);
+  NamedMembers::Register("EnemySpecialAttackHitscanMultiple", "numSpawned",
+                         &EnemySpecialAttackHitscanMultiple::numSpawned);
   NamedMembers::Register("ItemLightningOrb", "procChance", &ItemLightningOrb::procChance);
   NamedMembers::Register("ItemIceCube", "procChance", &ItemIceCube::procChance);
 }

@@ -8,14 +8,17 @@
 #include "core/data/character_data.h"
 #include "core/data/cosmetic_data.h"
 #include "core/data/data_manager.h"
+#include "core/data/external_data.h"
 #include "core/effects/player_status_effects.h"
 #include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
+#include "engine/assets/assets.h"
 #include "engine/core/platform.h"
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "interactables/base_interactable.h"
+#include "mods/content/vantrelo_external_animator.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
 #include "player/player_assets.h"
@@ -33,14 +36,18 @@ using engine::Quaternion;
 using engine::Transform;
 using engine::Vector3;
 
-int PlayerRenderer::ShaderLevel() { return shaderLevel ? shaderLevel() : engine::SystemInfo::graphicsShaderLevel(); }
+int PlayerRenderer::ShaderLevel() {
+  return shaderLevel ? shaderLevel() : engine::SystemInfo::graphicsShaderLevel();
+}
 bool PlayerRenderer::IsAndroid() {
   return isAndroid ? isAndroid() : engine::Application::platform == engine::RuntimePlatform::Android;
 }
 
 namespace {
 
-bool AlmostZero(Vector3 v) { return v.sqrMagnitude() < 1e-10f; }
+bool AlmostZero(Vector3 v) {
+  return v.sqrMagnitude() < 1e-10f;
+}
 
 // The lower-cased name of an object, compared without allocating.
 bool NameIs(const std::string& name, std::string_view lower) {
@@ -63,6 +70,27 @@ std::vector<Material*> Raw(const std::vector<Handle<Material>>& list) {
   out.reserve(list.size());
   for (const auto& h : list) out.push_back(h.get());
   return out;
+}
+
+// Every transform of the tree, inactive ones too, in model order.
+template <class F>
+void ForEachTransform(Transform& t, F&& visit) {
+  visit(t);
+  for (int i = 0; i < t.childCount(); ++i) ForEachTransform(*t.GetChild(i), visit);
+}
+
+bool EqualsIgnoringCase(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+const VantreloExternalCharacterData* AsExternal(const CharacterData* data) {
+  return data && engine::IsExactly<VantreloExternalCharacterData>(*data)
+             ? static_cast<const VantreloExternalCharacterData*>(data)
+             : nullptr;
 }
 
 PlayerHealth* CurrentHealth() {
@@ -96,9 +124,11 @@ void PlayerRenderer::Awake() {
 }
 
 void PlayerRenderer::OnDestroy() {
+  ReleaseExternalMaterials();
   Subscribe(false);
   // The hat may sit at the scene root between models; it belongs to this component.
-  if (Transform* hat = hatTransform.get(); hat && !hat->IsChildOf(transform())) engine::Destroy(&hat->gameObject());
+  if (Transform* hat = hatTransform.get(); hat && !hat->IsChildOf(transform()))
+    engine::Destroy(&hat->gameObject());
 }
 
 void PlayerRenderer::Subscribe(bool on) {
@@ -125,7 +155,9 @@ void PlayerRenderer::Subscribe(bool on) {
   }
 }
 
-void PlayerRenderer::Update() { UpdatePose(); }
+void PlayerRenderer::Update() {
+  UpdatePose();
+}
 
 // ---- [Model] ------------------------------------------------------------------------------------
 
@@ -133,7 +165,7 @@ void PlayerRenderer::SetCharacter(std::shared_ptr<const CharacterData> data, Pla
                                   Vector3 spawnDir) {
   (void)inventory;
   ResetMaterial();
-  // Content-package models release their own materials here once the mod system builds them.
+  ReleaseExternalMaterials();
   if (Transform* hat = hatTransform.get()) hat->SetParent(nullptr, true);
   characterData = std::move(data);
   if (engine::GameObject* old = rendererObject.get()) {
@@ -144,6 +176,10 @@ void PlayerRenderer::SetCharacter(std::shared_ptr<const CharacterData> data, Pla
   animator.Reset();
   renderer.Reset();
   outline.Reset();
+  externalOutlines.clear();
+  externalAnimator.Reset();
+  externalHatAnchor.Reset();
+  external_ = false;
   hips.Reset();
   torso.Reset();
   if (!characterData) return;
@@ -164,7 +200,16 @@ void PlayerRenderer::SetCharacter(std::shared_ptr<const CharacterData> data, Pla
   }
   lastValidMoveDirection = spawnDir;
 
-  engine::GameObject* model = PlayerAssets::FindTemplate(characterData->model);
+  const VantreloExternalCharacterData* external = AsExternal(characterData.get());
+  engine::GameObject* model = nullptr;
+  if (external) {
+    // A content character's template is its bundle's, named "key/name".
+    if (const engine::BundleAsset* a =
+            engine::AssetBundle::FindAsset(engine::AssetKind::Template, external->model))
+      model = a->objectTemplate;
+  } else {
+    model = PlayerAssets::FindTemplate(characterData->model);
+  }
   if (!model) return;
   engine::GameObject* copy = engine::Instantiate(*model, &transform(), false);
   copy->transform().SetLocalPositionAndRotation(Vector3::zero, Quaternion::identity);
@@ -173,8 +218,11 @@ void PlayerRenderer::SetCharacter(std::shared_ptr<const CharacterData> data, Pla
   renderer = copy->GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
   bodyMesh_ = renderer ? renderer->sharedMesh : Handle<engine::Mesh>();
 
-  // A content-package character (mod system) builds its model on its own path here.
-  SetSkin(skinData);
+  if (external) {
+    if (!BuildExternalModel(*copy)) return;
+  } else {
+    SetSkin(skinData);
+  }
 
   if (copy->layer() != engine::LayerMask::NameToLayer("Player"))
     engine::Log::Error("The model of character {0} is not on the Player layer", characterData->name);
@@ -221,11 +269,13 @@ void PlayerRenderer::CreateMaterials(int count) {
 }
 
 void PlayerRenderer::SetSkin(std::shared_ptr<const SkinData> skin) {
+  if (AsExternal(characterData.get())) return;  // a content model keeps its own materials
   skinData = std::move(skin);
   if (!rendererObject || !skinData) return;
   std::vector<Material*> skinMaterials;
   if (skinData->materials)
-    for (const std::string& name : *skinData->materials) skinMaterials.push_back(PlayerAssets::FindMaterial(name));
+    for (const std::string& name : *skinData->materials)
+      skinMaterials.push_back(PlayerAssets::FindMaterial(name));
   CreateMaterials(static_cast<int>(skinMaterials.size()));
   Material* preset = playerMaterialPreset ? playerMaterialPreset() : nullptr;
   if (!preset) preset = PlayerAssets::MaterialPreset();
@@ -241,9 +291,12 @@ void PlayerRenderer::SetSkin(std::shared_ptr<const SkinData> skin) {
     mine->SetColor("_Color", s->color());
     mine->SetColor("_EmissionColor", s->GetColor("_EmissionColor"));
     mine->SetTexture("_EmissionMap", s->GetTexture("_EmissionMap"));
-    for (const char* k : {"_MK_EMISSION", "_MK_EMISSION_MAP", "_MK_VERTEX_ANIMATION_SINE", "_MK_VERTEX_ANIMATION_STUTTER"}) {
-      if (s->IsKeywordEnabled(k)) mine->EnableKeyword(k);
-      else mine->DisableKeyword(k);
+    for (const char* k :
+         {"_MK_EMISSION", "_MK_EMISSION_MAP", "_MK_VERTEX_ANIMATION_SINE", "_MK_VERTEX_ANIMATION_STUTTER"}) {
+      if (s->IsKeywordEnabled(k))
+        mine->EnableKeyword(k);
+      else
+        mine->DisableKeyword(k);
     }
     mine->SetFloat("_VertexAnimationIntensity", s->GetFloat("_VertexAnimationIntensity"));
     mine->SetVector("_VertexAnimationFrequency", s->GetVector("_VertexAnimationFrequency"));
@@ -284,6 +337,10 @@ void PlayerRenderer::SetHat(std::shared_ptr<const HatData> hat) {
   currentHat = std::move(hat);
   engine::GameObject* model = rendererObject.get();
   if (!model || !characterData) return;
+  if (AsExternal(characterData.get())) {
+    SetExternalHat();
+    return;
+  }
   engine::SkinnedMeshRenderer* body = renderer.get();
   if (body && !characterData->meshDefault.empty())
     if (engine::Mesh* m = PlayerAssets::FindMesh(characterData->meshDefault)) body->sharedMesh = m;
@@ -302,7 +359,8 @@ void PlayerRenderer::SetHat(std::shared_ptr<const HatData> hat) {
   }
   hatT->gameObject().SetActive(true);
   if (engine::MeshFilter* f = hatFilter.get()) f->sharedMesh = PlayerAssets::FindMesh(currentHat->mesh);
-  if (engine::MeshRenderer* r = hatRenderer.get()) r->SetSharedMaterial(PlayerAssets::FindMaterial(currentHat->material));
+  if (engine::MeshRenderer* r = hatRenderer.get())
+    r->SetSharedMaterial(PlayerAssets::FindMaterial(currentHat->material));
   if (const HatOrientation* o = currentHat->GetOrientation(characterData->eCharacter)) {
     hatT->SetLocalPosition(o->pos);
     hatT->SetLocalRotation(Quaternion::Euler(o->rot));
@@ -363,12 +421,36 @@ void PlayerRenderer::OnHeal(PlayerHealth* ph, float amount, bool isShield) {
 void PlayerRenderer::OnDamage(PlayerHealth* ph, const DamageContainer& dc, bool shieldDamage) {
   (void)dc;
   (void)shieldDamage;
+  if (external_) {
+    if (isDamageFlash) {
+      // Recorded only: the outlines follow when the flash ends.
+      if (ph) shieldActive = ph->shield > 0;
+      return;
+    }
+    if (ph) ChangeShield(ph->shield > 0);
+    Material* flash = damageFlash ? damageFlash.get() : PlayerAssets::FlashMaterial();
+    if (!flash) return;  // no flash material: no flash at all
+    externalBeforeFlash.clear();
+    for (const Handle<engine::Renderer>& h : externalRenderers) {
+      engine::Renderer* r = h.get();
+      externalBeforeFlash.emplace_back();
+      if (!r) continue;
+      for (int i = 0; i < r->materialCount(); ++i)
+        externalBeforeFlash.back().emplace_back(r->sharedMaterialAt(i));
+      std::vector<Material*> all(static_cast<std::size_t>(r->materialCount()), flash);
+      r->SetSharedMaterials(all);
+    }
+    isDamageFlash = true;
+    resetMaterialTime = MyTime::time + flashTime;
+    return;
+  }
   if (isDamageFlash) return;
   if (ph) ChangeShield(ph->shield > 0);
   engine::SkinnedMeshRenderer* r = renderer.get();
   if (r) {
     beforeDamageFlashMaterials.clear();
-    for (int i = 0; i < r->materialCount(); ++i) beforeDamageFlashMaterials.emplace_back(r->sharedMaterialAt(i));
+    for (int i = 0; i < r->materialCount(); ++i)
+      beforeDamageFlashMaterials.emplace_back(r->sharedMaterialAt(i));
     if (Material* flash = damageFlash ? damageFlash.get() : PlayerAssets::FlashMaterial()) {
       std::vector<Material*> all(static_cast<std::size_t>(std::max(1, r->materialCount())), flash);
       r->SetSharedMaterials(all);
@@ -381,6 +463,16 @@ void PlayerRenderer::OnDamage(PlayerHealth* ph, const DamageContainer& dc, bool 
 void PlayerRenderer::ResetMaterial() {
   if (!isDamageFlash) return;
   isDamageFlash = false;
+  if (external_) {
+    for (std::size_t i = 0; i < externalRenderers.size() && i < externalBeforeFlash.size(); ++i)
+      if (engine::Renderer* r = externalRenderers[i].get()) {
+        std::vector<Material*> raw = Raw(externalBeforeFlash[i]);
+        r->SetSharedMaterials(raw);
+      }
+    externalBeforeFlash.clear();
+    RefreshPlayerOutlines();
+    return;
+  }
   if (engine::SkinnedMeshRenderer* r = renderer.get()) {
     std::vector<Material*> raw = Raw(beforeDamageFlashMaterials);
     r->SetSharedMaterials(raw);
@@ -407,14 +499,26 @@ void PlayerRenderer::OnStatusEffectRemoved(EStatusEffect effect) {
 }
 
 void PlayerRenderer::ForceWalkAnimation() {
+  if (external_) {
+    if (VantreloExternalAnimator* e = externalAnimator.get()) e->SetMoving(true);
+    return;
+  }
   if (engine::Animator* a = animator.get(); a && a->hasController()) a->Play("Walking");
 }
 
 void PlayerRenderer::ForceMoving(bool b) {
+  if (external_) {
+    if (VantreloExternalAnimator* e = externalAnimator.get()) e->SetMoving(b);
+    return;
+  }
   if (engine::Animator* a = animator.get()) a->SetBool("moving", b);
 }
 
 void PlayerRenderer::SetIdle() {
+  if (external_) {
+    if (VantreloExternalAnimator* e = externalAnimator.get()) e->SetMoving(false);
+    return;
+  }
   engine::Animator* a = animator.get();
   if (!a) return;
   a->SetBool("grounded", true);
@@ -434,6 +538,7 @@ void PlayerRenderer::ForceRotation(Vector3 dir) {
 void PlayerRenderer::ChangeShield(bool on) {
   if (on == shieldActive) return;
   shieldActive = on;
+  if (external_ && isDamageFlash) return;  // refreshed when the flash ends
   RefreshPlayerOutlines();
 }
 
@@ -445,8 +550,28 @@ void PlayerRenderer::RefreshPlayerOutlines() {
     o->outlineMode = Outline::Mode::OutlineVisible;
     return o;
   };
+  if (external_) {
+    if (shieldActive) {
+      for (const Handle<engine::Renderer>& h : externalRenderers) {
+        engine::Renderer* r = h.get();
+        if (!r) continue;
+        Outline* o = r->gameObject().GetComponent<Outline>();
+        if (!o) o = r->gameObject().AddComponent<Outline>();
+        o->outlineColor = shieldColor;
+        o->outlineWidth = shieldOutlineWidth;
+        o->outlineMode = Outline::Mode::OutlineVisible;
+        o->SetEnabled(true);
+        const Handle<Outline> handle(o);
+        if (std::find(externalOutlines.begin(), externalOutlines.end(), handle) == externalOutlines.end())
+          externalOutlines.push_back(handle);
+      }
+    } else {
+      for (const Handle<Outline>& h : externalOutlines)
+        if (Outline* o = h.get()) o->SetEnabled(false);
+    }
+  }
   if (shieldActive) {
-    if (engine::SkinnedMeshRenderer* r = renderer.get()) {
+    if (engine::SkinnedMeshRenderer* r = renderer.get(); r && !external_) {
       if (!outline) outline = make(r->gameObject());
       outline->SetEnabled(true);
     }
@@ -454,6 +579,8 @@ void PlayerRenderer::RefreshPlayerOutlines() {
     if (hat && hat->gameObject().activeSelf()) {
       if (!hatOutline) hatOutline = make(hat->gameObject());
       hatOutline->SetEnabled(true);
+    } else if (Outline* o = hatOutline.get(); o && external_) {
+      o->SetEnabled(false);
     }
     return;
   }
@@ -470,16 +597,34 @@ void PlayerRenderer::RefreshStatusEffectColor() {
   bool on = false;
   if (effects) {
     on = true;
-    if (effects->HasStatusEffect(EStatusEffect::Freeze)) color = colorFreeze;
-    else if (effects->HasStatusEffect(EStatusEffect::Slow)) color = colorMud;
-    else if (effects->HasStatusEffect(EStatusEffect::Bleed)) color = Color{1, 0, 0, 1};
-    else if (effects->HasStatusEffect(EStatusEffect::Poison) || effects->HasStatusEffect(EStatusEffect::BossPoison))
+    if (effects->HasStatusEffect(EStatusEffect::Freeze))
+      color = colorFreeze;
+    else if (effects->HasStatusEffect(EStatusEffect::Slow))
+      color = colorMud;
+    else if (effects->HasStatusEffect(EStatusEffect::Bleed))
+      color = Color{1, 0, 0, 1};
+    else if (effects->HasStatusEffect(EStatusEffect::Poison) ||
+             effects->HasStatusEffect(EStatusEffect::BossPoison))
       color = poisonColor;
-    else on = false;
+    else
+      on = false;
   }
   for (const auto& h : *activeMaterials) {
     Material* m = h.get();
     if (!m) continue;
+    if (external_ && !m->HasProperty("_IridescenceColor")) {
+      // A content material without the player shader's tint moves its own colour instead.
+      if (const ExternalTint* tint = FindExternalTint(m)) {
+        Color c = tint->original;
+        if (on) {
+          c.r += (color.r - c.r) * externalTintShare;
+          c.g += (color.g - c.g) * externalTintShare;
+          c.b += (color.b - c.b) * externalTintShare;
+        }
+        m->SetColor(tint->property, c);
+      }
+      continue;
+    }
     m->SetColor("_IridescenceColor", color);
     if (!player) continue;
     if (on) {
@@ -497,7 +642,8 @@ void PlayerRenderer::RefreshStatusEffectColor() {
 
 void PlayerRenderer::UpdatePose() {
   if (!activeMaterials) return;
-  if (PlayerCamera* cam = PlayerCamera::Instance.get(); cam && cam->cameraState == ECameraState::Portal) return;
+  if (PlayerCamera* cam = PlayerCamera::Instance.get(); cam && cam->cameraState == ECameraState::Portal)
+    return;
   if (!playerMovement)
     if (MyPlayer* player = GetComponentInParent<MyPlayer>(true)) playerMovement = player->Movement();
   PlayerMovement* pm = playerMovement.get();
@@ -506,8 +652,10 @@ void PlayerRenderer::UpdatePose() {
 
   if (MyTime::time >= resetMaterialTime) ResetMaterial();
 
-  if (Transform* feet = pm->feet.get()) transform().SetPosition(feet->position());
-  else transform().SetPosition(pm->GetRbFeetPosition());
+  if (Transform* feet = pm->feet.get())
+    transform().SetPosition(feet->position());
+  else
+    transform().SetPosition(pm->GetRbFeetPosition());
 
   Vector3 wish = pm->GetWishDir();
   if (ChallengesTracker::HasChallengeModifier(ChallengesTracker::MODIFIER_NO_MOVEMENT))
@@ -515,14 +663,22 @@ void PlayerRenderer::UpdatePose() {
       if (PlayerInput* input = player->Input()) wish = input->GetWishDir();
 
   const bool climbing = pm->IsWallClimbing();
+  VantreloExternalAnimator* sampler = external_ ? externalAnimator.get() : nullptr;
+  auto setMoving = [&](bool b) {
+    if (external_) {
+      if (sampler) sampler->SetMoving(b);
+    } else {
+      a->SetBool("moving", b);
+    }
+  };
   if (pm->x != 0 || pm->y != 0 || climbing) {
-    a->SetBool("moving", true);
+    setMoving(true);
     moving = true;
   } else if (moving) {
     stoppedMovingAtTime = MyTime::time;
     moving = false;
   } else if (MyTime::time >= stoppedMovingAtTime + movingToIdleTimeout) {
-    a->SetBool("moving", false);
+    setMoving(false);
   }
 
   if (!AlmostZero(wish)) lastValidMoveDirection = wish;
@@ -560,7 +716,152 @@ void PlayerRenderer::UpdatePose() {
     }
   }
 
+  if (external_) {
+    if (!sampler) return;
+    MyPlayer* player = MyPlayer::Instance.get();
+    float input = 1;
+    if (PlayerInput* in = player ? player->Input() : nullptr) input = in->MovementInputMagnitude();
+    const engine::Rigidbody* body = pm->GetRb();
+    sampler->SetMovementState(pm->IsTouchingGround() || climbing, player && pm->resetJumpCounter < 4,
+                              pm->RendererGrindingPose() || pm->RendererSurfing(),
+                              body ? body->velocity().magnitude() : 0.0f, input);
+    return;
+  }
   a->SetBool("grounded", pm->IsTouchingGround() || climbing);
   a->SetBool("jumping", pm->resetJumpCounter < 4);
   a->SetBool("grinding", pm->RendererGrindingPose());
+}
+
+// ---- [Content models] ---------------------------------------------------------------------------
+
+bool PlayerRenderer::BuildExternalModel(engine::GameObject& model) {
+  const VantreloExternalCharacterData* data = AsExternal(characterData.get());
+  model.transform().SetLocalScale(Vector3::one * data->modelScale);
+  if (const int layer = engine::LayerMask::NameToLayer("Player"); layer >= 0)
+    ForEachTransform(model.transform(), [&](Transform& t) { t.gameObject().SetLayer(layer); });
+  if (!animator) animator = model.AddComponent<engine::Animator>();  // plain: no controller
+  if (!renderer) {
+    engine::Log::Error("External character has no skinned mesh");
+    return false;
+  }
+  external_ = true;
+  // Each material the renderers show becomes one copy of this component's, shared where the
+  // renderers shared it.
+  std::vector<std::pair<Handle<Material>, Handle<Material>>> copies;  // source -> copy
+  for (engine::Renderer* r : model.GetComponentsInChildren<engine::Renderer>(true)) {
+    if (!engine::IsExactly<engine::SkinnedMeshRenderer>(*r) && !engine::IsExactly<engine::MeshRenderer>(*r))
+      continue;
+    std::vector<Material*> mine(static_cast<std::size_t>(r->materialCount()), nullptr);
+    for (int i = 0; i < r->materialCount(); ++i) {
+      Material* source = r->sharedMaterialAt(i);
+      if (!source) continue;
+      Material* copy = nullptr;
+      for (const auto& [from, to] : copies)
+        if (from.get() == source) copy = to.get();
+      if (!copy) {
+        copy = Material::Clone(*source);
+        copy->SetName(source->name() + " (Instance)");
+        copies.emplace_back(source, copy);
+        externalOwnedMaterials.emplace_back(copy);
+        const char* property = copy->HasProperty("_BaseColor") ? "_BaseColor"
+                               : copy->HasProperty("_Color")   ? "_Color"
+                                                               : nullptr;
+        if (property)
+          externalTints.push_back({Handle<Material>(copy), ExternalTint{property, copy->GetColor(property)}});
+      }
+      mine[static_cast<std::size_t>(i)] = copy;
+    }
+    r->SetSharedMaterials(mine);
+    externalRenderers.emplace_back(r);
+  }
+  activeMaterials.emplace(externalOwnedMaterials.begin(), externalOwnedMaterials.end());
+  VantreloExternalAnimator* sampler = model.AddComponent<VantreloExternalAnimator>();
+  sampler->Initialize(animator.get(), *data);
+  externalAnimator = sampler;
+  MakeExternalHatAnchor();
+  return true;
+}
+
+float PlayerRenderer::ExternalBoundsAlong(int axis) const {
+  const engine::SkinnedMeshRenderer* r = renderer.get();
+  if (!r) return 0;
+  const Vector3 size = r->bounds().size();
+  const Vector3 scale = transform().lossyScale();
+  const float extent = axis == 1 ? size.y : size.z;
+  const float along = std::max(1e-5f, std::abs(axis == 1 ? scale.y : scale.z));
+  return extent / along;
+}
+
+void PlayerRenderer::MakeExternalHatAnchor() {
+  const VantreloExternalCharacterData* data = AsExternal(characterData.get());
+  engine::GameObject* model = rendererObject.get();
+  if (!data || !model) return;
+  Transform* bone = nullptr;
+  ForEachTransform(model->transform(), [&](Transform& t) {
+    if (bone) return;
+    const std::string& n = t.gameObject().name();
+    if (data->hasHatOverride ? n == data->hatBone
+                             : EqualsIgnoringCase(n, "Head") || EqualsIgnoringCase(n, "Head_Armature"))
+      bone = &t;
+  });
+  if (!bone) return;
+  const Vector3 boneScale = bone->lossyScale();
+  if (std::abs(boneScale.x) < 1e-5f || std::abs(boneScale.y) < 1e-5f || std::abs(boneScale.z) < 1e-5f) return;
+  engine::GameObject* anchor = engine::GameObject::Create("VantreloHatAnchor");
+  anchor->SetLayer(bone->gameObject().layer());
+  anchor->transform().SetParent(bone, false);
+  const Vector3 offset = data->hasHatOverride
+                             ? data->hatOffset
+                             : Vector3(0, ExternalBoundsAlong(1) * 0.1f, ExternalBoundsAlong(2) * 0.1f);
+  anchor->transform().SetPosition(bone->position() + transform().TransformVector(offset));
+  anchor->transform().SetRotation(transform().rotation());
+  const Vector3 mine = transform().lossyScale();
+  const float hatScale = data->hasHatOverride ? data->hatScale : 1.0f;
+  anchor->transform().SetLocalScale(
+      Vector3(mine.x / boneScale.x, mine.y / boneScale.y, mine.z / boneScale.z) * hatScale);
+  externalHatAnchor = &anchor->transform();
+}
+
+void PlayerRenderer::SetExternalHat() {
+  const VantreloExternalCharacterData* data = AsExternal(characterData.get());
+  Transform* hatT = hatTransform.get();
+  if (!data || !hatT) return;
+  const HatOrientation* o = currentHat ? currentHat->GetOrientation(ECharacter::Fox) : nullptr;
+  engine::Mesh* mesh = currentHat ? PlayerAssets::FindMesh(currentHat->mesh) : nullptr;
+  Material* material = currentHat ? PlayerAssets::FindMaterial(currentHat->material) : nullptr;
+  Transform* anchor = externalHatAnchor.get();
+  if (anchor && mesh && material && o) {
+    hatT->SetParent(anchor, false);
+    Vector3 pos = o->pos;
+    if (currentHat->eHat == EHat::Glasses && !data->hasHatOverride) {
+      pos.y -= 0.05f * ExternalBoundsAlong(1);
+      pos.z += 0.03f * ExternalBoundsAlong(2);
+    }
+    hatT->SetLocalPosition(pos);
+    hatT->SetLocalRotation(Quaternion::Euler(o->rot));
+    hatT->SetLocalScale(o->scale);
+    if (engine::MeshFilter* f = hatFilter.get()) f->sharedMesh = mesh;
+    if (engine::MeshRenderer* r = hatRenderer.get()) r->SetSharedMaterial(material);
+    hatT->gameObject().SetActive(true);
+  } else {
+    hatT->SetParent(&transform(), false);
+    hatT->gameObject().SetActive(false);
+  }
+  if (shieldActive && !isDamageFlash) RefreshPlayerOutlines();
+}
+
+const PlayerRenderer::ExternalTint* PlayerRenderer::FindExternalTint(const Material* material) const {
+  for (const auto& [m, tint] : externalTints)
+    if (m.get() == material && material) return &tint;
+  return nullptr;
+}
+
+void PlayerRenderer::ReleaseExternalMaterials() {
+  if (external_) activeMaterials.reset();
+  for (const Handle<Material>& h : externalOwnedMaterials)
+    if (Material* m = h.get()) engine::DestroyAsset(m);
+  externalOwnedMaterials.clear();
+  externalTints.clear();
+  externalRenderers.clear();
+  externalBeforeFlash.clear();
 }

@@ -8,10 +8,18 @@
 //     -> facing -> model instantiated -> SetSkin -> layer check -> hips/torso -> SetHat -> outlines
 //     -> A_CharacterSet
 //
+// A content-package character (VantreloExternalCharacterData) takes its model from its bundle and
+// keeps the model's own materials, as copies this component owns and destroys (at the next
+// SetCharacter or its own destruction): no skin, tints by moving the base colour toward the effect
+// colour, an outline on every renderer, a hat anchor on the head bone that wears hats as Fox does,
+// and a clip sampler (VantreloExternalAnimator) in place of the animator's parameters.
+//
 // Index: [Configured] [State] [Lifecycle] [Model] [Feedback] [Pose]
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/damage_container.h"
@@ -29,6 +37,7 @@ class PlayerInventory;
 class PlayerHealth;
 class PlayerMovement;
 class Outline;
+class VantreloExternalAnimator;
 
 class PlayerRenderer : public engine::Component {
  public:
@@ -49,6 +58,19 @@ class PlayerRenderer : public engine::Component {
   bool moving = false;
   float resetMaterialTime = 0;
   engine::Handle<engine::GameObject> rendererObject;
+  // A content-package model's state (empty otherwise).
+  struct ExternalTint {
+    std::string property;  // "_BaseColor", else "_Color"
+    engine::Color original;
+  };
+  engine::Handle<VantreloExternalAnimator> externalAnimator;
+  engine::Handle<engine::Transform> externalHatAnchor;
+  std::vector<engine::Handle<engine::Renderer>> externalRenderers;
+  std::vector<engine::Handle<Outline>> externalOutlines;
+  std::vector<std::vector<engine::Handle<engine::Material>>> externalBeforeFlash;
+  std::vector<engine::Handle<engine::Material>> externalOwnedMaterials;
+  std::vector<std::pair<engine::Handle<engine::Material>, ExternalTint>> externalTints;
+  static constexpr float externalTintShare = 0.45f;
 
   // ---- [State] --------------------------------------------------------------------------------
   static inline engine::Event<const CharacterData*> A_CharacterSet;
@@ -94,7 +116,8 @@ class PlayerRenderer : public engine::Component {
   void Update() override;
 
   // ---- [Model] --------------------------------------------------------------------------------
-  void SetCharacter(std::shared_ptr<const CharacterData> data, PlayerInventory* inventory, engine::Vector3 spawnDir);
+  void SetCharacter(std::shared_ptr<const CharacterData> data, PlayerInventory* inventory,
+                    engine::Vector3 spawnDir);
   void CreateMaterials(int count);
   // Without a model the choice is stored and nothing else changes.
   void SetSkin(std::shared_ptr<const SkinData> skin);
@@ -105,6 +128,10 @@ class PlayerRenderer : public engine::Component {
   void SetOutlineColor(engine::Color color);
   const HatData* GetCurrentHat() const { return currentHat.get(); }
   bool HasRenderer() const { return rendererObject.get() != nullptr; }
+  // Destroys a content-package model's material copies and forgets its renderers and flash lists.
+  void ReleaseExternalMaterials();
+  // The tint a content material records, or none.
+  const ExternalTint* FindExternalTint(const engine::Material* material) const;
 
   // ---- [Feedback] -----------------------------------------------------------------------------
   void OnInventoryInit(PlayerInventory* inventory);
@@ -130,6 +157,13 @@ class PlayerRenderer : public engine::Component {
 
  private:
   void Subscribe(bool on);
+  bool BuildExternalModel(engine::GameObject& model);
+  void MakeExternalHatAnchor();
+  void SetExternalHat();
+  // The main renderer's world bounds on one axis over this component's world scale on it.
+  float ExternalBoundsAlong(int axis) const;
+  bool IsExternal() const { return external_; }
   bool subscribed_ = false;
+  bool external_ = false;                  // the model was built as a content-package model
   engine::Handle<engine::Mesh> bodyMesh_;  // meshDefault, restored by every hat change
 };

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/game_boot.h"
+#include "combat/chain_lightning.h"
+#include "core/data/cosmetic_data.h"
 #include "core/data/damage_container.h"
 #include "core/data/data_manager.h"
 #include "core/data/external_data.h"
@@ -33,7 +35,12 @@
 #include "mods/content/android_content_mods.h"
 #include "mods/content/vantrelo_content_archive.h"
 #include "mods/content/vantrelo_content_ids.h"
+#include "mods/content/vantrelo_external_animator.h"
+#include "player/camera/player_camera.h"
 #include "player/my_player.h"
+#include "player/player_renderer.h"
+#include "progression/saves/config_save_file.h"
+#include "progression/saves/save_manager.h"
 #include "run/boot/run_hooks.h"
 #include "run/boot/window_run.h"
 #include "run/inventory/player_inventory.h"
@@ -48,7 +55,9 @@
 #include "support/real_boot.h"
 #include "support/temp_folder.h"
 #include "support/zip_writer.h"
+#include "ui/menus/character_menu.h"
 #include "ui/menus/main_menu.h"
+#include "ui/menus/progress_buttons.h"
 
 namespace {
 
@@ -135,12 +144,12 @@ class ContentModsRunTest : public ::testing::Test {
     }
     engine::SharedPreferences::ResetAll();
   }
-  void Launch(bool window) {
+  void Launch(bool window, int width = kWidth, int height = kHeight) {
     GameBootOptions options;
     options.contentDir = testsupport::ContentDir();
     options.headless = !window;
-    options.width = kWidth;
-    options.height = kHeight;
+    options.width = width;
+    options.height = height;
     ASSERT_EQ(BootGame(options), 0);
     if (window) QR_NEED_OFFSCREEN_GL();
     engine::Engine::SetVirtualRealTime(true);
@@ -342,6 +351,130 @@ TEST_F(ContentModsRunTest, TheHeroPlaysTheGroveAndItsBoltKills) {
   EXPECT_EQ(first.character, "hero:hero");
   EXPECT_GT(first.boltHits, 0) << "bolt is " << testing::PrintToString(first.sources);
   EXPECT_GT(first.boltKills, 0) << "the bolt killed an enemy within 40 s";
+}
+
+// The hero in the window: its portrait in the character grid; then the grove's test run as the
+// hero, wearing the hat chosen for it: the grove's magenta ground, the hero's orange model posed by
+// its clip with the hat on its anchor, and the bolt's "#33CCFF" strike on the enemy it hits.
+TEST_F(ContentModsRunTest, TheHeroShowsItsPortraitModelHatAndBoltInTheWindow) {
+  testsupport::UseBuiltLuaLibrary();
+  for (const char* name : {"grove", "hero"}) {
+    const std::string archive =
+        testsupport::WriteZip(testsupport::EntriesOfFolder(kFixtures + "/" + name, "", false));
+    engine::MemoryInputStream stream(archive);
+    auto installed = VantreloContentArchive::Install(&stream, Mods());
+    ASSERT_TRUE(installed) << installed.error().message;
+    Enable(name);
+  }
+  engine::SharedPreferences::ResetAll();
+  const auto cid = static_cast<ECharacter>(VantreloContentIds::Character("hero", "hero"));
+  const std::string bolt = std::to_string(VantreloContentIds::Weapon("hero", "bolt"));
+  engine::LaunchExtras::Instance().PutString("quillrun_spawn_character", "hero:hero");
+  // A small window: the run plays until the bolt's first hit. Seeded, so it plays the same.
+  constexpr int w = 640, h = 360;
+  engine::AppOptions seeded;
+  seeded.seed = 7;
+  SeedRandomSources(seeded);
+  Launch(true, w, h);
+  if (HasFatalFailure()) return;
+  auto keep = [&](const std::string& png) {
+    if (const char* dir = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+      fs::copy_file(temp / png, std::string(dir) + "/" + png, fs::copy_options::overwrite_existing);
+  };
+  auto shot = [&](const std::string& png) {
+    engine::RenderSystem::CaptureScreenshot(temp / png);
+    Frames(1);
+    keep(png);
+    return testsupport::ReadPng(temp / png);
+  };
+
+  // The character grid shows the hero's portrait (a flat 220, 90, 90) in its button's icon.
+  Key(KeyCode::Return);
+  MainMenu* menu = engine::FindObjectOfType<MainMenu>();
+  ASSERT_TRUE(menu && menu->tabCharacters->activeSelf());
+  Frames(20);
+  CharacterMenu* characters = engine::FindObjectOfType<CharacterMenu>();
+  ASSERT_NE(characters, nullptr);
+  MyButtonCharacter* heroButton = nullptr;
+  for (const auto& h : characters->characterButtons)
+    if (h && h->characterData && h->characterData->eCharacter == cid) heroButton = h.get();
+  ASSERT_NE(heroButton, nullptr) << "no button for the hero in the grid";
+  ASSERT_TRUE(heroButton->i_icon && heroButton->i_icon->gameObject().activeInHierarchy());
+  auto grid = shot("hero_grid.png");
+  ASSERT_TRUE(grid);
+  const auto* iconRect = heroButton->i_icon->gameObject().GetComponent<engine::RectTransform>();
+  ASSERT_NE(iconRect, nullptr);
+  engine::Rect icon = engine::RectTransformUtility::ScreenRect(*iconRect);
+  icon = engine::Rect{icon.x + icon.width * 0.25f, icon.y + icon.height * 0.25f, icon.width * 0.5f,
+                      icon.height * 0.5f};
+  EXPECT_GT(Share(*grid, icon, [](Rgb c) { return Near(c, 220, 90, 90, 24); }), 0.8f)
+      << "the portrait at " << icon.x << "," << icon.y << " " << icon.width << "x" << icon.height;
+
+  // The hero wears the Magic hat in the grove's run.
+  SaveManager::Instance->config->preferences.SetCharacterHat(cid, EHat::Magic);
+  GameBootOptions run;
+  run.contentDir = testsupport::ContentDir();
+  run.headless = false;
+  run.width = w;
+  run.height = h;
+  run.testRun = true;
+  run.testMap = "grove/grove";
+  ASSERT_EQ(StartGameRun(run), 0);
+  for (int i = 0; i < 60 * 20 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i) Frames(1);
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
+  MyPlayer* player = MyPlayer::Instance.get();
+  ASSERT_NE(player, nullptr);
+  player->isInvincible = true;
+  Frames(30);
+  PlayerRenderer* model = player->playerRenderer.get();
+  ASSERT_TRUE(model && model->HasRenderer());
+  ASSERT_TRUE(model->externalAnimator) << "the hero's model has no clip sampler";
+  ASSERT_TRUE(model->externalHatAnchor);
+  EXPECT_EQ(model->hatTransform->parent(), model->externalHatAnchor.get());
+  EXPECT_TRUE(model->hatTransform->gameObject().activeInHierarchy());
+  // Standing: the idle clip poses the hips where it stands at the sampler's time.
+  const VantreloExternalAnimator& sampler = *model->externalAnimator;
+  ASSERT_TRUE(sampler.current);
+  EXPECT_EQ(sampler.current->name, "idle");
+  const float lift = model->rendererObject->transform().FindChild("Hips", true)->localPosition().y - 0.6f;
+  EXPECT_NEAR(lift, 0.02f * (sampler.time < 0.5f ? sampler.time : 1 - sampler.time) / 0.5f, 1e-4f);
+  auto stage = shot("hero_stage.png");
+  ASSERT_TRUE(stage);
+  const float k = w / 1280.0f;
+  auto box = [&](float x, float y, float w, float h) { return engine::Rect{x * k, y * k, w * k, h * k}; };
+  // Low on both sides, above the HUD's bars: the grove's magenta ground.
+  for (float x : {40.0f, 1040.0f})
+    EXPECT_GT(Share(*stage, box(x, 90, 200, 60), [](Rgb c) { return c.r > 90 && c.b > 40 && c.g < 30; }),
+              0.8f)
+        << "ground at " << x;
+  // The hero's orange body and the hat's purple above it, both about the screen's middle.
+  auto orange = [](Rgb c) { return c.r > c.g + 40 && c.g > c.b + 40; };
+  auto purple = [](Rgb c) { return c.b > c.r + 30 && c.r > c.g + 10 && c.g < 120; };
+  const engine::Rect middle = box(590, 230, 100, 160);
+  EXPECT_GT(Share(*stage, middle, orange), 0.05f) << "the hero's body";
+  EXPECT_GT(Share(*stage, middle, purple), 0.002f) << "the hat";
+
+  // The bolt strikes the first enemy in its reach: its tint shows where it hit.
+  int hits = 0;
+  engine::Vector3 struck;
+  const auto token = Enemy::A_Damage.AddLambda([&](Enemy* e, DamageContainer& dc) {
+    if (dc.damageSource != bolt) return;
+    if (hits++ == 0) struck = e->transform().position();
+  });
+  for (int i = 0; i < 60 * 40 && hits == 0; ++i) {
+    player->isInvincible = true;
+    Frames(1);
+  }
+  Enemy::A_Damage.RemoveToken(token);
+  ASSERT_GT(hits, 0) << "the bolt hit nothing within 40 s";
+  // The strike that hit it wears the bolt's tint: its sparks start in "#33CCFF". (Where the strike
+  // lands on screen depends on the enemy's way in, so its picture is kept, not measured.)
+  int tinted = 0;
+  for (VantreloLightningAppearance* look : engine::FindObjectsOfType<VantreloLightningAppearance>(false))
+    for (const auto& particles : look->particles)
+      if (particles && particles->main.startColor == engine::Color(0.2f, 0.8f, 1.0f, 1.0f)) ++tinted;
+  EXPECT_GT(tinted, 0) << "no strike in the bolt's tint";
+  shot("hero_strike.png");
 }
 
 }  // namespace

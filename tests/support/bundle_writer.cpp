@@ -137,7 +137,7 @@ std::string OggBytes(const std::string& name) {
   return s.str();
 }
 
-std::string HeroBundle() {
+std::string HeroBundle(const std::vector<BundleEntry>& extra) {
   using engine::AssetKind;
   using engine::BundleCodec;
   // Three boxes, one per bone, in one skinned mesh.
@@ -154,20 +154,22 @@ std::string HeroBundle() {
     if (body.subMeshes.empty()) body.subMeshes.emplace_back();
     for (uint32_t i : part.subMeshes[0]) body.subMeshes[0].push_back(base + i);
   }
+  // Each clip lifts the hips from their rest height (0.6) by its own height at 0.5 s.
   auto clip = [](const std::string& name, float height) {
     return "{\"name\": \"" + name +
            "\", \"length\": 1, \"loop\": true, \"curves\": [{\"bone\": \"Hips\", "
-           "\"property\": \"localPosition\", \"keys\": [[0, 0, 0, 0], [0.5, 0, " +
-           std::to_string(height) + ", 0], [1, 0, 0, 0]]}]}";
+           "\"property\": \"localPosition\", \"keys\": [[0, 0, 0.6, 0], [0.5, 0, " +
+           std::to_string(0.6f + height) + ", 0], [1, 0, 0.6, 0]]}]}";
   };
   const std::string model = R"({"name": "HeroModel", "children": [
     {"name": "Body", "components": [{"type": "SkinnedMeshRenderer", "mesh": "HeroBody", "materials": ["HeroSkin"],
       "bones": ["Hips", "Hips/Spine", "Hips/Spine/Head"], "rootBone": "Hips"}]},
-    {"name": "Hips", "children": [{"name": "Spine", "children": [{"name": "Head"}]}]},
+    {"name": "Hips", "position": [0, 0.6, 0], "children": [{"name": "Spine", "position": [0, 0.6, 0],
+      "children": [{"name": "Head", "position": [0, 0.6, 0]}]}]},
     {"name": "Surfboard", "active": false, "position": [0, 0.05, 0], "scale": [0.6, 0.1, 1.8],
       "components": [{"type": "MeshFilter", "mesh": "Board"}, {"type": "MeshRenderer", "materials": ["HeroSkin"]}]}]})";
   std::vector<BundleEntry> entries = {
-      {AssetKind::Image, "skin", PngBytes(4, 4, Solid(4, 4, 51, 204, 255))},
+      {AssetKind::Image, "skin", PngBytes(4, 4, Solid(4, 4, 240, 140, 40))},
       {AssetKind::Mesh, "HeroBody", MeshBytes(body), BundleCodec::LZ4},
       {AssetKind::Mesh, "Board", MeshBytes(CubeMesh()), BundleCodec::Xz},
       {AssetKind::Material, "HeroSkin",
@@ -179,8 +181,9 @@ std::string HeroBundle() {
       {AssetKind::Clip, "jump", clip("jump", 0.4f)},
       {AssetKind::Clip, "surf", clip("surf", 0.05f)},
       {AssetKind::Sound, "Zap", OggBytes("zap")},
-      {AssetKind::Template, "HeroModel", model, BundleCodec::LZ4},
   };
+  entries.insert(entries.end(), extra.begin(), extra.end());
+  entries.push_back({AssetKind::Template, "HeroModel", model, BundleCodec::LZ4});
   return WriteBundle(entries);
 }
 

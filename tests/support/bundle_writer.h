@@ -53,10 +53,12 @@ MeshSpec CubeMesh(bool skinned = false, uint16_t bone = 0);
 // content/audio/<name>.ogg
 std::string OggBytes(const std::string& name);
 
-// The "hero" content fixture's model bundle: "HeroModel", a skinned body of boxes on the bones
-// "Hips", "Hips/Spine", "Hips/Spine/Head" (the hat bone) with a "Surfboard" child; its material
-// "HeroSkin" over the picture "skin"; clips "walk" (twice: "walk_old" and then "walk"), "run",
-// "idle", "jump", "surf"; the sound "Zap".
-std::string HeroBundle();
+// The "hero" content fixture's model bundle: "HeroModel", a skinned body of three boxes (centres
+// 0.6, 1.2 and 1.8 m up) on the bones "Hips", "Hips/Spine", "Hips/Spine/Head" (the hat bone; each
+// 0.6 m above the last) with a "Surfboard" child; its material "HeroSkin" over the orange picture
+// "skin"; clips "walk" (twice: "walk_old" and then "walk"), "run", "idle", "jump", "surf", each
+// lifting the hips from 0.6 m by its own height at 0.5 s; the sound "Zap". `extra` entries go
+// before the model's template.
+std::string HeroBundle(const std::vector<BundleEntry>& extra = {});
 
 }  // namespace testsupport

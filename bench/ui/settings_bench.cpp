@@ -57,9 +57,12 @@ void BuildWindow(benchmark::State& state) {
     // The row templates hang under a root of their own.
     engine::GameObject* templates =
         s->enumPrefab ? &s->enumPrefab->transform().parent()->gameObject() : nullptr;
+    // Closing saves the settings file; the benchmark has no data folder to save it in.
+    SaveManager::Instance = nullptr;
     engine::Destroy(&tab->gameObject());
     if (templates) engine::Destroy(templates);
     engine::Engine::RunFrames(1, 1.0 / 60);
+    SaveManager::Instance = &saves;
     state.ResumeTiming();
   }
   state.counters["rows"] = rows;

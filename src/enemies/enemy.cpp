@@ -16,6 +16,7 @@
 #include "core/time/my_time.h"
 #include "core/util/my_random.h"
 #include "enemies/debuff_factory.h"
+#include "enemies/enemy_behaviour.h"
 #include "enemies/enemy_dissolve.h"
 #include "enemies/enemy_looks.h"
 #include "enemies/enemy_manager.h"
@@ -318,13 +319,7 @@ void Enemy::MyFixedUpdate() {
       state != EEnemyState::Teleporting)
     StartDespawn();
   if (EnemyMovementRb* movement = enemyMovement.get()) movement->MyFixedUpdate();
-  if (enemyData && enemyData->enemyName == EEnemy::BoomerSpider && hp > 0 && !isDyingNextFrame) {
-    EnemyMovementRb* movement = enemyMovement.get();
-    if (movement && movement->distanceToTarget < boomerExplodeDistance) {
-      DiedNextFrame();
-      if (explodeEnemy) explodeEnemy(*this);
-    }
-  }
+  EnemyBehaviour::Step(*this);
   if (now >= nextVerifyTime) {
     nextVerifyTime = now + fallCheckInterval;
     if (transform().position().y <= MapInfo::DespawnEnemyHeight() + 1) {

@@ -2,7 +2,7 @@
 // The enemies' special attacks, read from content/data/enemy_attacks.json into the special-attack
 // registry, where the enemy kinds find them by name (EnemyData::specialAttacks):
 //
-//   [{"attackName": "BanditShot", "kind": "EnemySpecialAttackHitscanMultiple", "eAttack": "SniperShot",
+//   [{"attackName": "BanditAttack", "kind": "EnemySpecialAttackHitscanMultiple", "eAttack": "SniperShot",
 //     "priority": 0, "attackChargeTime": 1.2, "attackRadius": 0.5, "attackCooldown": 6, "attackCooldownMax": 8,
 //     "initialCooldown": 2, "duration": 0, "nextSpecialAttackCooldown": 1.5, "triggerDistance": 30,
 //     "endLag": 0.4, "damageMultiplier": 1, "isEnabled": true,

@@ -62,7 +62,7 @@ class EnemyManager : public engine::Component {
   bool HasMaxEnemies() const { return numEnemies >= GetNumMaxEnemies(); }
   // 550; during the final swarm 400 for its first 120 s, then 300. Binds unforced spawns only.
   int GetNumMaxEnemies() const;
-  bool IsFinalSwarm() const { return summonerController && summonerController->isFinalSwarm; }
+  bool IsFinalSwarm() const { return summonerController && summonerController->isFinalSwarmStarted; }
   int GetNumEnemies() const { return numEnemies; }
   int GetEnemiesFromSummoner(int wave) const;
 

@@ -1,7 +1,8 @@
 // The chest window's horizontal navigation in the real program (booted in-process from its command
 // line, headless, on the first map): with `horizontal_navigation` 0 the menu module navigates the
 // chest window without the keys the setting controls (A and D) while the arrows and the pad's d-pad
-// still move it; with 1 they all do; once the window closes the menus navigate with every key again.
+// still move its focus from Take to Banish; with 1 they all do; once the window closes the menus
+// navigate with every key again.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,6 +26,7 @@
 #include "support/game_statics.h"
 #include "support/real_boot.h"
 #include "support/temp_folder.h"
+#include "ui/framework/window_manager.h"
 #include "ui/hud/chest_window_ui.h"
 #include "ui/hud/encounter_windows.h"
 #include "ui/hud/ui_manager.h"
@@ -91,17 +93,19 @@ class ChestNavigationRunTest : public ::testing::Test {
     return window;
   }
 
-  // Whether the menu module, reading its horizontal axis through the device override, sees a move
-  // to the right while `press` is held.
-  bool MovesRight(const std::function<void(bool)>& press) {
-    engine::StandaloneInputModule* module = engine::EventSystem::current()->inputModule();
+  // Whether holding `press` moves the controller's focus from the window's Take button to its Banish
+  // button, right of it; the focus goes back to Take afterwards.
+  bool MovesRight(ChestWindowUi& window, const std::function<void(bool)>& press) {
+    engine::EventSystem* es = engine::EventSystem::current();
+    ButtonManager::ForceHoverButton(window.b_take->GetComponent<MyButton>());
+    Frame();
+    EXPECT_EQ(es->currentSelectedGameObject(), window.b_take.get()) << "Take focused first";
     press(true);
-    Frame();
-    Frame();
-    const bool right = module->input()->GetAxisRaw(module->horizontalAxis) > 0.5f;
+    for (int i = 0; i < 3; ++i) Frame();
+    const bool moved = es->currentSelectedGameObject() == window.b_banish.get();
     press(false);
     for (int i = 0; i < 3; ++i) Frame();
-    return right;
+    return moved;
   }
 
   testsupport::TempFolder temp;
@@ -127,9 +131,11 @@ TEST_F(ChestNavigationRunTest, TheSettingDecidesWhetherDNavigatesTheChestWindow)
     engine::StandaloneInputModule* module = engine::EventSystem::current()->inputModule();
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->horizontalAxis, setting == 0 ? "NativeChestHorizontal" : "Horizontal");
-    EXPECT_EQ(MovesRight(d), setting == 1) << "D";
-    EXPECT_TRUE(MovesRight(arrow)) << "the right arrow";
-    EXPECT_TRUE(MovesRight(dpad)) << "the d-pad";
+    EXPECT_EQ(engine::EventSystem::current()->currentSelectedGameObject(), window->b_take.get())
+        << "the window focuses Take once revealed";
+    EXPECT_EQ(MovesRight(*window, d), setting == 1) << "D";
+    EXPECT_TRUE(MovesRight(*window, arrow)) << "the right arrow";
+    EXPECT_TRUE(MovesRight(*window, dpad)) << "the d-pad";
     window->TakeButton();
     Frame();
     EXPECT_FALSE(window->IsOpen());

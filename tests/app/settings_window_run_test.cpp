@@ -1,21 +1,25 @@
 // The settings window in the program's own window (offscreen GL), from a plain launch by the real
 // boot: the master volume dragged to half, a held right on the field of view, jump rebound to X on a
 // pad, Spanish chosen in the language window, Escape; the settings file and the bindings store keep
-// them, a relaunch starts with them, and the two resets bring the defaults back. The settings page
-// and the language window are checked by pixels. It takes about half a minute: the program is
-// launched twice in its window and plays each step at its own pace (the tab row's cooldown, the
-// held repeat, the capture's first part-second).
+// them, a relaunch starts with them, and the two resets bring the defaults back. A run started from
+// the menu plays with the stored choices and its pause holds the same window. The pages and the
+// language window are checked by pixels. Each launch plays its steps at their own pace (the tab
+// row's cooldown, the held repeat, the capture's first part-second, the stage's start).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/game_boot.h"
+#include "core/util/my_random.h"
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -23,13 +27,20 @@
 #include "engine/localization/localization.h"
 #include "engine/loop/loop.h"
 #include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "platform/android/input/android_controller_bindings.h"
+#include "player/player_movement.h"
+#include "progression/challenge_modifiers.h"
 #include "progression/saves/config_save_file.h"
+#include "progression/saves/progression_save_file.h"
 #include "progression/saves/save_manager.h"
+#include "progression/saves/simple_encryptor.h"
 #include "run/boot/run_hooks.h"
 #include "run/boot/window_run.h"
+#include "run/run/game_manager.h"
+#include "run/run/map_controller.h"
 #include "support/data_folder.h"
 #include "support/gl_guard.h"
 #include "support/png_file.h"
@@ -37,11 +48,20 @@
 #include "support/temp_folder.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/framework/window_manager.h"
+#include "ui/hud/pause_ui.h"
+#include "ui/hud/ui_manager.h"
 #include "ui/menus/always_ui.h"
+#include "ui/menus/challenges_ui.h"
+#include "ui/menus/character_menu.h"
 #include "ui/menus/current_settings.h"
 #include "ui/menus/dynamic_windows.h"
 #include "ui/menus/main_menu.h"
+#include "ui/menus/map_entry.h"
+#include "ui/menus/map_selection.h"
+#include "ui/menus/map_stats.h"
+#include "ui/menus/progress_buttons.h"
 #include "ui/menus/settings/language_window.h"
+#include "ui/menus/settings/settings_rows.h"
 #include "ui/menus/settings/settings_window.h"
 
 namespace {
@@ -88,6 +108,7 @@ class SettingsWindowRunTest : public ::testing::Test {
   void TearDown() override {
     testsupport::EndRealBootTest();
     InstallRunHooks();
+    MyRandom::random.reset();  // later tests seed it from the tick counter, as the program does
   }
 
   // The program's boot with a window, the devices replaced by a scripted one, up to the open menu.
@@ -203,8 +224,81 @@ class SettingsWindowRunTest : public ::testing::Test {
     text << in.rdbuf();
     auto json = engine::json::Parse(text.str());
     EXPECT_TRUE(json) << "config.json does not parse";
-    if (json) EXPECT_TRUE(config.ReadJson(*json, "config"));
+    if (json) {
+      EXPECT_TRUE(config.ReadJson(*json, "config"));
+    }
     return config;
+  }
+
+  // A save that has won the Desert's first two tiers, so the second tier's challenges can be
+  // chosen.
+  void PrepareSave() {
+    ProgressionSaveFile progression;
+    progression.achievements.Add("a_desert");
+    progression.menuMeta.GetMapProgress(EMap::Desert).CompleteTier(0);
+    progression.menuMeta.GetMapProgress(EMap::Desert).CompleteTier(1);
+    auto encrypted = SimpleEncryptor::Encrypt(engine::json::WriteSave(progression.ToJson()));
+    ASSERT_TRUE(encrypted.ok());
+    const fs::path path = SaveManager::GetProgressionPath();
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << *encrypted;
+  }
+
+  // From the open menu with the mouse: play, the stored character, the Desert's second tier with
+  // the challenge `challenge`, start; until the stage plays.
+  void StartChallengeRun(const std::string& challenge) {
+    Click(&menu->btnPlay->gameObject());
+    CharacterMenu* window = menu->tabCharacters->GetComponent<CharacterMenu>();
+    ASSERT_NE(window, nullptr);
+    Click(&window->b_confirm->gameObject());
+    ASSERT_TRUE(menu->tabMaps->activeSelf());
+    MapSelectionUi* maps = menu->mapSelectionUi.get();
+    SelectionGroupToggleSingleButton* desert = nullptr;
+    for (MapEntry* e : engine::FindObjectsOfType<MapEntry>())
+      if (e->mapData() && e->mapData()->eMap == EMap::Desert) desert = e->buttonScript.get();
+    ASSERT_NE(desert, nullptr);
+    Click(&desert->gameObject());
+    ASSERT_GE(maps->mapStatsWindow->tierButtons.size(), 2u);
+    Click(&maps->mapStatsWindow->tierButtons[1]->gameObject());
+    ASSERT_EQ(maps->runConfig->mapTierIndex, 1);
+    Click(&maps->mapStatsWindow->btnChallenges->gameObject());
+    ChallengesUi* challenges = maps->challengesUi.get();
+    ASSERT_TRUE(challenges && challenges->gameObject().activeInHierarchy());
+    GameObject* button = nullptr;
+    for (const auto& b : challenges->challengeButtons)
+      if (b && b->gameObject().activeSelf() && b->challengeData() && b->challengeData()->name == challenge)
+        button = &b->gameObject();
+    Click(button);
+    ASSERT_TRUE(maps->runConfig->challenge);
+    ASSERT_EQ(maps->runConfig->challenge->name, challenge);
+    Click(&challenges->transform().Find("Back")->gameObject());
+    Click(&maps->btnConfirm->gameObject());
+    for (int i = 0; i < 60 * 30 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
+      Frames(1);
+    ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying)
+        << "the stage did not start playing";
+    ASSERT_TRUE(MapController::runConfig && MapController::runConfig->challenge);
+    ASSERT_EQ(MapController::runConfig->challenge->name, challenge);
+    Frames(10);
+  }
+
+  void WriteConfig(const ConfigSaveFile& config) {
+    std::ofstream(SaveManager::GetConfigPath(), std::ios::trunc) << engine::json::WriteSave(config.ToJson());
+  }
+
+  // Jumps seen while the pad's button is pressed and let go, until the player stands again.
+  int JumpsOn(engine::PadButton button) {
+    int jumps = 0;
+    const auto token = PlayerMovement::A_Jumped.AddLambda([&](PlayerMovement*) { ++jumps; });
+    device->PadButton(0, button, true);
+    Frames(3);
+    device->PadButton(0, button, false);
+    Frames(3);
+    const PlayerMovement* movement = engine::FindObjectOfType<PlayerMovement>();
+    for (int i = 0; i < 90 && movement && !movement->grounded; ++i) Frames(1);
+    Frames(2);
+    PlayerMovement::A_Jumped.RemoveToken(token);
+    return jumps;
   }
 
   testsupport::TempFolder temp;
@@ -317,6 +411,11 @@ TEST_F(SettingsWindowRunTest, ChoicesMadeInTheWindowAreAppliedKeptAcrossARelaunc
   EXPECT_NE(gameTab->text(), englishTab) << "the tabs are Spanish at once";
   EXPECT_EQ(gameTab->text(), LocalizationUtility::GetLocalizedString("SettingsHeaders", "TAB_GAME"));
   EXPECT_EQ(language->title->text(), "Español") << "the language row re-reads";
+  // The character window, built before the choice and not shown since, is Spanish as well.
+  CharacterMenu* characters = menu->tabCharacters->GetComponent<CharacterMenu>();
+  ASSERT_NE(characters, nullptr);
+  EXPECT_EQ(characters->b_confirm->GetComponentInChildren<engine::Label>(true)->text(), "Confirmar");
+  EXPECT_EQ(characters->b_back->GetComponentInChildren<engine::Label>(true)->text(), "Atrás");
 
   // The window again: the chosen language is marked; Escape closes only the language window.
   if (!languages->gameObject().activeSelf()) Click(&language->resButton->gameObject());
@@ -370,6 +469,86 @@ TEST_F(SettingsWindowRunTest, ChoicesMadeInTheWindowAreAppliedKeptAcrossARelaunc
   EXPECT_EQ(JumpButton(), static_cast<int>(engine::PadButton::A));
   EXPECT_EQ(Row<InputSetting>(*s, "controller_jump")->keyLabel->text(),
             AndroidControllerBindings::DisplayForAction("Jump"));
+}
+
+// A run started from the menu with the chosen settings, an inverted-controls challenge on: the
+// camera has the field of view, X jumps and A does not, and the pause's settings page is the same
+// window with a row per field, its inversion rows locked with the stage's teasing text.
+TEST_F(SettingsWindowRunTest, ARunStartedWithTheChoicesHasTheirFovJumpButtonAndTheSameSettingsPage) {
+  {
+    ConfigSaveFile config = ReadConfig();
+    config.cfVideoSettings.fov = 100;
+    WriteConfig(config);
+  }
+  PrepareSave();
+  // One stage every time.
+  constexpr uint32_t kSeed = 20261229;
+  engine::Random::InitState(kSeed);
+  MyRandom::random = std::make_unique<engine::SystemRandom>(static_cast<int>(kSeed));
+  Launch();
+  if (HasFatalFailure()) return;
+  StartChallengeRun("a_desertMirror");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(ChallengeModifierInvertedControls::disableInvertedControlsOptions);
+  ASSERT_NE(engine::Camera::main(), nullptr);
+  EXPECT_EQ(engine::Camera::main()->fieldOfView, 100);
+  EXPECT_GE(JumpsOn(engine::PadButton::A), 1) << "A jumps by default";
+  ASSERT_TRUE(AndroidControllerBindings::Set("Jump", static_cast<int>(engine::PadButton::X)));
+  EXPECT_EQ(JumpsOn(engine::PadButton::A), 0) << "A no longer jumps";
+  EXPECT_GE(JumpsOn(engine::PadButton::X), 1) << "X jumps";
+
+  // The pause's settings page.
+  Tap(engine::KeyCode::Escape);
+  PauseUi* pause = UiManager::Instance ? UiManager::Instance->pause.get() : nullptr;
+  ASSERT_TRUE(pause && pause->IsPaused());
+  engine::Transform* settingsButton = pause->main->transform().Find("PauseSettings");
+  ASSERT_NE(settingsButton, nullptr);
+  Click(&settingsButton->gameObject());
+  Frames(40);
+  ASSERT_TRUE(pause->options->activeInHierarchy());
+  Settings* s = Settings::Instance.get();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->transform().IsChildOf(pause->options->transform())) << "the pause page holds the window";
+  // Every field has its row; the controller field is the line naming the connected pad.
+  std::vector<std::string> fields, rows;
+  for (CFSettings* section : SaveManager::Instance->config->Sections())
+    for (const SettingFieldInfo& f : section->Fields())
+      if (f.name != "controller") fields.push_back(std::string(f.name));
+  for (auto& h : s->settings) rows.push_back(h ? h->_settingName : std::string("<gone>"));
+  std::sort(fields.begin(), fields.end());
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, fields) << "a row per field, as in the main menu";
+  bool controllerLine = false;
+  for (SettingsCurrentController* c : engine::FindObjectsOfType<SettingsCurrentController>(true))
+    controllerLine |= c->transform().IsChildOf(s->transform());
+  EXPECT_TRUE(controllerLine);
+
+  ShowTab("CONTROLS");
+  BetterSetting* inverted = Row(*s, "inverted_vertical_axis");
+  BetterSetting* open = Row(*s, "sensitivity");
+  ASSERT_TRUE(inverted && open);
+  EXPECT_TRUE(inverted->IsDisabled());
+  EXPECT_FALSE(open->IsDisabled());
+  EXPECT_EQ(inverted->t_disabledText->text(),
+            LocalizationUtility::GetLocalizedString("Other", "TROLL_INVERTED_CONTROLS"));
+  engine::EventSystem::current()->SetSelectedGameObject(&inverted->gameObject());
+  Frames(10);
+  auto shot = Shot("pause_settings_inverted.png");
+  ASSERT_TRUE(shot);
+  auto darkShare = [&](const BetterSetting& row) {
+    const engine::Rect r = ScreenRectOf(row.gameObject());
+    const int dark = Count(*shot, r, [](Rgb c) { return c.r + c.g + c.b < 90; });
+    return static_cast<float>(dark) / (r.width * r.height);
+  };
+  EXPECT_GT(darkShare(*inverted), 0.6f) << "the disabled overlay covers the locked row";
+  EXPECT_LT(darkShare(*open), 0.6f) << "an open row has none";
+  auto* lockedChoice = dynamic_cast<EnumSetting*>(inverted);
+  ASSERT_NE(lockedChoice, nullptr);
+  for (engine::Button* arrow : {lockedChoice->leftButton.get(), lockedChoice->rightButton.get()}) {
+    const engine::Rect r = ScreenRectOf(arrow->gameObject());
+    const int dark = Count(*shot, r, [](Rgb c) { return c.r + c.g + c.b < 90; });
+    EXPECT_GT(dark, r.width * r.height * 0.6f) << "the arrows are under the overlay";
+  }
 }
 
 }  // namespace

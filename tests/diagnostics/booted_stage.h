@@ -90,7 +90,7 @@ class BootedStageTest : public ::testing::Test {
   void Boot(std::vector<std::string> extras = {}, std::string map = "Forest", int tier = 0) {
     UseExtras(std::move(extras));
     options.contentDir = std::string(QUILLRUN_SOURCE_DIR) + "/content";
-    options.headless = true;
+    options.headless = !windowed;
     options.testRun = true;
     options.testMap = std::move(map);
     options.testTier = tier;
@@ -104,6 +104,20 @@ class BootedStageTest : public ::testing::Test {
   static void RunSeconds(double seconds, double dt = 1.0 / 60) {
     engine::Engine::RunFrames(static_cast<int>(seconds / dt + 0.5), dt);
   }
+  // Windowed: the main camera draws nothing of the stage (its mask empty) while `off` holds, so a
+  // software GL context spends its frames on what a test looks at; false gives the mask back.
+  void HideStage(bool off) {
+    engine::Camera* camera = engine::Camera::main();
+    if (off && camera && camera->cullingMask != 0) {
+      hiddenCamera = camera;
+      hiddenMask = camera->cullingMask;
+      camera->cullingMask = 0;
+    } else if (!off && hiddenCamera.get()) {
+      hiddenCamera->cullingMask = hiddenMask;
+      hiddenCamera = nullptr;
+    }
+  }
+
   // Real seconds since the first stage's creation step.
   float Now() const { return engine::Time::realtimeSinceStartup() - stageStart; }
 
@@ -144,6 +158,9 @@ class BootedStageTest : public ::testing::Test {
   engine::Log::ListenerId listener = 0;
   float stageStart = -1;
   std::function<void()> beforeRun;
+  bool windowed = false;
+  engine::Handle<engine::Camera> hiddenCamera;
+  int hiddenMask = -1;  // an offscreen window (options.width x options.height) instead of headless
 };
 
 }  // namespace harnesstest

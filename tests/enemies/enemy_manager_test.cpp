@@ -39,15 +39,15 @@ TEST_F(EnemyStageTest, TheFinalSwarmLowersTheCapTo400ThenTo300) {
   const Row rows[] = {{false, 0, 550}, {false, 500, 550}, {true, 0, 400}, {true, 119.9f, 400}, {true, 120, 300},
                       {true, 1000, 300}};
   for (const Row& r : rows) {
-    manager->summonerController->isFinalSwarm = r.finalSwarm;
+    manager->summonerController->isFinalSwarmStarted = r.finalSwarm;
     MyTime::finalSwarmTimer = r.swarmTime;
     EXPECT_EQ(manager->GetNumMaxEnemies(), r.cap) << r.finalSwarm << " " << r.swarmTime;
   }
   // Enemies above a lowered cap stay; only new unforced spawns are refused.
   MyTime::finalSwarmTimer = 0;
-  manager->summonerController->isFinalSwarm = false;
+  manager->summonerController->isFinalSwarmStarted = false;
   for (int i = 0; i < 450; ++i) ASSERT_NE(Spawn(), nullptr);
-  manager->summonerController->isFinalSwarm = true;
+  manager->summonerController->isFinalSwarmStarted = true;
   EXPECT_EQ(Spawn(), nullptr);
   EXPECT_NE(Spawn({0, 0, 0}, EEnemyFlag::None, 0, true), nullptr);
   EXPECT_EQ(manager->GetNumEnemies(), 451);

@@ -172,17 +172,28 @@ struct ProbeCounters {
   }
 };
 
-// A handler on a static event that the probe removes when it ends.
+// A probe's handler on a static event: removed by Remove, or when the handler object goes (the
+// routine's frame with its stage). The handler must hold what it writes (a shared counter object),
+// never the routine's frame. Static events outlive every probe, so the removal is always safe.
 template <class... Args>
 class CountingHandler {
  public:
   using Handler = std::function<void(ProbeCounters&, Args...)>;
+  CountingHandler() = default;
+  CountingHandler(const CountingHandler&) = delete;
+  CountingHandler& operator=(const CountingHandler&) = delete;
+  ~CountingHandler() { Remove(); }
+
   void Subscribe(engine::Event<Args...>& event, std::shared_ptr<ProbeCounters> counters, Handler handler) {
-    Remove();
-    event_ = &event;
-    token_ = event.AddLambda([counters = std::move(counters), handler = std::move(handler)](Args... args) {
+    Subscribe(event, [counters = std::move(counters), handler = std::move(handler)](Args... args) {
       handler(*counters, std::forward<Args>(args)...);
     });
+  }
+  template <class F>
+  void Subscribe(engine::Event<Args...>& event, F&& handler) {
+    Remove();
+    event_ = &event;
+    token_ = event.AddLambda(std::forward<F>(handler));
   }
   void Remove() {
     if (event_) event_->RemoveToken(token_);

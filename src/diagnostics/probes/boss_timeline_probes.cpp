@@ -228,7 +228,7 @@ engine::Routine BossTimelineProbes::Timeline(MyPlayer& player) {
     BaseSummoner* finalSummoner = NamedSummoner("finalSwarmSummoner");
     GameManager* game = GameManager::Instance.get();
     engine::Log::Info("Timeline probe final: events={0}, active={1}, summoner={2}, spawned={3}, playing={4}",
-                      counters->Get("final"), Summoners() && Summoners()->isFinalSwarm,
+                      counters->Get("final"), Summoners() && Summoners()->isFinalSwarmStarted,
                       finalSummoner != nullptr, SpawnedBy(WaveOf(finalSummoner)), game && game->isPlaying);
   }
 

@@ -74,7 +74,7 @@ engine::Routine ProbeEvade(MyPlayer& player) {
   health.hp = std::min(health.maxHp, 100);
   health.shield = 0;
   auto evades = std::make_shared<int>(0);
-  ProbeHandler<engine::Handle<Enemy>> handler;
+  CountingHandler<engine::Handle<Enemy>> handler;
   handler.Subscribe(PlayerHealth::A_Evaded, [evades](engine::Handle<Enemy>) { ++*evades; });
   MyRandom::random = std::make_unique<engine::SystemRandom>(0);
   Hit(health, 10, "evade probe", DcFlags::None);

@@ -2,10 +2,13 @@
 
 #include "core/data/damage_container.h"
 #include "core/data/data_manager.h"
+#include "enemies/attacks/shots_and_lasers.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_movement_rb.h"
+#include "enemies/enemy_special_attack.h"
 #include "engine/loop/loop.h"
+#include "items/on_hit_items.h"
 #include "items/passives/combat_passives.h"
 #include "player/my_player.h"
 #include "run/inventory/player_inventory.h"
@@ -72,6 +75,22 @@ engine::Routine ProbeTargets::Settle(bool stop) {
     co_await engine::NextFrame();
   } while (ProbeClock::Now() < until);
   if (stop) Stop();
+}
+
+// ---- Handlers ----------------------------------------------------------------------------------
+
+void EnemyHitHandler::Subscribe(Enemy& enemy, std::function<void(Enemy*, DamageContainer&)> handler) {
+  Remove();
+  enemy_ = &enemy;
+  token_ = enemy.A_DamageNonStatic.AddLambda(std::move(handler));
+  subscribed_ = true;
+}
+
+void EnemyHitHandler::Remove() {
+  if (subscribed_)
+    if (Enemy* enemy = enemy_.get()) enemy->A_DamageNonStatic.RemoveToken(token_);
+  subscribed_ = false;
+  enemy_ = nullptr;
 }
 
 // ---- Source counter -----------------------------------------------------------------------------
@@ -177,4 +196,11 @@ void RegisterFamilyMembers() {
   NamedMembers::RegisterStatic("PassiveAbilityFlex", "flexReadyAtTime", &PassiveAbilityFlex::flexReadyAtTime);
   NamedMembers::Register("EnemyMovementRb", "baseVelocity", &EnemyMovementRb::baseVelocity);
   NamedMembers::Register("EnemyMovementRb", "knockbackVelocity", &EnemyMovementRb::knockbackVelocity);
+  NamedMembers::Register("Enemy", "specialAttackController", &Enemy::specialAttackController);
+  NamedMembers::Register("SpecialAttackController", "nextCheckTime", &SpecialAttackController::nextCheckTime);
+  NamedMembers::Register("SpecialAttackController", "attacks", &SpecialAttackController::attacks);
+  NamedMembers::Register("EnemySpecialAttackHitscanMultiple", "numSpawned",
+                         &EnemySpecialAttackHitscanMultiple::numSpawned);
+  NamedMembers::Register("ItemLightningOrb", "procChance", &ItemLightningOrb::procChance);
+  NamedMembers::Register("ItemIceCube", "procChance", &ItemIceCube::procChance);
 }

@@ -6,6 +6,7 @@
 //
 // Every helper undoes only what it saved itself and only when told; a probe stopped by its stage's
 // end leaves its changes. Handlers are the exception: a counter's handler goes with its counter.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,31 +69,23 @@ struct ProbeTargets {
 
 // ---- Handlers ----------------------------------------------------------------------------------
 
-// A probe's handler on a static event: removed by Remove, or when the probe's routine goes (a stage
-// that ends under it). The handler must hold what it writes (a shared counter object), not the
-// routine's frame.
-template <class... Args>
-class ProbeHandler {
+// Handlers on static events are the harness's CountingHandler. A handler on one enemy's own event
+// goes with that enemy's life: it is removed only while the enemy still exists (a stage's reset
+// may have destroyed the enemy before the probe's frame goes).
+class EnemyHitHandler {
  public:
-  ProbeHandler() = default;
-  ProbeHandler(const ProbeHandler&) = delete;
-  ProbeHandler& operator=(const ProbeHandler&) = delete;
-  ~ProbeHandler() { Remove(); }
+  EnemyHitHandler() = default;
+  EnemyHitHandler(const EnemyHitHandler&) = delete;
+  EnemyHitHandler& operator=(const EnemyHitHandler&) = delete;
+  ~EnemyHitHandler() { Remove(); }
 
-  template <class F>
-  void Subscribe(engine::Event<Args...>& event, F&& handler) {
-    Remove();
-    event_ = &event;
-    token_ = event.AddLambda(std::forward<F>(handler));
-  }
-  void Remove() {
-    if (event_) event_->RemoveToken(token_);
-    event_ = nullptr;
-  }
+  void Subscribe(Enemy& enemy, std::function<void(Enemy*, DamageContainer&)> handler);
+  void Remove();
 
  private:
-  engine::Event<Args...>* event_ = nullptr;
-  typename engine::Event<Args...>::Token token_ = 0;
+  engine::Handle<Enemy> enemy_;
+  engine::Event<Enemy*, DamageContainer&>::Token token_ = 0;
+  bool subscribed_ = false;
 };
 
 // ---- Source counter -----------------------------------------------------------------------------

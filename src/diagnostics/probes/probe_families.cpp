@@ -3,7 +3,9 @@
 #include "diagnostics/harness/probe_starts.h"
 #include "diagnostics/probes/achievement_probes.h"
 #include "diagnostics/probes/boss_timeline_probes.h"
+#include "diagnostics/probes/debuff_item_probes.h"
 #include "diagnostics/probes/defence_probes.h"
+#include "diagnostics/probes/elemental_probes.h"
 #include "diagnostics/probes/enemy_attack_probes.h"
 #include "diagnostics/probes/final_fight_start.h"
 #include "diagnostics/probes/interactable_probes.h"
@@ -33,6 +35,8 @@ void ProbeFamilies::Install() {
   RegisterOnHitItemProbes(registry);
   RegisterSpawningItemProbes(registry);
   RegisterStatItemProbes(registry);
+  RegisterDebuffItemProbes(registry);
+  RegisterElementalProbes(registry);
   ShrineSweep::Register(registry);
   ProgressProbe::Register(registry);
   VictoryProbes::Register(registry);

@@ -111,7 +111,7 @@ engine::Routine ProbePhantomShroud(MyPlayer& player) {
   health.hp = std::min(health.maxHp, 100);
   const int hpBefore = health.hp;
   auto evades = std::make_shared<int>(0);
-  ProbeHandler<engine::Handle<Enemy>> handler;
+  CountingHandler<engine::Handle<Enemy>> handler;
   handler.Subscribe(PlayerHealth::A_Evaded, [evades](engine::Handle<Enemy>) { ++*evades; });
   health.DamagePlayerExternal(10, 0, Vector3::zero, true, "phantom probe", DcFlags::None, EDamageEffect::None,
                               {});

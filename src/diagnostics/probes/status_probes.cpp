@@ -120,7 +120,7 @@ engine::Routine ProbeStatusEffects(MyPlayer& player) {
   const float speedAfter = PlayerStats::GetStat(EStat::MoveSpeedMultiplier);
 
   auto ticks = std::make_shared<int>(0);
-  ProbeHandler<PlayerHealth*, const DamageContainer&, bool> poison;
+  CountingHandler<PlayerHealth*, const DamageContainer&, bool> poison;
   const PlayerHealth* mine = &health;
   poison.Subscribe(PlayerHealth::A_TakeDamage,
                    [ticks, mine](PlayerHealth* h, const DamageContainer& dc, bool) {

@@ -214,8 +214,8 @@ engine::Routine ProbeWeapon(MyPlayer& player, EWeapon kind) {
   }
 
   auto counts = std::make_shared<WeaponCounts>();
-  ProbeHandler<ProjectileBase*> projectiles;
-  ProbeHandler<Enemy*, DamageContainer&> hits;
+  CountingHandler<ProjectileBase*> projectiles;
+  CountingHandler<Enemy*, DamageContainer&> hits;
   projectiles.Subscribe(WeaponAttack::A_SpawnedProjectileSuccessfully,
                         [counts, kind](ProjectileBase* projectile) {
                           if (IsKindsProjectile(kind, projectile)) ++counts->spawned;
@@ -282,7 +282,7 @@ engine::Routine ProbeShotgun(MyPlayer& player) {
   if (p) targets.SpawnSingle(*p);
   targets.Stop();
   auto counts = std::make_shared<SourceCounts>();
-  ProbeHandler<Enemy*, DamageContainer&> hits;
+  CountingHandler<Enemy*, DamageContainer&> hits;
   const Enemy* target = targets.Target();
   const std::string source = data ? data->damageSourceName : std::string();
   hits.Subscribe(Enemy::A_Damage, [counts, target, source](Enemy* enemy, DamageContainer& dc) {
@@ -386,8 +386,8 @@ engine::Routine ProbeSniperController() {
   t->hp = kSniperHealth;
 
   auto counts = std::make_shared<SniperCounts>();
-  ProbeHandler<ProjectileBase*> shots;
-  ProbeHandler<Enemy*, DamageContainer&> hits;
+  CountingHandler<ProjectileBase*> shots;
+  CountingHandler<Enemy*, DamageContainer&> hits;
   shots.Subscribe(WeaponAttack::A_SpawnedProjectileSuccessfully, [counts](ProjectileBase* projectile) {
     if (dynamic_cast<ProjectileSniper*>(projectile)) ++counts->shots;
   });
@@ -446,8 +446,8 @@ engine::Routine ProbeBananarang(MyPlayer& player) {
   targets.Stop();
   auto weapon = std::make_unique<WeaponBase>(data);
   auto counts = std::make_shared<BananaCounts>();
-  ProbeHandler<ProjectileBase*> projectiles;
-  ProbeHandler<Enemy*, DamageContainer&> hits;
+  CountingHandler<ProjectileBase*> projectiles;
+  CountingHandler<Enemy*, DamageContainer&> hits;
   projectiles.Subscribe(WeaponAttack::A_SpawnedProjectileSuccessfully, [counts](ProjectileBase* projectile) {
     if (auto* banana = dynamic_cast<ProjectileBanana*>(projectile)) {
       ++counts->spawned;

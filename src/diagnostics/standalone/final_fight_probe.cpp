@@ -5,10 +5,13 @@
 #include <string>
 
 #include "core/data/damage_container.h"
+#include "core/data/data_manager.h"
 #include "core/data/enemy_data.h"
 #include "core/data/map_data.h"
+#include "core/data/weapon_data.h"
 #include "core/stats/player_stats.h"
 #include "core/time/my_time.h"
+#include "diagnostics/standalone/final_fight_variants.h"
 #include "diagnostics/standalone/victory_save_probe.h"
 #include "enemies/bosses/boss_arena.h"
 #include "enemies/bosses/final_boss_cinematic.h"
@@ -32,6 +35,7 @@
 #include "progression/saves/progression_save_file.h"
 #include "progression/saves/save_manager.h"
 #include "run/inventory/player_inventory.h"
+#include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "run/run/run_config.h"
@@ -44,7 +48,10 @@
 namespace {
 
 constexpr const char* kFinalScene = "FinalBossMap";
-constexpr float kRayUp = 100, kRayLength = 500;
+
+}  // namespace
+
+namespace final_fight {
 
 float Now() {
   return engine::Time::realtimeSinceStartup();
@@ -112,13 +119,18 @@ bool GroundBelow(engine::Vector3 centre, engine::RaycastHit& hit) {
                                           kRayLength, GroundMask(), engine::QueryTriggerInteraction::Ignore);
 }
 
-}  // namespace
+}  // namespace final_fight
+
+using namespace final_fight;
 
 void AndroidFinalFightProbe::Begin(bool physicalPylons) {
   engine::GameObject* go = engine::GameObject::Create(objectName);
   engine::DontDestroyOnLoad(go);
   auto* probe = go->AddComponent<AndroidFinalFightProbe>();
   probe->physicalPylons = physicalPylons;
+  probe->weaponFight = ReadSwitch("quillrun_final_weapon_fight_probe");
+  probe->weaponTransfer = ReadSwitch("quillrun_final_transfer_probe");
+  probe->bossRim = ReadSwitch("quillrun_final_rim_probe");
   probe->keepStageForComparison = ReadSwitch("quillrun_final_keep_stage_probe");
   probe->instantBossForComparison = ReadSwitch("quillrun_final_instant_boss_probe");
 }
@@ -154,6 +166,12 @@ void AndroidFinalFightProbe::LogBossAchievements(std::string_view stage) {
 engine::Routine AndroidFinalFightProbe::Status() {
   MyPlayer* player = Player();
   inventory_ = player ? player->inventory.get() : nullptr;
+  if (weaponTransfer && player && player->inventory && player->inventory->weaponInventory) {
+    DataManager* registry = DataManager::Instance;
+    const std::shared_ptr<WeaponData> sword = registry ? registry->GetWeapon(EWeapon::HeroSword) : nullptr;
+    WeaponInventory& weapons = *player->inventory->weaponInventory;
+    if (sword && !weapons.GetWeapon(EWeapon::HeroSword)) weapons.AddWeapon(sword.get(), nullptr);
+  }
 
   // The final stage: the run's own index when kept; the tier's final stage under a challenge; else
   // the map's last. A challenge tier past the map's stages (tier 2 of a two-stage map) takes the
@@ -179,7 +197,8 @@ engine::Routine AndroidFinalFightProbe::Status() {
   MapController::LoadFinalStage();
   StartRoutine(ExerciseFight());
 
-  for (int line = 0; line < statusLines; ++line) {
+  const int lines = weaponFight ? weaponFightStatusLines : statusLines;
+  for (int line = 0; line < lines; ++line) {
     co_await engine::RealSeconds(statusInterval);
     MyPlayer* now = Player();
     FinalFightController* fight = engine::FindObjectOfType<FinalFightController>();
@@ -206,6 +225,19 @@ engine::Routine AndroidFinalFightProbe::ExerciseFight() {
   }
   if (!fight.get() || !boss.get() || !boss->CanTakeDamage()) {
     engine::Log::Info("Final fight probe: boss did not become damageable");
+    co_return;
+  }
+
+  if (bossRim) {
+    co_await CheckBossRim(boss);
+    co_return;
+  }
+  if (weaponTransfer) {
+    co_await ExerciseTransfers(fight);
+    co_return;
+  }
+  if (weaponFight) {
+    co_await ExerciseWeaponFight(fight, boss);
     co_return;
   }
 

@@ -56,8 +56,8 @@ void SummonerController::Tick() {
 void SummonerController::TickTimeline() {
   float t = MyTime::stageTimer;
   hadEventThisTick = false;
-  if (t >= GetStageTimeMax() && !isFinalSwarm) StartFinalSwarm();
-  if (EventsDisabled() || isFinalSwarm || isFinalBossDead) return;
+  if (t >= GetStageTimeMax() && !isFinalSwarmStarted) StartFinalSwarm();
+  if (EventsDisabled() || isFinalSwarmStarted || isFinalBossDead) return;
   if (swarmSummoner && swarmOverAtTime <= t) {
     for (size_t i = 0; i < summoners.size(); ++i) {
       if (summoners[i].get() != swarmSummoner) continue;
@@ -121,14 +121,14 @@ void SummonerController::StartMiniboss() {
 
 void SummonerController::TryAddNewEnemyCard(float t) {
   lastAddedNewEnemyTime = std::nearbyint(t);
-  if (hadEventThisTick || isFinalSwarm || swarmSummoner || !stageSummoner) return;
+  if (hadEventThisTick || isFinalSwarmStarted || swarmSummoner || !stageSummoner) return;
   EEnemy selected;
   if (stageSummoner->AddEnemyToPoolAndPickNewCard(selected))
     stageSummoner->SetWaveMode({selected}, timeline->checkNewEnemyInterval * 0.5f);
 }
 
 void SummonerController::StartFinalSwarm() {
-  isFinalSwarm = true;
+  isFinalSwarmStarted = true;
   TryStopSummoners();
   auto swarm = BaseSummoner::Create<SwarmSummoner>(id++, {EEnemy::Ghost});
   finalSwarmSummoner = swarm.get();
@@ -171,7 +171,7 @@ void SummonerController::OnBossDied(bool) {
 }
 
 void SummonerController::StopFinalSwarm() {
-  isFinalSwarm = false;
+  isFinalSwarmStarted = false;
   areSummonersDestroyed = false;
   TryStopSummoners();
   AddStageSummoner();

@@ -41,8 +41,8 @@ class SummonerController {
   bool hadEventThisTick = false;
   float swarmOverAtTime = 0;
   std::vector<EEnemy> minibossPool;
-  int minibossCount = 0;      // miniboss events already run on this stage
-  bool isFinalSwarm = false;  // the final swarm has started
+  int minibossCount = 0;  // miniboss events already run on this stage
+  bool isFinalSwarmStarted = false;
   float bossDeadGracePeriod = 10;
   bool isFinalBossDead = false;
   bool areSummonersDestroyed = false;
@@ -56,7 +56,7 @@ class SummonerController {
 
   // 600 once the crypt boss room has spawned its boss or on the final-boss stage, else stageTime.
   float GetStageTimeMax() const;
-  bool IsFinalSwarm() const { return isFinalSwarm; }
+  bool IsFinalSwarm() const { return isFinalSwarmStarted; }
   // Per physics step while the game plays: the timeline, then every summoner in order.
   void Tick();
   std::vector<Enemy*> SpawnStageBoss(engine::Vector3 pos);

@@ -4,7 +4,7 @@
 
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "ui/framework/localization_utility.h"
+#include "ui/framework/localized_label.h"
 #include "ui/menus/challenges_ui.h"
 #include "ui/menus/character_menu.h"
 #include "ui/menus/character_spin.h"
@@ -33,14 +33,16 @@ int PreviewLayer() {
   return 31;
 }
 
-engine::RectTransform* Rect(engine::Transform& parent, const std::string& name, engine::Vector2 pos, engine::Vector2 size) {
+engine::RectTransform* Rect(engine::Transform& parent, const std::string& name, engine::Vector2 pos,
+                            engine::Vector2 size) {
   engine::RectTransform* r = engine::ui::CreateChild(parent, name);
   r->anchoredPosition = pos;
   r->sizeDelta = size;
   return r;
 }
 
-engine::Label* Text(engine::Transform& parent, const std::string& name, engine::Vector2 pos, engine::Vector2 size, float fontSize,
+engine::Label* Text(engine::Transform& parent, const std::string& name, engine::Vector2 pos,
+                    engine::Vector2 size, float fontSize,
                     engine::TextAlignment align = engine::TextAlignment::Left) {
   auto* l = engine::ui::CreateChild<engine::Label>(parent, name);
   l->rectTransform()->anchoredPosition = pos;
@@ -51,8 +53,8 @@ engine::Label* Text(engine::Transform& parent, const std::string& name, engine::
   return l;
 }
 
-engine::Image* Picture(engine::Transform& parent, const std::string& name, engine::Vector2 pos, engine::Vector2 size,
-                       engine::Color color = engine::Color::white) {
+engine::Image* Picture(engine::Transform& parent, const std::string& name, engine::Vector2 pos,
+                       engine::Vector2 size, engine::Color color = engine::Color::white) {
   auto* i = engine::ui::CreateChild<engine::Image>(parent, name);
   i->rectTransform()->anchoredPosition = pos;
   i->rectTransform()->sizeDelta = size;
@@ -62,15 +64,16 @@ engine::Image* Picture(engine::Transform& parent, const std::string& name, engin
 }
 
 template <class B>
-B* Button(engine::Transform& parent, const std::string& name, engine::Vector2 pos, engine::Vector2 size, engine::Color color) {
+B* Button(engine::Transform& parent, const std::string& name, engine::Vector2 pos, engine::Vector2 size,
+          engine::Color color) {
   engine::RectTransform* r = Rect(parent, name, pos, size);
   r->gameObject().AddComponent<engine::Image>()->color = color;
   r->gameObject().AddComponent<engine::Button>();
   return r->gameObject().AddComponent<B>();
 }
 
-MyButtonNormal* TextButton(engine::Transform& parent, const std::string& name, const std::string& text, engine::Vector2 pos,
-                           engine::Vector2 size) {
+MyButtonNormal* TextButton(engine::Transform& parent, const std::string& name, const std::string& text,
+                           engine::Vector2 pos, engine::Vector2 size) {
   auto* b = Button<MyButtonNormal>(parent, name, pos, size, kButton);
   b->background = b->GetComponent<engine::Image>();
   b->SetColor(kButton);
@@ -78,11 +81,16 @@ MyButtonNormal* TextButton(engine::Transform& parent, const std::string& name, c
   return b;
 }
 
-std::string MenuText(const char* key, const char* fallback) {
-  return LocalizationUtility::GetLocalizedString("Main Menu", key, fallback, false);
+// A button whose label is the main menu table's `key`, rewritten when the language changes.
+MyButtonNormal* MenuTextButton(engine::Transform& parent, const std::string& name, const char* key,
+                               engine::Vector2 pos, engine::Vector2 size) {
+  MyButtonNormal* b = TextButton(parent, name, "", pos, size);
+  LocalizedLabel::Bind(*b->GetComponentInChildren<engine::Label>(true), "Main Menu", key);
+  return b;
 }
 
-engine::GameObject* Overlay(engine::Transform& parent, const std::string& name, engine::Vector2 size, engine::Color color) {
+engine::GameObject* Overlay(engine::Transform& parent, const std::string& name, engine::Vector2 size,
+                            engine::Color color) {
   engine::Image* i = Picture(parent, name, {0, 0}, size, color);
   i->gameObject().SetActive(false);
   return &i->gameObject();
@@ -101,7 +109,8 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
 
   // The grid: 4 columns of tiles on the left, room for seven rows.
   constexpr float cell = 118, gap = 8;
-  engine::RectTransform* grid = Rect(root->transform(), "CharacterGrid", {-660, -10}, {4 * cell + 3 * gap, 7 * cell + 6 * gap});
+  engine::RectTransform* grid =
+      Rect(root->transform(), "CharacterGrid", {-660, -10}, {4 * cell + 3 * gap, 7 * cell + 6 * gap});
   auto* layout = grid->gameObject().AddComponent<engine::GridLayoutGroup>();
   layout->cellSize = {cell, cell};
   layout->spacing = {gap, gap};
@@ -110,10 +119,12 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   auto* tile = Button<MyButtonCharacter>(grid->transform(), "CharacterButton", {0, 0}, {cell, cell}, kTile);
   tile->i_icon = Picture(tile->transform(), "Icon", {0, 10}, {82, 82});
   tile->t_name = Text(tile->transform(), "Name", {0, -46}, {cell - 4, 26}, 18, engine::TextAlignment::Center);
-  tile->t_price = Text(tile->transform(), "Price", {0, 46}, {cell - 4, 24}, 17, engine::TextAlignment::Center);
+  tile->t_price =
+      Text(tile->transform(), "Price", {0, 46}, {cell - 4, 24}, 17, engine::TextAlignment::Center);
   tile->hoverOverlay = Overlay(tile->transform(), "Hover", {cell, cell}, {1, 1, 1, 0.15f});
   tile->unavailableOverlay = Overlay(tile->transform(), "Unavailable", {cell, cell}, {0, 0, 0, 0.55f});
-  tile->requiresPurchaseOverlay = Overlay(tile->transform(), "RequiresPurchase", {cell, cell}, {0.95f, 0.75f, 0.2f, 0.18f});
+  tile->requiresPurchaseOverlay =
+      Overlay(tile->transform(), "RequiresPurchase", {cell, cell}, {0.95f, 0.75f, 0.2f, 0.18f});
   tile->star = Overlay(tile->transform(), "Star", {24, 24}, {1, 0.93f, 0.16f, 1});
   menu->characterGridParent = &grid->transform();
   menu->characterPrefabUi = &tile->gameObject();
@@ -188,20 +199,24 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   auto* skinTpl = Button<SkinContainer>(skins->transform(), "SkinContainer", {0, 0}, {68, 68}, kSelectedHat);
   Picture(skinTpl->transform(), "Back", {0, 0}, {60, 60}, kTile);
   skinTpl->skinIcon = Picture(skinTpl->transform(), "Icon", {0, 0}, {52, 52});
-  skinTpl->notSelectedOverlay = Overlay(skinTpl->transform(), "NotSelected", {68, 68}, {0.08f, 0.08f, 0.11f, 0.6f});
+  skinTpl->notSelectedOverlay =
+      Overlay(skinTpl->transform(), "NotSelected", {68, 68}, {0.08f, 0.08f, 0.11f, 0.6f});
   skinTpl->purchaseOverlay = Overlay(skinTpl->transform(), "Purchase", {60, 60}, {0, 0, 0, 0.45f});
-  skinTpl->t_price = Text(skinTpl->purchaseOverlay->transform(), "Price", {0, -18}, {66, 24}, 17, engine::TextAlignment::Center);
+  skinTpl->t_price = Text(skinTpl->purchaseOverlay->transform(), "Price", {0, -18}, {66, 24}, 17,
+                          engine::TextAlignment::Center);
   skinTpl->locked = Overlay(skinTpl->transform(), "Locked", {60, 60}, {0.02f, 0.02f, 0.03f, 0.92f});
   skinRow->skinContainerPrefab = &skinTpl->gameObject();
   info->skinSelection = skinRow;
   menu->skinSelection = skinRow;
 
   // The buttons and the hat row under the preview.
-  menu->b_back = TextButton(root->transform(), "Back", MenuText("MENU_BUTTON_BACK", "Back"), {-820, 470}, {200, 70});
+  menu->b_back = MenuTextButton(root->transform(), "Back", "MENU_BUTTON_BACK", {-820, 470}, {200, 70});
   // Cancel clicks the back button while the grid has the focus.
   menu->windowBackEscape = menu->b_back->gameObject().AddComponent<BackEscape>();
-  menu->b_confirm = TextButton(root->transform(), "Confirm", MenuText("MENU_BUTTON_CONFIRM", "Confirm"), {640, -400}, {360, 90});
-  menu->b_purchase = TextButton(root->transform(), "Purchase", MenuText("MENU_BUTTON_PURCHASE", "Purchase"), {640, -400}, {360, 90});
+  menu->b_confirm =
+      MenuTextButton(root->transform(), "Confirm", "MENU_BUTTON_CONFIRM", {640, -400}, {360, 90});
+  menu->b_purchase =
+      MenuTextButton(root->transform(), "Purchase", "MENU_BUTTON_PURCHASE", {640, -400}, {360, 90});
   menu->b_purchase->gameObject().SetActive(false);
   skinRow->b_confirm = menu->b_confirm;
   engine::RectTransform* hatRow = Rect(root->transform(), "HatRow", {40, -300}, {520, 80});
@@ -214,7 +229,8 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   menu->b_hatPrev->GetButton()->AddListener([row = engine::Handle<HatSelection>(hats)] {
     if (HatSelection* h = row.get()) h->StepHat(-1);
   });
-  MyButtonNormal* hatButton = TextButton(root->transform(), "Hats", MenuText("MENU_BUTTON_HATS", "Hats"), {40, -400}, {260, 70});
+  MyButtonNormal* hatButton =
+      MenuTextButton(root->transform(), "Hats", "MENU_BUTTON_HATS", {40, -400}, {260, 70});
   menu->b_hats = hatButton;
 
   engine::RectTransform* popupRt = Rect(root->transform(), "HatSelectionPopupWindow", {40, -80}, {620, 360});
@@ -257,7 +273,8 @@ ChallengesUi* RunSetupWindows::BuildChallengesWindow(engine::Transform& parent) 
   layout->childControlWidth = layout->childControlHeight = false;
   w->challengesSelectionGroup = list->gameObject().AddComponent<SelectionGroupToggleSingle>();
   w->challengesSelectionGroup->canSelectNothing = true;
-  auto* tpl = Button<SelectionGroupToggleSingleButtonChallenge>(list->transform(), "ChallengeButton", {0, 0}, {560, 80}, kTile);
+  auto* tpl = Button<SelectionGroupToggleSingleButtonChallenge>(list->transform(), "ChallengeButton", {0, 0},
+                                                                {560, 80}, kTile);
   tpl->t_name = Text(tpl->transform(), "Name", {-60, 0}, {420, 70}, 32);
   tpl->t_silver = Text(tpl->transform(), "Silver", {210, 0}, {130, 70}, 28, engine::TextAlignment::Right);
   tpl->completedIcon = Overlay(tpl->transform(), "Completed", {26, 26}, {0, 0.77f, 1, 1});
@@ -279,7 +296,8 @@ ChallengesUi* RunSetupWindows::BuildChallengesWindow(engine::Transform& parent) 
 MusicSelectionUi* RunSetupWindows::BuildJukebox(engine::Transform& parent) {
   engine::RectTransform* root = Rect(parent, "MusicSelectionUi", {0, 0}, {520, 70});
   auto* jukebox = root->gameObject().AddComponent<MusicSelectionUi>();
-  jukebox->t_trackName = Text(root->transform(), "TrackName", {0, 0}, {360, 60}, 30, engine::TextAlignment::Center);
+  jukebox->t_trackName =
+      Text(root->transform(), "TrackName", {0, 0}, {360, 60}, 30, engine::TextAlignment::Center);
   engine::Handle<MusicSelectionUi> handle = jukebox;
   TextButton(root->transform(), "Previous", "<", {-225, 0}, {60, 60})->GetButton()->AddListener([handle] {
     if (MusicSelectionUi* j = handle.get()) j->Flip(-1);

@@ -181,7 +181,7 @@ TEST_F(MyTimeTest, TimersAdvanceOnlyWhilePlayingWithCryptAndFinalBossGating) {
       auto* em = engine::GameObject::Create("EnemyManager")->AddComponent<EnemyManager>();
       em->summonerController = std::make_unique<SummonerController>();
       em->summonerController->stageTime = 300;
-      em->summonerController->isFinalSwarm = r.finalSwarm;
+      em->summonerController->isFinalSwarmStarted = r.finalSwarm;
     }
     MapController::isFinalBossStage = r.finalBossStage;
 

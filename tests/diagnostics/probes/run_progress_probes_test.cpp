@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/time/my_time.h"
@@ -20,7 +23,12 @@
 #include "progression/saves/save_manager.h"
 #include "run/run/map_controller.h"
 #include "run/run/run_config.h"
+#include "support/gl_guard.h"
+#include "support/png_file.h"
+#include "ui/hud/death_screen.h"
 #include "ui/hud/input_tip_ui.h"
+#include "ui/hud/ui_manager.h"
+#include "ui/hud/victory_screen.h"
 
 namespace {
 
@@ -213,6 +221,69 @@ TEST_F(RunProgressProbes, InputTipShowsWithTipsSwitchedOffAndTheSettingComesBack
   EXPECT_NE(line.find("labelVisible=True"), std::string::npos) << line;
   EXPECT_EQ(SaveManager::Instance->config->cfGameSettings.show_tips, 0)
       << "7 s after the start it is off again";
+}
+
+TEST_F(RunProgressProbes, TheVictoryCardIsDrawnOverTheStageWithItsTierTitle) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  windowed = true;
+  options.fixedDt = true;  // the window's frames on the virtual clock, as headless
+  options.width = 480;
+  options.height = 270;
+  Boot({"--ez", "quillrun_victory_probe", "true"});
+  QR_NEED_OFFSCREEN_GL();
+  // The probe shows the card at 12 s and reads it 2 s later; the shot comes once it faded in.
+  auto card = [] {
+    UiManager* ui = UiManager::Instance.get();
+    DeathScreen* screen = ui ? ui->deathScreen.get() : nullptr;
+    engine::GameObject* panel = screen ? screen->victoryScreen.get() : nullptr;
+    return panel ? panel->GetComponentInChildren<VictoryScreen>(true) : nullptr;
+  };
+  // The stage is drawn again once the card is up: the shot shows it over the stage.
+  while (Now() < 16 && !(card() && card()->content.get() && card()->content->activeInHierarchy())) {
+    HideStage(true);
+    engine::Engine::RunFrame(1.0 / 60);
+  }
+  HideStage(false);
+  ASSERT_TRUE(card() && card()->content->activeInHierarchy()) << "the card opened";
+  RunSeconds(1.2);
+  ASSERT_EQ(Count("Victory probe:"), 0) << "still open";
+  const std::string png = temp / "victory.png";
+  engine::RenderSystem::CaptureScreenshot(png);
+  engine::Engine::RunFrame(1.0 / 60);
+  if (const char* dir = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
+    std::filesystem::copy_file(png, std::filesystem::path(dir) / "victory.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::optional<testsupport::PngImage> image = testsupport::ReadPng(png);
+  ASSERT_TRUE(image) << png;
+
+  VictoryScreen* shown = card();
+  ASSERT_TRUE(shown && shown->background.get() && shown->t_score.get());
+  // Pixels of the screen rect of `graphic` whose colour is within `tolerance` of `want` (any
+  // colour at all with a negative tolerance: those that differ from `want` by more).
+  auto pixels = [&](const engine::Graphic& graphic, engine::Color want, int tolerance) {
+    const engine::Rect r = engine::RectTransformUtility::ScreenRect(*graphic.rectTransform());
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(r.y));
+         y < std::min(image->height, static_cast<int>(r.y + r.height)); ++y)
+      for (int x = std::max(0, static_cast<int>(r.x));
+           x < std::min(image->width, static_cast<int>(r.x + r.width)); ++x) {
+        const uint8_t* p = image->At(x, image->height - 1 - y);
+        const int d = std::abs(p[0] - static_cast<int>(want.r * 255)) +
+                      std::abs(p[1] - static_cast<int>(want.g * 255)) +
+                      std::abs(p[2] - static_cast<int>(want.b * 255));
+        n += tolerance >= 0 ? d <= tolerance : d > -tolerance;
+      }
+    return std::pair<int, int>{
+        n, std::max(0, static_cast<int>(r.width)) * std::max(0, static_cast<int>(r.height))};
+  };
+  const auto [backdrop, area] = pixels(*shown->background, VictoryScreen::GetBackgroundColor(), 40);
+  ASSERT_GT(area, 0);
+  EXPECT_GT(backdrop, area / 3) << "the card's dark tier backdrop fills its rect";
+  const auto [title, titleArea] = pixels(*shown->t_score, shown->t_score->color, 60);
+  ASSERT_GT(titleArea, 0);
+  EXPECT_GT(title, 20) << "the tier title's glyphs in their colour: " << shown->t_score->text();
+  const auto [bright, brightArea] = pixels(*shown->t_score, VictoryScreen::GetBackgroundColor(), -120);
+  EXPECT_GT(bright, 20) << "they stand out of the backdrop";
 }
 
 }  // namespace

@@ -223,9 +223,9 @@ TEST_F(SummonerTimelineTest, TheBossKilledHalfwayStopsTheSummonersAndMovesTheTim
   EXPECT_TRUE(c.summoners.empty());
   ASSERT_NE(c.stageSummoner, nullptr) << "still readable by the enemy counter";
   TickAt(c, 599);
-  EXPECT_FALSE(c.isFinalSwarm);
+  EXPECT_FALSE(c.isFinalSwarmStarted);
   TickAt(c, 600);
-  EXPECT_TRUE(c.isFinalSwarm);
+  EXPECT_TRUE(c.isFinalSwarmStarted);
 
   SummonerController& d = Director();
   d.stageTime = 600;
@@ -254,7 +254,7 @@ TEST_F(SummonerTimelineTest, TheFinalSwarmReplacesEverySummonerAndEscalatesItsGh
   auto token = SummonerController::A_FinalSwarmStarted.AddLambda([&] { ++started; });
   TickAt(c, 119);
   TickAt(c, 120);
-  EXPECT_TRUE(c.isFinalSwarm);
+  EXPECT_TRUE(c.isFinalSwarmStarted);
   EXPECT_TRUE(manager->IsFinalSwarm());
   ASSERT_EQ(c.summoners.size(), 1u);
   auto* swarm = dynamic_cast<SwarmSummoner*>(c.finalSwarmSummoner);

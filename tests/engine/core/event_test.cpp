@@ -117,7 +117,12 @@ TEST_F(EventTargetTest, ANewTargetAtADeadTargetsAddressKeepsItsOwnSubscription) 
     if (static_cast<void*>(h) == static_cast<void*>(a)) b = h;
     else spare.push_back(&h->gameObject());
   }
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer quarantines freed memory, so the address never comes back there.
   if (!b) GTEST_SKIP() << "the allocator did not reuse the address";
+#else
+  ASSERT_NE(b, nullptr) << "the allocator did not reuse the address";
+#endif
   b->heard = &heard;
   b->id = 2;
   EXPECT_FALSE(e.Remove(b, &Hearer::On));

@@ -97,13 +97,13 @@ TEST_F(HudTimersTest, ATextIsRedrawnOnlyWhenItsMinutesOrSecondsChange) {
 TEST_F(HudTimersTest, TheFinalSwarmCountsUpInRedAndTurnsWhiteWhenOver) {
   GameTimer* timer = MakeTimer();
   stage->Steps(1);
-  stage->enemyManager->summonerController->isFinalSwarm = true;
+  stage->enemyManager->summonerController->isFinalSwarmStarted = true;
   MyTime::finalSwarmTimer = 75.5f;
   timer->UpdateTimers();
   EXPECT_EQ(StageText(timer), "1:15");
   EXPECT_EQ(timer->t_timerStage->color, engine::Color(1, 0, 0, 1));
   EXPECT_EQ(timer->t_timerStage->fontSize, 36) << "no font change for the swarm";
-  stage->enemyManager->summonerController->isFinalSwarm = false;
+  stage->enemyManager->summonerController->isFinalSwarmStarted = false;
   timer->UpdateTimers();
   EXPECT_EQ(timer->t_timerStage->color, engine::Color(1, 1, 1, 1));
 }

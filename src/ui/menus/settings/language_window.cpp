@@ -169,19 +169,19 @@ LanguageWindow* BuildLanguageWindow(engine::Transform& parent) {
   go.SetActive(false);
   engine::Image* dim = go.AddComponent<engine::Image>();
   dim->color = engine::Color(0, 0, 0, 0.6f);
-  engine::RectTransform* panel = engine::ui::CreateChild(root->transform(), "Panel");
-  panel->anchorMin = panel->anchorMax = {0.5f, 0.5f};
-  panel->sizeDelta = {620, 1000};
-  panel->gameObject().AddComponent<engine::Image>()->color = engine::Color(0.08f, 0.08f, 0.11f, 0.96f);
-  engine::RectTransform* list = engine::ui::CreateChild(panel->transform(), "List");
-  list->anchorMin = {0, 0};
-  list->anchorMax = {1, 1};
-  list->sizeDelta = {-40, -40};
+  // The panel is as tall as its languages.
+  engine::RectTransform* list = engine::ui::CreateChild(root->transform(), "List");
+  list->anchorMin = list->anchorMax = {0.5f, 0.5f};
+  list->sizeDelta = {620, 0};
+  list->gameObject().AddComponent<engine::Image>()->color = engine::Color(0.08f, 0.08f, 0.11f, 0.96f);
   auto* layout = list->gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  layout->padding = engine::RectOffset{30, 30, 30, 30};
   layout->spacing = 6;
   layout->childControlWidth = false;
   layout->childControlHeight = false;
   layout->childAlignment = engine::TextAlignment::Top;
+  list->gameObject().AddComponent<engine::ContentSizeFitter>()->verticalFit =
+      engine::ContentSizeFitter::FitMode::PreferredSize;
   auto* group = list->gameObject().AddComponent<SelectionGroupToggleSingle>();
 
   engine::RectTransform* first = engine::ui::CreateChild(list->transform(), "Language");

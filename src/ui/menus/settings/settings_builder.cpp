@@ -227,6 +227,10 @@ void BuildTemplates(Settings& s, Transform& templates) {
     l->color = kTabSelected;
     s.headerPrefab = &r->gameObject();
   }
+  // A locked row's overlay covers its controls too: it is drawn after them.
+  for (int i = 0; i < templates.childCount(); ++i)
+    if (BetterSetting* row = templates.GetChild(i)->gameObject().GetComponent<BetterSetting>())
+      if (GameObject* overlay = row->disabledOverlay.get()) overlay->transform().SetAsLastSibling();
 }
 
 }  // namespace
@@ -301,21 +305,17 @@ Settings* BuildSettingsWindow(Transform& parent, std::function<void()> back) {
     MyButtonNormal* mb = r->gameObject().AddComponent<MyButtonNormal>();
     mb->background = bg;
     mb->hoverScale = 1.0f;
-    LocalizedLabel::Bind(*Text(r->transform(), "Text", {0, 0}, {kRowWidth, kRowHeight}, 34), "SettingsHeaders",
-                         textKey);
+    LocalizedLabel::Bind(*Text(r->transform(), "Text", {0, 0}, {kRowWidth, kRowHeight}, 34),
+                         "SettingsHeaders", textKey);
     b->AddListener(std::move(click));
     return &r->gameObject();
   };
-  s->btn_resetSettings =
-      resetButton(*pages[5], "ResetSettings",
-                  "RESET_SETTINGS", [self] {
-                    if (Settings* w = self.get()) w->TryResetSaveFile();
-                  });
-  s->b_resetControls =
-      resetButton(*pages[2], "ResetControls",
-                  "RESET_CONTROLS", [self] {
-                    if (Settings* w = self.get()) w->ResetControls();
-                  });
+  s->btn_resetSettings = resetButton(*pages[5], "ResetSettings", "RESET_SETTINGS", [self] {
+    if (Settings* w = self.get()) w->TryResetSaveFile();
+  });
+  s->b_resetControls = resetButton(*pages[2], "ResetControls", "RESET_CONTROLS", [self] {
+    if (Settings* w = self.get()) w->ResetControls();
+  });
 
   if (back) {
     RectTransform* r = Centered(t, "Back", {-640, -505}, {240, 60});
@@ -324,7 +324,8 @@ Settings* BuildSettingsWindow(Transform& parent, std::function<void()> back) {
     b->targetGraphic = bg;
     MyButtonNormal* mb = r->gameObject().AddComponent<MyButtonNormal>();
     mb->background = bg;
-    LocalizedLabel::Bind(*Text(r->transform(), "Text", {0, 0}, {260, 70}, 34), "Main Menu", "MENU_BUTTON_BACK");
+    LocalizedLabel::Bind(*Text(r->transform(), "Text", {0, 0}, {260, 70}, 34), "Main Menu",
+                         "MENU_BUTTON_BACK");
     b->AddListener(std::move(back));
     r->gameObject().AddComponent<BackEscape>();
   }

@@ -538,7 +538,9 @@ void InvertedSettingTroll::Refresh() {
     return;
   }
   const float now = engine::Time::time();
-  if (trollStage != 0 && now - startedTrollingTime <= trollCooldownSeconds) return;
+  // Within the cooldown a row already showing the stage text keeps it; a row not locked yet (the
+  // other inversion row, a page built after the first) is locked all the same.
+  if (trollStage != 0 && row->IsDisabled() && now - startedTrollingTime <= trollCooldownSeconds) return;
   const char* key = "TROLL_INVERTED_CONTROLS_2";
   if (RunState::HasStage()) {
     startedTrollingTime = now;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/run_state/run_state.h"
 #include "engine/input/input.h"
 #include "engine/localization/localization.h"
 #include "engine/render/render.h"
@@ -334,6 +335,29 @@ TEST_F(SettingsWindowTest, InversionRowsAreLockedByTheChallengeWithTheMenuOrStag
   ChallengeModifierInvertedControls::disableInvertedControlsOptions = false;
   Row(*s, "inverted_vertical_axis")->GetComponent<InvertedSettingTroll>()->Refresh();
   EXPECT_FALSE(Row(*s, "inverted_vertical_axis")->IsDisabled());
+}
+
+// In a stage the first row to lock starts the stage text's cooldown; the other row locks as well,
+// and a refresh within the cooldown leaves a locked row as it is.
+TEST_F(SettingsWindowTest, InAStageBothInversionRowsLockWithTheStageText) {
+  testsupport::SetLocalizationEntry("Other", "TROLL_INVERTED_CONTROLS", "stage text");
+  testsupport::SetLocalizationEntry("Other", "TROLL_INVERTED_CONTROLS_2", "menu text");
+  const auto savedHasStage = RunState::hasStage;
+  RunState::hasStage = [] { return true; };
+  ChallengeModifierInvertedControls::disableInvertedControlsOptions = true;
+  Settings* s = Build();
+  ShowPage(*Row(*s, "inverted_vertical_axis"));
+  for (const char* key : {"inverted_horizontal_axis", "inverted_vertical_axis"}) {
+    BetterSetting* row = Row(*s, key);
+    EXPECT_TRUE(row->IsDisabled()) << key;
+    EXPECT_EQ(row->t_disabledText->text(), "stage text") << key;
+  }
+  EXPECT_EQ(InvertedSettingTroll::trollStage, 1);
+  BetterSetting* row = Row(*s, "inverted_vertical_axis");
+  row->t_disabledText->SetText("kept");
+  row->GetComponent<InvertedSettingTroll>()->Refresh();
+  EXPECT_EQ(row->t_disabledText->text(), "kept") << "within the cooldown";
+  RunState::hasStage = savedHasStage;
 }
 
 TEST_F(SettingsWindowTest, ResetAllAsksFirstThenRestoresEveryDefault) {

@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <string>
 
+#include "core/data/data_manager.h"
 #include "diagnostics/booted_stage.h"
 #include "diagnostics/standalone/final_fight_probe.h"
 #include "enemies/bosses/final_fight_controller.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_renderer.h"
 #include "engine/io/io.h"
+#include "player/my_player.h"
+#include "run/inventory/player_inventory.h"
+#include "run/inventory/weapon_inventory.h"
 #include "support/gl_guard.h"
 #include "support/png_file.h"
 
@@ -98,6 +102,29 @@ TEST_F(FinalFightVariants, WithAllThreeSwitchesOnlyTheRimCheckRunsAndPutsTheBoss
   EXPECT_EQ(Count("Final weapon fight probe"), 0);
   EXPECT_EQ(Count("Final fight probe: exercising"), 0) << "no threshold fight either";
   EXPECT_FALSE(std::filesystem::exists(engine::CurrentAppFolders().files + "/final-boss-rim.png"));
+}
+
+TEST_F(FinalFightVariants, WithoutTheSwordInTheRegistryTheTransferIsInconclusiveAndNothingIsGiven) {
+  Boot({"--ez", "quillrun_final_fight_probe", "true", "--ez", "quillrun_final_transfer_probe", "true"});
+  // Taken out of the registry just before the dispatcher starts the probe at 12 s.
+  while (Now() < 11.5f) engine::Engine::RunFrame(1.0 / 60);
+  DataManager& registry = *DataManager::Instance;
+  const decltype(registry.weapons) all = registry.weapons;
+  decltype(registry.weapons) swordless;
+  for (const auto& [kind, data] : all)
+    if (kind != EWeapon::HeroSword) swordless.Add(kind, data);
+  registry.weapons = swordless;
+  RunUntil("Final transfer probe", 45);
+  registry.weapons = all;
+  ASSERT_EQ(Count("Final transfer probe"), 1);
+  const harnesstest::TimedLine line = With("Final transfer probe")[0];
+  EXPECT_EQ(line.level, 'E');
+  EXPECT_EQ(line.text, "Final transfer probe INCONCLUSIVE: Sword data missing");
+  MyPlayer* player = MyPlayer::Instance.get();
+  ASSERT_TRUE(player && player->inventory && player->inventory->weaponInventory);
+  EXPECT_EQ(player->inventory->weaponInventory->GetWeapon(EWeapon::HeroSword), nullptr)
+      << "no Sword was given";
+  EXPECT_EQ(Count("Final fight probe: exercising"), 0) << "the variant replaced the threshold fight";
 }
 
 TEST_F(FinalFightVariants, TheRimImageShowsTheCyanRimItCountedAndTheBossLooksAsBefore) {

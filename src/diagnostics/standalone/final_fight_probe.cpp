@@ -167,8 +167,7 @@ engine::Routine AndroidFinalFightProbe::Status() {
   MyPlayer* player = Player();
   inventory_ = player ? player->inventory.get() : nullptr;
   if (weaponTransfer && player && player->inventory && player->inventory->weaponInventory) {
-    DataManager* registry = DataManager::Instance;
-    const std::shared_ptr<WeaponData> sword = registry ? registry->GetWeapon(EWeapon::HeroSword) : nullptr;
+    const std::shared_ptr<WeaponData> sword = SwordData();
     WeaponInventory& weapons = *player->inventory->weaponInventory;
     if (sword && !weapons.GetWeapon(EWeapon::HeroSword)) weapons.AddWeapon(sword.get(), nullptr);
   }

@@ -48,6 +48,12 @@ RimCounts CountRimPixels(std::span<const engine::Color32> normal, std::span<cons
   return counts;
 }
 
+std::shared_ptr<WeaponData> SwordData() {
+  const DataManager* registry = DataManager::Instance;
+  const std::shared_ptr<WeaponData>* found = registry ? registry->weapons.Find(EWeapon::HeroSword) : nullptr;
+  return found ? *found : nullptr;
+}
+
 std::string RimImagePath() {
   const std::string& folder = engine::CurrentAppFolders().files;
   if (folder.empty()) throw std::runtime_error("Final rim probe: no data folder");
@@ -75,8 +81,8 @@ struct RimRig {
   engine::Handle<engine::RenderTexture> target;
   engine::Handle<engine::Texture2D> image;
 
-  // Draws the camera's view for one frame is the caller's part; this reads the target back into
-  // the image and gives its pixels.
+  // Reads the target, which the camera drew into during the frame before, back into the image
+  // and gives its pixels.
   engine::Status Read(std::vector<engine::Color32>& pixels) {
     if (!camera.get() || !target.get() || !image.get())
       return engine::Status::Fail("the capture rig is gone");
@@ -234,8 +240,7 @@ engine::Routine AndroidFinalFightProbe::CheckBossRim(engine::Handle<Enemy> boss)
 }
 
 engine::Routine AndroidFinalFightProbe::ExerciseTransfers(engine::Handle<FinalFightController> fight) {
-  DataManager* registry = DataManager::Instance;
-  const std::shared_ptr<WeaponData> sword = registry ? registry->GetWeapon(EWeapon::HeroSword) : nullptr;
+  const std::shared_ptr<WeaponData> sword = SwordData();
   if (!sword) {
     engine::Log::Error("Final transfer probe INCONCLUSIVE: Sword data missing");
     co_return;

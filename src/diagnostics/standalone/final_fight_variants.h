@@ -14,6 +14,7 @@
 //
 // Every wait runs on the real-time clock; each variant ends with a verdict line (PASS, FAIL or
 // INCONCLUSIVE). The helpers below are shared with the threshold fight.
+#include <memory>
 #include <span>
 #include <string>
 
@@ -21,6 +22,7 @@
 
 class Enemy;
 class MyPlayer;
+class WeaponData;
 namespace engine {
 class Rigidbody;
 struct RaycastHit;
@@ -48,6 +50,9 @@ struct RimCounts {
 };
 // Pixel by pixel over the shorter of the two images.
 RimCounts CountRimPixels(std::span<const engine::Color32> normal, std::span<const engine::Color32> marked);
+
+// The Sword's data in the registry; none when it is not registered.
+std::shared_ptr<WeaponData> SwordData();
 
 // The rim image's path: the data folder's persistent files, "final-boss-rim.png".
 std::string RimImagePath();

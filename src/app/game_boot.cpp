@@ -16,6 +16,7 @@
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl/sdl_input.h"
 #include "engine/io/io.h"
@@ -245,6 +246,9 @@ int RunGame(const GameBootOptions& options) {
   engine::Log::RemoveListener(generationWatch);
   engine::Application::Quit();  // the save-on-quit listeners run here
   engine::Engine::Reset();      // tears the root object down in its order
+  // The run ends with the program: what it holds (a content map's script session among them) goes
+  // now, while the libraries it calls into are still loaded, not in the exit's static teardown.
+  engine::ResetScope(engine::Scope::Run);
   engine::RenderSystem::Shutdown();
   engine::AudioSystem::Shutdown();
   if (generationFailed) {

@@ -39,6 +39,7 @@
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
 #include "player/player_renderer.h"
+#include "player/player_xp.h"
 #include "progression/saves/config_save_file.h"
 #include "progression/saves/save_manager.h"
 #include "run/boot/run_hooks.h"
@@ -260,7 +261,8 @@ TEST_F(ContentModsRunTest, TheDialogCoversTheMenuUntilOk) {
 
 // The content character in the real program: the hero and the grove installed from their
 // archives and switched on, a hero broken by one change beside them; the test run plays the grove
-// as the hero, whose bolt strikes and kills the grove's Forest enemies. The same seed plays the same.
+// as the hero, whose bolt strikes and kills the grove's Forest enemies, and whose kills raise a level
+// that gives the passive's Armor.
 TEST_F(ContentModsRunTest, TheHeroPlaysTheGroveAndItsBoltKills) {
   testsupport::UseBuiltLuaLibrary();
   for (const char* name : {"grove", "hero"}) {
@@ -290,6 +292,8 @@ TEST_F(ContentModsRunTest, TheHeroPlaysTheGroveAndItsBoltKills) {
     std::set<std::string> sources;
     std::string character;
     std::vector<std::string> enemies;
+    int level = 0;
+    float armorGain = 0;
   };
   const auto cid = static_cast<ECharacter>(VantreloContentIds::Character("hero", "hero"));
   const auto bolt = static_cast<EWeapon>(VantreloContentIds::Weapon("hero", "bolt"));
@@ -320,6 +324,10 @@ TEST_F(ContentModsRunTest, TheHeroPlaysTheGroveAndItsBoltKills) {
     std::shared_ptr<CharacterData> data;
     if (DataManager::Instance->TryGetCharacterData(player->character, data))
       out.character = data->GetInternalName();
+    PlayerInventory& inventory = *player->inventory;
+    const float armor = inventory.playerStats->GetRawStat(EStat::Armor);
+    int levelUps = 0;
+    const auto up = PlayerXp::A_LevelUp.AddLambda([&](int) { ++levelUps; });
     const WeaponInventory& weapons = *player->inventory->weaponInventory;
     EXPECT_TRUE(std::any_of(weapons.weapons.begin(), weapons.weapons.end(), [&](const auto& w) {
       return w.first == bolt;
@@ -340,6 +348,16 @@ TEST_F(ContentModsRunTest, TheHeroPlaysTheGroveAndItsBoltKills) {
     }
     Enemy::A_Damage.RemoveToken(hit);
     Enemy::A_EnemyDied.RemoveToken(died);
+    // The kills' experience, picked up as it comes, raises the level: the passive's Armor follows.
+    for (int i = 0; i < 60 * 180 && levelUps == 0; ++i) {
+      player->isInvincible = true;
+      Frames(1);
+    }
+    PlayerXp::A_LevelUp.RemoveToken(up);
+    inventory.statInventory->Tick();
+    inventory.playerStats->ForceUpdateStats();
+    out.level = inventory.playerXp->level;
+    out.armorGain = inventory.playerStats->GetRawStat(EStat::Armor) - armor;
     return out;
   };
   const Play first = play();
@@ -351,6 +369,8 @@ TEST_F(ContentModsRunTest, TheHeroPlaysTheGroveAndItsBoltKills) {
   EXPECT_EQ(first.character, "hero:hero");
   EXPECT_GT(first.boltHits, 0) << "bolt is " << testing::PrintToString(first.sources);
   EXPECT_GT(first.boltKills, 0) << "the bolt killed an enemy within 40 s";
+  ASSERT_GT(first.level, 0) << "no level within 3 minutes";
+  EXPECT_NEAR(first.armorGain, 0.02f * first.level, 1e-4f) << "Seasoned gives 0.02 Armor per level";
 }
 
 // The hero in the window: its portrait in the character grid; then the grove's test run as the

@@ -155,6 +155,15 @@ grep -q "Content mod loaded: hero character=hero weapon=bolt" "$clog" || fail "h
 grep -q "Mods menu initialized" "$clog" || fail "the run with content packages did not reach the main menu"
 after=$(cd "$cmods" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+%s | awk '{print $1, $5, $6, $7}'; find . -type f -print0 | sort -z | xargs -0 sha256sum)
 [ "$before" = "$after" ] || fail "the run with content packages changed something under Mods"
+# The hero plays the grove, seeded, twice from copies of one data folder: one state at the end.
+for n in 1 2; do
+  cp -r "$cdata" "$work/hero$n"
+  timeout 120 "$bin" --headless --frames 600 --seed 11 --state-hash --data-dir "$work/hero$n" --test-run grove/grove \
+    --es quillrun_spawn_character hero:hero >"$work/hero$n.out" 2>&1 || fail "the hero's grove run exited $?: $(cat "$work/hero$n.out")"
+done
+grep -Eq '^state-hash [0-9a-f]{16}$' "$work/hero1.out" || fail "the hero's state hash printed: $(cat "$work/hero1.out")"
+cmp -s "$work/hero1.out" "$work/hero2.out" || fail "two hero runs with one seed differ: $(cat "$work/hero1.out" "$work/hero2.out")"
+! grep -q "Unknown quillrun_spawn_character" "$work/hero1/logs/quillrun.log" || fail "the hero was not spawned"
 
 # The test run's items: an unknown name or a count that is not a whole number above 0 is refused
 # the same way; a known list is held from the start (the log says how many kinds).

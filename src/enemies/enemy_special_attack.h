@@ -280,9 +280,11 @@ class SpecialAttackController {
       const std::vector<std::string>& names);
 
   void Tick();
+  // Starts `attack` at once: its object from the pool, the enemy in its attack state, its cooldown.
+  // The choice in Tick calls it; the diagnostics reach it by name.
+  void UseSpecialAttack(const std::shared_ptr<const EnemySpecialAttack>& attack);
 
  private:
-  void UseSpecialAttack(const std::shared_ptr<const EnemySpecialAttack>& attack);
   void FinishAttack();
   struct Candidate {
     int priority;

@@ -282,6 +282,8 @@ void MapGenerationController::CryptGeneration(int seed, Vector3& spawnPos, Vecto
   }
   if (RsgStart* start = rsg->rsgStart.get(); start && start->spawnTransform) {
     spawnPos = start->spawnTransform->position();
-    spawnDir = start->spawnTransform->forward();
+    // The spawn portal looks along the opposite of the direction it is given and brings the player
+    // out along its own forward: given the way back, the player walks into the crypt.
+    spawnDir = start->spawnTransform->forward() * -1.0f;
   }
 }

@@ -213,4 +213,23 @@ TEST(NamedMembersTest, ExactNamesReachTheMembersAndAnythingElseIsAnError) {
   engine::Engine::Reset();
 }
 
+struct Counter {
+  int total = 0;
+};
+
+TEST(NamedMembersTest, ANamedMethodIsInvokedWithItsOwnArgumentTypesOnly) {
+  NamedMembers::RegisterMethod(
+      "Counter", "Add", +[](Counter& c, int n) { c.total += n; });
+  Counter counter;
+  NamedMembers::Invoke<Counter, int>(counter, "Counter", "Add", 3);
+  NamedMembers::Invoke<Counter, int>(counter, "Counter", "Add", 4);
+  EXPECT_EQ(counter.total, 7);
+  EXPECT_THROW((NamedMembers::Invoke<Counter, float>(counter, "Counter", "Add", 1.0f)),
+               std::invalid_argument);
+  EXPECT_THROW((NamedMembers::Invoke<Counter, int>(counter, "Counter", "add", 1)), std::out_of_range);
+  EXPECT_THROW(NamedMembers::Field<int>(counter, "Counter", "Add"), std::invalid_argument)
+      << "a method is no field";
+  EXPECT_EQ(counter.total, 7);
+}
+
 }  // namespace

@@ -300,6 +300,9 @@ TEST_F(StageFlowTest, AGraveyardTileStageStartsInTheCryptWhoseExitsLeadBack) {
   ASSERT_TRUE(rsg->rsgStart);
   const Vector3 cryptStart = rsg->rsgStart->spawnTransform->position();
   EXPECT_LT((controller->spawnedPortal->transform().position() - cryptStart).magnitude(), 1e-3f);
+  EXPECT_LT((controller->spawnedPortal->transform().forward() - rsg->rsgStart->spawnTransform->forward()).magnitude(),
+            1e-4f)
+      << "the portal brings the player out facing into the crypt, not its back wall";
   const Vector3 tileStart = MapGenerationController::tileSpawnPosition;
   EXPECT_GT((tileStart - cryptStart).magnitude(), 1000);
   auto* leave = rsg->rsgEnd->GetComponent<InteractableCryptLeave>();

@@ -240,6 +240,22 @@ class NamedMembers {
     const Entry& e = Lookup(type, name, std::type_index(typeid(StaticOwner)), std::type_index(typeid(V)));
     return *static_cast<V*>(e.address(nullptr));
   }
+  // A method: `call` invokes it on the object with the arguments as the method takes them.
+  template <class T, class... A>
+  static void RegisterMethod(std::string_view type, std::string_view name, void (*call)(T&, A...)) {
+    Entry e;
+    e.owner = std::type_index(typeid(T));
+    e.value = std::type_index(typeid(void (*)(T&, A...)));
+    e.method = reinterpret_cast<void (*)()>(call);
+    Entries()[Key(type, name)] = std::move(e);
+  }
+  // Invokes a registered method; an unregistered name or other argument types is an error.
+  template <class T, class... A>
+  static void Invoke(T& object, std::string_view type, std::string_view name, A... args) {
+    const Entry& e =
+        Lookup(type, name, std::type_index(typeid(T)), std::type_index(typeid(void (*)(T&, A...))));
+    reinterpret_cast<void (*)(T&, A...)>(e.method)(object, args...);
+  }
   static bool Has(std::string_view type, std::string_view name) {
     return Entries().contains(Key(type, name));
   }
@@ -251,6 +267,7 @@ class NamedMembers {
     std::type_index owner = std::type_index(typeid(void));
     std::type_index value = std::type_index(typeid(void));
     std::function<void*(void*)> address;
+    void (*method)() = nullptr;  // a method's call, cast back to its own type by Invoke
   };
   static std::string Key(std::string_view type, std::string_view name) {
     return std::string(type) + "." + std::string(name);

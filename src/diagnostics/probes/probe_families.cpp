@@ -8,6 +8,7 @@
 #include "diagnostics/probes/elemental_probes.h"
 #include "diagnostics/probes/enemy_attack_probes.h"
 #include "diagnostics/probes/final_fight_start.h"
+#include "diagnostics/probes/graveyard_probes.h"
 #include "diagnostics/probes/interactable_probes.h"
 #include "diagnostics/probes/item_probe_toolkit.h"
 #include "diagnostics/probes/on_hit_item_probes.h"
@@ -43,6 +44,7 @@ void ProbeFamilies::Install() {
   AchievementProbes::Register(registry);
   BossTimelineProbes::Register(registry);
   RegisterFinalFightStart(registry);
+  GraveyardProbes::Register(registry);
 }
 
 void ProbeFamilies::Uninstall() {

@@ -12,7 +12,6 @@
 #include "core/time/my_time.h"
 #include "diagnostics/harness/probe_toolkit.h"
 #include "diagnostics/probes/graveyard_probes.h"
-#include "diagnostics/probes/item_probe_toolkit.h"
 #include "enemies/bosses/boss_arena.h"
 #include "enemies/bosses/ghost_king_attack_darkness.h"
 #include "enemies/enemy.h"
@@ -32,7 +31,7 @@ namespace {
 
 using Attack = std::shared_ptr<const EnemySpecialAttack>;
 using Scheduler = std::shared_ptr<SpecialAttackController>;
-using TakeDamage = ProbeHandler<PlayerHealth*, const DamageContainer&, bool>;
+using TakeDamage = CountingHandler<PlayerHealth*, const DamageContainer&, bool>;
 
 constexpr const char* kScheduler = "SpecialAttackController";
 
@@ -94,7 +93,7 @@ engine::Collider* PlayerCollider(MyPlayer& player) {
 // out: it lives in the routine's frame and acts once, when told or when the frame goes.
 struct MeasurementGuard {
   TakeDamage hit;
-  ProbeHandler<> blast;
+  CountingHandler<> blast;
   engine::Handle<engine::Collider> playerCollider, bossCollider;
   bool ignoring = false;
   SavedBodyConstraints constraints;
@@ -179,13 +178,6 @@ engine::Routine AttacksProbe(engine::Handle<MyPlayer> player, engine::Handle<Ene
 
 // ---- darkness -----------------------------------------------------------------------------------
 
-struct DarknessCounts {
-  PlayerHealth* health = nullptr;
-  int blasts = 0;
-  int hits = 0;
-  bool shelteredAtBlast = false;
-};
-
 Attack DarknessAttackOf(const Enemy& boss) {
   if (!boss.enemyData) return nullptr;
   const auto& names = boss.enemyData->specialAttacks;
@@ -226,15 +218,16 @@ engine::Routine DarknessProbe(engine::Handle<MyPlayer> player, engine::Handle<En
   guard.SetUp(*player, *boss);
   engine::Rigidbody* body = BodyOf(player.get());
   const Vector3 exposed = body ? body->position() : player->transform().position();
-  auto counts = std::make_shared<DarknessCounts>();
-  counts->health = HealthOf(player.get());
+  auto counts = std::make_shared<ProbeCounters>();
+  PlayerHealth* measured = HealthOf(player.get());
   guard.blast.Subscribe(GhostKingAttackDarkness::A_Explode, [counts] {
-    ++counts->blasts;
-    counts->shelteredAtBlast = GraveyardBossRoom::isPlayerInsideLight;
+    ++(*counts)["blasts"];
+    (*counts)["shelteredAtBlast"] = GraveyardBossRoom::isPlayerInsideLight ? 1 : 0;
   });
-  guard.hit.Subscribe(PlayerHealth::A_TakeDamage, [counts](PlayerHealth* h, const DamageContainer&, bool) {
-    if (h && h == counts->health) ++counts->hits;
-  });
+  guard.hit.Subscribe(PlayerHealth::A_TakeDamage,
+                      [counts, measured](PlayerHealth* h, const DamageContainer&, bool) {
+                        if (h && h == measured) ++(*counts)["hits"];
+                      });
 
   LampsOff(*room);
   static constexpr const char* kPhases[] = {"exposed", "sheltered", "exposed_low_boss_health"};
@@ -246,21 +239,22 @@ engine::Routine DarknessProbe(engine::Handle<MyPlayer> player, engine::Handle<En
     health->shield = 0;
     MakeVulnerable(*player);
     const int hpBefore = health->hp;
-    const int hitsBefore = counts->hits;
-    const int blastsBefore = counts->blasts;
+    const int hitsBefore = counts->Get("hits");
+    const int blastsBefore = counts->Get("blasts");
     UseSpecialAttack(*scheduler, darkness);
     deadline = ProbeClock::Now() + 20;
-    while (counts->blasts == blastsBefore && ProbeClock::Now() < deadline) co_await engine::NextFrame();
+    while (counts->Get("blasts") == blastsBefore && ProbeClock::Now() < deadline)
+      co_await engine::NextFrame();
     co_await WaitPhysicsStep();
     health = HealthOf(player.get());
     const int hpAfter = health ? health->hp : 0;
-    const int blasts = counts->blasts - blastsBefore;
+    const int blasts = counts->Get("blasts") - blastsBefore;
     engine::Log::Info(
         "Ghost King darkness probe: phase={0}, blasts={1}, shelteredAtBlast={2}, hits={3}, hpBefore={4}, "
         "hpAfter={5}, "
         "alive={6}",
-        kPhases[phase], blasts, counts->shelteredAtBlast, counts->hits - hitsBefore, hpBefore, hpAfter,
-        hpAfter > 0);
+        kPhases[phase], blasts, (counts->Get("shelteredAtBlast") != 0), counts->Get("hits") - hitsBefore,
+        hpBefore, hpAfter, hpAfter > 0);
     if (blasts == 0 || hpAfter < 1 || phase == 2) co_return;
 
     deadline = ProbeClock::Now() + 15;
@@ -305,12 +299,6 @@ engine::Routine DarknessProbe(engine::Handle<MyPlayer> player, engine::Handle<En
 
 // ---- strikes ------------------------------------------------------------------------------------
 
-struct StrikeCounts {
-  PlayerHealth* health = nullptr;
-  int hits = 0;
-  std::string phase = "none";
-};
-
 engine::Routine StrikesProbe(engine::Handle<MyPlayer> player, engine::Handle<Enemy> boss) {
   if (!player || !boss) co_return;
   const Scheduler scheduler = SchedulerOf(*boss);
@@ -336,20 +324,23 @@ engine::Routine StrikesProbe(engine::Handle<MyPlayer> player, engine::Handle<Ene
   MeasurementGuard guard;
   guard.extra = [scheduler, saved] { AttackSet(*scheduler) = saved; };
   guard.SetUp(*player, *boss);
-  auto counts = std::make_shared<StrikeCounts>();
-  counts->health = HealthOf(player.get());
-  if (PlayerHealth* health = counts->health) {
+  // The hit counter, and the attack being watched as the counters' one note.
+  auto counts = std::make_shared<ProbeCounters>();
+  counts->notes = {"none"};
+  PlayerHealth* measured = HealthOf(player.get());
+  if (PlayerHealth* health = measured) {
     health->shield = 0;
     health->hp = 5000;
     health->overheal = 0;
   }
   MakeVulnerable(*player);
-  guard.hit.Subscribe(PlayerHealth::A_TakeDamage, [counts](PlayerHealth* h, const DamageContainer& dc, bool) {
-    if (!h || h != counts->health) return;
-    ++counts->hits;
-    engine::Log::Info("Ghost King strike probe: phase={0}, damage={1:F1}, flags={2}, hp={3}", counts->phase,
-                      dc.damage, dc.flags, h->hp);
-  });
+  guard.hit.Subscribe(
+      PlayerHealth::A_TakeDamage, [counts, measured](PlayerHealth* h, const DamageContainer& dc, bool) {
+        if (!h || h != measured) return;
+        ++(*counts)["hits"];
+        engine::Log::Info("Ghost King strike probe: phase={0}, damage={1:F1}, flags={2}, hp={3}",
+                          counts->notes[0], dc.damage, dc.flags, h->hp);
+      });
 
   for (const char* name : {GhostKingProbes::rootName, GhostKingProbes::spikesName}) {
     Attack attack;
@@ -362,13 +353,13 @@ engine::Routine StrikesProbe(engine::Handle<MyPlayer> player, engine::Handle<Ene
       engine::Log::Info("Ghost King strike probe: missing {0}", name);
       co_return;
     }
-    counts->phase = name;
+    counts->notes[0] = name;
     auto hp = [&] {
       const PlayerHealth* health = HealthOf(player.get());
       return health ? health->hp : 0;
     };
     const int hpBefore = hp();
-    const int hitsBefore = counts->hits;
+    const int hitsBefore = counts->Get("hits");
     int peakWarnings = 0, peakAttacks = 0;
     UseSpecialAttack(*scheduler, attack);
     const float deadline =
@@ -381,7 +372,7 @@ engine::Routine StrikesProbe(engine::Handle<MyPlayer> player, engine::Handle<Ene
     engine::Log::Info(
         "Ghost King strike probe: result={0}, hits={1}, hpBefore={2}, hpAfter={3}, peakWarnings={4}, "
         "remainingWarnings={5}, peakAttackInstances={6}, remainingAttacks={7}, playerPos={8}",
-        attack->attackName, counts->hits - hitsBefore, hpBefore, hp(), peakWarnings, WarningsInUse(),
+        attack->attackName, counts->Get("hits") - hitsBefore, hpBefore, hp(), peakWarnings, WarningsInUse(),
         peakAttacks, AttacksInUse(attack->attackName),
         player ? player->transform().position() : Vector3::zero);
     if (hp() < 1) co_return;

@@ -12,7 +12,6 @@
 #include "diagnostics/harness/probe_starts.h"
 #include "diagnostics/harness/probe_toolkit.h"
 #include "diagnostics/probes/ghost_king_probes.h"
-#include "diagnostics/probes/item_probe_toolkit.h"
 #include "diagnostics/probes/probe_registry.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
@@ -168,12 +167,8 @@ engine::Routine StartupProbe() {
 
 // ---- exit ---------------------------------------------------------------------------------------
 
-struct ExitState {
-  bool completed = false;
-};
-
 engine::Routine ExitProbe(MapGenerationController& controller) {
-  auto state = std::make_shared<ExitState>();
+  auto counters = std::make_shared<ProbeCounters>();
   const float deadline = ProbeClock::Now() + 120;
   auto missing = [] {
     GameManager* game = Game();
@@ -196,10 +191,10 @@ engine::Routine ExitProbe(MapGenerationController& controller) {
   engine::GameObject* end = RsgController::Instance->rsgEnd.get();
   const Vector3 exitPosition = end->transform().position();
   PlacePlayer(*player, exitPosition + Vector3(0, 2, 0));
-  state->completed = false;
-  ProbeHandler<float> handler;
-  handler.Subscribe(InteractableCryptLeave::A_FirstDungeonCompleted, [state](float time) {
-    state->completed = true;
+  (*counters)["completed"] = 0;
+  CountingHandler<float> handler;
+  handler.Subscribe(InteractableCryptLeave::A_FirstDungeonCompleted, [counters](float time) {
+    (*counters)["completed"] = 1;
     engine::Log::Info("Graveyard exit probe: completion event time={0}", time);
   });
   InteractableCryptLeave* door = end->GetComponent<InteractableCryptLeave>();
@@ -210,10 +205,11 @@ engine::Routine ExitProbe(MapGenerationController& controller) {
   co_await engine::RealSeconds(5);
   GameManager* game = Game();
   engine::Log::Info("Graveyard exit probe: result completed={0}, crypt={1}, playerPos={2}, alive={3}",
-                    state->completed, game && game->isCrypt, PositionOf(player.get()), Alive(player.get()));
+                    counters->Get("completed") != 0, game && game->isCrypt, PositionOf(player.get()),
+                    Alive(player.get()));
   handler.Remove();
 
-  if (!state->completed || !game || game->isCrypt) co_return;
+  if (!counters->Get("completed") != 0 || !game || game->isCrypt) co_return;
   const MapGenerationController& c = controller;
   const bool bossRoom = c.androidGraveyardBossProbe || c.androidGraveyardBossAttacksProbe ||
                         c.androidGraveyardDarknessProbe || c.androidGraveyardBossStrikeProbe;
@@ -402,12 +398,6 @@ engine::Routine CoffinsProbe(MapGenerationController& controller) {
 
 // ---- ghost combat -------------------------------------------------------------------------------
 
-struct CombatState {
-  engine::Handle<Enemy> ghost;
-  PlayerHealth* health = nullptr;
-  int hits = 0;
-};
-
 engine::Routine GhostCombatProbe(engine::Handle<MyPlayer> player, engine::Handle<Enemy> ghost) {
   if (!player || !ghost) co_return;
   engine::Rigidbody* body = BodyOf(player.get());
@@ -424,13 +414,13 @@ engine::Routine GhostCombatProbe(engine::Handle<MyPlayer> player, engine::Handle
   PlacePlayer(*player,
               (ghostBody ? ghostBody->position() : ghost->transform().position()) + kWorldRight * 10.0f);
 
-  auto state = std::make_shared<CombatState>();
-  state->ghost = ghost;
-  state->health = health;
-  ProbeHandler<PlayerHealth*, const DamageContainer&, bool> handler;
-  handler.Subscribe(PlayerHealth::A_TakeDamage, [state](PlayerHealth* h, const DamageContainer& dc, bool) {
-    if (h == state->health && dc.enemy.get() && dc.enemy.get() == state->ghost.get()) ++state->hits;
-  });
+  auto counters = std::make_shared<ProbeCounters>();
+  CountingHandler<PlayerHealth*, const DamageContainer&, bool> handler;
+  handler.Subscribe(PlayerHealth::A_TakeDamage,
+                    [counters, health, ghost](PlayerHealth* h, const DamageContainer& dc, bool) {
+                      if (h == health && dc.enemy.get() && dc.enemy.get() == ghost.get())
+                        ++(*counters)["hits"];
+                    });
   const Vector3 start = ghost->transform().position();
   auto bodyPosition = [&] {
     const engine::Rigidbody* b = BodyOf(player.get());
@@ -446,7 +436,7 @@ engine::Routine GhostCombatProbe(engine::Handle<MyPlayer> player, engine::Handle
       "endDistance={4:F2}, "
       "speed={5:F2}, state={6}, hits={7}, hpBefore=1000, hpAfter={8}, alive={9}, paused={10}",
       KindOf(g), start, end, startDistance, Vector3::Distance(end, bodyPosition()), g ? g->GetSpeed() : 0.0f,
-      g ? g->state : EEnemyState::Default, state->hits,
+      g ? g->state : EEnemyState::Default, counters->Get("hits"),
       HealthOf(player.get()) ? HealthOf(player.get())->hp : 0, g && g->gameObject().activeInHierarchy(),
       MyTime::paused);
   handler.Remove();
@@ -455,10 +445,6 @@ engine::Routine GhostCombatProbe(engine::Handle<MyPlayer> player, engine::Handle
 }
 
 // ---- boss entry ---------------------------------------------------------------------------------
-
-struct DefeatState {
-  bool died = false;
-};
 
 engine::Routine BossEntryProbe(MapGenerationController& controller) {
   GameManager* game = Game();
@@ -526,19 +512,19 @@ engine::Routine BossEntryProbe(MapGenerationController& controller) {
   if (!c.androidGraveyardDefeatProbe) co_return;
 
   // The defeat scenario.
-  auto state = std::make_shared<DefeatState>();
+  auto counters = std::make_shared<ProbeCounters>();
   engine::Log::Info("Graveyard achievement probe: before scythe={0}",
                     MyAchievements::IsAchievementDone("a_scythe"));
-  ProbeHandler<> handler;
-  handler.Subscribe(GraveyardBossRoom::A_BossDied, [state] {
-    state->died = true;
+  CountingHandler<> handler;
+  handler.Subscribe(GraveyardBossRoom::A_BossDied, [counters] {
+    (*counters)["bossDied"] = 1;
     engine::Log::Info("Graveyard defeat probe: boss death event");
   });
   ForcedKill(*boss, GraveyardProbes::defeatSource);
   engine::Log::Info("Graveyard achievement probe: after scythe={0}",
                     MyAchievements::IsAchievementDone("a_scythe"));
   engine::Log::Info("Graveyard defeat probe: forced lethal dead={0}, event={1}", !boss || boss->IsDead(),
-                    state->died);
+                    counters->Get("bossDied") != 0);
 
   co_await engine::RealSeconds(6);
   if (!player || !room) co_return;
@@ -547,7 +533,7 @@ engine::Routine BossEntryProbe(MapGenerationController& controller) {
       exitObject ? exitObject->GetComponent<InteractableGhostBossLeave>() : nullptr;
   const bool available = leave && leave->CanInteract();
   engine::Log::Info("Graveyard defeat probe: defeated={0}, doorAvailable={1}, event={2}, playerAlive={3}",
-                    room->isBossDefeated, available, state->died, Alive(player.get()));
+                    room->isBossDefeated, available, counters->Get("bossDied") != 0, Alive(player.get()));
   if (!available) co_return;
   PlacePlayer(*player, leave->transform().position() + Vector3(0, 2, 0));
   const bool left = leave->Interact();

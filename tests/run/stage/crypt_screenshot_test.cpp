@@ -113,7 +113,8 @@ TEST_F(CryptScreenshotTest, TheStageOpensInTheGeneratedCryptAndTheBossRoomShowsI
   if (HasFatalFailure()) return;
   ASSERT_FALSE(rsg->allPieces.empty()) << "the crypt was built";
   const Vector3 player = MyPlayer::Instance->transform().position();
-  EXPECT_LT((player - rsg->rsgStart->spawnTransform->position()).magnitude(), 3)
+  // The spawn portal brings the player 3 m past the spawn point, into the corridor.
+  EXPECT_LT((player - rsg->rsgStart->spawnTransform->position()).magnitude(), 4)
       << "the player starts in the crypt";
   RsgPiece* second = rsg->allPieces[1].get();
   Place(rsg->rsgStart->spawnTransform->position() + Vector3(0, 4, -1),

@@ -1,7 +1,8 @@
 // The main menu in the program's own window (offscreen GL), started by the real boot from a
 // prepared save: the main and map tabs checked by pixels, then the road into a run played with
 // scripted input, once with the mouse (character, hat, map, tier, challenge, track, start) and once
-// with a controller, ending in the Desert stage; a relaunch opens the grid on the chosen character.
+// with a controller, ending in the Desert stage; a relaunch opens the grid on the chosen character;
+// the mouse picks the Graveyard once it is open, and its stage starts in the crypt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +51,7 @@
 #include "ui/menus/progress_buttons.h"
 #include "ui/menus/skin_selection.h"
 #include "ui/menus/unlocks_ui.h"
+#include "world/rsg_controller.h"
 
 namespace {
 
@@ -73,10 +75,12 @@ class MenuWindowRunTest : public ::testing::Test {
   }
 
   // A save that has played: Desert unlocked with its first tier won, Zoraziv unlocked and bought,
-  // the Glasses hat bought; no lifetime runs, so no button reveal covers the menu.
-  void PrepareSave() {
+  // the Glasses hat bought; no lifetime runs, so no button reveal covers the menu. With
+  // `graveyard` the skeleton king has been beaten too, which opens the Graveyard.
+  void PrepareSave(bool graveyard = false) {
     ProgressionSaveFile progression;
     for (const char* a : {"a_desert", "a_firstRun"}) progression.achievements.Add(a);
+    if (graveyard) progression.achievements.Add("a_graveyard");
     for (const char* p : {"Zoraziv", "Glasses_hat"}) progression.purchases.Add(p);
     progression.menuMeta.GetMapProgress(EMap::Desert).CompleteTier(0);
     progression.menuMeta.GetMapProgress(EMap::Desert).tierChallengeNotifications.Add(0);
@@ -482,6 +486,41 @@ TEST_F(MenuWindowRunTest, AControllerPlaysFromThePlayButtonIntoTheDesert) {
   EXPECT_EQ(MapController::runConfig->mapData->eMap, EMap::Desert);
   EXPECT_EQ(MapController::runConfig->mapTierIndex, 0);
   EXPECT_EQ(MyPlayer::Instance->character, ECharacter::Fox);
+}
+
+// With the skeleton king beaten the mouse picks the Graveyard, and its stage opens in the crypt
+// the stage generated, the player at the crypt's start.
+TEST_F(MenuWindowRunTest, TheMousePicksTheGraveyardAndItsStageOpensInTheCrypt) {
+  PrepareSave(/*graveyard=*/true);
+  Launch();
+  if (HasFatalFailure()) return;
+  Click(&menu->btnPlay->gameObject());
+  ASSERT_TRUE(menu->tabCharacters->activeSelf());
+  CharacterMenu* window = menu->tabCharacters->GetComponent<CharacterMenu>();
+  ASSERT_NE(window, nullptr);
+  Click(&window->b_confirm->gameObject());
+  ASSERT_TRUE(menu->tabMaps->activeSelf());
+  MapSelectionUi* maps = menu->mapSelectionUi.get();
+  SelectionGroupToggleSingleButton* graveyard = MapButton(EMap::Graveyard);
+  ASSERT_NE(graveyard, nullptr);
+  EXPECT_FALSE(graveyard->GetComponent<MapEntry>()->locked->activeSelf()) << "a_graveyard opens it";
+  Click(&graveyard->gameObject());
+  ASSERT_EQ(maps->runConfig->mapData->eMap, EMap::Graveyard);
+  Click(&maps->mapStatsWindow->tierButtons[0]->gameObject());
+  EXPECT_EQ(maps->runConfig->mapTierIndex, 0);
+  Click(&maps->btnConfirm->gameObject());
+  UntilStagePlays();
+  ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying) << "the Graveyard stage plays";
+  EXPECT_EQ(MapController::runConfig->mapData->eMap, EMap::Graveyard);
+  EXPECT_TRUE(GameManager::Instance->isCrypt) << "the run starts inside the crypt";
+  RsgController* rsg = RsgController::Instance.get();
+  ASSERT_NE(rsg, nullptr);
+  ASSERT_FALSE(rsg->allPieces.empty()) << "the crypt was generated";
+  ASSERT_TRUE(rsg->rsgStart && rsg->rsgStart->spawnTransform);
+  ASSERT_TRUE(MyPlayer::Instance);
+  const engine::Vector3 at = MyPlayer::Instance->transform().position();
+  EXPECT_LT((at - rsg->rsgStart->spawnTransform->position()).magnitude(), 3)
+      << "the player stands at the crypt's start";
 }
 
 // A fresh profile: Zoraziv is locked behind the first run, and its requirement row reads the

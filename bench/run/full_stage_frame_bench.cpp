@@ -25,6 +25,7 @@
 #include "enemies/enemy_manager.h"
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
+#include "engine/render/render_stats.h"
 #include "pickups/pickup.h"
 #include "player/my_player.h"
 #include "support/allocation_counter.h"
@@ -134,7 +135,7 @@ void FullStageFrame(benchmark::State& state) {
   StrewPickups(300, 30);
   for (int i = 0; i < 120; ++i) benchsupport::TakeRewards(), engine::Engine::RunFrame(boot.dt);
 
-  std::vector<double> sim, render, renderCpu, draws;
+  std::vector<double> sim, render, renderCpu, draws, stateChanges;
   long allocations = 0;
   int shownEnemies = 0, projectiles = 0, pickups = 0, particles = 0;
   for (auto _ : state) {
@@ -152,6 +153,7 @@ void FullStageFrame(benchmark::State& state) {
       render.push_back(renderMs);
       renderCpu.push_back(renderCpuMs);
       draws.push_back(engine::RenderSystem::lastDrawCalls());
+      stateChanges.push_back(engine::LastFrameStateChanges());
     }
     shownEnemies = CountActive<Enemy>();  // at the end
     projectiles = CountActive<ProjectileBase>();
@@ -169,6 +171,7 @@ void FullStageFrame(benchmark::State& state) {
   state.counters["render_cpu_ms"] = Mean(renderCpu);
   state.counters["draw_calls"] = Mean(draws);
   state.counters["draw_calls_max"] = draws.empty() ? 0 : *std::max_element(draws.begin(), draws.end());
+  state.counters["state_changes"] = Mean(stateChanges);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / 540.0;
   state.counters["enemies"] = shownEnemies;
   state.counters["projectiles"] = projectiles;

@@ -15,6 +15,7 @@
 #include "engine/app/app.h"
 #include "engine/crypto/crypto.h"
 #include "engine/loop/loop.h"
+#include "progression/saves/simple_encryptor.h"
 #include "run/run/map_controller.h"
 #include "ui/hud/chest_window_ui.h"
 #include "ui/hud/encounter_windows.h"
@@ -82,7 +83,9 @@ inline std::string BootTestRun(const std::vector<std::string>& args, GameBootOpt
   auto parsed = engine::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
   if (!parsed) return parsed.message();
   engine::LaunchExtras::Instance() = parsed->extras;
-  if (auto keys = engine::LoadGameKeys(QUILLRUN_SOURCE_DIR); !keys) return keys.message();
+  auto keys = engine::LoadGameKeys(QUILLRUN_SOURCE_DIR);
+  if (!keys) return keys.message();
+  SimpleEncryptor::UseKeys(std::move(*keys));  // as the program does: the run saves as it goes
   if (engine::Status applied = engine::ApplyPlatformOptions(*parsed); !applied) return applied.message();
   SeedRandomSources(*parsed);
   std::string content;

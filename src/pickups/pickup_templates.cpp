@@ -22,6 +22,7 @@ engine::Material* Colored(const char* name, engine::Color color) {
   made[name] = m;
   m->SetName(name);
   m->SetColor(color);
+  m->SetEnableInstancing(true);  // hundreds of orbs draw in one call
   return m;
 }
 

@@ -23,7 +23,10 @@ using engine::Vector3;
 
 namespace {
 
-bool InvertedControls() { return ChallengesTracker::HasChallengeModifier("inverted_controls"); }
+bool InvertedControls() {
+  static const std::string kName = "inverted_controls";  // made once: the check runs every frame
+  return ChallengesTracker::HasChallengeModifier(kName);
+}
 
 PlayerMovement* PlayerMovementOf(MyPlayer* player) { return player ? player->Movement() : nullptr; }
 

@@ -902,6 +902,7 @@ engine::Material* StageAssets::FindMaterial(std::string_view name) {
   m->SetName(std::string(name));
   m->SetColor(data->color);
   m->SetColor("_MidColor", data->midColor.value_or(data->color));
+  m->SetEnableInstancing(true);  // the stage's tiles and props of one material draw in one call
   made.materials[std::string(name)] = m;
   return m;
 }
@@ -982,6 +983,7 @@ GameObject* StageAssets::MarkerTemplate(std::string_view name, engine::Color col
   engine::Material* m = engine::Material::Create("Quillrun/Standard");
   m->SetName(std::string(name));
   m->SetColor(color);
+  m->SetEnableInstancing(true);
   visual->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(m);
   visual->transform().SetLocalScale(size);
   visual->transform().SetLocalPosition(Vector3(0, size.y * 0.5f, 0));

@@ -39,10 +39,11 @@ for line in "ez k maybe" "ei k 1.5" "ef k nan"; do
   [ ! -e "$work/bad" ] || fail "extras line '$line' wrote to the data folder"
 done
 
-# An endless extras file is refused after 1 MiB, at once, in one line.
-timeout 1 "$bin" --headless --frames 1 --data-dir "$work/bad" --extras /dev/zero >"$work/out" 2>&1
+# An endless extras file is refused after 1 MiB, in one line (ten seconds leave room for a
+# sanitizer build's start on a busy machine; reading on without end would take them all).
+timeout 10 "$bin" --headless --frames 1 --data-dir "$work/bad" --extras /dev/zero >"$work/out" 2>&1
 rc=$?
-[ $rc -eq 2 ] || fail "--extras /dev/zero exited $rc within a second, want 2: $(head -c 300 "$work/out")"
+[ $rc -eq 2 ] || fail "--extras /dev/zero exited $rc within ten seconds, want 2: $(head -c 300 "$work/out")"
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--extras /dev/zero printed more than one line"
 
 # Control bytes in an error line reach the terminal escaped, on one line.

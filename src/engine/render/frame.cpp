@@ -7,6 +7,7 @@
 #include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "engine/render/components_internal.h"
+#include "engine/render/render_stats.h"
 
 namespace engine {
 namespace render {
@@ -52,7 +53,29 @@ struct Driver {
   std::vector<Camera*> cams;
   std::vector<std::vector<PendingItem>> pending;
   std::vector<PendingItem> merged;
+  // Records of draws and batches a smaller frame did not need, kept with their storage.
+  std::vector<DrawRecord> spareDraws;
+  std::vector<BatchRecord> spareBatches;
+  int stateChanges = 0;  // of the last frame's camera draws (render_stats.h)
 };
+
+// Sizes `v` to `n`: records past `n` move to `spare` and records come back from it, so the
+// strings and vectors inside them keep their storage while the frame's counts go up and down.
+template <class T>
+void ResizeKeeping(std::vector<T>& v, std::vector<T>& spare, std::size_t n) {
+  while (v.size() > n) {
+    spare.push_back(std::move(v.back()));
+    v.pop_back();
+  }
+  while (v.size() < n) {
+    if (spare.empty()) {
+      v.emplace_back();
+      continue;
+    }
+    v.push_back(std::move(spare.back()));
+    spare.pop_back();
+  }
+}
 
 Driver& D() {
   static Driver* d = new Driver();
@@ -776,6 +799,7 @@ void Record() {
   }
 
   r.drawCalls = 0;
+  d.stateChanges = 0;
   r.cameras.resize(v.cameras.size());
   for (std::size_t ci = 0; ci < v.cameras.size(); ++ci) {
     const CameraView& cv = v.cameras[ci];
@@ -797,8 +821,8 @@ void Record() {
     std::size_t nd = 0, nb = 0;
     cr.outlineCount = 0;
     for (const DrawItem& it : cv.items) (it.instanced ? nb : nd)++;
-    cr.draws.resize(nd);
-    cr.batches.resize(nb);
+    ResizeKeeping(cr.draws, d.spareDraws, nd);
+    ResizeKeeping(cr.batches, d.spareBatches, nb);
     nd = nb = 0;
     for (const DrawItem& it : cv.items) {
       if (it.instanced) {
@@ -828,6 +852,13 @@ void Record() {
     }
     cr.drawCalls = static_cast<int>(cv.items.size()) + cr.outlineCount + (cv.clearFlags == CameraClearFlags::Skybox ? 1 : 0);
     r.drawCalls += cr.drawCalls;
+    const DrawItem* previous = nullptr;
+    for (const DrawItem& it : cv.items) {
+      if (!previous || it.shader != previous->shader) ++d.stateChanges;
+      if (!previous || it.material != previous->material || it.block || previous->block) ++d.stateChanges;
+      if (!previous || it.mesh != previous->mesh) ++d.stateChanges;
+      previous = &it;
+    }
   }
   RecordUi(d.ui, r.ui);
   r.uiDrawCalls = r.ui.batchCount;
@@ -980,7 +1011,13 @@ const UiElementRecord* UiDrawList::Find(std::string_view element) const {
 }
 
 UiElementRecord& UiDrawList::AddElement() {
-  if (elements.size() <= static_cast<std::size_t>(elementCount)) elements.resize(static_cast<std::size_t>(elementCount) + 1);
+  if (elements.size() <= static_cast<std::size_t>(elementCount)) {
+    elements.resize(static_cast<std::size_t>(elementCount) + 1);
+    // Room for the usual names up front: the element that fills this slot changes from frame to
+    // frame, and a longer name than the slot held would allocate in the middle of a frame.
+    elements.back().element.reserve(47);
+    elements.back().atlas.reserve(47);
+  }
   UiElementRecord& e = elements[static_cast<std::size_t>(elementCount++)];
   e.firstQuad = static_cast<uint32_t>(quadCount);
   e.quadCount = 0;
@@ -1019,5 +1056,7 @@ void UiDrawList::Batch() {
 }
 int RenderSystem::lastDrawCalls() { return render::D().record.drawCalls; }
 void RenderSystem::SimulateDeviceLoss() { render::EnsureBackend().SimulateLoss(); }
+
+int LastFrameStateChanges() { return render::D().stateChanges; }
 
 }  // namespace engine

@@ -71,13 +71,25 @@ void Label::SetText(std::string_view value) {
 void Label::Parse() {
   if (parsedValid_) return;
   parsedValid_ = true;
-  if (richText) {
+  // Text without markup is one plain span (none when empty, as the parser gives it), written
+  // over the last one in place: a label whose text changes every frame then allocates nothing.
+  const bool plain = !richText || text_.find('<') == std::string::npos;
+  if (!plain) {
     parsed_ = ParseRichText(text_);
-  } else {
+  } else if (richText && text_.empty()) {
     parsed_.spans.clear();
-    RichTextSpan s;
-    s.text = text_;
-    parsed_.spans.push_back(std::move(s));
+  } else {
+    parsed_.spans.resize(1);
+    RichTextSpan& s = parsed_.spans[0];
+    s.kind = RichTextSpan::Kind::Text;
+    s.text.assign(text_);
+    s.style.bold = s.style.italic = false;
+    s.style.color.reset();
+    s.style.size = 1.0f;
+    s.style.sizeIsRelative = true;
+    s.style.link.clear();
+    s.spriteTint = false;
+    s.spriteColor.reset();
   }
   parsedRich_ = richText;
 }

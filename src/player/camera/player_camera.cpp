@@ -1,6 +1,7 @@
 #include "player/camera/player_camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/run_state/run_state.h"
@@ -50,6 +51,23 @@ bool BlocksView(const engine::RaycastHit& hit) {
   for (const char* tag : {"CameraFade", "CameraIgnore", "Ignore", "Interactable"})
     if (HasTag(*c, tag)) return false;
   return true;
+}
+
+// Calls `each` for every hit of the sphere's sweep. The hits land in a scratch buffer (no value
+// in it outlives the call), so the camera's casts allocate nothing each frame; only a sweep that
+// fills the buffer asks again for every hit.
+template <class F>
+void ForEachSphereHit(Vector3 origin, float radius, Vector3 direction, float length, int mask, F&& each) {
+  static std::array<engine::RaycastHit, 64> scratch;
+  const auto q = engine::QueryTriggerInteraction::Collide;
+  const int n = engine::Physics::SphereCastNonAlloc(origin, radius, direction, scratch, length, mask, q);
+  if (n < static_cast<int>(scratch.size())) {
+    for (int i = 0; i < n; ++i) each(scratch[static_cast<std::size_t>(i)]);
+    return;
+  }
+  for (const engine::RaycastHit& hit :
+       engine::Physics::SphereCastAll(origin, radius, direction, length, mask, q))
+    each(hit);
 }
 
 }  // namespace
@@ -240,9 +258,9 @@ engine::Vector3 PlayerCamera::GetCameraPosition() {
   float length = desired - cameraRadius;
   float chosen = desired;
   if (mask != 0 && length > 0) {
-    for (const engine::RaycastHit& hit :
-         engine::Physics::SphereCastAll(ray.origin, cameraRadius, ray.direction, length, mask, engine::QueryTriggerInteraction::Collide))
+    ForEachSphereHit(ray.origin, cameraRadius, ray.direction, length, mask, [&](const engine::RaycastHit& hit) {
       if (BlocksView(hit)) chosen = std::min(chosen, hit.distance);
+    });
     chosen = std::min(chosen, ClearDistanceOnSeatLine(head, forward, desired, mask));
     CheckFadeObjects(ray, length, kFadeRadius);
   }
@@ -261,9 +279,9 @@ float PlayerCamera::ClearDistanceOnSeatLine(Vector3 head, Vector3 forward, float
   if (reach <= 1e-4f) return desired;
   const Vector3 direction = seat / reach;
   float clear = reach;
-  for (const engine::RaycastHit& hit :
-       engine::Physics::SphereCastAll(head, cameraRadius, direction, reach, mask, engine::QueryTriggerInteraction::Collide))
+  ForEachSphereHit(head, cameraRadius, direction, reach, mask, [&](const engine::RaycastHit& hit) {
     if (BlocksView(hit)) clear = std::min(clear, hit.distance);
+  });
   // A wall the sphere already touches at the head is not reported by the sweep: a thin ray finds it.
   engine::RaycastHit ray;
   if (engine::Physics::Raycast(head, direction, ray, reach, mask, engine::QueryTriggerInteraction::Collide) && BlocksView(ray))
@@ -280,10 +298,8 @@ void PlayerCamera::CheckFadeObjects(const engine::Ray& ray, float length, float 
   const int mask = RunState::Masks().whatIsCameraCollision;
   // Start past the player so the sphere does not fade what stands right at it.
   Vector3 origin = ray.origin + ray.direction * (radius + 0.25f);
-  for (const engine::RaycastHit& hit : engine::Physics::SphereCastAll(origin, radius, ray.direction, length + radius,
-                                                                       mask,
-                                                                       engine::QueryTriggerInteraction::Collide)) {
+  ForEachSphereHit(origin, radius, ray.direction, length + radius, mask, [&](const engine::RaycastHit& hit) {
     engine::Collider* c = hit.collider();
     if (c && HasTag(*c, "CameraFade")) A_CameraFadeObjectEnter.Raise(&c->gameObject());
-  }
+  });
 }

@@ -75,6 +75,7 @@ engine::Material* Lit(const std::string& name, Color color, const char* shader =
   engine::Material* m = engine::Material::Create(shader);
   m->SetName(name);
   m->SetColor(color);
+  m->SetEnableInstancing(true);  // a stage's copies of one template draw in one call
   return m;
 }
 

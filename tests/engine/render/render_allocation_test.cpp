@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -67,6 +68,25 @@ TEST(RenderAllocation, SteadyNullFramesAndInputSamplesAllocateNothing) {
   }
   g_counting = false;
   EXPECT_EQ(g_allocations, 0);
+  // A frame with fewer draws than the last, then one with more again: the records the small frame
+  // did not need keep their storage for the next big one.
+  std::vector<MeshRenderer*> plainOnes;
+  for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
+    if (r->sharedMaterial() == plain) plainOnes.push_back(r);
+  ASSERT_EQ(plainOnes.size(), 10u);
+  auto show = [&](bool on) {
+    for (MeshRenderer* r : plainOnes) r->SetEnabled(on);
+  };
+  for (int i = 0; i < 4; ++i) show(i % 2 == 1), RenderSystem::RenderFrame();
+  g_allocations = 0;
+  g_counting = true;
+  for (int i = 0; i < 40; ++i) {
+    show(i % 2 == 1);
+    Input::Sample(1.0f / 60.0f);
+    RenderSystem::RenderFrame();
+  }
+  g_counting = false;
+  EXPECT_EQ(g_allocations, 0) << "draws going and coming back";
   EXPECT_EQ(RenderSystem::lastFrame().cameras.at(0).batches.size(), 1u);
   Input::Reset();
   Engine::Reset();

@@ -7,6 +7,7 @@
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
 
+#include "engine/render/render_stats.h"
 namespace engine {
 namespace {
 
@@ -267,6 +268,8 @@ TEST_F(RenderTest, InstancingBatchesCopiesIntoOneCall) {
   ASSERT_EQ(c.draws.size(), 1u);
   EXPECT_FLOAT_EQ(c.draws[0].material.GetFloat("_Glossiness"), 0.1f);
   EXPECT_EQ(c.drawCalls, 3);
+  // One shader, material and mesh for the batch, then the loose box's own property block.
+  EXPECT_EQ(LastFrameStateChanges(), 4);
   int drawCallsFor60 = c.drawCalls;
 
   // Immediate instanced drawing: one call whatever the count.

@@ -2,6 +2,9 @@
 // lays nothing out and allocates nothing. This executable counts allocations (see the counter).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/input/input.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
@@ -125,6 +128,33 @@ TEST_F(UiDrawTest, SteadyFramesLayOutNothingAndAllocateNothing) {
   EXPECT_EQ(g_allocations, 0);
   EXPECT_EQ(LayoutRebuilder::rebuildCount(), rebuilds);
   EXPECT_EQ(RenderSystem::lastFrame().ui.elementCount, 20);
+}
+
+// A HUD's clock changes its text every frame and damage numbers come and go: once each has been
+// seen, neither the labels nor the frame's element records allocate.
+TEST_F(UiDrawTest, ATextChangingEveryFrameAndElementsComingAndGoingAllocateNothing) {
+  Label* clock = ui::CreateChild<Label>(canvas->transform(), "The stage clock's remaining time");
+  std::vector<std::string> times;
+  for (int i = 0; i < 10; ++i) times.push_back("Time left 00:0" + std::to_string(i) + " of the stage");
+  std::vector<GameObject*> numbers;
+  for (int i = 0; i < 8; ++i) {
+    Label* n =
+        ui::CreateChild<Label>(canvas->transform(), "A damage number over an enemy, " + std::to_string(i));
+    n->SetText(std::to_string(100 + i));
+    numbers.push_back(&n->gameObject());
+  }
+  auto frame = [&](int i) {
+    clock->SetText(times[static_cast<std::size_t>(i % 10)]);
+    for (std::size_t k = 0; k < numbers.size(); ++k)
+      numbers[k]->SetActive((i + static_cast<int>(k)) % 3 == 0);
+    Engine::RunFrame(1.0 / 60);
+  };
+  for (int i = 0; i < 30; ++i) frame(i);
+  g_allocations = 0;
+  g_counting = true;
+  for (int i = 0; i < 60; ++i) frame(i);
+  g_counting = false;
+  EXPECT_EQ(g_allocations, 0);
 }
 
 TEST_F(UiDrawTest, RotatedRectsSlantedItalicsAndDoubledBoldKeepTheirCorners) {

@@ -186,12 +186,19 @@ TEST_F(WindowRunTest, TheFrameShowsTheDressedStageThroughThePlayerCamera) {
   EXPECT_EQ(body->mesh.rfind("meshes/characters/", 0), 0u) << body->mesh;
   EXPECT_EQ(body->material.shader, "Quillrun/Player");
   // The generated ground in the stage's own materials, under its fog and the dressed sky.
-  const engine::DrawRecord* tile = frame.FindDraw("FlatTile(Clone)");
-  ASSERT_NE(tile, nullptr);
+  // Tiles of one material draw as one instanced batch, a lone tile as a draw of its own.
   const StageData& stage = *MapController::currentStage;
-  bool stageMaterial = false;
-  for (const std::string& m : stage.flatMaterials) stageMaterial |= tile->material.name == m;
-  EXPECT_TRUE(stageMaterial) << tile->material.name;
+  std::vector<std::string> tileMaterials;
+  for (const engine::DrawRecord& d : view->draws)
+    if (d.mesh == "FlatTile") tileMaterials.push_back(d.material.name);
+  for (const engine::BatchRecord& b : view->batches)
+    if (b.mesh == "FlatTile") tileMaterials.push_back(b.material.name);
+  ASSERT_FALSE(tileMaterials.empty()) << "no ground tile drawn";
+  for (const std::string& name : tileMaterials) {
+    bool stageMaterial = false;
+    for (const std::string& m : stage.flatMaterials) stageMaterial |= name == m;
+    EXPECT_TRUE(stageMaterial) << name;
+  }
   EXPECT_EQ(frame.fog, stage.fogIntensity > 0);
   EXPECT_FLOAT_EQ(frame.fogDensity, stage.fogIntensity);
   EXPECT_EQ(frame.skyTop, WindowRun::kSkyTop);

@@ -518,8 +518,9 @@ TEST_F(MenuWindowRunTest, TheMousePicksTheGraveyardAndItsStageOpensInTheCrypt) {
   ASSERT_FALSE(rsg->allPieces.empty()) << "the crypt was generated";
   ASSERT_TRUE(rsg->rsgStart && rsg->rsgStart->spawnTransform);
   ASSERT_TRUE(MyPlayer::Instance);
+  // The spawn portal brings the player 3 m past the spawn point, into the corridor.
   const engine::Vector3 at = MyPlayer::Instance->transform().position();
-  EXPECT_LT((at - rsg->rsgStart->spawnTransform->position()).magnitude(), 3)
+  EXPECT_LT((at - rsg->rsgStart->spawnTransform->position()).magnitude(), 4)
       << "the player stands at the crypt's start";
 }
 

@@ -18,6 +18,7 @@
 #include "engine/routines/routines.h"
 #include "core/pools/pool_components.h"
 #include "core/enums/item.h"
+#include "core/enums/map.h"
 #include "core/enums/pickup.h"
 #include "core/enums/weapon.h"
 
@@ -106,6 +107,13 @@ class EffectManager : public engine::Component {
   engine::Handle<engine::GameObject> monkeCage, monkeCageKey, bushQuest, banditQuest, boomboxQuest, presentQuest,
       frogQuest1, frogQuest2, frogQuest3;
   std::vector<engine::Handle<engine::GameObject>> desertGraves;  // in chain order; unset entries skipped
+  // The character statues, each on its map's stage (numbered from 0).
+  struct CharacterStatueSpot {
+    engine::Handle<engine::GameObject> statue;
+    EMap map = EMap::Forest;
+    int stageIndex = 0;
+  };
+  std::vector<CharacterStatueSpot> characterStatues;
 
   // Every ghost taken from the ghost pool so far with its projectile, in the order first seen
   // (a full pool strengthens one of them, picked by index in this order).
@@ -182,6 +190,7 @@ class EffectManager : public engine::Component {
   engine::GameObject* TrySpawnKatanaQuest(engine::Vector3 pos);
   // Places the map's quest objects once the stage is generated.
   void OnMapGenerationComplete();
+  void PlaceCharacterStatues(EMap kind, int stage);
   // The spider turns white, spins and grows for 0.75 s of game time over a warning circle (frozen
   // while the player holds a time freeze), then, if still active, blows up (SpawnExplosion) and
   // goes back to its pool.

@@ -17,6 +17,7 @@
 #include "progression/saves/save_manager.h"
 #include "ui/menus/character_menu.h"
 #include "world/ground_search.h"
+#include "world/map_generation_controller.h"
 #include "world/map_info.h"
 
 namespace {
@@ -58,7 +59,25 @@ bool HasSaveData() {
   return saves && saves->progression;
 }
 
+constexpr Search kStatue{2, 100, false, 20};
+
 }  // namespace
+
+// The stage's character statues. Their spots come from a generator seeded by the stage alone, and
+// the engine's generator is put back afterwards, so a seeded stage dresses and plays the same with
+// or without them.
+void EffectManager::PlaceCharacterStatues(EMap kind, int stage) {
+  const engine::RandomStream::State kept = engine::Random::state();
+  engine::Random::InitState(MapGenerationController::mapSeed * 31 + stage + 7);
+  engine::Vector3 normal;
+  for (const CharacterStatueSpot& spot : characterStatues) {
+    if (!spot.statue || spot.map != kind || spot.stageIndex != stage) continue;
+    const engine::Vector3 at = Find(kStatue, normal);
+    if (GroundSearch::IsInvalid(at)) continue;
+    TurnRandomlyAboutWorldUp(*Place(*spot.statue.get(), at));
+  }
+  engine::Random::SetState(kept);
+}
 
 void EffectManager::OnMapGenerationComplete() {
   const MapData* map = RunState::CurrentMap();
@@ -66,6 +85,7 @@ void EffectManager::OnMapGenerationComplete() {
   const EMap kind = map->eMap;
   const bool saveData = HasSaveData();
   engine::Vector3 normal;
+  PlaceCharacterStatues(kind, RunState::StageIndex());
 
   // 1. The monkey cage and its key.
   if (kind == EMap::Forest && saveData && !MyAchievements::IsAchievementDone("a_monke") && monkeCageKey && monkeCage) {

@@ -53,4 +53,5 @@ void StageServices::Reset() {
   containsCursedShrine = nullptr;
   isAchievementDone = nullptr;
   bananaQuestTemplate = nullptr;
+  refreshMusicFilter = nullptr;
 }

@@ -134,6 +134,9 @@ struct StageServices {
   QR_SCOPE(Process, isAchievementDone);
   static inline std::function<engine::GameObject*()> bananaQuestTemplate;
   QR_SCOPE(Process, bananaQuestTemplate);
+  // MusicController.RefreshFilter: the music's low-pass filter looks again at what muffles it.
+  static inline std::function<void()> refreshMusicFilter;
+  QR_SCOPE(Process, refreshMusicFilter);
 
   // Wrappers with the defaults above.
   static engine::GameObject* FindTemplate(std::string_view name);
@@ -146,6 +149,9 @@ struct StageServices {
   static bool ContainsCursedShrine(const engine::GameObject& t) { return containsCursedShrine && containsCursedShrine(t); }
   static bool IsAchievementDone(const std::string& n) { return isAchievementDone && isAchievementDone(n); }
   static engine::GameObject* BananaQuestTemplate() { return bananaQuestTemplate ? bananaQuestTemplate() : nullptr; }
+  static void RefreshMusicFilter() {
+    if (refreshMusicFilter) refreshMusicFilter();
+  }
   static const MapData* CurrentMap() { return currentMap ? currentMap() : nullptr; }
   static const StageData* CurrentStage() { return currentStage ? currentStage() : nullptr; }
   static bool IsFirstStage() { return isFirstStage && isFirstStage(); }

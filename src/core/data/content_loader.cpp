@@ -607,7 +607,10 @@ std::shared_ptr<StageData> ReadStage(Record& r, const std::string& field, const 
     else if (key == "waterSplashFx") r.Convert(path, m, s->waterSplashFx);
     else if (key == "waterHeight") r.Convert(path, m, s->waterHeight);
     else if (key == "grassMaterial") r.Convert(path, m, s->grassMaterial);
-    else if (key == "grassPerChunk") r.Convert(path, m, s->grassPerChunk);
+    else if (key == "grassPerChunk") {
+      r.Convert(path, m, s->grassPerChunk);
+      if (s->grassPerChunk < 0) r.Fail(path, "expected a number of 0 or more");
+    }
     else if (key == "flatMaterials") r.Convert(path, m, s->flatMaterials);
     else if (key == "m_fillMiddle") r.Convert(path, m, s->m_fillMiddle);
     else if (key == "m_fillTop") r.Convert(path, m, s->m_fillTop);

@@ -76,6 +76,7 @@
 #include "run/boot/map_hooks.h"
 #include "run/boot/menu_hooks.h"
 #include "run/boot/portal_hooks.h"
+#include "run/boot/quest_hooks.h"
 #include "run/boot/reward_hooks.h"
 #include "run/boot/run_setup_hooks.h"
 #include "run/boot/ui_hooks.h"
@@ -737,6 +738,7 @@ void InstallRunHooks() {
   InstallChestHooks();
   InstallPortalHooks();
   InstallCryptHooks();
+  InstallQuestHooks();
   InstallEndScreenHooks();
   InstallUiHooks();
   InstallMenuHooks();
@@ -808,6 +810,7 @@ void RemoveRunHooks() {
   RemoveChestHooks();
   RemovePortalHooks();
   RemoveCryptHooks();
+  RemoveQuestHooks();
   RemovePopulationHooks();
   RemoveEndScreenHooks();
   DetectInteractables::setGlyphAction = nullptr;
@@ -902,6 +905,7 @@ std::vector<std::string> MissingRunHooks() {
   check(static_cast<bool>(EffectManager::getProjectileHit), "EffectManager::getProjectileHit");
   check(PortalHooksInstalled(), "the altars' and portals' hooks");
   check(CryptHooksInstalled(), "the crypt's and graves' hooks");
+  check(QuestHooksInstalled(), "the quest objects' hooks (frog health bars, music filter)");
   check(PopulationHooksInstalled(), "the shrines' hooks");
   check(EndScreenHooksInstalled(), "the pause window's and end screens' hooks");
   check(static_cast<bool>(DetectInteractables::setGlyphAction), "DetectInteractables::setGlyphAction");

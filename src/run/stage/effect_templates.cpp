@@ -13,6 +13,8 @@
 #include "core/pools/pool_components.h"
 #include "core/util/my_color_utility.h"
 #include "core/data/data_manager.h"
+#include "core/enums/character.h"
+#include "core/enums/map.h"
 #include "engine/log/log.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_special_attack.h"
@@ -25,6 +27,7 @@
 #include "fx/effect_manager.h"
 #include "fx/effect_player.h"
 #include "fx/audio/audio_spam_filter.h"
+#include "fx/audio/music_controller.h"
 #include "fx/audio/random_sfx.h"
 #include "fx/explosions.h"
 #include "fx/level_up_label.h"
@@ -32,7 +35,11 @@
 #include "fx/player_camera_shake.h"
 #include "fx/warning_looks.h"
 #include "fx/shrine_spawn_animation.h"
+#include "engine/anim/anim.h"
+#include "interactables/interactable_cage_key.h"
 #include "interactables/interactable_desert_grave.h"
+#include "interactables/quest_interactables.h"
+#include "world/quest_monke.h"
 #include "progression/saves/save_manager.h"
 #include "enemies/kill_enemy_trigger.h"
 #include "fx/item_pulse_effects.h"
@@ -96,7 +103,18 @@ struct ItemShot {
   bool ignoreGroundCollision = false;
 };
 
+// A character's statue: the character its fight unlocks, the boss that bursts out of it, the colour
+// laid over the boss, and the map and stage it stands on.
+struct Statue {
+  ECharacter character = ECharacter::Fox;
+  EEnemy boss = EEnemy::Skeleton;
+  engine::Color overlay{1, 1, 1, 0.5f};
+  EMap map = EMap::Forest;
+  int stage = 0;
+};
+
 struct Document {
+  std::vector<Statue> statues;
   std::map<std::string, Burst> bursts;
   std::map<std::string, Look> looks;
   std::map<std::string, ItemShot> itemProjectiles;
@@ -355,6 +373,135 @@ engine::GameObject* ItemProjectileTemplate(const char* name) {
   return root;
 }
 
+// An effect of the quest objects: a burst under `parent`, hidden until its object shows it.
+engine::GameObject* QuestFx(engine::GameObject& parent, const char* burst) {
+  const Burst* b = FindBurst(burst);
+  if (!b) return nullptr;
+  engine::GameObject* fx =
+      engine::Instantiate(*BurstTemplate(std::string(burst) + "Fx", *b), &parent.transform());
+  fx->transform().SetLocalPosition(engine::Vector3::zero);
+  fx->SetActive(false);
+  return fx;
+}
+
+// An animator whose controller has the named states and no clips (the quest looks have no rig):
+// the object reads and plays the states by name.
+engine::Animator* StateAnimator(engine::GameObject& go, const char* name, std::vector<std::string> states) {
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->name = name;
+  engine::AnimatorControllerLayer layer;
+  layer.name = "Base";
+  for (std::string& state : states) layer.states.push_back({std::move(state), nullptr, 1});
+  c->layers.push_back(std::move(layer));
+  auto* animator = go.AddComponent<engine::Animator>();
+  animator->applyPose = false;
+  animator->SetController(std::move(c));
+  return animator;
+}
+
+engine::AudioSource* QuestSound(engine::GameObject& go, const char* clip, float volume, bool loop) {
+  auto* source = go.AddComponent<engine::AudioSource>();
+  source->clip = engine::AudioClip::Find(clip);
+  source->volume = volume;
+  source->loop = loop;
+  if (engine::AudioMixer* mixer = engine::AudioSystem::mixer())
+    source->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+  return source;
+}
+
+engine::Renderer* LookRenderer(engine::GameObject& root) {
+  engine::Transform* look = root.transform().childCount() > 0 ? root.transform().GetChild(0) : nullptr;
+  return look ? look->GetComponent<engine::Renderer>() : nullptr;
+}
+
+// The quest objects' own parts. Each is used through the detector, so it carries the tag.
+void WireQuestObjects(EffectManager& hub) {
+  EnsureTag("Interactable");
+  const DataManager* data = DataManager::Instance;
+  if (engine::GameObject* key = hub.monkeCageKey.get()) {
+    key->SetTag("Interactable");
+    auto* k = key->AddComponent<InteractableCageKey>();
+    k->eItem = EItem::CageKey;
+    k->fx = QuestFx(*key, "questPickup");
+  }
+  if (engine::GameObject* cage = hub.monkeCage.get()) {
+    cage->SetTag("Interactable");
+    auto* c = cage->AddComponent<InteractableCage>();
+    c->fx = QuestFx(*cage, "cageOpen");
+    c->collider = cage->GetComponent<engine::BoxCollider>();
+    c->meshRenderer = LookRenderer(*cage);
+    c->audioSource = QuestSound(*cage, "hover_loop", 0.4f, true);
+    c->audioSource->playOnAwake = true;
+    if (const Look* look = FindLook("monke")) {
+      engine::GameObject* monke = engine::GameObject::Create("Monke", &cage->transform());
+      // The cage stands pitched by -90 degrees in its own frame: the monkey stands upright in its
+      // middle and faces where the cage faces.
+      monke->transform().SetLocalPosition({0, 1.5f, 1});
+      monke->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+      engine::GameObject* model = Primitive(&monke->transform(), "MonkeLook", *look);
+      model->transform().SetLocalPosition({0, look->scale[1] * 0.5f, 0});
+      auto* body = monke->AddComponent<engine::Rigidbody>();
+      body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+      auto* capsule = monke->AddComponent<engine::CapsuleCollider>();
+      capsule->SetRadius(look->scale[0] * 0.5f);
+      capsule->SetHeight(look->scale[1]);
+      capsule->SetCenter({0, look->scale[1] * 0.5f, 0});
+      auto* m = monke->AddComponent<QuestMonke>();
+      m->rb = body;
+      m->animator = StateAnimator(*monke, "Monke", {"Walking"});
+      m->dissapearFx = QuestFx(*monke, "monkeVanish");
+      monke->SetActive(false);
+      c->monke = monke;
+    }
+  }
+  if (engine::GameObject* boombox = hub.boomboxQuest.get()) {
+    boombox->SetTag("Interactable");
+    auto* b = boombox->AddComponent<InteractableBoombox>();
+    b->fx = QuestFx(*boombox, "boomboxPlay");
+    b->music = QuestSound(*boombox, "forest_night_loop", 0.8f, true);
+    b->animator = StateAnimator(*boombox, "Boombox", {"Idle", "Play"});
+    auto* zone = boombox->AddComponent<MusicPauseZone>();
+    zone->SetEnabled(false);
+    b->pauseZone = zone;
+    if (const Look* look = FindLook("boomboxAlert")) {
+      engine::GameObject* icon = Primitive(&boombox->transform(), "BoomboxAlert", *look);
+      icon->transform().SetLocalPosition({0, 1.5f, 0});
+      b->alertIcon = icon;
+    }
+  }
+  // One egg per forest stage, each with its own frog.
+  const std::pair<engine::Handle<engine::GameObject>*, EEnemy> eggs[] = {{&hub.frogQuest1, EEnemy::FrogGreen},
+                                                                         {&hub.frogQuest2, EEnemy::FrogBlue},
+                                                                         {&hub.frogQuest3, EEnemy::FrogRed}};
+  const Look* frogIcon = FindLook("frogMinimapIcon");
+  for (const auto& [handle, frog] : eggs) {
+    engine::GameObject* egg = handle->get();
+    if (!egg) continue;
+    egg->SetTag("Interactable");
+    auto* e = egg->AddComponent<InteractableEgg>();
+    e->frogEnemyData = data ? data->GetEnemyData(frog) : nullptr;
+    e->unlockAchievement = "a_frogEggs";
+    e->renderer = LookRenderer(*egg);
+    e->collider = egg->GetComponent<engine::BoxCollider>();
+    if (frogIcon) e->frogMinimapMaterial = LookMaterial("FrogMinimapIcon", frogIcon->color);
+    e->breakFx = QuestFx(*egg, "eggBreak");
+  }
+  // The character statues of the maps' stages.
+  hub.characterStatues.clear();
+  for (const Statue& st : Doc()->statues) {
+    engine::GameObject* statue = QuestTemplate("characterStatue");
+    if (!statue) break;
+    statue->SetName("CharacterStatue" + std::string(engine::EnumName(st.character)));
+    statue->SetTag("Interactable");
+    auto* fight = statue->AddComponent<InteractableCharacterFight>();
+    fight->character = data ? data->GetCharacterData(st.character) : nullptr;
+    fight->enemyData = data ? data->GetEnemyData(st.boss) : nullptr;
+    fight->enemyMat2 = LookMaterial("StatueOverlay", st.overlay);
+    fight->chargeFx = QuestFx(*statue, "statueCharge");
+    fight->explodeFx = QuestFx(*statue, "statueExplode");
+    hub.characterStatues.push_back({statue, st.map, st.stage});
+  }
+}
 }  // namespace
 
 engine::Status EffectTemplates::LoadText(std::string_view text) {
@@ -454,6 +601,32 @@ engine::Status EffectTemplates::LoadText(std::string_view text) {
       doc->itemProjectiles[name] = shot;
     }
   }
+  if (const Value* statues = root.Find("characterStatues")) {
+    if (statues->type() != Value::Type::Array)
+      r.Fail("characterStatues", "expected a list");
+    else
+      for (std::size_t i = 0; i < statues->Items().size(); ++i) {
+        const Value& v = statues->Items()[i];
+        const std::string path = "characterStatues[" + std::to_string(i) + "]";
+        if (v.type() != Value::Type::Object) {
+          r.Fail(path, "expected an object");
+          break;
+        }
+        Statue st;
+        if (!v.Find("character")) r.Fail(path + ".character", "a statue needs its character");
+        if (!v.Find("boss")) r.Fail(path + ".boss", "a statue needs its boss");
+        r.Enum(v, path, "character", st.character);
+        r.Enum(v, path, "boss", st.boss);
+        r.Enum(v, path, "map", st.map);
+        r.Color(v, path, st.overlay);
+        float stage = 0;
+        r.Float(v, path, "stage", stage);
+        st.stage = static_cast<int>(stage);
+        if (stage < 0 || static_cast<float>(st.stage) != stage)
+          r.Fail(path + ".stage", "expected a stage index");
+        doc->statues.push_back(st);
+      }
+  }
   if (!r.ok()) return engine::Status::Fail(r.error);
   Doc() = std::move(doc);
   return engine::Status::Ok();
@@ -525,6 +698,16 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     dustLook->SetName("StormDust");
     dustLook->SetColor(engine::Color(1, 1, 1, 0));
     dustLook->SetColor("_Color", engine::Color(1, 1, 1, 0));
+    // The dust's own colour and thickness: one texel in the storm's colour, partly see-through, so
+    // the storm (which only moves "_Color"'s alpha) thickens into sand, not into a white wall.
+    if (auto sand = engine::Texture2D::Create(1, 1, engine::TextureFormat::RGBA32, false)) {
+      engine::Color grain = b->color;
+      grain.a = 0.6f;
+      (*sand)->SetName("StormDustColour");
+      (*sand)->SetPixel(0, 0, grain);
+      (*sand)->Apply();
+      dustLook->SetTexture("_MainTex", *sand);
+    }
     dustRenderer->SetSharedMaterial(dustLook);
     dustRenderer->SetEnabled(false);
     desert->fogOfWarRenderer = dustRenderer;
@@ -705,6 +888,7 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   hub.luckTomeQuest = QuestTemplate("luckTomeQuest");
   hub.shotgunQuest = QuestTemplate("shotgunQuest");
   hub.katanaQuest = QuestTemplate("katanaQuest");
+  WireQuestObjects(hub);
   if (const Look* look = FindLook("desertGrave")) {
     EnsureTag("Interactable");
     hub.desertGraves.clear();

@@ -31,6 +31,7 @@
 #include "fx/transition_ui.h"
 #include "fx/world_animation.h"
 #include "interactables/crypt_interactables.h"
+#include "interactables/quest_interactables.h"
 #include "player/camera/player_camera.h"
 #include "player/my_player.h"
 #include "player/player_effects.h"
@@ -120,6 +121,24 @@ GameObject* PortalTemplate() {
   portal->portalRender = &render->transform();
   portal->blockObjectSpawns = block;
   return t;
+}
+
+// The bananarang lying on the stage, picked up like any interactable: a yellow block made once and
+// kept with the stage assets, its pickup effect from the effect data when that is there.
+GameObject* BananaQuestTemplate() {
+  GameObject* banana = StageAssets::MarkerTemplate("BananaQuest", Color(1, 0.9f, 0.2f, 1), {1, 1, 1});
+  if (banana->GetComponent<InteractableBananarang>()) return banana;
+  if (!engine::Tags::Exists("Interactable")) engine::Tags::Add("Interactable");
+  banana->SetTag("Interactable");
+  auto* box = banana->AddComponent<engine::BoxCollider>();
+  box->SetCenter({0, 0.5f, 0});
+  auto* pickup = banana->AddComponent<InteractableBananarang>();
+  if (GameObject* fx = EffectTemplates::BurstByName("questPickup")) {
+    GameObject* child = engine::Instantiate(*fx, &banana->transform());
+    child->SetActive(false);
+    pickup->fx = child;
+  }
+  return banana;
 }
 
 }  // namespace
@@ -227,8 +246,7 @@ StageSceneCommon BuildStageSceneCommon() {
   pools->chainLightningFx = WeaponTemplates::Find("effects/ChainLightning");
   pools->bulletHit = WeaponTemplates::Find("effects/BulletHit");
   auto* hub = GameObject::Create("EffectManager")->AddComponent<EffectManager>();
-  // The quest object stands in as a marker until the quest interactables exist.
-  hub->bananaQuest = StageAssets::MarkerTemplate("BananaQuest", Color(1, 0.9f, 0.2f, 1), {1, 1, 1});
+  hub->bananaQuest = BananaQuestTemplate();
   EffectTemplates::Dress(*hub, *pools);
 
   // The map's own events (the desert's tornadoes, storms and tumbleweeds), through the hub.

@@ -136,6 +136,8 @@ TEST_F(BrokenContent, RequiredFieldsAndPositiveHp) {
       {"maps.json", "\"type\": \"EAddEnemyCard\",\n", "", "events[0].type': missing"},
       {"maps.json", "\"timeMinutes\": 1.5,\n", "", "events[0].timeMinutes': missing"},
       {"maps.json", ",\n              \"enemies\": []", "", "events[0].enemies': missing"},
+      {"maps.json", "\"grassPerChunk\": 500,", "\"grassPerChunk\": -5,",
+       "grassPerChunk': expected a number of 0 or more"},
       {"characters.json", "{\"category\": \"Offensive\", \"value\": 1}", "{\"value\": 1}",
        "data/characters.json: record 'Fox': field 'StatCategoryRatios[0].category': missing"},
       {"enemies.json", "\"id\": \"Skeleton\", \"hp\": 16,", "\"id\": \"Skeleton\", \"hp\": 0,",

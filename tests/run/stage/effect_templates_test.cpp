@@ -198,6 +198,15 @@ TEST_F(EffectTemplatesTest, TheCheckRefusesDataThatCannotWork) {
       {"a colour that is none", R"({"looks": {"tornado": {"color": "red"}}})", "not a colour"},
       {"an unknown shape", R"({"looks": {"tornado": {"shape": "Torus"}}})", "unknown value"},
       {"a short range", R"({"bursts": {"crit": {"speed": [1]}}})", "expected 2 numbers"},
+      {"a statue without its character", R"({"characterStatues": [{"boss": "Treant"}]})",
+       "a statue needs its character"},
+      {"a statue without its boss", R"({"characterStatues": [{"character": "Ninja"}]})",
+       "a statue needs its boss"},
+      {"a statue of an unknown character",
+       R"({"characterStatues": [{"character": "Nobody", "boss": "Treant"}]})", "unknown value"},
+      {"a statue on half a stage",
+       R"({"characterStatues": [{"character": "Ninja", "boss": "Treant", "stage": 0.5}]})",
+       "expected a stage index"},
       {"not JSON", R"({"bursts": )", ""},
   };
   for (const Case& c : cases) {

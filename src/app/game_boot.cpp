@@ -154,7 +154,7 @@ int BootGame(const GameBootOptions& options) {
   // The start-up probes, installed after the first scene by their own launch switches.
   StartupProbes::Install();
 
-  RegisterPlatformStartupHooks();
+  RegisterPlatformStartupHooks(options.contentDir);
   RegisterBootScene(options.contentDir);
   if (engine::Status booted = engine::Engine::Boot(kBootScene); !booted) {
     std::fprintf(stderr, "quillrun: %s\n", booted.message().c_str());

@@ -6,7 +6,8 @@
 // refused instead of allocating for it.
 //
 // Asset bundles carry a package's meshes, pictures, clips, sounds, materials and object templates
-// in one file of our own data-only layout, read just as warily: see [Bundles].
+// in one file of our own data-only layout, or text tables in the device layout that the desktop-data
+// import writes; both are read just as warily: see [Bundles].
 //
 // Index: [Images] [Sprites] [Bundles]
 #include <array>
@@ -21,6 +22,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/core/result.h"
+#include "engine/localization/localization.h"
 #include "engine/render/render.h"
 #include "engine/text/enum.h"
 #include "engine/ui/ui.h"
@@ -88,10 +90,32 @@ class AssetSprites {
 //     [paths], "rootBone": path}, meshes and materials by their names in the bundle, bones by
 //     their path below the template's root ("" is the root). No other component type is taken.
 //     Bind poses are the bones as the template stands.
+//
+// The device layout (the desktop-data import's converter turns the desktop edition's text bundles
+// into it) holds text tables only:
+//   container, numbers big-endian: signature "QuillrunBundle" and a zero byte; u32 format 8; the
+//   generator and engine version texts (each ended by a zero byte); u64 total size (the file's
+//   length); u32 block-info size twice (stored, unpacked: equal); u32 flags 0x40; zero padding to
+//   a multiple of 16; the block info (16 bytes of hash, u32 block count 1, u32 size S twice, u16
+//   compression 0, u32 node count 1, u64 node offset 0, u64 node size S, u32 node flags, the node
+//   path text); then the S bytes of the serialized file, up to the end.
+//   serialized file: bytes 8 to 11 hold 22 big-endian, byte 16 is 0 (little-endian data), byte 48
+//   starts the engine version text and its zero byte, then u32 target platform 13 (little-endian).
+//   Then, little-endian: u32 asset count; per asset u16 name length (1 to 120), the UTF-8 name,
+//   u8 kind (AssetKind: SharedTableData or StringTable), u32 payload length; then the payloads in
+//   table order, back to back, ending at the end of the file.
+//   shared table data: text collection name; u32 key count; per key u64 id, text key name.
+//   string table: text collection name; text locale code; text collection of its shared data;
+//   u32 entry count; per entry u64 key id, long text.
+//   A text is u16 length + UTF-8 bytes; a long text u32 length + UTF-8 bytes (at most 1 MiB).
+//   Every count and length is bounded by the bytes left.
+//
 // A bundle loads whole or not at all: anything else is refused with its reason logged, and what
 // was made of it is destroyed again.
 
-#define QR_ASSET_KIND(X) X(Mesh, 1) X(Image, 2) X(Clip, 3) X(Sound, 4) X(Material, 5) X(Template, 6)
+#define QR_ASSET_KIND(X)                                                                           \
+  X(Mesh, 1) X(Image, 2) X(Clip, 3) X(Sound, 4) X(Material, 5) X(Template, 6) X(SharedTableData, 7) \
+  X(StringTable, 8)
 QR_ENUM(AssetKind, uint8_t, QR_ASSET_KIND)
 #define QR_BUNDLE_CODEC(X) X(Stored, 0) X(LZ4, 1) X(Xz, 2)
 QR_ENUM(BundleCodec, uint8_t, QR_BUNDLE_CODEC)
@@ -106,14 +130,25 @@ struct BundleAsset {
   AudioClip* sound = nullptr;
   Material* material = nullptr;
   GameObject* objectTemplate = nullptr;  // the root of a template tree
-  // The made object (none for a clip): an engine reset may destroy it before the bundle unloads,
-  // and a destroyed asset is then neither found nor destroyed again.
+  // The made object (none for a clip or a table): an engine reset may destroy it before the bundle
+  // unloads, and a destroyed asset is then neither found nor destroyed again.
   Handle<Object> made;
+  std::shared_ptr<const SharedTableData> sharedTableData;
+  // A string table as stored; LoadStringTable makes the table of it.
+  struct StoredStringTable {
+    std::string collection, locale, sharedCollection;
+    std::vector<std::pair<uint64_t, std::string>> entries;
+  };
+  std::shared_ptr<const StoredStringTable> storedStringTable;
+  std::shared_ptr<StringTable> stringTable;  // made on the first LoadStringTable
 };
 
 class AssetBundle {
  public:
   static constexpr std::string_view Magic = "QRBUNDL1";
+  static constexpr std::string_view DeviceSignature = "QuillrunBundle";  // the device layout's
+  static constexpr uint32_t DeviceTarget = 13;
+  static constexpr uint32_t MaxLongText = 1048576;  // bytes of a string table's entry
   static constexpr uint32_t MaxEntries = 1024;
   static constexpr std::size_t MaxName = 120;    // bytes of an entry's name
   static constexpr uint64_t MaxSize = 67108864;  // decoded bytes of one entry
@@ -123,8 +158,9 @@ class AssetBundle {
   static constexpr int MaxTemplateObjects = 1024;
 
   // Reads, checks and loads every asset of the file, found afterwards as "key/name". None, with
-  // the reason logged, for a file that cannot be read or is not a whole, sound bundle, and for a
-  // key that an unloaded bundle still holds (the key may not hold a "/").
+  // the reason logged, for a file that cannot be read or is not a whole, sound bundle, for a key
+  // that a loaded bundle still holds (the key may not hold a "/"), and for a file that is loaded
+  // already (until that bundle is unloaded).
   static AssetBundle* LoadFromFile(const std::string& path, const std::string& key);
   // The same from bytes in memory; `source` names them in the log.
   static AssetBundle* LoadFromMemory(std::string_view bytes, const std::string& key, std::string_view source);
@@ -150,12 +186,19 @@ class AssetBundle {
   AudioClip* LoadSound(std::string_view name) const;
   Material* LoadMaterial(std::string_view name) const;
   GameObject* LoadTemplate(std::string_view name) const;
+  std::shared_ptr<const SharedTableData> LoadSharedTableData(std::string_view name) const;
+  // The named string table, made on the first call and kept by the bundle; none when there is no
+  // string table of that name. Its shared data is looked up, by the collection the table names,
+  // among the shared table data of every loaded bundle at that first call; without it the table
+  // has none.
+  StringTable* LoadStringTable(std::string_view name);
   // Every clip in entry order.
   std::vector<std::shared_ptr<AnimationClip>> LoadAllClips() const;
 
   // Takes the bundle out of the loaded ones and deletes it. With unloadAllLoadedObjects its
   // meshes, textures, sounds, materials and templates are destroyed (last made first) and its clips
-  // released; without, they stay alive for whoever holds them. The pointer is invalid afterwards.
+  // and tables released; without, they stay alive for whoever holds them (the string tables it
+  // handed out, for the rest of the process). The pointer is invalid afterwards.
   void Unload(bool unloadAllLoadedObjects = true);
 
   AssetBundle(const AssetBundle&) = delete;
@@ -167,6 +210,7 @@ class AssetBundle {
   void DestroyAssets();
   friend struct BundleLoader;
   std::string key_;
+  std::string path_;  // the file it was read from, absolute ("" from memory)
   std::vector<BundleAsset> assets_;  // in table order
   std::vector<int> made_;            // indices into assets_ in the order they were made
 };

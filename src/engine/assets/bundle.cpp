@@ -1,8 +1,10 @@
-// AssetBundle: the "QRBUNDL1" reader and the table of loaded bundles. Everything read is bounded
-// before it is used; a refusal anywhere destroys what the bundle made so far.
+// AssetBundle: the "QRBUNDL1" reader, the device layout's reader and the table of loaded bundles.
+// Everything read is bounded before it is used; a refusal anywhere destroys what the bundle made so
+// far.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "engine/archive/archive.h"
@@ -22,6 +24,12 @@ std::vector<std::unique_ptr<AssetBundle>>& Loaded() {
   return *loaded;
 }
 
+// Process scope: the string tables of bundles unloaded without their objects.
+std::vector<std::shared_ptr<StringTable>>& KeptTables() {
+  static auto* kept = new std::vector<std::shared_ptr<StringTable>>();
+  return *kept;
+}
+
 std::string& LastError() {
   thread_local std::string error;
   return error;
@@ -36,7 +44,7 @@ struct Refused {
 
 class Cursor {
  public:
-  explicit Cursor(std::string_view data) : data_(data) {}
+  explicit Cursor(std::string_view data, bool bigEndian = false) : data_(data), big_(bigEndian) {}
   std::size_t left() const { return data_.size() - pos_; }
   std::size_t pos() const { return pos_; }
   std::string_view Take(std::size_t n, const char* what) {
@@ -48,7 +56,8 @@ class Cursor {
   uint64_t Number(int bytes, const char* what) {
     std::string_view b = Take(static_cast<std::size_t>(bytes), what);
     uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < bytes; ++i)
+      v = (v << 8) | static_cast<uint8_t>(b[static_cast<std::size_t>(big_ ? i : bytes - 1 - i)]);
     return v;
   }
   uint8_t U8(const char* what) { return static_cast<uint8_t>(Number(1, what)); }
@@ -62,11 +71,151 @@ class Cursor {
     if (!std::isfinite(f)) Refuse(Format("{0} is not a finite number", what));
     return f;
   }
+  // A container text: the bytes up to a zero byte within the next 257.
+  std::string ZeroText(const char* what) {
+    for (std::size_t n = 0; n <= 256 && pos_ + n < data_.size(); ++n)
+      if (data_[pos_ + n] == '\0') {
+        std::string out(data_.substr(pos_, n));
+        pos_ += n + 1;
+        return out;
+      }
+    Refuse(Format("{0} is not a text", what));
+  }
+  std::string Utf8(std::size_t n, const char* what) {
+    std::string_view b = Take(n, what);
+    if (!IsValidUtf8(b)) Refuse(Format("{0} is not valid UTF-8", what));
+    return std::string(b);
+  }
+  std::string Text(const char* what) { return Utf8(U16(what), what); }
+  std::string LongText(const char* what) {
+    const uint32_t n = U32(what);
+    if (n > AssetBundle::MaxLongText) Refuse(Format("{0} is longer than {1} bytes", what, AssetBundle::MaxLongText));
+    return Utf8(n, what);
+  }
+  // A count of items of at least `itemBytes` each, bounded by the bytes left.
+  uint32_t Count(std::size_t itemBytes, const char* what) {
+    const uint32_t n = U32(what);
+    if (static_cast<uint64_t>(n) * itemBytes > left()) Refuse(Format("{0} {1} exceeds the bytes left", what, n));
+    return n;
+  }
 
  private:
   std::string_view data_;
   std::size_t pos_ = 0;
+  bool big_ = false;
 };
+
+// ---- the device layout ----
+
+bool IsDeviceLayout(std::string_view file) {
+  const std::string_view sig = AssetBundle::DeviceSignature;
+  return file.size() > sig.size() && file.substr(0, sig.size()) == sig && file[sig.size()] == '\0';
+}
+
+// The serialized file out of the container.
+std::string_view OpenContainer(std::string_view file) {
+  Cursor c(file, true);
+  if (c.ZeroText("the signature") != AssetBundle::DeviceSignature) Refuse("not a bundle (unknown signature)");
+  if (c.U32("the format") != 8) Refuse("unsupported bundle format");
+  c.ZeroText("the generator version");
+  c.ZeroText("the engine version");
+  if (c.U64("the total size") != file.size()) Refuse("the total size differs from the file's length");
+  const uint32_t infoStored = c.U32("the block info size");
+  const uint32_t infoSize = c.U32("the block info size");
+  if (c.U32("the flags") != 0x40 || infoStored != infoSize) Refuse("not an uncompressed bundle");
+  c.Take((16 - c.pos() % 16) % 16, "the padding");
+  Cursor info(c.Take(infoSize, "the block info"), true);
+  info.Take(16, "the block info hash");
+  if (info.U32("the block count") != 1) Refuse("not a single-block bundle");
+  const uint32_t size = info.U32("the block size");
+  if (info.U32("the block size") != size || info.U16("the block compression") != 0)
+    Refuse("the block is not stored");
+  if (info.U32("the node count") != 1 || info.U64("the node offset") != 0 || info.U64("the node size") != size)
+    Refuse("not a single-file bundle");
+  info.U32("the node flags");
+  info.ZeroText("the node path");
+  if (info.left() != 0) Refuse("bytes after the node path");
+  if (c.left() != size) Refuse("the block's size differs from the data");
+  return c.Take(size, "the data");
+}
+
+// The text tables of a device layout's serialized file, in stored order.
+std::vector<BundleAsset> ReadDeviceAssets(std::string_view file) {
+  if (file.size() < 68 || file[8] != 0 || file[9] != 0 || file[10] != 0 || file[11] != 22 || file[16] != 0)
+    Refuse("not a serialized file of format 22");
+  std::size_t zero = 48;
+  while (zero < 80 && zero < file.size() && file[zero] != '\0') ++zero;
+  if (zero >= 80 || file.size() - zero - 1 < 4) Refuse("no engine version in the serialized file");
+  Cursor c(file.substr(zero + 1));
+  if (c.U32("the target") != AssetBundle::DeviceTarget) Refuse("built for another platform");
+  const uint32_t count = c.Count(7, "the asset count");
+  struct Entry {
+    std::string name;
+    AssetKind kind;
+    uint32_t length;
+  };
+  std::vector<Entry> rows;
+  for (uint32_t i = 0; i < count; ++i) {
+    Entry row;
+    const uint16_t nameLength = c.U16("an asset name");
+    if (nameLength < 1 || nameLength > AssetBundle::MaxName)
+      Refuse(Format("asset {0}: a name of {1} bytes", i, nameLength));
+    row.name = c.Utf8(nameLength, "an asset name");
+    const uint8_t kind = c.U8("an asset kind");
+    if (kind != EnumUnderlying(AssetKind::SharedTableData) && kind != EnumUnderlying(AssetKind::StringTable))
+      Refuse(Format("asset \"{0}\": unknown kind {1}", row.name, kind));
+    row.kind = static_cast<AssetKind>(kind);
+    for (const Entry& other : rows)
+      if (other.kind == row.kind && other.name == row.name)
+        Refuse(Format("asset \"{0}\": a second {1} of that name", row.name, EnumName(row.kind)));
+    row.length = c.U32("an asset length");
+    rows.push_back(std::move(row));
+  }
+  std::vector<BundleAsset> assets;
+  for (const Entry& row : rows) {
+    if (row.length > c.left()) Refuse(Format("asset \"{0}\" runs past the end", row.name));
+    Cursor p(c.Take(row.length, "an asset"));
+    BundleAsset a;
+    a.name = row.name;
+    a.kind = row.kind;
+    if (row.kind == AssetKind::SharedTableData) {
+      auto shared = std::make_shared<SharedTableData>();
+      shared->tableCollectionName = p.Text("a collection name");
+      const uint32_t keys = p.Count(10, "the key count");
+      for (uint32_t k = 0; k < keys; ++k) {
+        const uint64_t id = p.U64("a key id");
+        std::string name = p.Text("a key name");
+        if (!shared->keys.emplace(id, std::move(name)).second)
+          Refuse(Format("asset \"{0}\": key id {1} twice", row.name, id));
+      }
+      a.sharedTableData = std::move(shared);
+    } else {
+      auto stored = std::make_shared<BundleAsset::StoredStringTable>();
+      stored->collection = p.Text("a collection name");
+      stored->locale = p.Text("a locale code");
+      stored->sharedCollection = p.Text("a shared collection name");
+      const uint32_t entries = p.Count(12, "the entry count");
+      stored->entries.reserve(entries);
+      for (uint32_t k = 0; k < entries; ++k) {
+        const uint64_t id = p.U64("an entry id");
+        stored->entries.emplace_back(id, p.LongText("an entry text"));
+      }
+      a.storedStringTable = std::move(stored);
+    }
+    if (p.left() != 0) Refuse(Format("asset \"{0}\": {1} bytes after its data", row.name, p.left()));
+    assets.push_back(std::move(a));
+  }
+  if (c.left() != 0) Refuse(Format("{0} bytes after the last asset", c.left()));
+  return assets;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return (ec ? std::filesystem::path(path) : p).lexically_normal().string();
+}
+
+// ---- "QRBUNDL1" ----
 
 struct Row {
   AssetKind kind = AssetKind::Mesh;
@@ -493,13 +642,22 @@ struct BundleLoader {
 AssetBundle::~AssetBundle() = default;
 
 AssetBundle* AssetBundle::LoadFromFile(const std::string& path, const std::string& key) {
+  const std::string absolute = AbsolutePath(path);
+  for (const auto& b : Loaded())
+    if (b->path_ == absolute) {
+      LastError() = Format("{0} is loaded already (as \"{1}\"); unload it first", path, b->key_);
+      Log::Warning("AssetBundle: {0}", LastError());
+      return nullptr;
+    }
   auto bytes = FileSystem::Current().ReadAllAtMost(path, MaxFile);
   if (!bytes) {
     LastError() = bytes.message();
     Log::Warning("AssetBundle: {0}", bytes.message());
     return nullptr;
   }
-  return LoadFromMemory(*bytes, key, path);
+  AssetBundle* bundle = LoadFromMemory(*bytes, key, path);
+  if (bundle) bundle->path_ = absolute;
+  return bundle;
 }
 
 AssetBundle* AssetBundle::LoadFromMemory(std::string_view bytes, const std::string& key,
@@ -512,9 +670,13 @@ AssetBundle* AssetBundle::LoadFromMemory(std::string_view bytes, const std::stri
       Refuse(Format("the key \"{0}\" cannot name a bundle", key));
     if (Find(key)) Refuse(Format("a bundle keyed \"{0}\" is loaded already", key));
     if (bytes.size() > MaxFile) Refuse("the file is larger than a bundle may be");
-    const std::vector<Row> rows = ReadTable(bytes);
-    BundleLoader loader{*bundle, rows};
-    loader.Load(bytes);
+    if (IsDeviceLayout(bytes)) {
+      bundle->assets_ = ReadDeviceAssets(OpenContainer(bytes));
+    } else {
+      const std::vector<Row> rows = ReadTable(bytes);
+      BundleLoader loader{*bundle, rows};
+      loader.Load(bytes);
+    }
   } catch (const Refused& r) {
     bundle->DestroyAssets();
     LastError() = r.reason;
@@ -560,7 +722,8 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 
 const BundleAsset* AssetBundle::LoadAsset(AssetKind kind, std::string_view name) const {
   for (const BundleAsset& a : assets_)
-    if (a.kind == kind && a.name == name) return a.kind == AssetKind::Clip || a.made ? &a : nullptr;
+    if (a.kind == kind && a.name == name)
+      return a.clip || a.made || a.sharedTableData || a.storedStringTable ? &a : nullptr;
   return nullptr;
 }
 
@@ -587,6 +750,31 @@ Material* AssetBundle::LoadMaterial(std::string_view name) const {
 GameObject* AssetBundle::LoadTemplate(std::string_view name) const {
   const BundleAsset* a = LoadAsset(AssetKind::Template, name);
   return a ? a->objectTemplate : nullptr;
+}
+
+std::shared_ptr<const SharedTableData> AssetBundle::LoadSharedTableData(std::string_view name) const {
+  const BundleAsset* a = LoadAsset(AssetKind::SharedTableData, name);
+  return a ? a->sharedTableData : nullptr;
+}
+
+StringTable* AssetBundle::LoadStringTable(std::string_view name) {
+  for (BundleAsset& a : assets_) {
+    if (a.kind != AssetKind::StringTable || a.name != name || !a.storedStringTable) continue;
+    if (a.stringTable) return a.stringTable.get();
+    const BundleAsset::StoredStringTable& stored = *a.storedStringTable;
+    auto table = std::make_shared<StringTable>();
+    table->tableName = stored.collection;
+    table->localeCode = stored.locale;
+    for (const auto& b : Loaded())
+      for (const BundleAsset& s : b->assets_)
+        if (!table->sharedData && s.sharedTableData &&
+            s.sharedTableData->tableCollectionName == stored.sharedCollection)
+          table->sharedData = s.sharedTableData;
+    for (const auto& [id, text] : stored.entries) table->AddEntry(id, text);
+    a.stringTable = std::move(table);
+    return a.stringTable.get();
+  }
+  return nullptr;
 }
 
 std::vector<std::shared_ptr<AnimationClip>> AssetBundle::LoadAllClips() const {
@@ -620,7 +808,11 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     if (it->get() != this) continue;
     std::unique_ptr<AssetBundle> owned = std::move(*it);
     loaded.erase(it);
-    if (unloadAllLoadedObjects) owned->DestroyAssets();
+    if (unloadAllLoadedObjects)
+      owned->DestroyAssets();
+    else
+      for (BundleAsset& a : owned->assets_)
+        if (a.stringTable) KeptTables().push_back(std::move(a.stringTable));
     return;
   }
 }

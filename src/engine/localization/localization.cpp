@@ -24,11 +24,25 @@ uint64_t LocalizationKeyId(std::string_view key) {
   return h;
 }
 
+const std::string* SharedTableData::GetKey(uint64_t id) const {
+  auto it = keys.find(id);
+  return it == keys.end() ? nullptr : &it->second;
+}
+std::optional<uint64_t> SharedTableData::GetId(std::string_view key) const {
+  for (const auto& [id, name] : keys)
+    if (name == key) return id;
+  return std::nullopt;
+}
+
 const StringTable::Entry* StringTable::GetEntry(uint64_t id) const {
   auto it = entries_.find(id);
   return it == entries_.end() ? nullptr : &it->second;
 }
 const StringTable::Entry* StringTable::GetEntry(std::string_view key) const {
+  // A key of the shared data names its entry; a text the keys do not list still answers by its
+  // own name.
+  if (sharedData)
+    if (std::optional<uint64_t> id = sharedData->GetId(key)) return GetEntry(*id);
   const Entry* e = GetEntry(LocalizationKeyId(key));
   return e && e->key == key ? e : nullptr;
 }
@@ -43,6 +57,10 @@ void StringTable::SetEntry(uint64_t id, std::string text) {
 void StringTable::AddEntry(std::string key, std::optional<std::string> value) {
   uint64_t id = LocalizationKeyId(key);
   entries_[id] = Entry{std::move(key), std::move(value)};
+}
+void StringTable::AddEntry(uint64_t id, std::optional<std::string> value) {
+  const std::string* key = sharedData ? sharedData->GetKey(id) : nullptr;
+  entries_[id] = Entry{key ? *key : std::string(), std::move(value)};
 }
 
 // ---- [Sources] -----------------------------------------------------------------------------------
@@ -95,10 +113,16 @@ Result<StringTable> FileTableSource::Load(std::string_view table, std::string_vi
   StringTable t;
   t.tableName = std::string(table);
   t.localeCode = std::string(localeCode);
+  auto shared = std::make_shared<SharedTableData>();
+  shared->tableCollectionName = std::string(table);
   const json::Value* list = keys->Find("keys");
   if (list && list->type() == json::Value::Type::Array)
     for (const json::Value& k : list->Items())
-      if (k.type() == json::Value::Type::String) t.AddEntry(k.AsString(), std::nullopt);
+      if (k.type() == json::Value::Type::String) {
+        t.AddEntry(k.AsString(), std::nullopt);
+        shared->keys.emplace(LocalizationKeyId(k.AsString()), k.AsString());
+      }
+  t.sharedData = std::move(shared);
   for (const auto& [key, value] : texts->Members()) {
     if (value.type() == json::Value::Type::String) t.AddEntry(key, value.AsString());
     else if (value.IsNull()) t.AddEntry(key, std::nullopt);
@@ -115,7 +139,13 @@ Result<StringTable> MemoryTableSource::Load(std::string_view table, std::string_
   StringTable out;
   out.tableName = std::string(table);
   out.localeCode = std::string(localeCode);
+  // The keys of every locale of the table stand for its keys.json.
+  auto shared = std::make_shared<SharedTableData>();
+  shared->tableCollectionName = std::string(table);
+  for (const auto& [code, texts] : t->second)
+    for (const auto& [k, v] : texts) shared->keys.emplace(LocalizationKeyId(k), k);
   for (const auto& [k, v] : l->second) out.AddEntry(k, v);
+  out.sharedData = std::move(shared);
   return out;
 }
 
@@ -137,6 +167,7 @@ struct Service {
   bool initialized = false;
   std::shared_ptr<LocalizationOperation> init;
   std::map<std::string, StringTable, std::less<>> tables;  // of the selected locale
+  std::map<std::string, StringTable, std::less<>> others;  // "locale/table" of other locales
   std::vector<std::string> used;                            // tables asked for, in order
   std::set<std::string> failed;                             // "table/locale" already logged
   std::vector<std::shared_ptr<LocalizationOperation>> pending;
@@ -226,6 +257,7 @@ Status Localization::SetSelectedLocale(std::string_view code) {
   }
   s.selected = std::string(code);
   s.tables.clear();
+  s.others.clear();
   std::vector<std::string> used = s.used;
   for (const std::string& t : used) LoadNow(t);
   SelectedLocaleChanged.Raise(*l);
@@ -233,10 +265,27 @@ Status Localization::SetSelectedLocale(std::string_view code) {
 }
 
 const StringTable* Localization::GetTable(std::string_view table) { return LoadNow(table); }
+StringTable* Localization::GetTable(std::string_view table, std::string_view localeCode) {
+  Service& s = Svc();
+  if (localeCode == s.selected) return const_cast<StringTable*>(LoadNow(table));
+  if (!s.source || !GetLocale(localeCode)) return nullptr;
+  const std::string key = std::string(localeCode) + "/" + std::string(table);
+  if (auto it = s.others.find(key); it != s.others.end()) return &it->second;
+  auto t = s.source->Load(table, localeCode);
+  if (!t) return nullptr;
+  return &s.others.emplace(key, std::move(*t)).first->second;
+}
+void Localization::RefreshLocalizedTexts() {
+  const Locale* l = SelectedLocale();
+  if (!l) return;
+  const Locale copy = *l;
+  TextsRefreshed.Raise(copy);
+}
 StringTable* Localization::GetTableForEdit(std::string_view table) { return const_cast<StringTable*>(LoadNow(table)); }
 bool Localization::IsTableLoaded(std::string_view table) { return Svc().tables.count(table) > 0; }
 void Localization::DropLoadedTables() {
   Svc().tables.clear();
+  Svc().others.clear();
   Svc().failed.clear();
 }
 
@@ -298,10 +347,12 @@ void Localization::Reset() {
   s.initialized = false;
   s.init.reset();
   s.tables.clear();
+  s.others.clear();
   s.used.clear();
   s.failed.clear();
   s.pending.clear();
   SelectedLocaleChanged.Clear();
+  TextsRefreshed.Clear();
 }
 
 // ---- [Formatting] --------------------------------------------------------------------------------
@@ -345,24 +396,26 @@ std::string SmartFormat(std::string_view text, const SmartArguments& named, cons
 }
 
 // ---- [Localized strings] -------------------------------------------------------------------------
-LocalizedString::LocalizedString(std::string t, std::string k) : table(std::move(t)), key(std::move(k)) {
-  token_ = Localization::SelectedLocaleChanged.AddLambda([this](const Locale&) {
+LocalizedString::LocalizedString(std::string t, std::string k) : table(std::move(t)), key(std::move(k)) { Listen(); }
+
+void LocalizedString::Listen() {
+  auto changed = [this](const Locale&) {
     if (auto s = GetLocalizedString()) StringChanged.Raise(*s);
-  });
+  };
+  token_ = Localization::SelectedLocaleChanged.AddLambda(changed);
+  refreshToken_ = Localization::TextsRefreshed.AddLambda(changed);
 }
 
 LocalizedString::~LocalizedString() {
   if (token_) Localization::SelectedLocaleChanged.RemoveToken(token_);
+  if (refreshToken_) Localization::TextsRefreshed.RemoveToken(refreshToken_);
 }
 
 LocalizedString& LocalizedString::operator=(const LocalizedString& o) {
   table = o.table;
   key = o.key;
   arguments = o.arguments;
-  if (!token_)
-    token_ = Localization::SelectedLocaleChanged.AddLambda([this](const Locale&) {
-      if (auto s = GetLocalizedString()) StringChanged.Raise(*s);
-    });
+  if (!token_) Listen();
   return *this;
 }
 

@@ -36,12 +36,28 @@ struct Locale {
 // ---- [Tables] -------------------------------------------------------------------------------
 uint64_t LocalizationKeyId(std::string_view key);
 
+// What every locale of one table shares: the collection's name and its keys by id. The game's own
+// tables take their keys from keys.json, with LocalizationKeyId as the id; a table from a bundle
+// carries whatever ids its shared data was written with.
+struct SharedTableData {
+  std::string tableCollectionName;
+  std::map<uint64_t, std::string> keys;  // key id -> key name
+
+  // Null when no key has the id.
+  const std::string* GetKey(uint64_t id) const;
+  // The lowest id with that name; none when no key has it.
+  std::optional<uint64_t> GetId(std::string_view key) const;
+};
+
 // One table in one locale. An entry may exist with no value (null), which lookups tell apart from
 // a missing entry.
 class StringTable {
  public:
   std::string tableName;
   std::string localeCode;
+  // The table's keys; null for a table whose shared data could not be found (a bundle's table
+  // whose shared bundle is not loaded). Lookups by name go through it when it is set.
+  std::shared_ptr<const SharedTableData> sharedData;
 
   struct Entry {
     std::string key;
@@ -55,6 +71,9 @@ class StringTable {
   const std::string* Find(std::string_view key) const;
   void SetEntry(uint64_t id, std::string text);
   void AddEntry(std::string key, std::optional<std::string> value);
+  // An entry by id, named from the shared data ("" when it has no such key); a second entry with
+  // the same id replaces the first.
+  void AddEntry(uint64_t id, std::optional<std::string> value);
   std::size_t size() const { return entries_.size(); }
   const std::map<uint64_t, Entry>& entries() const { return entries_; }
 
@@ -164,6 +183,14 @@ class Localization {
   // reason is logged once per table and locale).
   static const StringTable* GetTable(std::string_view table);
   static StringTable* GetTableForEdit(std::string_view table);
+  // The table in the given locale: the selected locale's loaded table, or for another locale a
+  // copy read from the source and kept until the selection changes. Null when it cannot be had.
+  static StringTable* GetTable(std::string_view table, std::string_view localeCode);
+  // Tells every text shown from the tables that entries changed under it (SetEntry), without a
+  // locale change: live LocalizedStrings raise StringChanged and TextsRefreshed is raised, so
+  // labels that follow the language rewrite themselves as they do on a locale change.
+  static void RefreshLocalizedTexts();
+  static inline Event<const Locale&> TextsRefreshed;
   // Asynchronous load through the source's delays; completes in a later frame.
   static std::shared_ptr<LocalizationOperation> GetTableAsync(std::string_view table);
   static bool IsTableLoaded(std::string_view table);
@@ -205,7 +232,8 @@ class LocalizedString {
   Event<const std::string&> StringChanged;
 
  private:
-  uint64_t token_ = 0;
+  void Listen();
+  uint64_t token_ = 0, refreshToken_ = 0;
 };
 
 }  // namespace engine

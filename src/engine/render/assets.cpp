@@ -259,6 +259,28 @@ int Material::renderQueue() const {
   return s ? s->renderQueue() : 2000;
 }
 
+std::vector<std::string> Material::GetTexturePropertyNames() const {
+  std::vector<std::string> out;
+  if (Shader* s = shader())
+    for (const ShaderProperty& p : s->properties())
+      if (p.type == ShaderPropertyType::Texture) out.push_back(p.name);
+  for (const auto& [name, value] : values_)
+    if (value.type == ShaderPropertyType::Texture && std::find(out.begin(), out.end(), name) == out.end())
+      out.push_back(name);
+  return out;
+}
+
+std::vector<Material*> Material::GetAllLoaded() {
+  std::vector<std::pair<uint32_t, Material*>> found;
+  for (const auto& [slot, object] : render::Assets().bySlot)
+    if (auto* m = dynamic_cast<Material*>(object.get())) found.emplace_back(slot, m);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Material*> out;
+  out.reserve(found.size());
+  for (const auto& [slot, m] : found) out.push_back(m);
+  return out;
+}
+
 void Material::CopyPropertiesFromMaterial(const Material& other) {
   values_ = other.values_;
   keywords_ = other.keywords_;
@@ -266,7 +288,7 @@ void Material::CopyPropertiesFromMaterial(const Material& other) {
 }
 
 // ---- [Textures] ----------------------------------------------------------------------------------
-Result<Texture2D*> Texture2D::Create(int width, int height, TextureFormat format, bool mipChain) {
+Result<Texture2D*> Texture2D::Create(int width, int height, TextureFormat format, bool mipChain, bool linear) {
   if (width < 1 || height < 1 || width > 8192 || height > 8192)
     return Error{1, Format("Texture2D: size {0}x{1} is outside 1..8192", width, height)};
   if (!IsDefined(format)) return Error{1, Format("Texture2D: unknown format {0}", static_cast<int>(format))};
@@ -275,6 +297,7 @@ Result<Texture2D*> Texture2D::Create(int width, int height, TextureFormat format
   t->height_ = height;
   t->format_ = format;
   t->mips_ = mipChain;
+  t->linear_ = linear;
   t->data_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(t->bytesPerPixel()), 0);
   if (format == TextureFormat::RGBA32) {
     // A new texture reads as opaque white-less black, like a freshly allocated one would.
@@ -353,11 +376,32 @@ std::vector<Color32> Texture2D::GetPixels32() const {
   return out;
 }
 
+int Texture2D::mipmapCount() const {
+  if (!mips_) return 1;
+  int levels = 1;
+  for (int side = std::max(width_, height_); side > 1; side /= 2) ++levels;
+  return levels;
+}
+
+GraphicsFormat Texture2D::graphicsFormat() const {
+  switch (format_) {
+    case TextureFormat::RGBA32: return linear_ ? GraphicsFormat::R8G8B8A8_UNorm : GraphicsFormat::R8G8B8A8_SRGB;
+    case TextureFormat::RGB24: return linear_ ? GraphicsFormat::R8G8B8_UNorm : GraphicsFormat::R8G8B8_SRGB;
+    case TextureFormat::R8: return GraphicsFormat::R8_UNorm;
+  }
+  return GraphicsFormat::None;
+}
+
 Status Texture2D::LoadRawTextureData(std::span<const uint8_t> bytes) {
-  std::size_t want = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * static_cast<std::size_t>(bytesPerPixel());
-  if (bytes.size() != want)
-    return Status::Fail(Format("Texture2D \"{0}\": {1} bytes given, {2} expected", name_, bytes.size(), want));
+  const std::size_t bpp = static_cast<std::size_t>(bytesPerPixel());
+  const std::size_t top = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * bpp;
+  std::size_t chain = 0;
+  for (int level = 0, w = width_, h = height_; level < mipmapCount(); ++level, w = std::max(1, w / 2), h = std::max(1, h / 2))
+    chain += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * bpp;
+  if (bytes.size() != top && bytes.size() != chain)
+    return Status::Fail(Format("Texture2D \"{0}\": {1} bytes given, {2} expected", name_, bytes.size(), chain));
   data_.assign(bytes.begin(), bytes.end());
+  chainData_ = mips_ && bytes.size() == chain && chain != top;
   readable_ = true;
   return Status::Ok();
 }
@@ -384,6 +428,7 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
 
 void Texture2D::DropCpuCopy() {
   readable_ = false;
+  chainData_ = false;
   dropAfterUpload_ = false;
   data_.clear();
   data_.shrink_to_fit();

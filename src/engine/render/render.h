@@ -48,6 +48,10 @@ QR_ENUM(TextureFormat, int32_t, QR_TEXTURE_FORMAT)
 QR_ENUM(FilterMode, int32_t, QR_FILTER_MODE)
 #define QR_WRAP_MODE(X) X(Repeat, 0) X(Clamp, 1)
 QR_ENUM(TextureWrapMode, int32_t, QR_WRAP_MODE)
+// What the device stores: the pixel layout and whether colour is read as sRGB.
+#define QR_GRAPHICS_FORMAT(X) X(None, 0) X(R8_UNorm, 5) X(R8G8B8_SRGB, 21) X(R8G8B8_UNorm, 23) X(R8G8B8A8_SRGB, 4) \
+  X(R8G8B8A8_UNorm, 8)
+QR_ENUM(GraphicsFormat, int32_t, QR_GRAPHICS_FORMAT)
 #define QR_INDEX_FORMAT(X) X(UInt16, 0) X(UInt32, 1)
 QR_ENUM(IndexFormat, int32_t, QR_INDEX_FORMAT)
 #define QR_PRIMITIVE_TYPE(X) X(Sphere, 0) X(Capsule, 1) X(Cylinder, 2) X(Cube, 3) X(Plane, 4) X(Quad, 5)
@@ -221,6 +225,10 @@ class Material final : public Object {
   void SetColor(Color value) { SetColor("_Color", value); }
   Texture* mainTexture() const { return GetTexture("_MainTex"); }
   void SetMainTexture(Texture* value) { SetTexture("_MainTex", value); }
+  // The shader's texture properties in declaration order, then textures set under other names.
+  std::vector<std::string> GetTexturePropertyNames() const;
+  // Every material alive (made, cloned or copied for a renderer), in creation-slot order.
+  static std::vector<Material*> GetAllLoaded();
 
   void EnableKeyword(std::string_view keyword);
   void DisableKeyword(std::string_view keyword);
@@ -263,8 +271,22 @@ class Texture : public Object {
   int height() const { return height_; }
   FilterMode filterMode() const { return filter_; }
   void SetFilterMode(FilterMode mode) { filter_ = mode; ++revision_; }
+  // The U mode; SetWrapMode sets all three.
   TextureWrapMode wrapMode() const { return wrap_; }
-  void SetWrapMode(TextureWrapMode mode) { wrap_ = mode; ++revision_; }
+  void SetWrapMode(TextureWrapMode mode) {
+    wrap_ = wrapV_ = wrapW_ = mode;
+    ++revision_;
+  }
+  TextureWrapMode wrapModeU() const { return wrap_; }
+  TextureWrapMode wrapModeV() const { return wrapV_; }
+  TextureWrapMode wrapModeW() const { return wrapW_; }
+  void SetWrapModeU(TextureWrapMode mode) { wrap_ = mode; ++revision_; }
+  void SetWrapModeV(TextureWrapMode mode) { wrapV_ = mode; ++revision_; }
+  void SetWrapModeW(TextureWrapMode mode) { wrapW_ = mode; ++revision_; }
+  int anisoLevel() const { return aniso_; }  // 0 or 1: off
+  void SetAnisoLevel(int level) { aniso_ = level; ++revision_; }
+  float mipMapBias() const { return mipBias_; }
+  void SetMipMapBias(float bias) { mipBias_ = bias; ++revision_; }
   uint64_t revision() const { return revision_; }
 
  protected:
@@ -272,22 +294,33 @@ class Texture : public Object {
   std::string name_;
   int width_ = 0, height_ = 0;
   FilterMode filter_ = FilterMode::Bilinear;
-  TextureWrapMode wrap_ = TextureWrapMode::Repeat;
+  TextureWrapMode wrap_ = TextureWrapMode::Repeat;  // U
+  TextureWrapMode wrapV_ = TextureWrapMode::Repeat, wrapW_ = TextureWrapMode::Repeat;
+  int aniso_ = 1;
+  float mipBias_ = 0;
   uint64_t revision_ = 1;
 };
 
 class Texture2D final : public Texture {
  public:
   // Sizes from 1 to 8192 per side.
+  // `linear`: colour is stored as is rather than read as sRGB (graphicsFormat tells them apart).
   static Result<Texture2D*> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
-                                   bool mipChain = false);
+                                   bool mipChain = false, bool linear = false);
   static Texture2D* whiteTexture();
   static Texture2D* blackTexture();
   static Texture2D* grayTexture();
 
   TextureFormat format() const { return format_; }
   bool mipChain() const { return mips_; }
+  // Levels down to 1 x 1 with a chain, else 1.
+  int mipmapCount() const;
+  GraphicsFormat graphicsFormat() const;
+  bool isLinear() const { return linear_; }
   bool isReadable() const { return readable_; }
+  // The CPU copy holds every level (LoadRawTextureData of a whole chain): the upload sends them
+  // as they are instead of computing the levels below the first.
+  bool holdsMipChain() const { return chainData_; }
 
   // Pixel (0, 0) is the bottom-left. Out-of-range writes are ignored and reads give clear black.
   void SetPixel(int x, int y, Color color);
@@ -295,7 +328,9 @@ class Texture2D final : public Texture {
   Color32 GetPixel32(int x, int y) const;
   Status SetPixels32(std::span<const Color32> pixels);  // width * height, rows from the bottom
   std::vector<Color32> GetPixels32() const;
-  Status LoadRawTextureData(std::span<const uint8_t> bytes);  // exactly width * height * bytes per pixel
+  // Exactly the top level (width * height * bytes per pixel) or, for a texture with a chain, every
+  // level top first, each half the one above (at least one pixel).
+  Status LoadRawTextureData(std::span<const uint8_t> bytes);
   std::span<const uint8_t> GetRawTextureData() const { return data_; }
   Status Reinitialize(int width, int height);
   // Marks the pixels for upload; making it non-readable drops the CPU copy after the upload.
@@ -316,6 +351,8 @@ class Texture2D final : public Texture {
   Texture2D() = default;
   TextureFormat format_ = TextureFormat::RGBA32;
   bool mips_ = false;
+  bool linear_ = false;
+  bool chainData_ = false;
   bool readable_ = true;
   bool dropAfterUpload_ = false;
   std::vector<uint8_t> data_;

@@ -1,5 +1,7 @@
 #include "run/stage/effect_templates.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -190,6 +192,33 @@ engine::Material* LookMaterial(const std::string& name, engine::Color color, con
   m->SetName(name);
   m->SetColor(color);
   return m;
+}
+
+// The warning ring's picture, under the name of the circle art it stands for: a solid rim around a
+// lighter disc, white, so the warning material's colour paints it. Made once for the process.
+engine::Texture2D* ThinCircle() {
+  constexpr int kSide = 64;
+  static engine::Handle<engine::Texture2D> made;  // process scope: one texture for every stage
+  if (engine::Texture2D* texture = made.get()) return texture;
+  auto created = engine::Texture2D::Create(kSide, kSide, engine::TextureFormat::RGBA32, false);
+  if (!created) return nullptr;
+  engine::Texture2D* texture = *created;
+  texture->SetName("ThinCircle");
+  texture->SetWrapMode(engine::TextureWrapMode::Clamp);
+  const engine::Color32 rim(255, 255, 255, 255), disc(255, 255, 255, 153);
+  std::vector<engine::Color32> pixels(kSide * kSide, engine::Color32(255, 255, 255, 0));
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const float dx = x + 0.5f - kSide / 2.0f, dy = y + 0.5f - kSide / 2.0f;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      engine::Color32& p = pixels[static_cast<std::size_t>(y * kSide + x)];
+      if (r < kSide / 2.0f - 4) p = disc;
+      else if (r <= kSide / 2.0f - 1) p = rim;
+    }
+  (void)texture->SetPixels32(pixels);
+  texture->Apply(false, false);
+  made = texture;
+  return texture;
 }
 
 engine::GameObject* Primitive(engine::Transform* parent, const std::string& name, const Look& look,
@@ -776,8 +805,13 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   // chooses: the applier gets it and paints it with the stored choice at once.
   engine::Material* warningMaterial = engine::Material::Create("Quillrun/Warning");
   warningMaterial->SetName("warningMaterial");
+  // The circle's ring is the same colour drawn through its circle picture.
+  engine::Material* warningRingMaterial = engine::Material::Create("Quillrun/Warning");
+  warningRingMaterial->SetName("warningRingMaterial");
+  warningRingMaterial->SetMainTexture(ThinCircle());
   if (CurrentSettings* settings = CurrentSettings::Instance.get()) {
     settings->warningMaterial = warningMaterial;
+    settings->warningRingMaterial = warningRingMaterial;
     SaveManager* saves = SaveManager::Instance;
     settings->UpdateWarningColor(saves && saves->config ? saves->config->cfVisualsSettings.warning_color : 0);
   }
@@ -786,7 +820,7 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     auto* warning = sphere->AddComponent<CircleWarning>();
     auto* look = sphere->AddComponent<WarningRing>();
     look->warning = warning;
-    look->ring = &Primitive(&sphere->transform(), "Ring", *ring, warningMaterial)->transform();
+    look->ring = &Primitive(&sphere->transform(), "Ring", *ring, warningRingMaterial)->transform();
     look->thickness = ring->scale[1];
     engine::GameObject* filler = engine::GameObject::Create("Filler", &sphere->transform());
     Primitive(&filler->transform(), "Disc", *fill, warningMaterial);

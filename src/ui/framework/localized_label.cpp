@@ -17,11 +17,15 @@ LocalizedLabel* LocalizedLabel::Bind(engine::Label& target, std::string_view tab
 void LocalizedLabel::Awake() {
   if (subscribed_) return;
   engine::Localization::SelectedLocaleChanged.Add(this, &LocalizedLabel::OnLocaleChanged);
+  engine::Localization::TextsRefreshed.Add(this, &LocalizedLabel::OnLocaleChanged);
   subscribed_ = true;
 }
 
 void LocalizedLabel::OnDestroy() {
-  if (subscribed_) engine::Localization::SelectedLocaleChanged.Remove(this, &LocalizedLabel::OnLocaleChanged);
+  if (subscribed_) {
+    engine::Localization::SelectedLocaleChanged.Remove(this, &LocalizedLabel::OnLocaleChanged);
+    engine::Localization::TextsRefreshed.Remove(this, &LocalizedLabel::OnLocaleChanged);
+  }
   subscribed_ = false;
 }
 

@@ -273,11 +273,10 @@ void CurrentSettings::UpdateSkipChestAnimation(int i) {
 }
 
 void CurrentSettings::UpdateWarningColor(int value) {
-  engine::Material* material = warningMaterial.get();
-  if (!material) return;
   engine::Color c = MyColorUtility::GetWarningColor(static_cast<EHpBarColor>(value));
   c.a = 0.5f;
-  material->SetColor("_MainColor", c);
+  for (engine::Handle<engine::Material>* handle : {&warningMaterial, &warningRingMaterial})
+    if (engine::Material* material = handle->get()) material->SetColor("_MainColor", c);
 }
 
 // ---- [Display hooks] ----------------------------------------------------------------------------

@@ -32,8 +32,10 @@ class CurrentSettings : public engine::Component {
 
   // Target of the volume keys; the engine's mixer when the scene left it unset.
   engine::AudioMixer* audioMixer = nullptr;
-  // Whose "_MainColor" shows the chosen warning colour; may be absent.
+  // Whose "_MainColor" shows the chosen warning colour (the warnings' own material, and the circle
+  // ring's, which draws the same colour through its picture); either may be absent.
   engine::Handle<engine::Material> warningMaterial;
+  engine::Handle<engine::Material> warningRingMaterial;
 
   static void Declare(engine::TypeBuilder& t) {
     t.Method("RefreshAudioMixer", &CurrentSettings::RefreshAudioMixer);

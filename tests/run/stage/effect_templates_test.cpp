@@ -95,8 +95,9 @@ TEST_F(EffectTemplatesTest, OurDataMakesEveryTemplateTheStageReads) {
 
 // Which of our templates follow the particle-opacity setting, and which of them also fade by the
 // size rule: the aura weapons' standing attacks, sized by their own aura.
-// Every warning draws with the one material the warning-colour setting paints: a stage made after
-// the choice shows it at once, and a later choice reaches the warnings already placed.
+// Every warning draws with the material the warning-colour setting paints (the circle's ring with
+// its copy that shows the ThinCircle picture): a stage made after the choice shows it at once, and
+// a later choice reaches the warnings already placed.
 TEST_F(EffectTemplatesTest, TheWarningsShareTheMaterialTheWarningColourPaints) {
   ASSERT_TRUE(engine::Shader::LoadDirectory(std::string(QUILLRUN_SOURCE_DIR) + "/content/shaders"));
   ASSERT_TRUE(EffectTemplates::Load(std::string(QUILLRUN_SOURCE_DIR) + "/content"));
@@ -109,23 +110,34 @@ TEST_F(EffectTemplatesTest, TheWarningsShareTheMaterialTheWarningColourPaints) {
   EffectTemplates::Dress(*hub, *pools);
 
   engine::Material* shared = applier->warningMaterial.get();
+  engine::Material* ring = applier->warningRingMaterial.get();
   ASSERT_NE(shared, nullptr);
+  ASSERT_NE(ring, nullptr);
   EXPECT_EQ(shared->shader()->name(), "Quillrun/Warning");
+  EXPECT_EQ(ring->shader()->name(), "Quillrun/Warning");
+  engine::Texture* circle = ring->GetTexture("_MainTex");
+  ASSERT_NE(circle, nullptr);
+  EXPECT_EQ(circle->name(), "ThinCircle");
+  EXPECT_EQ(circle->width(), 64);
+  EXPECT_EQ(circle->height(), 64);
   ASSERT_TRUE(pools->warningSphere && pools->warningTube);
-  int renderers = 0;
+  std::vector<std::string> drawn;
   for (engine::GameObject* t : {pools->warningSphere.get(), pools->warningTube.get()})
     for (engine::MeshRenderer* r : t->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-      EXPECT_EQ(r->sharedMaterial(), shared) << r->gameObject().name();
-      ++renderers;
+      const bool isRing = r->gameObject().name() == "Ring";
+      EXPECT_EQ(r->sharedMaterial(), isRing ? ring : shared) << r->gameObject().name();
+      drawn.push_back(r->gameObject().name());
     }
-  EXPECT_EQ(renderers, 3) << "the disc, its ring and the bar";
+  EXPECT_EQ(drawn.size(), 3u) << "the disc, its ring and the bar";
   auto expectColour = [&](EHpBarColor colour) {
     const engine::Color want = MyColorUtility::GetWarningColor(colour);
-    const engine::Color got = shared->GetColor("_MainColor");
-    EXPECT_EQ(got.r, want.r);
-    EXPECT_EQ(got.g, want.g);
-    EXPECT_EQ(got.b, want.b);
-    EXPECT_EQ(got.a, 0.5f);
+    for (engine::Material* m : {shared, ring}) {
+      const engine::Color got = m->GetColor("_MainColor");
+      EXPECT_EQ(got.r, want.r) << m->name();
+      EXPECT_EQ(got.g, want.g) << m->name();
+      EXPECT_EQ(got.b, want.b) << m->name();
+      EXPECT_EQ(got.a, 0.5f) << m->name();
+    }
   };
   expectColour(EHpBarColor::Yellow);
   applier->BetterUpdateCfSettings("warning_color", static_cast<int32_t>(EHpBarColor::Magenta), visuals);

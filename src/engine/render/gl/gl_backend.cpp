@@ -881,7 +881,21 @@ void main() {
         GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
       }
-      if (t2->mipChain()) glGenerateMipmap(GL_TEXTURE_2D);
+      if (t2->holdsMipChain()) {
+        // The levels come with the pixels: each is sent as it is.
+        const uint8_t* level = t2->GetRawTextureData().data();
+        const std::size_t bpp = static_cast<std::size_t>(t2->bytesPerPixel());
+        int w = t2->width(), h = t2->height();
+        for (int i = 0; i < t2->mipmapCount(); ++i) {
+          if (i > 0) glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(internal), w, h, 0, fmt, GL_UNSIGNED_BYTE, level);
+          level += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * bpp;
+          w = std::max(1, w / 2);
+          h = std::max(1, h / 2);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t2->mipmapCount() - 1);
+      } else if (t2->mipChain()) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+      }
       if (t2->dropCpuCopyPending()) t2->DropCpuCopy();
     }
     bool mips = t2->mipChain();
@@ -890,9 +904,13 @@ void main() {
                         : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t2->filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
-    GLint wrap = t2->wrapMode() == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    auto wrap = [](TextureWrapMode m) -> GLint { return m == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT; };
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(t2->wrapModeU()));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(t2->wrapModeV()));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, wrap(t2->wrapModeW()));
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, t2->mipMapBias());
+    if (t2->anisoLevel() > 1 && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(t2->anisoLevel()));
     return g.id;
   }
 

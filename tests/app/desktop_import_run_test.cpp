@@ -1,0 +1,120 @@
+// The desktop edition's data through the real program, each start its own process as on a phone:
+// the launcher leaves the reference archive and asks for the import; a later start without the
+// request shows the stored texts once the menu is up and, in a stage, draws the stored circle.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/desktop_edition_writer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(QUILLRUN_BINARY_DIR) + "/quillrun";
+const std::string kSplitPackage = "com.quillrun.nativeport.splittest";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Start {
+  int code = -1;
+  std::string output;  // stdout and stderr
+};
+
+Start StartProgram(const fs::path& data, std::vector<std::string> extra) {
+  const fs::path out = data.parent_path() / (data.filename().string() + "-out.txt");
+  std::vector<std::string> args = {kProgram,     "--headless",  "--seed",    "3",
+                                   "--data-dir", data.string(), "--package", kSplitPackage};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    ::execv(kProgram.c_str(), argv.data());
+    ::_exit(121);
+  }
+  Start s;
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) s.code = WEXITSTATUS(status);
+  s.output = ReadFile(out);
+  return s;
+}
+
+std::vector<std::string> LinesWith(const std::string& text, const std::string& fragment) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (line.find(fragment) != std::string::npos) out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+TEST(DesktopImportRunTest, TheLaunchersArchiveIsImportedAndLaterStartsUseIt) {
+  testsupport::TempFolder tmp;
+  const fs::path data = tmp / "data";
+  fs::create_directories(data / "cache");
+  const fs::path archive = data / "cache" / "quillrun-original-texts.pending.zip";
+  { std::ofstream(archive, std::ios::binary) << testsupport::ReferenceDesktopEditionZip(); }
+
+  // The hand-over, before the first scene.
+  const Start first = StartProgram(data, {"--frames", "5", "--ez", "quillrun_import_original_texts", "true"});
+  ASSERT_EQ(first.code, 0) << first.output;
+  const std::vector<std::string> succeeded =
+      LinesWith(first.output, "Launcher original game text import succeeded: g-");
+  ASSERT_EQ(succeeded.size(), 1u) << first.output;
+  EXPECT_FALSE(fs::exists(archive));
+  std::vector<std::string> generations;
+  for (const auto& e : fs::directory_iterator(data / "files" / "OriginalLocalization"))
+    generations.push_back(e.path().filename().string());
+  ASSERT_EQ(generations.size(), 1u);
+  EXPECT_NE(succeeded[0].find(generations[0]), std::string::npos);
+  // The launcher hears the outcome (or, without one on this desktop, the program says it could not).
+  EXPECT_FALSE(LinesWith(first.output, "showImportResult(True)").empty() &&
+               LinesWith(first.output, "Could not display localization import result: ").empty())
+      << first.output;
+
+  // A later start on a game that has every table of the edition: the texts once the menu is up.
+  const fs::path content = tmp / "content";
+  fs::copy(std::string(QUILLRUN_SOURCE_DIR) + "/content", content, fs::copy_options::recursive);
+  testsupport::WriteGameLocalizationWithEditionTables((content / "localization").string(), {});
+  const Start second = StartProgram(data, {"--frames", "120", "--content", content.string()});
+  ASSERT_EQ(second.code, 0) << second.output;
+  EXPECT_TRUE(LinesWith(second.output, "Launcher original game text import").empty());
+  const std::vector<std::string> applied =
+      LinesWith(second.output, "Stored original localization applied: locale=en entries=");
+  ASSERT_EQ(applied.size(), 1u) << second.output;
+  EXPECT_NE(applied[0].find(" count=1"), std::string::npos) << applied[0];
+
+  // In a stage, the circle warning's ring takes the stored circle.
+  const Start third = StartProgram(data, {"--frames", "300", "--test-run", "--content", content.string()});
+  ASSERT_EQ(third.code, 0) << third.output;
+  const std::vector<std::string> ring =
+      LinesWith(third.output, "Stored original atlas applied: name=ThinCircle bindings=");
+  ASSERT_FALSE(ring.empty()) << third.output;
+  EXPECT_FALSE(LinesWith(third.output, "scene=GeneratedMap").empty()) << third.output;
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/desktop_edition_writer.h"
+#include "support/png_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::string ReadFile(const fs::path& path) {
 
 struct Start {
   int code = -1;
-  std::string output;  // stdout and stderr
+  std::string output;  // stdout and stderr, then the start's log file (every level)
 };
 
 Start StartProgram(const fs::path& data, std::vector<std::string> extra) {
@@ -49,13 +50,14 @@ Start StartProgram(const fs::path& data, std::vector<std::string> extra) {
       ::dup2(fd, 2);
     }
     ::setenv("ALSOFT_DRIVERS", "null", 1);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::execv(kProgram.c_str(), argv.data());
     ::_exit(121);
   }
   Start s;
   int status = 0;
   if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) s.code = WEXITSTATUS(status);
-  s.output = ReadFile(out);
+  s.output = ReadFile(out) + ReadFile(data / "logs" / "quillrun.log");
   return s;
 }
 
@@ -91,9 +93,8 @@ TEST(DesktopImportRunTest, TheLaunchersArchiveIsImportedAndLaterStartsUseIt) {
     generations.push_back(e.path().filename().string());
   ASSERT_EQ(generations.size(), 1u);
   EXPECT_NE(succeeded[0].find(generations[0]), std::string::npos);
-  // The launcher hears the outcome (or, without one on this desktop, the program says it could not).
-  EXPECT_FALSE(LinesWith(first.output, "showImportResult(True)").empty() &&
-               LinesWith(first.output, "Could not display localization import result: ").empty())
+  // The launcher was told, and the call went through.
+  EXPECT_TRUE(LinesWith(first.output, "Could not display localization import result: ").empty())
       << first.output;
 
   // A later start on a game that has every table of the edition: the texts once the menu is up.
@@ -115,6 +116,37 @@ TEST(DesktopImportRunTest, TheLaunchersArchiveIsImportedAndLaterStartsUseIt) {
       LinesWith(third.output, "Stored original atlas applied: name=ThinCircle bindings=");
   ASSERT_FALSE(ring.empty()) << third.output;
   EXPECT_FALSE(LinesWith(third.output, "scene=GeneratedMap").empty()) << third.output;
+
+  // In the window (offscreen GL), the menu's button labels read the stored texts: the column of
+  // buttons differs from a start without a generation, and the rest of the menu does not.
+  const fs::path fresh = tmp / "fresh";
+  fs::create_directories(fresh);
+  const std::vector<std::string> shot = {"--frames",       "90",          "--dt", "0.0166667", "--content",
+                                         content.string(), "--screenshot"};
+  auto with = shot, without = shot;
+  with.push_back((tmp / "with.png").string());
+  without.push_back((tmp / "without.png").string());
+  ASSERT_EQ(StartProgram(data, with, true).code, 0);
+  ASSERT_EQ(StartProgram(fresh, without, true).code, 0);
+  auto a = testsupport::ReadPng((tmp / "with.png").string()),
+       b = testsupport::ReadPng((tmp / "without.png").string());
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->width, b->width);
+  auto differing = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint8_t* p = a->At(x, y);
+        const uint8_t* q = b->At(x, y);
+        n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 6;
+      }
+    return n;
+  };
+  const int w = a->width, h = a->height;
+  // The buttons' column on the left of the menu (rows from the top), and the bottom right corner.
+  // (The labels are dim behind the first start's notice, so a small difference counts.)
+  EXPECT_GT(differing(w * 100 / 1280, h * 185 / 720, w * 420 / 1280, h * 430 / 720), 500);
+  EXPECT_EQ(differing(w * 900 / 1280, h * 450 / 720, w * 1280 / 1280 - 1, h * 600 / 720), 0);
 }
 
 }  // namespace

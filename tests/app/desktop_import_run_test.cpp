@@ -34,10 +34,10 @@ struct Start {
   std::string output;  // stdout and stderr, then the start's log file (every level)
 };
 
-Start StartProgram(const fs::path& data, std::vector<std::string> extra) {
+Start StartProgram(const fs::path& data, std::vector<std::string> extra, bool window = false) {
   const fs::path out = data.parent_path() / (data.filename().string() + "-out.txt");
-  std::vector<std::string> args = {kProgram,     "--headless",  "--seed",    "3",
-                                   "--data-dir", data.string(), "--package", kSplitPackage};
+  std::vector<std::string> args = {kProgram, "--seed", "3", "--data-dir", data.string(), "--package", kSplitPackage};
+  if (!window) args.push_back("--headless");
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -124,12 +124,12 @@ TEST(DesktopImportRunTest, TheLaunchersArchiveIsImportedAndLaterStartsUseIt) {
   const std::vector<std::string> shot = {"--frames",       "90",          "--dt", "0.0166667", "--content",
                                          content.string(), "--screenshot"};
   auto with = shot, without = shot;
-  with.push_back((tmp / "with.png").string());
-  without.push_back((tmp / "without.png").string());
+  with.push_back(tmp / "with.png");
+  without.push_back(tmp / "without.png");
   ASSERT_EQ(StartProgram(data, with, true).code, 0);
   ASSERT_EQ(StartProgram(fresh, without, true).code, 0);
-  auto a = testsupport::ReadPng((tmp / "with.png").string()),
-       b = testsupport::ReadPng((tmp / "without.png").string());
+  auto a = testsupport::ReadPng(tmp / "with.png"),
+       b = testsupport::ReadPng(tmp / "without.png");
   ASSERT_TRUE(a && b);
   ASSERT_EQ(a->width, b->width);
   auto differing = [&](int x0, int y0, int x1, int y1) {

@@ -36,7 +36,8 @@ struct Start {
 
 Start StartProgram(const fs::path& data, std::vector<std::string> extra, bool window = false) {
   const fs::path out = data.parent_path() / (data.filename().string() + "-out.txt");
-  std::vector<std::string> args = {kProgram, "--seed", "3", "--data-dir", data.string(), "--package", kSplitPackage};
+  std::vector<std::string> args = {kProgram,      "--seed",    "3",          "--data-dir",
+                                   data.string(), "--package", kSplitPackage};
   if (!window) args.push_back("--headless");
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
@@ -94,6 +95,7 @@ TEST(DesktopImportRunTest, TheLaunchersArchiveIsImportedAndLaterStartsUseIt) {
   ASSERT_EQ(generations.size(), 1u);
   EXPECT_NE(succeeded[0].find(generations[0]), std::string::npos);
   // The launcher was told, and the call went through.
+  EXPECT_EQ(LinesWith(first.output, "Launcher call: showImportResult(True)").size(), 1u) << first.output;
   EXPECT_TRUE(LinesWith(first.output, "Could not display localization import result: ").empty())
       << first.output;
 
@@ -128,8 +130,7 @@ TEST(DesktopImportRunTest, TheLaunchersArchiveIsImportedAndLaterStartsUseIt) {
   without.push_back(tmp / "without.png");
   ASSERT_EQ(StartProgram(data, with, true).code, 0);
   ASSERT_EQ(StartProgram(fresh, without, true).code, 0);
-  auto a = testsupport::ReadPng(tmp / "with.png"),
-       b = testsupport::ReadPng(tmp / "without.png");
+  auto a = testsupport::ReadPng(tmp / "with.png"), b = testsupport::ReadPng(tmp / "without.png");
   ASSERT_TRUE(a && b);
   ASSERT_EQ(a->width, b->width);
   auto differing = [&](int x0, int y0, int x1, int y1) {

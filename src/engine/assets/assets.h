@@ -66,10 +66,10 @@ class AssetSprites {
 // ---- [Bundles] -----------------------------------------------------------------------------------
 // The file, numbers little-endian:
 //   "QRBUNDL1"; u32 entry count (at most 1024);
-//   per entry: u8 kind (AssetKind), u8 codec (BundleCodec), u16 name length (1 to 120), the UTF-8
-//   name (unique among the entries of its kind), u64 offset, u64 stored size, u64 size (the
-//   decoded bytes, 1 to 64 MiB; stored entries store exactly that), 32 bytes of SHA-256 over the
-//   decoded bytes;
+//   per entry: u8 kind (AssetKind, Mesh to Template), u8 codec (BundleCodec), u16 name length
+//   (1 to 120), the UTF-8 name (unique among the entries of its kind), u64 offset, u64 stored
+//   size, u64 size (the decoded bytes, 1 to 64 MiB; stored entries store exactly that), 32 bytes
+//   of SHA-256 over the decoded bytes;
 //   then the payloads, each inside the file, after the table, and never overlapping another.
 // Payloads by kind:
 //   Mesh: u32 vertex count (1 to 65535); per vertex 3 f32 position; per vertex 3 f32 normal; per
@@ -113,8 +113,14 @@ class AssetSprites {
 // A bundle loads whole or not at all: anything else is refused with its reason logged, and what
 // was made of it is destroyed again.
 
-#define QR_ASSET_KIND(X)                                                                           \
-  X(Mesh, 1) X(Image, 2) X(Clip, 3) X(Sound, 4) X(Material, 5) X(Template, 6) X(SharedTableData, 7) \
+#define QR_ASSET_KIND(X) \
+  X(Mesh, 1)             \
+  X(Image, 2)            \
+  X(Clip, 3)             \
+  X(Sound, 4)            \
+  X(Material, 5)         \
+  X(Template, 6)         \
+  X(SharedTableData, 7)  \
   X(StringTable, 8)
 QR_ENUM(AssetKind, uint8_t, QR_ASSET_KIND)
 #define QR_BUNDLE_CODEC(X) X(Stored, 0) X(LZ4, 1) X(Xz, 2)
@@ -210,7 +216,7 @@ class AssetBundle {
   void DestroyAssets();
   friend struct BundleLoader;
   std::string key_;
-  std::string path_;  // the file it was read from, absolute ("" from memory)
+  std::string path_;                 // the file it was read from, absolute ("" from memory)
   std::vector<BundleAsset> assets_;  // in table order
   std::vector<int> made_;            // indices into assets_ in the order they were made
 };

@@ -89,13 +89,15 @@ class Cursor {
   std::string Text(const char* what) { return Utf8(U16(what), what); }
   std::string LongText(const char* what) {
     const uint32_t n = U32(what);
-    if (n > AssetBundle::MaxLongText) Refuse(Format("{0} is longer than {1} bytes", what, AssetBundle::MaxLongText));
+    if (n > AssetBundle::MaxLongText)
+      Refuse(Format("{0} is longer than {1} bytes", what, AssetBundle::MaxLongText));
     return Utf8(n, what);
   }
   // A count of items of at least `itemBytes` each, bounded by the bytes left.
   uint32_t Count(std::size_t itemBytes, const char* what) {
     const uint32_t n = U32(what);
-    if (static_cast<uint64_t>(n) * itemBytes > left()) Refuse(Format("{0} {1} exceeds the bytes left", what, n));
+    if (static_cast<uint64_t>(n) * itemBytes > left())
+      Refuse(Format("{0} {1} exceeds the bytes left", what, n));
     return n;
   }
 
@@ -130,7 +132,8 @@ std::string_view OpenContainer(std::string_view file) {
   const uint32_t size = info.U32("the block size");
   if (info.U32("the block size") != size || info.U16("the block compression") != 0)
     Refuse("the block is not stored");
-  if (info.U32("the node count") != 1 || info.U64("the node offset") != 0 || info.U64("the node size") != size)
+  if (info.U32("the node count") != 1 || info.U64("the node offset") != 0 ||
+      info.U64("the node size") != size)
     Refuse("not a single-file bundle");
   info.U32("the node flags");
   info.ZeroText("the node path");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/scope.h"
 #include "engine/render/render.h"
 #include "engine/routines/routines.h"
 
@@ -27,8 +28,9 @@ class AndroidOriginalAtlasRuntime : public engine::Component {
   static constexpr double SliceSeconds = 0.0015;
   static constexpr float ScanInterval = 3.0f;  // real seconds between periodic scans
 
-  // The slice clock in seconds: a monotonic clock unless a test steps it (process scope).
+  // The slice clock in seconds: a monotonic clock unless a test steps it.
   static inline std::function<double()> timestamp;
+  QR_SCOPE(Process, timestamp);
 
   struct Key {
     std::string atlas;

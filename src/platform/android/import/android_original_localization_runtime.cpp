@@ -115,9 +115,11 @@ engine::Routine Runtime::ApplyOnNextFrame(std::string code) {
   try {
     Bundles bundles;
     bundles.shared = engine::AssetBundle::LoadFromFile(
-        *dir + "/" + std::string(AndroidOriginalLocalizationStore::SharedFile), "OriginalLocalization.shared");
+        *dir + "/" + std::string(AndroidOriginalLocalizationStore::SharedFile),
+        "OriginalLocalization.shared");
     bundles.strings = engine::AssetBundle::LoadFromFile(
-        *dir + "/" + AndroidOriginalLocalizationCatalog::Find(code)->StoredFile(), "OriginalLocalization.strings");
+        *dir + "/" + AndroidOriginalLocalizationCatalog::Find(code)->StoredFile(),
+        "OriginalLocalization.strings");
     if (!bundles.shared || !bundles.strings) Fail("Cannot load stored localization bundles");
     std::vector<const engine::StringTable*> tables;
     for (const std::string& name : bundles.strings->GetAllAssetNames()) {

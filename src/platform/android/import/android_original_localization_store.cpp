@@ -182,7 +182,8 @@ void Store::Validate(const std::string& dir) {
     if (!bytes) throw std::runtime_error(bytes.message());
     AndroidOriginalAtlasZip::VerifyRaw(spec, &*bytes);
   }
-  Loaded shared{engine::AssetBundle::LoadFromFile(dir + "/" + std::string(SharedFile), "OriginalLocalization.check.shared")};
+  Loaded shared{engine::AssetBundle::LoadFromFile(dir + "/" + std::string(SharedFile),
+                                                  "OriginalLocalization.check.shared")};
   if (!shared.bundle) Fail("Shared localization bundle could not load");
   for (const AndroidOriginalLocalizationCatalog::Language& l : AndroidOriginalLocalizationCatalog::All())
     ValidateStrings(dir, l.StoredFile(), l.Code, l.Entries);

@@ -63,9 +63,10 @@ TEST_F(HandOverTest, NoArchiveFailsWithTheNotFoundMessage) {
   engine::LaunchExtras::Instance().PutBoolean(std::string(Import::Extra), true);
   testsupport::LogCapture log;
   Import::Run();
-  ASSERT_EQ(log.lines.size(), 1u);
+  ASSERT_EQ(log.lines.size(), 2u);
   EXPECT_EQ(log.lines[0].rfind("W Launcher original game text import failed: ", 0), 0u) << log.lines[0];
   EXPECT_NE(log.lines[0].find("No such file"), std::string::npos) << log.lines[0];
+  EXPECT_EQ(log.lines[1], "I Launcher call: showImportResult(False)");
   EXPECT_EQ(LauncherCalls(), std::vector<std::string>{"showImportResult(False)"});
   EXPECT_TRUE(Generations().empty());
 }
@@ -111,9 +112,11 @@ TEST_F(HandOverTest, AnAbsentLauncherOnlyCostsTheDisplay) {
   engine::LaunchExtras::Instance().PutBoolean(std::string(Import::Extra), true);
   testsupport::LogCapture log;
   Import::Run();
-  ASSERT_EQ(log.lines.size(), 2u);
+  // The bridge logs the call it was asked for; the import itself adds only the display failure.
+  ASSERT_EQ(log.lines.size(), 3u);
   EXPECT_EQ(log.lines[0].rfind("I Launcher original game text import succeeded: g-", 0), 0u);
-  EXPECT_EQ(log.lines[1],
+  EXPECT_EQ(log.lines[1], "I Launcher call: showImportResult(True)");
+  EXPECT_EQ(log.lines[2],
             "W Could not display localization import result: Class not found: "
             "com.quillrun.launcher.SplitDataLauncher");
   EXPECT_EQ(Generations().size(), 1u);

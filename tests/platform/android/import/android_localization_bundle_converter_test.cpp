@@ -345,6 +345,13 @@ TEST_F(ConvertedBundleTest, TheLoaderListsTheLanguagesFiftyOneTables) {
   const std::vector<std::string> names = de->GetAllAssetNames();
   ASSERT_EQ(names.size(), 51u);
   EXPECT_EQ(names.front(), testsupport::EditionTables().front().name + "_de");
+  // The tables are assets of the bundle like any other kind.
+  const engine::BundleAsset* asset =
+      engine::AssetBundle::FindAsset(engine::AssetKind::StringTable, "de/" + names.front());
+  ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(asset->storedStringTable->locale, "de");
+  EXPECT_EQ(engine::AssetBundle::FindAsset(engine::AssetKind::SharedTableData, "de/" + names.front()),
+            nullptr);
   engine::StringTable* t = de->LoadStringTable(names.front());
   ASSERT_NE(t, nullptr);
   ASSERT_NE(t->sharedData, nullptr);

@@ -165,8 +165,8 @@ class AssetBundle {
 
   // Reads, checks and loads every asset of the file, found afterwards as "key/name". None, with
   // the reason logged, for a file that cannot be read or is not a whole, sound bundle, for a key
-  // that a loaded bundle still holds (the key may not hold a "/"), and for a file that is loaded
-  // already (until that bundle is unloaded).
+  // that a loaded bundle still holds (the key may not hold a "/"), and for a device-layout file
+  // that is loaded already, under any key (until that bundle is unloaded).
   static AssetBundle* LoadFromFile(const std::string& path, const std::string& key);
   // The same from bytes in memory; `source` names them in the log.
   static AssetBundle* LoadFromMemory(std::string_view bytes, const std::string& key, std::string_view source);
@@ -216,7 +216,7 @@ class AssetBundle {
   void DestroyAssets();
   friend struct BundleLoader;
   std::string key_;
-  std::string path_;                 // the file it was read from, absolute ("" from memory)
+  std::string path_;                 // the device-layout file it came from, absolute ("" otherwise)
   std::vector<BundleAsset> assets_;  // in table order
   std::vector<int> made_;            // indices into assets_ in the order they were made
 };

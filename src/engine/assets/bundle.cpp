@@ -659,7 +659,9 @@ AssetBundle* AssetBundle::LoadFromFile(const std::string& path, const std::strin
     return nullptr;
   }
   AssetBundle* bundle = LoadFromMemory(*bytes, key, path);
-  if (bundle) bundle->path_ = absolute;
+  // A device-layout file loads once until it is unloaded; our own packages may load one file under
+  // several keys (a package loaded again is refused by its registry, not here).
+  if (bundle && IsDeviceLayout(*bytes)) bundle->path_ = absolute;
   return bundle;
 }
 

@@ -1,6 +1,7 @@
 // The map's quest objects, placed by the effect hub once a stage has been generated. The order of
 // the steps (key and cage, bush, bandit, graves, boombox, present, frog) fixes the order of the
 // position searches and of the engine generator's draws, so a seeded stage dresses the same way.
+#include <cstdint>
 #include <vector>
 
 #include "core/data/data_manager.h"
@@ -68,7 +69,9 @@ constexpr Search kStatue{2, 100, false, 20};
 // or without them.
 void EffectManager::PlaceCharacterStatues(EMap kind, int stage) {
   const engine::RandomStream::State kept = engine::Random::state();
-  engine::Random::InitState(MapGenerationController::mapSeed * 31 + stage + 7);
+  // Unsigned arithmetic: a large map seed wraps instead of overflowing (the same bits as before).
+  engine::Random::InitState(static_cast<int>(static_cast<uint32_t>(MapGenerationController::mapSeed) * 31u +
+                                             static_cast<uint32_t>(stage) + 7u));
   engine::Vector3 normal;
   for (const CharacterStatueSpot& spot : characterStatues) {
     if (!spot.statue || spot.map != kind || spot.stageIndex != stage) continue;

@@ -43,6 +43,10 @@ Start StartProgram(const fs::path& data, std::vector<std::string> extra, bool wi
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // A sanitized program drawing with the software GL driver needs the test programs' settings for
+  // it (tests/support/test_main.cpp); its leak check belongs to the headless runs.
+  const std::string asan = std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                           ":detect_leaks=0:intercept_tls_get_addr=0:alloc_dealloc_mismatch=0";
   const pid_t pid = ::fork();
   if (pid == 0) {
     int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -50,6 +54,7 @@ Start StartProgram(const fs::path& data, std::vector<std::string> extra, bool wi
       ::dup2(fd, 1);
       ::dup2(fd, 2);
     }
+    if (window) ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
     ::setenv("ALSOFT_DRIVERS", "null", 1);
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::execv(kProgram.c_str(), argv.data());

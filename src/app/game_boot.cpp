@@ -14,6 +14,7 @@
 #include "diagnostics/standalone/startup_probes.h"
 #include "engine/anim/anim.h"
 #include "engine/app/app.h"
+#include "engine/assets/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/core/scope.h"
@@ -98,6 +99,7 @@ int BootGame(const GameBootOptions& options) {
   render.height = options.height;
   render.fullScreen = options.fullscreen;
   render.shaderFolder = options.contentDir + "/shaders";
+  engine::Resources::SetRoot(options.contentDir + "/resources");
   const bool windowed = engine::RenderSystem::Initialize(render) != engine::RenderBackend::Null;
   if (!options.headless && !windowed)
     std::fprintf(stderr, "quillrun: no window could be opened; running headless.\n");

@@ -4,29 +4,6 @@
 #include "interactables/detect_interactables.h"
 #include "progression/challenges_tracker.h"
 
-void Outline::OnEnable() {
-  renderers_.clear();
-  for (engine::Renderer* r : GetComponentsInChildren<engine::Renderer>(true)) renderers_.emplace_back(r);
-  Apply(true);
-}
-
-void Outline::LateUpdate() { Apply(true); }
-
-void Outline::OnDisable() {
-  Apply(false);
-  renderers_.clear();
-}
-
-void Outline::Apply(bool on) {
-  for (const engine::Handle<engine::Renderer>& h : renderers_) {
-    engine::Renderer* r = h.get();
-    if (!r) continue;
-    r->outline.enabled = on && outlineMode != Mode::OutlineHidden;
-    r->outline.color = outlineColor;
-    r->outline.width = outlineWidth;
-  }
-}
-
 void BaseInteractable::Start() {
   const engine::Transform& t = transform();
   textOffsetCalculated = t.right() * textOffset.x + t.up() * textOffset.y + t.forward() * textOffset.z;
@@ -49,15 +26,15 @@ void BaseInteractable::StartHover(DetectInteractables* detector) {
   detectInteractables = detector;
   if (!showOutline) return;
   Outline* o = gameObject().AddComponent<Outline>();
-  o->outlineMode = Outline::Mode::OutlineVisible;
-  o->outlineColor = GetColor();
-  o->outlineWidth = outlineWidth;
+  o->SetOutlineMode(Outline::Mode::OutlineVisible);
+  o->SetOutlineColor(GetColor());
+  o->SetOutlineWidth(outlineWidth);
   outline = o;
 }
 
 void BaseInteractable::RefreshInteractable() {
   if (DetectInteractables* detector = detectInteractables.get()) detector->RefreshPrompt(*this);
-  if (Outline* o = outline.get()) o->outlineColor = GetColor();
+  if (Outline* o = outline.get()) o->SetOutlineColor(GetColor());
 }
 
 void BaseInteractable::StopHover() {

@@ -7,28 +7,9 @@
 #include "engine/core/core.h"
 #include "engine/math/math.h"
 #include "engine/render/render.h"
+#include "interactables/outline.h"
 
 class DetectInteractables;
-
-// The highlight of a hovered interactable (and of the shielded player): while enabled, every
-// renderer on its object and below draws the engine's outline in this colour and width (handed on
-// when enabled and again at every late update, so values set after adding it count). The engine
-// outlines only what shows, so OutlineAll draws as OutlineVisible and OutlineHidden draws none.
-class Outline : public engine::Component {
- public:
-  enum class Mode { OutlineAll = 0, OutlineVisible = 1, OutlineHidden = 2 };
-  Mode outlineMode = Mode::OutlineAll;
-  engine::Color outlineColor{1, 1, 1, 1};
-  float outlineWidth = 2;
-
-  void OnEnable() override;
-  void LateUpdate() override;  // colour, width and mode changes reach the renderers
-  void OnDisable() override;
-
- private:
-  void Apply(bool on);
-  std::vector<engine::Handle<engine::Renderer>> renderers_;
-};
 
 class BaseInteractable : public engine::Component {
  public:

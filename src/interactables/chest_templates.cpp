@@ -63,10 +63,23 @@ engine::GameObject* ChestTemplates::Chest(EChest chestType) {
   chest->textOffset = {0, -1.5f, 0};
   chest->showOutline = true;  // hovered, the chest is outlined in its prompt's colour
   const engine::Color c = ChestColor(chestType);
-  Box(*root, "Body", {0, 0.3f, 0}, {1.2f, 0.6f, 0.8f}, Colored("ChestBody" + engine::EnumToString(chestType), c));
-  Box(*root, "Lid", {0, 0.75f, 0}, {1.25f, 0.3f, 0.85f},
-      Colored("ChestLid" + engine::EnumToString(chestType), {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 1}));
-  Box(*root, "Lock", {0, 0.55f, 0.42f}, {0.18f, 0.22f, 0.05f}, Colored("ChestLock", {1, 0.9f, 0.4f, 1}));
+  // One mesh on the root, body, lid and lock its submeshes: the hover outline takes the object's
+  // own renderer, and so the whole chest.
+  engine::Mesh* cube = engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
+  auto part = [&](engine::Vector3 at, engine::Vector3 size) {
+    return engine::CombineInstance{cube, 0, engine::Matrix4x4::TRS(at, engine::Quaternion::identity, size)};
+  };
+  const engine::CombineInstance parts[] = {part({0, 0.3f, 0}, {1.2f, 0.6f, 0.8f}),
+                                           part({0, 0.75f, 0}, {1.25f, 0.3f, 0.85f}),
+                                           part({0, 0.55f, 0.42f}, {0.18f, 0.22f, 0.05f})};
+  engine::Mesh* mesh = engine::Mesh::Create("Chest" + engine::EnumToString(chestType));
+  mesh->CombineMeshes(parts, false);
+  root->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+  engine::Material* const materials[] = {
+      Colored("ChestBody" + engine::EnumToString(chestType), c),
+      Colored("ChestLid" + engine::EnumToString(chestType), {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 1}),
+      Colored("ChestLock", {1, 0.9f, 0.4f, 1})};
+  root->AddComponent<engine::MeshRenderer>()->SetSharedMaterials(materials);
   return root;
 }
 

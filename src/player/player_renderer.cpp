@@ -545,9 +545,9 @@ void PlayerRenderer::ChangeShield(bool on) {
 void PlayerRenderer::RefreshPlayerOutlines() {
   auto make = [this](engine::GameObject& go) {
     Outline* o = go.AddComponent<Outline>();
-    o->outlineColor = shieldColor;
-    o->outlineWidth = shieldOutlineWidth;
-    o->outlineMode = Outline::Mode::OutlineVisible;
+    o->SetOutlineColor(shieldColor);
+    o->SetOutlineWidth(shieldOutlineWidth);
+    o->SetOutlineMode(Outline::Mode::OutlineVisible);
     return o;
   };
   if (external_) {
@@ -557,9 +557,11 @@ void PlayerRenderer::RefreshPlayerOutlines() {
         if (!r) continue;
         Outline* o = r->gameObject().GetComponent<Outline>();
         if (!o) o = r->gameObject().AddComponent<Outline>();
-        o->outlineColor = shieldColor;
-        o->outlineWidth = shieldOutlineWidth;
-        o->outlineMode = Outline::Mode::OutlineVisible;
+        // A package's mesh cannot be read: with several submeshes it is outlined by proxies.
+        o->ConfigureExternalSubmeshes();
+        o->SetOutlineColor(shieldColor);
+        o->SetOutlineWidth(shieldOutlineWidth);
+        o->SetOutlineMode(Outline::Mode::OutlineVisible);
         o->SetEnabled(true);
         const Handle<Outline> handle(o);
         if (std::find(externalOutlines.begin(), externalOutlines.end(), handle) == externalOutlines.end())

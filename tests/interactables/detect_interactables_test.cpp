@@ -111,8 +111,8 @@ TEST_F(DetectTest, ThePromptShowsTheTextAboveTheObjectAndScalesInOnTheGameClock)
   EXPECT_EQ(root->parent()->parent(), nullptr) << "the prompt's canvas left the player";
   EXPECT_TRUE(root->gameObject().activeSelf());
   ASSERT_TRUE(u->outline);
-  EXPECT_EQ(u->outline->outlineMode, Outline::Mode::OutlineVisible);
-  EXPECT_FLOAT_EQ(u->outline->outlineWidth, 5);
+  EXPECT_EQ(u->outline->OutlineMode(), Outline::Mode::OutlineVisible);
+  EXPECT_FLOAT_EQ(u->outline->OutlineWidth(), 5);
   engine::Engine::RunFrames(1, kStep);
   const engine::Vector3 expected = u->transform().position() + engine::Vector3(0, 1, 0) + engine::Vector3(0, 3, 0);
   EXPECT_NEAR((root->position() - expected).magnitude(), 0, 1e-4);

@@ -252,13 +252,19 @@ TEST_F(PlayerContentModelTest, AFlashCoversEveryRendererAndAHitDuringItOnlyRecor
   const float end = model->resetMaterialTime;
   while (MyTime::time < end + 0.05f) stage->RunSteps(1);
   EXPECT_FALSE(model->isDamageFlash);
-  for (std::size_t i = 0; i < before.size(); ++i)
-    EXPECT_EQ(model->externalRenderers[i]->sharedMaterials(), before[i]);
+  // The own materials are back, first (a single-submesh renderer draws the outline's two after
+  // them; one of several submeshes is outlined by two child proxies instead).
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    std::vector<Material*> now = model->externalRenderers[i]->sharedMaterials();
+    ASSERT_GE(now.size(), before[i].size());
+    EXPECT_EQ(std::vector<Material*>(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(before[i].size())), before[i]);
+  }
   ASSERT_EQ(model->externalOutlines.size(), 3u);
   for (const auto& o : model->externalOutlines) {
     EXPECT_TRUE(o->enabled());
-    EXPECT_EQ(o->outlineColor, model->shieldColor);
-    EXPECT_FLOAT_EQ(o->outlineWidth, 6.0f);
+    EXPECT_TRUE(o->externalSubmeshesRequested);
+    EXPECT_EQ(o->OutlineColor(), model->shieldColor);
+    EXPECT_FLOAT_EQ(o->OutlineWidth(), 6.0f);
   }
   // The shield goes: every content outline is off.
   model->ChangeShield(false);

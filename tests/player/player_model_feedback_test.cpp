@@ -121,28 +121,39 @@ TEST_F(PlayerModelFeedbackTest, TheShieldOutlineIsMadeOnceAndNeverRecoloured) {
   ASSERT_TRUE(model->outline);
   ASSERT_TRUE(model->hatOutline);
   for (Outline* o : {model->outline.get(), model->hatOutline.get()}) {
-    EXPECT_EQ(o->outlineColor, model->shieldColor);
-    EXPECT_FLOAT_EQ(o->outlineWidth, 6.0f);
-    EXPECT_EQ(o->outlineMode, Outline::Mode::OutlineVisible);
+    EXPECT_EQ(o->OutlineColor(), model->shieldColor);
+    EXPECT_FLOAT_EQ(o->OutlineWidth(), 6.0f);
+    EXPECT_EQ(o->OutlineMode(), Outline::Mode::OutlineVisible);
     EXPECT_TRUE(o->enabled());
   }
   EXPECT_EQ(&model->outline->gameObject(), &model->renderer->gameObject());
-  // By the frame's drawing the body draws the engine's outline in the shield's colour; it stops
-  // with the shield.
+  // By the frame's drawing the body draws the outline's fill in the shield's colour after its own
+  // materials; it goes with the shield.
+  const std::size_t own = model->renderer->sharedMaterials().size();
   engine::Engine::RunFrame(1.0 / 60);
-  EXPECT_TRUE(model->renderer->outline.enabled);
-  EXPECT_EQ(model->renderer->outline.color, model->shieldColor);
-  EXPECT_FLOAT_EQ(model->renderer->outline.width, 6.0f);
+  auto fillOf = [](engine::Renderer& r) -> engine::Material* {
+    for (engine::Material* m : r.sharedMaterials())
+      if (m && m->name() == "OutlineFill (Instance)") return m;
+    return nullptr;
+  };
+  engine::Material* fill = fillOf(*model->renderer);
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(model->renderer->sharedMaterials().back(), fill) << "mask and fill follow the body's own";
+  EXPECT_EQ(fill->GetColor("_OutlineColor"), model->shieldColor);
+  EXPECT_FLOAT_EQ(fill->GetFloat("_OutlineWidth"), 6.0f);
+  EXPECT_FLOAT_EQ(fill->GetFloat("_ZTest"), 4.0f) << "only where it shows";
+  EXPECT_NE(fillOf(*model->hatRenderer), nullptr);
   const Color first = model->shieldColor;
   Outline* made = model->outline.get();
   model->ChangeShield(false);
   EXPECT_FALSE(made->enabled());
-  EXPECT_FALSE(model->renderer->outline.enabled);
+  EXPECT_EQ(fillOf(*model->renderer), nullptr);
+  EXPECT_EQ(model->renderer->sharedMaterials().size(), own - 2);
   EXPECT_FALSE(model->hatOutline->enabled());
   model->shieldColor = Color::red;
   model->ChangeShield(true);
   EXPECT_EQ(model->outline.get(), made);
-  EXPECT_EQ(made->outlineColor, first);
+  EXPECT_EQ(made->OutlineColor(), first);
   EXPECT_EQ(model->renderer->gameObject().GetComponents<Outline>().size(), 1u);
   // A heal and the inventory's start follow the shield.
   Health().shield = 0;

@@ -4,6 +4,9 @@
 #include <dlfcn.h>
 #endif
 
+#include <string>
+
+#include "engine/assets/assets.h"
 #include "engine/log/assert.h"
 #include "run/boot/run_hooks.h"
 
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
   KeepTheSoftwareGlDriverLoaded();
   // Programmer errors fail the test that made them.
   engine::SetAssertsFatal(true);
+  // The program's resource store, as the boot sets it.
+  engine::Resources::SetRoot(std::string(QUILLRUN_SOURCE_DIR) + "/content/resources");
   // The hooks the boot's root installs in the program, so that a test of one subsystem sees the
   // layers above it as the game does. The real-boot test (tests/app/) removes them and proves the
   // boot puts every one back.

@@ -9,7 +9,9 @@
 // in one file of our own data-only layout, or text tables in the device layout that the desktop-data
 // import writes; both are read just as warily: see [Bundles].
 //
-// Index: [Images] [Sprites] [Bundles]
+// The program's own resource store (content/resources/) is here too: see [Resources].
+//
+// Index: [Images] [Sprites] [Bundles] [Resources]
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -75,7 +77,8 @@ class AssetSprites {
 //   Mesh: u32 vertex count (1 to 65535); per vertex 3 f32 position; per vertex 3 f32 normal; per
 //     vertex 2 f32 uv0; u8 1 when a u16 bone per vertex follows (else 0); u32 submesh count (1 to
 //     64); per submesh u32 index count (a multiple of 3) and that many u32 indices below the vertex
-//     count. Every float finite, nothing after the last submesh.
+//     count. Every float finite, nothing after the last submesh. The mesh is not readable
+//     (Mesh::isReadable).
 //   Image: a PNG or JPEG of at most 2048 pixels a side, made a texture without mipmaps, repeating,
 //     bilinear.
 //   Clip: the engine's clip JSON (AnimationClip::FromJson); the clip's name is its own "name".
@@ -220,5 +223,27 @@ class AssetBundle {
   std::vector<BundleAsset> assets_;  // in table order
   std::vector<int> made_;            // indices into assets_ in the order they were made
 };
+
+// ---- [Resources] ---------------------------------------------------------------------------------
+// The program's own assets by path below one folder (content/resources/), loaded on first use and
+// kept for the process; an engine reset that destroys one makes the next Load read it again.
+//   Load<Shader>("shaders/X"): the shader file shaders/X.shader of the folder, compiled and
+//     registered under its own @shader name.
+//   Load<Material>("materials/X"): materials/X.json, {"shader": a shader path of the store,
+//     "properties": {name: number, or four numbers for a Color or Vector}}; every name a Float,
+//     Color or Vector property the shader declares. The material is named X.
+// A path is letters, digits, "_", "-" and "/"-separated names, never "." or "..": none, logged once
+// per path, for a bad path, a missing or broken file, or before SetRoot.
+class Resources {
+ public:
+  static void SetRoot(std::string folder);
+  static const std::string& root();
+  template <class T>
+  static T* Load(std::string_view path);
+};
+template <>
+Shader* Resources::Load<Shader>(std::string_view path);
+template <>
+Material* Resources::Load<Material>(std::string_view path);
 
 }  // namespace engine

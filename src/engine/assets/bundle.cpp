@@ -338,6 +338,8 @@ Mesh* ReadMesh(std::string_view bytes, const std::string& name) {
   if (skinned) mesh->SetBoneIndices(bones);
   mesh->SetSubMeshCount(static_cast<int>(subMeshes));
   for (uint32_t s = 0; s < subMeshes; ++s) mesh->SetTriangles(triangles[s], static_cast<int>(s));
+  // A package's mesh is its author's: the game draws and poses it but never changes it.
+  mesh->UploadMeshData(true);
   return mesh;
 }
 

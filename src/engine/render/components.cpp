@@ -153,8 +153,12 @@ std::vector<Material*> Renderer::sharedMaterials() const {
 }
 
 void Renderer::SetSharedMaterials(std::span<Material* const> list) {
+  // A slot that keeps the renderer's own copy stays its own (materials added after it, say).
+  std::vector<bool> owned(list.size(), false);
+  for (std::size_t i = 0; i < list.size() && i < materials_.size(); ++i)
+    owned[i] = owned_[i] && materials_[i].get() == list[i] && list[i] != nullptr;
   materials_.assign(list.begin(), list.end());
-  owned_.assign(list.size(), false);
+  owned_ = std::move(owned);
 }
 
 Material* Renderer::material() {

@@ -517,13 +517,7 @@ void BuildFrame() {
       p.item.sortDistance = (wb.center - camPos).sqrMagnitude();
       p.queue = mat ? mat->renderQueue() : 2000;
       p.loose = !BlockOnlyInstanced(p.item.block, *p.item.shader);
-      // An outlined renderer keeps a draw of its own: the outline pass draws its mesh again.
-      if (renderer && renderer->outline.visible()) {
-        p.item.outlined = true;
-        p.item.outlineColor = renderer->outline.color;
-        p.item.outlineWidth = renderer->outline.width;
-        p.loose = true;
-      }
+      p.item.zTest = p.item.shader->ZTest(mat);
       p.order = static_cast<uint32_t>(pending.size());
       pending.push_back(p);
     };
@@ -538,12 +532,14 @@ void BuildFrame() {
       if (!frustum.Visible(wb)) continue;
       r->MarkVisible(d.frame);
       Matrix4x4 model = r->transform().localToWorldMatrix();
+      // One draw a material; materials past the last submesh draw the last submesh again (an
+      // outline's mask and fill after the renderer's own).
       int materialCount = r->materialCount();
-      int n = std::min(mesh->subMeshCount(), std::max(1, materialCount));
+      int n = materialCount > 0 ? materialCount : 1;
       for (int s = 0; s < n; ++s) {
         const Material* m = s < materialCount ? r->sharedMaterialAt(s) : nullptr;
         if (!m) m = r->fallbackMaterial();
-        push(mesh, s, m, &r->propertyBlock(), r, layer, model, wb);
+        push(mesh, std::min(s, mesh->subMeshCount() - 1), m, &r->propertyBlock(), r, layer, model, wb);
       }
     }
 
@@ -819,7 +815,6 @@ void Record() {
     cr.projection = cv.projection;
     cr.fog = cv.fog;
     std::size_t nd = 0, nb = 0;
-    cr.outlineCount = 0;
     for (const DrawItem& it : cv.items) (it.instanced ? nb : nd)++;
     ResizeKeeping(cr.draws, d.spareDraws, nd);
     ResizeKeeping(cr.batches, d.spareBatches, nb);
@@ -844,13 +839,15 @@ void Record() {
         dr.model = *it.matrices;
         dr.worldBounds = it.renderer ? it.renderer->bounds() : Bounds(it.matrices->GetPosition(), Vector3::zero);
         Snapshot(it.material, *it.shader, it.block, dr.material);
-        dr.outlined = it.outlined;
-        dr.outlineColor = it.outlineColor;
-        dr.outlineWidth = it.outlineWidth;
-        cr.outlineCount += it.outlined ? 1 : 0;
+        dr.zTest = it.zTest;
+        dr.stencil = it.shader->stencil();
+        dr.stencilRef = it.shader->stencilRef();
+        dr.stencilComp = it.shader->stencilComp();
+        dr.stencilPass = it.shader->stencilPass();
+        dr.colorWrite = it.shader->colorWrite();
       }
     }
-    cr.drawCalls = static_cast<int>(cv.items.size()) + cr.outlineCount + (cv.clearFlags == CameraClearFlags::Skybox ? 1 : 0);
+    cr.drawCalls = static_cast<int>(cv.items.size()) + (cv.clearFlags == CameraClearFlags::Skybox ? 1 : 0);
     r.drawCalls += cr.drawCalls;
     const DrawItem* previous = nullptr;
     for (const DrawItem& it : cv.items) {

@@ -21,6 +21,8 @@ Mesh* Mesh::Clone(const Mesh& source) {
   m->vertices_ = source.vertices_;
   m->normals_ = source.normals_;
   m->uv_ = source.uv_;
+  m->uvZ_ = source.uvZ_;
+  m->readable_ = source.readable_;
   m->colors_ = source.colors_;
   m->boneIndices_ = source.boneIndices_;
   m->indices_ = source.indices_;
@@ -44,7 +46,31 @@ void Mesh::SetUVs(int channel, std::span<const Vector2> uv) {
     return;
   }
   uv_[static_cast<std::size_t>(channel)].assign(uv.begin(), uv.end());
+  uvZ_[static_cast<std::size_t>(channel)].clear();
   Touch();
+}
+void Mesh::SetUVs(int channel, std::span<const Vector3> uv) {
+  if (channel < 0 || channel > 3) {
+    Log::Error("Mesh \"{0}\": uv channel {1} is outside 0..3", name_, channel);
+    return;
+  }
+  auto& xy = uv_[static_cast<std::size_t>(channel)];
+  auto& z = uvZ_[static_cast<std::size_t>(channel)];
+  xy.resize(uv.size());
+  z.resize(uv.size());
+  for (std::size_t i = 0; i < uv.size(); ++i) {
+    xy[i] = Vector2(uv[i].x, uv[i].y);
+    z[i] = uv[i].z;
+  }
+  Touch();
+}
+void Mesh::GetUVs(int channel, std::vector<Vector3>& out) const {
+  out.clear();
+  if (channel < 0 || channel > 3) return;
+  const auto& xy = uv_[static_cast<std::size_t>(channel)];
+  const auto& z = uvZ_[static_cast<std::size_t>(channel)];
+  out.resize(xy.size());
+  for (std::size_t i = 0; i < xy.size(); ++i) out[i] = Vector3(xy[i].x, xy[i].y, i < z.size() ? z[i] : 0.0f);
 }
 void Mesh::SetColors(std::span<const Color> c) {
   colors_.assign(c.begin(), c.end());
@@ -61,6 +87,7 @@ void Mesh::Clear() {
   boneIndices_.clear();
   normals_.clear();
   for (auto& u : uv_) u.clear();
+  for (auto& u : uvZ_) u.clear();
   colors_.clear();
   indices_.clear();
   subMeshes_.assign(1, SubMeshDescriptor{});

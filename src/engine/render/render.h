@@ -92,6 +92,11 @@ struct SystemInfo {
 //   @instanced _Color            per-instance value when drawn instanced
 //   @requires compute            (unsupported here: both backends report no compute)
 //   @queue 2000   @blend alpha   @zwrite off   @cull off
+//   @ztest lequal                depth compare: never less equal lequal greater notequal gequal
+//                                always, or a Float property holding its number (CompareFunction)
+//   @stencil 1 always replace    reference 0..255, compare, what a passing pixel does (keep,
+//                                replace, zero); without it the stencil is left alone
+//   @colormask none              none, rgb or rgba (the default)
 //   @vertex
 //   ...GLSL...
 //   @fragment
@@ -100,6 +105,20 @@ struct SystemInfo {
 // The stages use the names of their properties as they stand (`_Color`, `_MainTex`), the engine's
 // built-ins (qr_ViewProj, qr_CameraPos, qr_SunDirection, qr_SunColor, qr_Ambient, QR_MODEL,
 // QR_NormalToWorld, QR_ApplyFog, ...) and call QR_SETUP_INSTANCE() first in the vertex stage.
+// Depth and stencil compares, numbered as materials store them in a "_ZTest" float.
+enum class CompareFunction : int32_t {
+  Disabled = 0,
+  Never = 1,
+  Less = 2,
+  Equal = 3,
+  LessEqual = 4,
+  Greater = 5,
+  NotEqual = 6,
+  GreaterEqual = 7,
+  Always = 8
+};
+enum class StencilOp : int32_t { Keep = 0, Zero = 1, Replace = 2 };
+
 struct ShaderProperty {
   std::string name;
   ShaderPropertyType type = ShaderPropertyType::Float;
@@ -136,6 +155,15 @@ class Shader final : public Object {
   bool blendAdditive() const { return blend_ == 2; }
   bool zwrite() const { return zwrite_; }
   int cull() const { return cull_; }  // 0 back, 1 front, 2 off
+  // The depth compare of a draw with material m: the fixed one, or the number m (or the property's
+  // default) holds in the property @ztest names; a number outside 1..8 compares Less.
+  CompareFunction ZTest(const Material* m) const;
+  bool stencil() const { return stencil_; }
+  int stencilRef() const { return stencilRef_; }
+  CompareFunction stencilComp() const { return stencilComp_; }
+  StencilOp stencilPass() const { return stencilPass_; }
+  bool colorWrite() const { return colorMask_ != 0; }
+  bool alphaWrite() const { return colorMask_ == 2; }
   uint64_t revision() const { return revision_; }
 
  private:
@@ -151,6 +179,13 @@ class Shader final : public Object {
   int blend_ = 0;
   bool zwrite_ = true;
   int cull_ = 0;
+  CompareFunction zTest_ = CompareFunction::Less;
+  int zTestProperty_ = -1;  // the Float property holding the compare, or -1 for zTest_
+  bool stencil_ = false;
+  int stencilRef_ = 0;
+  CompareFunction stencilComp_ = CompareFunction::Always;
+  StencilOp stencilPass_ = StencilOp::Keep;
+  int colorMask_ = 2;  // 0 none, 1 rgb, 2 rgba
   uint64_t revision_ = 0;
 };
 
@@ -411,6 +446,10 @@ class Mesh final : public Object {
   void SetVertices(std::span<const Vector3> v);
   void SetNormals(std::span<const Vector3> n);
   void SetUVs(int channel, std::span<const Vector2> uv);  // channels 0..3 (uv to uv4)
+  // Three values a vertex (smooth normals, say); uv(channel) then reads their x and y. Shaders
+  // read channel 3 whole as qr_UV3 (zeros where the mesh has none).
+  void SetUVs(int channel, std::span<const Vector3> uv);
+  void GetUVs(int channel, std::vector<Vector3>& out) const;  // z 0 for a channel set as Vector2
   void SetColors(std::span<const Color> c);
   // Skinning: the one bone that moves each vertex (an index into a skinned renderer's bones).
   // Empty for meshes that are not skinned.
@@ -440,12 +479,21 @@ class Mesh final : public Object {
 
   uint64_t revision() const { return revision_; }
 
+  // A mesh of a content package's model is not readable: the game must not read or change its
+  // data (its own copy stays for skinning and drawing). Made so once, never back.
+  bool isReadable() const { return readable_; }
+  void UploadMeshData(bool markNoLongerReadable) {
+    if (markNoLongerReadable) readable_ = false;
+  }
+
  private:
   Mesh() = default;
   void Touch() { ++revision_; }
   std::string name_;
   std::vector<Vector3> vertices_, normals_;
   std::array<std::vector<Vector2>, 4> uv_;
+  std::array<std::vector<float>, 4> uvZ_;  // the third value of a channel set as Vector3; else empty
+  bool readable_ = true;
   std::vector<Color> colors_;
   std::vector<uint16_t> boneIndices_;
   std::vector<uint32_t> indices_;
@@ -516,20 +564,9 @@ class MeshFilter final : public Component {
   Handle<Mesh> ownMesh_;
 };
 
-// A line of `width` screen pixels in `color` around the silhouette of what a renderer draws, where
-// that silhouette shows: the parts hidden behind other things get none. Drawn after the camera's
-// other draws, in every camera that draws the renderer.
-struct RendererOutline {
-  bool enabled = false;
-  Color color = Color::white;
-  float width = 2;  // pixels; 0 or less draws none
-  bool visible() const { return enabled && width > 0 && color.a > 0; }
-};
-
 class Renderer : public Component {
  public:
   bool forceRenderingOff = false;
-  RendererOutline outline;
   bool receiveShadows = true;
   bool castShadows = true;
 
@@ -539,6 +576,7 @@ class Renderer : public Component {
   std::vector<Material*> sharedMaterials() const;
   int materialCount() const { return static_cast<int>(materials_.size()); }
   Material* sharedMaterialAt(int i) const { return materials_[static_cast<std::size_t>(i)].get(); }
+  // A slot that holds the renderer's own copy (material()) and is given the same copy stays its own.
   void SetSharedMaterials(std::span<Material* const> materials);
   // The renderer's own copy of its first material, made once on first access and used for drawing
   // from then on; later accesses return the same copy. Never called, nothing is copied.
@@ -1086,9 +1124,12 @@ struct DrawRecord {
   Matrix4x4 model;
   Bounds worldBounds;
   MaterialSnapshot material;  // with the renderer's property block applied
-  bool outlined = false;      // the renderer's outline was drawn around this draw
-  Color outlineColor;
-  float outlineWidth = 0;
+  CompareFunction zTest = CompareFunction::Less;  // the depth compare it drew with
+  bool stencil = false;                           // it compared and wrote the stencil as below
+  int stencilRef = 0;
+  CompareFunction stencilComp = CompareFunction::Always;
+  StencilOp stencilPass = StencilOp::Keep;
+  bool colorWrite = true;  // false: it drew into depth or stencil only
 };
 
 struct BatchRecord {  // one instanced draw call
@@ -1111,8 +1152,7 @@ struct CameraRecord {
   bool fog = false;  // the scene's fog as this camera drew (its pre-render listeners may switch it)
   std::vector<DrawRecord> draws;
   std::vector<BatchRecord> batches;
-  int outlineCount = 0;  // draws with an outline: one more call each
-  int drawCalls = 0;  // draws + batches + outlines (+1 for a drawn sky)
+  int drawCalls = 0;  // draws + batches (+1 for a drawn sky)
 };
 
 // One particle system as the frame saw it (recorded once per frame, whichever cameras drew it).

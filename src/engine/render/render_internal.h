@@ -48,9 +48,7 @@ struct DrawItem {
   const Matrix4x4* matrices = nullptr;          // count matrices
   const Vector4* instanceValues = nullptr;      // count * kMaxInstancedProperties, instanced only
   float sortDistance = 0;
-  bool outlined = false;                        // the renderer's outline follows the camera's draws
-  Color outlineColor;
-  float outlineWidth = 0;
+  CompareFunction zTest = CompareFunction::Less;  // the shader's, read from the material when it says so
 };
 
 struct CameraView {

@@ -3,6 +3,7 @@
 // Index: [Parser] [Registry] [Built-in shaders]
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,6 +39,20 @@ bool ParseNumber(std::string_view w, float& out) {
   return r.ec == std::errc() && r.ptr == w.data() + w.size() && std::isfinite(out);
 }
 
+bool ParseCompare(std::string_view w, CompareFunction& out) {
+  static constexpr std::pair<std::string_view, CompareFunction> kNames[] = {
+      {"never", CompareFunction::Never},         {"less", CompareFunction::Less},
+      {"equal", CompareFunction::Equal},         {"lequal", CompareFunction::LessEqual},
+      {"greater", CompareFunction::Greater},     {"notequal", CompareFunction::NotEqual},
+      {"gequal", CompareFunction::GreaterEqual}, {"always", CompareFunction::Always}};
+  for (const auto& [name, f] : kNames)
+    if (w == name) {
+      out = f;
+      return true;
+    }
+  return false;
+}
+
 bool ValidName(std::string_view n) {
   if (n.empty() || n.size() > 64) return false;
   for (char c : n)
@@ -52,6 +67,8 @@ Status ShaderParser::Parse(Shader& s, std::string_view text, std::string_view so
   std::size_t pos = 0;
   int lineNo = 0;
   std::vector<std::string> instanced;
+  std::string zTestProperty;
+  int zTestLine = 0;
   auto fail = [&](std::string_view why) { return Status::Fail(Format("{0}:{1}: {2}", source, lineNo, why)); };
   while (pos <= text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -145,12 +162,51 @@ Status ShaderParser::Parse(Shader& s, std::string_view text, std::string_view so
       else if (w[1] == "front") s.cull_ = 1;
       else if (w[1] == "off") s.cull_ = 2;
       else return fail(Format("unknown cull \"{0}\"", w[1]));
+    } else if (d == "@ztest") {
+      if (w.size() != 2) return fail("@ztest takes a compare or a Float property");
+      if (!ParseCompare(w[1], s.zTest_)) {
+        if (!ValidName(w[1])) return fail(Format("unknown compare \"{0}\"", w[1]));
+        zTestProperty = std::string(w[1]);
+        zTestLine = lineNo;
+      }
+    } else if (d == "@stencil") {
+      float ref;
+      if (w.size() != 4 || !ParseNumber(w[1], ref) || ref < 0 || ref > 255 || ref != std::floor(ref))
+        return fail("@stencil takes a reference 0..255, a compare and keep, replace or zero");
+      if (!ParseCompare(w[2], s.stencilComp_)) return fail(Format("unknown compare \"{0}\"", w[2]));
+      if (w[3] == "keep")
+        s.stencilPass_ = StencilOp::Keep;
+      else if (w[3] == "replace")
+        s.stencilPass_ = StencilOp::Replace;
+      else if (w[3] == "zero")
+        s.stencilPass_ = StencilOp::Zero;
+      else
+        return fail(Format("unknown stencil operation \"{0}\"", w[3]));
+      s.stencil_ = true;
+      s.stencilRef_ = ToInt(ref);
+    } else if (d == "@colormask") {
+      if (w.size() != 2) return fail("@colormask takes none, rgb or rgba");
+      if (w[1] == "none")
+        s.colorMask_ = 0;
+      else if (w[1] == "rgb")
+        s.colorMask_ = 1;
+      else if (w[1] == "rgba")
+        s.colorMask_ = 2;
+      else
+        return fail(Format("unknown colour mask \"{0}\"", w[1]));
     } else {
       return fail(Format("unknown declaration \"{0}\"", d));
     }
   }
   if (s.name_.empty()) return Status::Fail(Format("{0}: no @shader name", source));
   if (s.vertex_.empty() || s.fragment_.empty()) return Status::Fail(Format("{0}: needs @vertex and @fragment stages", source));
+  if (!zTestProperty.empty()) {
+    int i = s.FindPropertyIndex(zTestProperty);
+    if (i < 0 || s.properties_[static_cast<std::size_t>(i)].type != ShaderPropertyType::Float)
+      return Status::Fail(
+          Format("{0}:{1}: @ztest names no Float property \"{2}\"", source, zTestLine, zTestProperty));
+    s.zTestProperty_ = i;
+  }
   int count = 0;
   for (const std::string& n : instanced) {
     int i = s.FindPropertyIndex(n);
@@ -162,6 +218,14 @@ Status ShaderParser::Parse(Shader& s, std::string_view text, std::string_view so
     s.properties_[static_cast<std::size_t>(i)].instanced = true;
   }
   return Status::Ok();
+}
+
+CompareFunction Shader::ZTest(const Material* m) const {
+  if (zTestProperty_ < 0) return zTest_;
+  const ShaderProperty& p = properties_[static_cast<std::size_t>(zTestProperty_)];
+  float v = m && m->shader() == this ? m->GetFloat(p.name) : p.defaultValue.x;
+  if (!(v >= 1 && v <= 8)) return CompareFunction::Less;
+  return static_cast<CompareFunction>(ToInt(std::round(v)));
 }
 
 int Shader::FindPropertyIndex(std::string_view propertyName) const {
@@ -217,6 +281,13 @@ Result<Shader*> Shader::Compile(std::string_view text, std::string_view source) 
     existing->blend_ = parsed->blend_;
     existing->zwrite_ = parsed->zwrite_;
     existing->cull_ = parsed->cull_;
+    existing->zTest_ = parsed->zTest_;
+    existing->zTestProperty_ = parsed->zTestProperty_;
+    existing->stencil_ = parsed->stencil_;
+    existing->stencilRef_ = parsed->stencilRef_;
+    existing->stencilComp_ = parsed->stencilComp_;
+    existing->stencilPass_ = parsed->stencilPass_;
+    existing->colorMask_ = parsed->colorMask_;
     existing->revision_ = parsed->revision_;
     return existing;
   }

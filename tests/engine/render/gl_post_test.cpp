@@ -1,4 +1,4 @@
-// Outlines and the post-processing passes under offscreen GL, checked on pixels: a white unlit ball
+// The post-processing passes under offscreen GL, checked on pixels: a white unlit ball
 // in the middle of a grey screen, seen from straight in front.
 #include <gtest/gtest.h>
 
@@ -90,45 +90,6 @@ class GlPostTest : public ::testing::Test {
   std::vector<uint8_t> pixels;
   int w = 0, h = 0;
 };
-
-TEST_F(GlPostTest, AnOutlineRingsTheSilhouetteWhereItShowsAndNotBehindWhatCoversIt) {
-  QR_NEED_OFFSCREEN_GL();
-  BuildScene();
-  Grab();
-  EXPECT_GT(At(160, 120).r, 250) << "the white ball";
-  const Pixel plainRing = At(160 + 46, 120);
-  EXPECT_NEAR(plainRing.r, 128, 2) << Show(plainRing);
-
-  ballRenderer->outline.enabled = true;
-  ballRenderer->outline.color = Color(1, 0, 0);
-  ballRenderer->outline.width = 8;
-  // A blue wall close to the camera covers the left half of the screen, ball and all.
-  Material* wallMat = Material::Create("Quillrun/Unlit");
-  wallMat->SetColor(Color(0, 0, 1));
-  GameObject* wall = GameObject::Create("Wall");
-  wall->transform().SetPosition({-1, 0, -2});
-  wall->transform().SetLocalScale({2, 4, 0.2f});
-  wall->AddComponent<MeshFilter>()->sharedMesh = Mesh::GetPrimitive(PrimitiveType::Cube);
-  wall->AddComponent<MeshRenderer>()->SetSharedMaterial(wallMat);
-  Grab();
-  Keep("outline.png");
-  for (auto [x, y] : {std::pair{160 + 46, 120}, std::pair{160, 120 - 46}, std::pair{160, 120 + 46},
-                      std::pair{160 + 33, 120 - 33}}) {
-    const Pixel p = At(x, y);
-    EXPECT_GT(p.r, 240) << x << "," << y << ": " << Show(p);
-    EXPECT_LT(p.g + p.b, 10) << x << "," << y << ": " << Show(p);
-  }
-  EXPECT_GT(At(180, 120).r + At(180, 120).g + At(180, 120).b, 750) << "the ball itself stays white";
-  const Pixel beyond = At(160 + 60, 120);
-  EXPECT_NEAR(beyond.r, 128, 2) << "past the width: the background " << Show(beyond);
-  const Pixel hidden = At(160 - 46, 120);
-  EXPECT_GT(hidden.b, 240) << "the wall hides the ball's left edge and its outline " << Show(hidden);
-  EXPECT_LT(hidden.r, 10) << Show(hidden);
-
-  ballRenderer->outline.enabled = false;
-  Grab();
-  EXPECT_NEAR(At(160 + 46, 120).r, 128, 2) << "switched off, the ring is gone";
-}
 
 TEST_F(GlPostTest, ColourFilterExposureAndLensDistortionReachThePixels) {
   QR_NEED_OFFSCREEN_GL();

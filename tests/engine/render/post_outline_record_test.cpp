@@ -1,9 +1,10 @@
-// What the frame record says of outlines, post-processing effects and per-camera fog, on the null
+// What the frame record says of render state, post-processing effects and per-camera fog, on the null
 // renderer (the GL tests check the same frames on pixels).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/loop/loop.h"
@@ -42,43 +43,109 @@ class RenderRecordTest : public ::testing::Test {
   Camera* cam = nullptr;
 };
 
-TEST_F(RenderRecordTest, OutlinedRenderersAreRecordedWithTheirColourAndWidthAndKeepADrawOfTheirOwn) {
-  Material* crowd = Material::Create("Quillrun/Standard");
-  crowd->SetEnableInstancing(true);
-  MeshRenderer* a = Box("A", crowd, -2);
-  Box("B", crowd, 0);
-  MeshRenderer* c = Box("C", crowd, 2);
-  RenderSystem::RenderFrame();
-  const CameraRecord* cr = RenderSystem::lastFrame().FindCamera("Main Camera");
-  ASSERT_NE(cr, nullptr);
-  // Three equal instanced boxes share one call.
-  EXPECT_EQ(cr->batches.size(), 1u);
-  EXPECT_EQ(cr->outlineCount, 0);
-  const int plainCalls = cr->drawCalls;
+// Two passes of an outline as a shader declares them: a stencil mark with no colour whose depth
+// compare a material float picks, and a fill that draws outside the mark.
+constexpr const char* kMarkShader = R"(@shader Test/Mark
+@property _ZTest Float 8
+@queue 3100
+@ztest _ZTest
+@stencil 1 always replace
+@colormask none
+@vertex
+void main() { QR_SETUP_INSTANCE(); gl_Position = qr_ViewProj * (QR_MODEL * vec4(qr_Vertex, 1.0)); }
+@fragment
+out vec4 qr_FragColor;
+void main() { qr_FragColor = vec4(0.0); }
+)";
+constexpr const char* kFillShader = R"(@shader Test/Fill
+@queue 3110
+@ztest greater
+@stencil 1 notequal keep
+@colormask rgb
+@vertex
+void main() { QR_SETUP_INSTANCE(); gl_Position = qr_ViewProj * (QR_MODEL * vec4(qr_Vertex, 1.0)); }
+@fragment
+out vec4 qr_FragColor;
+void main() { qr_FragColor = vec4(1.0); }
+)";
 
-  a->outline.enabled = true;
-  a->outline.color = Color(1, 0.8f, 0);
-  a->outline.width = 5;
-  // No width or no alpha draws nothing: such an outline is not recorded.
-  c->outline.enabled = true;
-  c->outline.width = 0;
-  RenderSystem::RenderFrame();
-  cr = RenderSystem::lastFrame().FindCamera("Main Camera");
-  const DrawRecord* da = RenderSystem::lastFrame().FindDraw("A");
-  ASSERT_NE(da, nullptr) << "the outlined box leaves the batch";
-  EXPECT_TRUE(da->outlined);
-  EXPECT_EQ(da->outlineColor, Color(1, 0.8f, 0));
-  EXPECT_FLOAT_EQ(da->outlineWidth, 5);
-  EXPECT_EQ(cr->outlineCount, 1);
-  EXPECT_EQ(cr->batches.size(), 1u) << "B and C still share one call";
-  EXPECT_EQ(cr->drawCalls, plainCalls + 2) << "a draw of its own and the outline's";
+TEST_F(RenderRecordTest,
+       EachDrawRecordsItsDepthCompareStencilAndColourWriteAndExtraMaterialsDrawTheLastSubmesh) {
+  Shader* mark = Shader::Compile(kMarkShader, "mark").value();
+  Shader* fill = Shader::Compile(kFillShader, "fill").value();
+  Material* markMat = Material::Create(mark);
+  Material* fillMat = Material::Create(fill);
+  Material* body = Material::Create("Quillrun/Standard");
+  Material* lid = Material::Create("Quillrun/Unlit");
+  // A two-submesh box: the first two materials draw a submesh each, the two after them the last.
+  Mesh* mesh = Mesh::Clone(*Mesh::GetPrimitive(PrimitiveType::Cube));
+  const std::vector<int> all = mesh->GetTriangles(0);
+  mesh->SetSubMeshCount(2);
+  mesh->SetTriangles(std::vector<int>(all.begin(), all.begin() + 18), 0);
+  mesh->SetTriangles(std::vector<int>(all.begin() + 18, all.end()), 1);
+  MeshRenderer* r = Box("Box", body, 0);
+  r->GetComponent<MeshFilter>()->sharedMesh = mesh;
+  const std::vector<Material*> slots{body, lid, markMat, fillMat};
+  r->SetSharedMaterials(slots);
 
-  c->outline.width = 3;
-  c->outline.color.a = 0;
-  a->outline.enabled = false;
-  RenderSystem::RenderFrame();
-  EXPECT_EQ(RenderSystem::lastFrame().FindCamera("Main Camera")->outlineCount, 0);
-  EXPECT_EQ(RenderSystem::lastFrame().FindDraw("A"), nullptr) << "back in the batch";
+  struct Row {
+    float markZTest;
+    CompareFunction markCompare;
+  };
+  for (Row row :
+       {Row{8, CompareFunction::Always}, Row{4, CompareFunction::LessEqual}, Row{5, CompareFunction::Greater},
+        Row{0, CompareFunction::Less}, Row{12, CompareFunction::Less}}) {
+    markMat->SetFloat("_ZTest", row.markZTest);
+    RenderSystem::RenderFrame();
+    const CameraRecord* cr = RenderSystem::lastFrame().FindCamera("Main Camera");
+    ASSERT_NE(cr, nullptr);
+    ASSERT_EQ(cr->draws.size(), 4u) << "one draw a material";
+    std::vector<const DrawRecord*> by(4, nullptr);
+    for (const DrawRecord& d : cr->draws) {
+      for (int i = 0; i < 4; ++i)
+        if (d.material.source == slots[static_cast<std::size_t>(i)]) by[static_cast<std::size_t>(i)] = &d;
+    }
+    for (const DrawRecord* d : by) ASSERT_NE(d, nullptr);
+    EXPECT_EQ(by[0]->submesh, 0);
+    EXPECT_EQ(by[1]->submesh, 1);
+    EXPECT_EQ(by[2]->submesh, 1) << "past the submeshes: the last one";
+    EXPECT_EQ(by[3]->submesh, 1);
+    EXPECT_EQ(by[0]->zTest, CompareFunction::Less) << "the usual compare";
+    EXPECT_FALSE(by[0]->stencil);
+    EXPECT_TRUE(by[0]->colorWrite);
+    EXPECT_EQ(by[2]->zTest, row.markCompare) << "_ZTest " << row.markZTest;
+    EXPECT_TRUE(by[2]->stencil);
+    EXPECT_EQ(by[2]->stencilRef, 1);
+    EXPECT_EQ(by[2]->stencilComp, CompareFunction::Always);
+    EXPECT_EQ(by[2]->stencilPass, StencilOp::Replace);
+    EXPECT_FALSE(by[2]->colorWrite);
+    EXPECT_EQ(by[3]->zTest, CompareFunction::Greater);
+    EXPECT_EQ(by[3]->stencilComp, CompareFunction::NotEqual);
+    EXPECT_EQ(by[3]->stencilPass, StencilOp::Keep);
+    EXPECT_TRUE(by[3]->colorWrite);
+    // The transparent queues draw after the opaque ones, the mark before the fill.
+    EXPECT_LT(by[0] - cr->draws.data(), by[2] - cr->draws.data());
+    EXPECT_LT(by[2] - cr->draws.data(), by[3] - cr->draws.data());
+  }
+}
+
+TEST_F(RenderRecordTest, RenderStateDeclarationsThatCannotHoldAreRefusedWithTheirLine) {
+  struct Row {
+    const char* line;
+    const char* why;
+  };
+  for (Row row :
+       {Row{"@ztest sideways", "@ztest names no Float property"}, Row{"@ztest _Missing", "no Float property"},
+        Row{"@stencil 300 always keep", "@stencil takes"}, Row{"@stencil 1 often keep", "unknown compare"},
+        Row{"@stencil 1 always invert", "unknown stencil operation"},
+        Row{"@colormask rg", "unknown colour mask"}}) {
+    const std::string text = std::string("@shader Test/Bad\n@property _Color Color 1 1 1 1\n") + row.line +
+                             "\n@vertex\nvoid main() {}\n@fragment\nvoid main() {}\n";
+    auto r = Shader::Compile(text, "bad.shader");
+    ASSERT_FALSE(r) << row.line;
+    EXPECT_NE(r.message().find(row.why), std::string::npos) << row.line << ": " << r.message();
+    EXPECT_NE(r.message().find("bad.shader:3"), std::string::npos) << r.message();
+  }
 }
 
 TEST_F(RenderRecordTest, PostEffectsCountWhenActiveAndEnabledAndChangingPixels) {

@@ -45,9 +45,10 @@ TEST(RenderAllocation, SteadyNullFramesAndInputSamplesAllocateNothing) {
     r->SetSharedMaterial(i < 50 ? crowd : plain);
     if (i % 7 == 0) r->SetPropertyBlock(tint);
   }
-  // An outlined renderer and a post volume with every effect on, under a name too long to be
-  // kept inside the string.
-  GameObject::Find("Enemy")->GetComponent<MeshRenderer>()->outline.enabled = true;
+  // A renderer with two materials after its mesh's one submesh (as an outline adds them) and a
+  // post volume with every effect on, under a name too long to be kept inside the string.
+  const std::vector<Material*> outlined{crowd, plain, plain};
+  GameObject::Find("Enemy")->GetComponent<MeshRenderer>()->SetSharedMaterials(outlined);
   auto profile = std::make_shared<PostProcessProfile>();
   profile->bloom.emplace().enabled = true;
   profile->colorGrading.emplace().enabled = true;

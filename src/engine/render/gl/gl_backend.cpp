@@ -16,7 +16,17 @@ namespace {
 
 // Vertex inputs shared by every program. Instance data sits in one buffer: a model matrix and
 // kMaxInstancedProperties vec4 values per instance.
-enum Attrib : GLuint { kPos = 0, kNormal = 1, kUv0 = 2, kUv1 = 3, kColor = 4, kInstModel = 8, kInstValue = 12 };
+enum Attrib : GLuint {
+  kPos = 0,
+  kNormal = 1,
+  kUv0 = 2,
+  kUv1 = 3,
+  kColor = 4,
+  kUv3 = 5,
+  kInstModel = 8,
+  kInstValue = 12
+};
+constexpr int kVertexFloats = 17;  // position 3, normal 3, uv0 2, uv1 2, colour 4, uv3 3
 constexpr GLsizei kInstanceStride = sizeof(float) * (16 + 4 * kMaxInstancedProperties);
 
 const char* kCommonPreamble = R"(#version 330 core
@@ -83,7 +93,8 @@ std::string StagePreamble(const Shader& s, bool vertex, bool instanced, const st
         "layout(location = 1) in vec3 qr_Normal;\n"
         "layout(location = 2) in vec2 qr_UV0;\n"
         "layout(location = 3) in vec2 qr_UV1;\n"
-        "layout(location = 4) in vec4 qr_Color;\n";
+        "layout(location = 4) in vec4 qr_Color;\n"
+        "layout(location = 5) in vec3 qr_UV3;\n";
     if (instanced) out += "layout(location = 8) in mat4 qr_InstanceModel;\n#define QR_MODEL qr_InstanceModel\n";
     else out += "uniform mat4 qr_Model;\n#define QR_MODEL qr_Model\n";
     // For a translate-rotate-scale model the inverse transpose is M * S^-2: dividing by the squared
@@ -186,6 +197,7 @@ class GlBackend final : public Backend {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -450,16 +462,17 @@ class GlBackend final : public Backend {
       glGenBuffers(1, &g.ibo);
     }
     g.revision = mesh.revision();
-    // Interleaved: position 3, normal 3, uv0 2, uv1 2, colour 4.
+    // Interleaved: position 3, normal 3, uv0 2, uv1 2, colour 4, uv3 3.
     const std::size_t n = static_cast<std::size_t>(mesh.vertexCount());
-    std::vector<float> data(n * 14);
+    std::vector<float> data(n * kVertexFloats);
+    mesh.GetUVs(3, uv3_);
     const auto& v = mesh.vertices();
     const auto& nr = mesh.normals();
     const auto& u0 = mesh.uv(0);
     const auto& u1 = mesh.uv(1);
     const auto& col = mesh.colors();
     for (std::size_t i = 0; i < n; ++i) {
-      float* d = &data[i * 14];
+      float* d = &data[i * kVertexFloats];
       d[0] = v[i].x, d[1] = v[i].y, d[2] = v[i].z;
       Vector3 nn = i < nr.size() ? nr[i] : Vector3::up;
       d[3] = nn.x, d[4] = nn.y, d[5] = nn.z;
@@ -468,19 +481,23 @@ class GlBackend final : public Backend {
       d[6] = a.x, d[7] = a.y, d[8] = b.x, d[9] = b.y;
       Color c = i < col.size() ? col[i] : Color::white;
       d[10] = c.r, d[11] = c.g, d[12] = c.b, d[13] = c.a;
+      Vector3 w = i < uv3_.size() ? uv3_[i] : Vector3::zero;
+      d[14] = w.x, d[15] = w.y, d[16] = w.z;
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     auto attr = [](GLuint index, int size, int offset) {
       glEnableVertexAttribArray(index);
-      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, 14 * sizeof(float), reinterpret_cast<void*>(static_cast<std::uintptr_t>(offset * sizeof(float))));
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, kVertexFloats * sizeof(float),
+                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(offset * sizeof(float))));
     };
     attr(kPos, 3, 0);
     attr(kNormal, 3, 3);
     attr(kUv0, 2, 6);
     attr(kUv1, 2, 8);
     attr(kColor, 4, 10);
+    attr(kUv3, 3, 14);
     // Instance attributes read the shared instance buffer; each draw refills it.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (GLuint c = 0; c < 4; ++c) {
@@ -933,8 +950,14 @@ void main() {
     if (rt.depth() > 0) {
       glGenRenderbuffers(1, &g.depth);
       glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
-      glRenderbufferStorage(GL_RENDERBUFFER, rt.depth() == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, g.w, g.h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+      // With a stencil, so outlines draw into textures as on the screen.
+      if (rt.depth() == 16) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, g.w, g.h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+      } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, g.w, g.h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+      }
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       Log::Error("RenderTexture \"{0}\": the framebuffer is incomplete", rt.name());
@@ -1001,7 +1024,42 @@ void main() {
     glActiveTexture(GL_TEXTURE0);
   }
 
-  void ApplyState(const Shader& s) {
+  static GLenum GlCompare(CompareFunction f) {
+    switch (f) {
+      case CompareFunction::Never:
+        return GL_NEVER;
+      case CompareFunction::Equal:
+        return GL_EQUAL;
+      case CompareFunction::LessEqual:
+        return GL_LEQUAL;
+      case CompareFunction::Greater:
+        return GL_GREATER;
+      case CompareFunction::NotEqual:
+        return GL_NOTEQUAL;
+      case CompareFunction::GreaterEqual:
+        return GL_GEQUAL;
+      case CompareFunction::Always:
+        return GL_ALWAYS;
+      default:
+        return GL_LESS;
+    }
+  }
+
+  void ApplyState(const Shader& s, CompareFunction zTest) {
+    glDepthFunc(GlCompare(zTest));
+    if (s.stencil()) {
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GlCompare(s.stencilComp()), s.stencilRef(), 0xFF);
+      GLenum pass = s.stencilPass() == StencilOp::Replace ? GL_REPLACE
+                    : s.stencilPass() == StencilOp::Zero  ? GL_ZERO
+                                                          : GL_KEEP;
+      glStencilOp(GL_KEEP, GL_KEEP, pass);
+      glStencilMask(0xFF);
+    } else {
+      glDisable(GL_STENCIL_TEST);
+    }
+    const GLboolean rgb = s.colorWrite() ? GL_TRUE : GL_FALSE;
+    glColorMask(rgb, rgb, rgb, s.alphaWrite() ? GL_TRUE : GL_FALSE);
     if (s.blendAlpha()) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1070,11 +1128,11 @@ void main() {
     glBindRenderbuffer(GL_RENDERBUFFER, screenColor_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
@@ -1108,115 +1166,33 @@ void main() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(cam.x, cam.y, cam.width, cam.height);
     glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+    // Each camera starts with a clear stencil, so one camera's outline masks leave the next alone.
     switch (cam.clearFlags) {
       case CameraClearFlags::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         DrawSky(cam);
         break;
       case CameraClearFlags::SolidColor:
         glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         break;
-      case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-      case CameraClearFlags::Nothing: break;
+      case CameraClearFlags::Depth:
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        break;
+      case CameraClearFlags::Nothing:
+        glClear(GL_STENCIL_BUFFER_BIT);
+        break;
     }
     glDepthFunc(GL_LESS);
-    bool outlines = false;
-    for (const DrawItem& item : cam.items) {
-      DrawOne(cam, item);
-      outlines = outlines || item.outlined;
-    }
-    if (outlines) DrawOutlines(cam);
+    for (const DrawItem& item : cam.items) DrawOne(cam, item);
+    // What the next pass expects: every channel written, no stencil, the usual depth compare.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LESS);
     glDisable(GL_SCISSOR_TEST);
-  }
-
-  // ---- [Outlines] ----
-  // An inverted hull: the mesh again with its front faces culled, each vertex pushed out along its
-  // normal's direction on the screen by the outline's width in pixels. Depth-tested against what
-  // the camera drew, so the object itself hides the hull's inside and the outline shows only where
-  // the silhouette does.
-  bool EnsureOutlineProgram() {
-    if (outlineProgram_) return true;
-    if (outlineFailed_) return false;
-    static const char* vs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform vec2 uViewport;
-uniform float uWidth;
-void main() {
-  vec4 clip = uViewProj * (uModel * vec4(aPos, 1.0));
-  vec4 clipN = uViewProj * vec4(mat3(uModel) * aNormal, 0.0);
-  // How the projected point moves when the vertex moves along its normal, in pixels.
-  vec2 dir = (clipN.xy * clip.w - clip.xy * clipN.w) * uViewport;
-  float len = length(dir);
-  if (len > 1e-8 && clip.w > 0.0) clip.xy += dir / len * (2.0 * uWidth / uViewport) * clip.w;
-  gl_Position = clip;
-})";
-    static const char* fs = R"(#version 330 core
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() { fragColor = uColor; })";
-    std::string log;
-    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, "Outline", log);
-    GLuint f = v ? CompileStage(GL_FRAGMENT_SHADER, fs, "Outline", log) : 0;
-    if (!v || !f) {
-      Log::Error("Outline shader: {0}", log);
-      if (v) glDeleteShader(v);
-      outlineFailed_ = true;
-      return false;
-    }
-    outlineProgram_ = glCreateProgram();
-    glAttachShader(outlineProgram_, v);
-    glAttachShader(outlineProgram_, f);
-    glLinkProgram(outlineProgram_);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    outlineModelLoc_ = glGetUniformLocation(outlineProgram_, "uModel");
-    outlineViewProjLoc_ = glGetUniformLocation(outlineProgram_, "uViewProj");
-    outlineViewportLoc_ = glGetUniformLocation(outlineProgram_, "uViewport");
-    outlineWidthLoc_ = glGetUniformLocation(outlineProgram_, "uWidth");
-    outlineColorLoc_ = glGetUniformLocation(outlineProgram_, "uColor");
-    return true;
-  }
-
-  void DrawOutlines(const CameraView& cam) {
-    if (!EnsureOutlineProgram()) return;
-    glUseProgram(outlineProgram_);
-    glUniformMatrix4fv(outlineViewProjLoc_, 1, GL_FALSE, cam.viewProjection.data());
-    glUniform2f(outlineViewportLoc_, static_cast<float>(std::max(cam.width, 1)), static_cast<float>(std::max(cam.height, 1)));
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    for (const DrawItem& item : cam.items) {
-      if (!item.outlined || item.instanced) continue;
-      SubMeshDescriptor sm = item.mesh->GetSubMesh(item.submesh);
-      if (sm.indexCount == 0) continue;
-      if (item.outlineColor.a < 1) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      } else {
-        glDisable(GL_BLEND);
-      }
-      GpuMesh& gm = MeshFor(*item.mesh);
-      glUniformMatrix4fv(outlineModelLoc_, 1, GL_FALSE, item.matrices->data());
-      glUniform1f(outlineWidthLoc_, item.outlineWidth);
-      glUniform4f(outlineColorLoc_, item.outlineColor.r, item.outlineColor.g, item.outlineColor.b, item.outlineColor.a);
-      glBindVertexArray(gm.vao);
-      GLenum type = gm.wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-      auto offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * (gm.wide ? 4u : 2u));
-      glDrawElementsBaseVertex(GL_TRIANGLES, sm.indexCount, type, offset, sm.baseVertex);
-    }
-    glBindVertexArray(0);
-    glCullFace(GL_BACK);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
   }
 
   void DrawOne(const CameraView& cam, const DrawItem& item) {
@@ -1235,7 +1211,7 @@ void main() { fragColor = uColor; })";
     glUseProgram(p->id);
     SetFrameUniforms(*p, cam);
     SetMaterialUniforms(*p, *shader, mat, item.block, item.instanced);
-    ApplyState(*shader);
+    ApplyState(*shader, item.zTest);
     glBindVertexArray(gm.vao);
     GLenum type = gm.wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     auto offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * (gm.wide ? 4u : 2u));
@@ -1291,10 +1267,6 @@ void main() { fragColor = uColor; })";
   std::size_t instanceCapacity_ = 0;
   GLuint emptyVao_ = 0;
   GLuint uiProgram_ = 0, uiVao_ = 0, uiVbo_ = 0;
-  GLuint outlineProgram_ = 0;
-  GLint outlineModelLoc_ = -1, outlineViewProjLoc_ = -1, outlineViewportLoc_ = -1, outlineWidthLoc_ = -1,
-        outlineColorLoc_ = -1;
-  bool outlineFailed_ = false;
   GLuint postProgram_ = 0, brightProgram_ = 0, blurProgram_ = 0, postVao_ = 0;
   PostTarget post_, history_, bloom_[2];
   uint64_t historyFrame_ = 0;
@@ -1303,6 +1275,7 @@ void main() { fragColor = uColor; })";
   bool uiFailed_ = false;
   std::vector<float> uiVertices_;
   std::vector<float> staging_;
+  std::vector<Vector3> uv3_;  // a mesh's uv channel 3 while it is uploaded
 };
 
 }  // namespace

@@ -7,7 +7,9 @@
 //    it still is; nested raises are fine; nothing is replayed to late subscribers;
 //  - a handler that throws is logged and the rest still run;
 //  - a member-function handler on a scene object whose target was destroyed is skipped and dropped.
-// Raising allocates nothing: the handler list is copy-on-write and a raise only shares it.
+// Raising allocates nothing: a raise only shares the handler list. The list is copy-on-write while
+// a raise holds it; otherwise subscribing and unsubscribing change it in place, so a window whose
+// many rows subscribe to one event builds in time linear in its rows.
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -134,9 +136,7 @@ class Event {
 
   Token Push(Entry e) {
     e.token = ++nextToken_;
-    auto next = list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
-    next->push_back(std::move(e));
-    list_ = std::move(next);
+    Writable().push_back(std::move(e));
     return nextToken_;
   }
 
@@ -145,13 +145,20 @@ class Event {
     if (!list_) return false;
     for (std::size_t i = list_->size(); i-- > 0;) {
       if (pred((*list_)[i])) {
-        auto next = std::make_shared<std::vector<Entry>>(*list_);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        list_ = std::move(next);
+        std::vector<Entry>& list = Writable();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         return true;
       }
     }
     return false;
+  }
+
+  // The list to change: the current one when nothing else shares it, else a fresh copy that
+  // replaces it (a raise walking the old one keeps its snapshot).
+  std::vector<Entry>& Writable() {
+    if (!list_) list_ = std::make_shared<std::vector<Entry>>();
+    else if (list_.use_count() > 1) list_ = std::make_shared<std::vector<Entry>>(*list_);
+    return *list_;
   }
 
   void DropDead() {
@@ -162,7 +169,7 @@ class Event {
     list_ = std::move(next);
   }
 
-  std::shared_ptr<const std::vector<Entry>> list_;
+  std::shared_ptr<std::vector<Entry>> list_;
   Token nextToken_ = 0;
 };
 

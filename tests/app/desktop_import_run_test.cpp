@@ -1,10 +1,7 @@
 // The desktop edition's data through the real program, each start its own process as on a phone:
 // the launcher leaves the reference archive and asks for the import; a later start without the
 // request shows the stored texts once the menu is up and, in a stage, draws the stored circle.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,13 +12,13 @@
 
 #include "support/desktop_edition_writer.h"
 #include "support/png_file.h"
+#include "support/program_start.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(QUILLRUN_BINARY_DIR) + "/quillrun";
 const std::string kSplitPackage = "com.quillrun.nativeport.splittest";
 
 std::string ReadFile(const fs::path& path) {
@@ -36,33 +33,11 @@ struct Start {
 
 Start StartProgram(const fs::path& data, std::vector<std::string> extra, bool window = false) {
   const fs::path out = data.parent_path() / (data.filename().string() + "-out.txt");
-  std::vector<std::string> args = {kProgram,      "--seed",    "3",          "--data-dir",
-                                   data.string(), "--package", kSplitPackage};
+  std::vector<std::string> args = {"--seed", "3", "--data-dir", data.string(), "--package", kSplitPackage};
   if (!window) args.push_back("--headless");
   args.insert(args.end(), extra.begin(), extra.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  // A sanitized program drawing with the software GL driver needs the test programs' settings for
-  // it (tests/support/test_main.cpp); its leak check belongs to the headless runs.
-  const std::string asan = std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                           ":detect_leaks=0:intercept_tls_get_addr=0:alloc_dealloc_mismatch=0";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    if (window) ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::execv(kProgram.c_str(), argv.data());
-    ::_exit(121);
-  }
   Start s;
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) s.code = WEXITSTATUS(status);
+  s.code = testsupport::StartProgram(args, out, {.window = window});
   s.output = ReadFile(out) + ReadFile(data / "logs" / "quillrun.log");
   return s;
 }

@@ -3,10 +3,8 @@
 // folder in its place, a folder it cannot write) is started twice. Every start draws the main menu
 // exactly as a start without a cache does, and afterwards the folder holds the good file, which the
 // second start takes as it is.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,13 +19,13 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "support/png_file.h"
+#include "support/program_start.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(QUILLRUN_BINARY_DIR) + "/quillrun";
 constexpr uid_t kNobody = 65534;
 
 std::string ReadFile(const fs::path& path) {
@@ -54,34 +52,11 @@ struct Start {
 // `shot`. `asUser` (when the test runs as root) drops to that user first.
 Start StartProgram(const fs::path& data, const fs::path& shot, uid_t asUser = 0) {
   const fs::path out = data.parent_path() / (data.filename().string() + "-out.txt");
-  std::vector<std::string> args = {kProgram,      "--seed",     "3",          "--dt",
-                                   "0.0166667",   "--frames",   "3",          "--screenshot",
-                                   shot.string(), "--data-dir", data.string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  // A sanitized program drawing with the software GL driver needs the test programs' settings for
-  // it (tests/support/test_main.cpp); its leak check belongs to the headless runs.
-  std::string asan = std::string("ASAN_OPTIONS=") +
-                     (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                     ":detect_leaks=0:intercept_tls_get_addr=0:alloc_dealloc_mismatch=0";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    if (asUser != 0 && (::setgid(asUser) != 0 || ::setuid(asUser) != 0)) ::_exit(120);
-    ::putenv(asan.data());
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
-    ::execv(kProgram.c_str(), argv.data());
-    ::_exit(121);
-  }
+  const std::vector<std::string> args = {"--seed",       "3",      "--dt",         "0.0166667",
+                                         "--frames",     "3",      "--screenshot", shot.string(),
+                                         "--data-dir", data.string()};
   Start s;
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) s.code = WEXITSTATUS(status);
+  s.code = testsupport::StartProgram(args, out, {.window = true, .asUser = asUser});
   s.output = ReadFile(out);
   return s;
 }
@@ -216,7 +191,9 @@ TEST_P(GlyphCacheStartTest, EveryStartDrawsTheSameMenuAndLeavesAGoodFile) {
   if (row.writable) {
     // The second start took every glyph from the file, so it had nothing to write.
     EXPECT_EQ(Inode(fonts / names.main), afterFirst) << "the second start rewrote the file";
-    if (prepared != 0 && !row.warns) EXPECT_EQ(afterFirst, prepared) << "a good file is taken as it is";
+    if (prepared != 0 && !row.warns) {
+      EXPECT_EQ(afterFirst, prepared) << "a good file is taken as it is";
+    }
   }
 }
 

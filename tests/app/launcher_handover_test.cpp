@@ -1,10 +1,7 @@
 // What the launcher hands the real program at start-up: its touch-controls choice (an extra) and a
 // queued profile archive (a file in the data folder), each taken over once, told back to the
 // launcher and kept by the next start.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,13 +12,13 @@
 
 #include "engine/json/json.h"
 #include "progression/saves/saves_fixture.h"
+#include "support/program_start.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(QUILLRUN_BINARY_DIR) + "/quillrun";
 
 struct Start {
   int code = -1;
@@ -30,26 +27,11 @@ struct Start {
 
 Start StartProgram(const fs::path& data, std::vector<std::string> extra) {
   const fs::path out = data.parent_path() / (data.filename().string() + "-out.txt");
-  std::vector<std::string> args = {kProgram, "--headless",  "--frames", "3",          "--seed",
-                                   "1",      "--log-level", "info",     "--data-dir", data.string()};
+  std::vector<std::string> args = {"--headless", "--frames",    "3",    "--seed",
+                                   "1",          "--log-level", "info", "--data-dir", data.string()};
   args.insert(args.end(), extra.begin(), extra.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
-    ::execv(kProgram.c_str(), argv.data());
-    ::_exit(121);
-  }
   Start s;
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) s.code = WEXITSTATUS(status);
+  s.code = testsupport::StartProgram(args, out);
   s.output = savetest::ReadFile(out.string());
   return s;
 }
@@ -114,7 +96,9 @@ TEST(LauncherHandoverTest, TheControlChoiceIsAppliedOnceAndKeptByTheNextStart) {
     ASSERT_EQ(s.code, 0) << s.output;
     EXPECT_EQ(StoredTouch(data), row.touch);
     EXPECT_EQ(Lines(s.output, "Launcher control choice"), row.line.empty() ? 0 : 1) << s.output;
-    if (!row.line.empty()) EXPECT_EQ(Lines(s.output, row.line), 1) << s.output;
+    if (!row.line.empty()) {
+      EXPECT_EQ(Lines(s.output, row.line), 1) << s.output;
+    }
     EXPECT_EQ(Lines(s.output, "Launcher call: acknowledgeControlChoice(1)"), row.touch == 1 ? 1 : 0)
         << s.output;
     // The next start without the extra keeps what was stored.

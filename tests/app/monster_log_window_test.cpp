@@ -2,10 +2,7 @@
 // enemies and saves them; a second start opens the Logs tab in its window (offscreen GL) with the
 // mouse, and the log shows the killed kinds unlocked, with the hovered kind's walk drawn by the
 // preview camera into the detail panel.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +21,7 @@
 #include "run/boot/run_hooks.h"
 #include "support/gl_guard.h"
 #include "support/png_file.h"
+#include "support/program_start.h"
 #include "support/real_boot.h"
 #include "support/temp_folder.h"
 #include "ui/menus/main_menu.h"
@@ -33,32 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(QUILLRUN_BINARY_DIR) + "/quillrun";
 constexpr int kWidth = 640, kHeight = 360;  // small: the software GL of CI draws every frame
 
 // The program headless on a test run for `frames` frames, in the data folder `data`; its exit code.
 int PlayHeadless(const fs::path& data, int frames) {
-  const fs::path out = data / "headless-out.txt";
-  std::vector<std::string> args = {
-      kProgram,   "--headless",           "--seed",     "3",          "--test-run",
-      "--frames", std::to_string(frames), "--data-dir", data.string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
-    ::execv(kProgram.c_str(), argv.data());
-    ::_exit(121);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testsupport::StartProgram({"--headless", "--seed", "3", "--test-run", "--frames", std::to_string(frames),
+                                    "--data-dir", data.string()},
+                                   data / "headless-out.txt");
 }
 
 class MonsterLogWindowTest : public ::testing::Test {

@@ -107,6 +107,16 @@ TEST_F(ContentArchiveTest, EachRefusalInStepOrderLeavesTheRootAsItWas) {
   const std::string big3 =
       "{\"path\": \"big3.bin\", \"size\": 1, \"sha256\": \"" + std::string(64, 'a') + "\"}";
   const std::string nulScript = std::string("return 1\n\0", 10);
+  const std::string goodArchive = testsupport::WriteZip(Good());
+  // Stored entries whose data is plain but marked encrypted, and a local header naming another
+  // file than the central directory does.
+  const StoredZipEntry storedManifest{.name = "manifest.json", .data = manifestOk};
+  StoredZipEntry encryptedScript{.name = "main.lua", .data = kScript};
+  encryptedScript.encrypted = true;
+  StoredZipEntry encryptedManifest = storedManifest;
+  encryptedManifest.encrypted = true;
+  StoredZipEntry misnamedScript{.name = "main.lua", .data = kScript};
+  misnamedScript.localName = "main.lub";
   struct Row {
     const char* what;
     std::string archive;
@@ -120,6 +130,14 @@ TEST_F(ContentArchiveTest, EachRefusalInStepOrderLeavesTheRootAsItWas) {
   const std::vector<Row> rows = {
       {"empty", "", "Invalid archive size"},
       {"not an archive", std::string(100, 'x'), "Not a zip archive"},
+      // The reader's own messages: a cut archive has lost its directory, and a local header that
+      // names another file than the directory is refused at once.
+      {"a truncated archive", goodArchive.substr(0, goodArchive.size() - 30), "Not a zip archive"},
+      {"headers that disagree", testsupport::WriteStoredZip({storedManifest, misnamedScript}),
+       "Zip archive inconsistent"},
+      {"an encrypted manifest",
+       testsupport::WriteStoredZip({encryptedManifest, {.name = "main.lua", .data = kScript}}),
+       "Invalid manifest: No password provided"},
       {"129 entries", zip(entries129), "Too many archive entries"},
       {"a parent directory", with(Good(), {"../", "", File::Kind::Directory}), "Invalid directory"},
       {"a name twice by case", with(Good(), {"Main.lua", kScript}), "Invalid or duplicate path"},
@@ -194,6 +212,9 @@ TEST_F(ContentArchiveTest, EachRefusalInStepOrderLeavesTheRootAsItWas) {
        zip({{"manifest.json", Manifest("charm", {Decl("icon.png", kIcon)})}, {"icon.png", kIcon}}),
        "Missing script or unexpected file"},
       {"installed already", zip(Good("other")), "Mod ID already installed"},
+      // An encrypted entry is refused when it is opened, once the staging folder is made.
+      {"an encrypted script", testsupport::WriteStoredZip({storedManifest, encryptedScript}),
+       "No password provided"},
       {"data longer than recorded",
        testsupport::WriteStoredZip(
            {{.name = "manifest.json", .data = Manifest("charm", {Decl("main.lua", kScript)})}, longer}),

@@ -44,15 +44,17 @@ struct ModelSpec {
   std::string head = "Head";
   float headScale = 1;
   bool skinned = true;
+  bool threeSubmeshes = false;  // the body's mesh in three submeshes, drawn Tinted, Plain and Glow
 };
 
 // "Model": a skinned "Body" (material "Tinted"), a "Visor" sharing "Tinted" beside "Plain" (a shader
 // without any colour), a "Badge" on the player's own shader, and the bones Hips/Spine/<head>.
 std::string ModelBundle(const ModelSpec& spec) {
+  const std::string bodyMaterials = spec.threeSubmeshes ? R"(["Tinted", "Plain", "Glow"])" : R"(["Tinted"])";
   const std::string body =
       spec.skinned
-          ? R"({"type": "SkinnedMeshRenderer", "mesh": "Body", "materials": ["Tinted"], "bones": ["Hips"],
-                        "rootBone": "Hips"})"
+          ? R"({"type": "SkinnedMeshRenderer", "mesh": "Body", "materials": )" + bodyMaterials +
+                R"(, "bones": ["Hips"], "rootBone": "Hips"})"
           : R"({"type": "MeshFilter", "mesh": "Box"}, {"type": "MeshRenderer", "materials": ["Tinted"]})";
   const std::string scale = std::to_string(spec.headScale);
   const std::string model = R"({"name": "Model", "children": [
@@ -66,8 +68,17 @@ std::string ModelBundle(const ModelSpec& spec) {
       "children": [{"name": ")" +
                             spec.head + R"(", "position": [0, 0.5, 0], "scale": [)" + scale + ", " + scale +
                             ", " + scale + R"(]}]}]}]})";
+  testsupport::MeshSpec bodyMesh = testsupport::CubeMesh(true, 0);
+  if (spec.threeSubmeshes) {
+    const std::vector<uint32_t> all = bodyMesh.subMeshes[0];
+    const std::size_t third = all.size() / 3;
+    bodyMesh.subMeshes.clear();
+    for (std::size_t i = 0; i < 3; ++i)
+      bodyMesh.subMeshes.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(i * third),
+                                      all.begin() + static_cast<std::ptrdiff_t>((i + 1) * third));
+  }
   std::vector<BundleEntry> entries = {
-      {AssetKind::Mesh, "Body", testsupport::MeshBytes(testsupport::CubeMesh(true, 0))},
+      {AssetKind::Mesh, "Body", testsupport::MeshBytes(bodyMesh)},
       {AssetKind::Mesh, "Box", testsupport::MeshBytes(testsupport::CubeMesh())},
       {AssetKind::Material, "Tinted",
        R"({"shader": "Quillrun/Standard", "properties": {"_Color": [0.2, 0.4, 0.6, 0.5]}})"},
@@ -257,7 +268,9 @@ TEST_F(PlayerContentModelTest, AFlashCoversEveryRendererAndAHitDuringItOnlyRecor
   for (std::size_t i = 0; i < before.size(); ++i) {
     std::vector<Material*> now = model->externalRenderers[i]->sharedMaterials();
     ASSERT_GE(now.size(), before[i].size());
-    EXPECT_EQ(std::vector<Material*>(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(before[i].size())), before[i]);
+    EXPECT_EQ(
+        std::vector<Material*>(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(before[i].size())),
+        before[i]);
   }
   ASSERT_EQ(model->externalOutlines.size(), 3u);
   for (const auto& o : model->externalOutlines) {
@@ -270,6 +283,51 @@ TEST_F(PlayerContentModelTest, AFlashCoversEveryRendererAndAHitDuringItOnlyRecor
   model->ChangeShield(false);
   for (const auto& o : model->externalOutlines) EXPECT_FALSE(o->enabled());
   EXPECT_FALSE(model->outline) << "the built-in body outline is not used";
+}
+
+// A package's mesh cannot be read: a body of three submeshes is outlined by two child proxies that
+// draw the mask and the fill on each, and keeps its own materials; the one-submesh parts take the
+// outline's materials after their own.
+TEST_F(PlayerContentModelTest, TheShieldOutlinesABodyOfSeveralSubmeshesThroughItsProxies) {
+  ModelSpec spec;
+  spec.threeSubmeshes = true;
+  model->SetCharacter(Load(spec), nullptr, Vector3::forward);
+  ASSERT_TRUE(model->HasRenderer());
+  engine::Renderer* body = Find("Body");
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->sharedMaterials().size(), 3u);
+  const std::vector<Material*> own = body->sharedMaterials();
+  EXPECT_FALSE(dynamic_cast<engine::SkinnedMeshRenderer*>(body)->sharedMesh->isReadable());
+  Health().shield = 5;
+  model->ChangeShield(true);
+  engine::Engine::RunFrame(1.0 / 60);
+  Outline* outline = body->gameObject().GetComponent<Outline>();
+  ASSERT_NE(outline, nullptr);
+  EXPECT_TRUE(outline->enabled());
+  EXPECT_EQ(outline->OutlineColor(), model->shieldColor);
+  EXPECT_EQ(body->sharedMaterials(), own) << "the proxies draw the outline, not the body";
+  ASSERT_EQ(outline->proxyRenderers.size(), 2u);
+  const char* names[] = {"VantreloOutlineMask", "VantreloOutlineFill"};
+  for (int i = 0; i < 2; ++i) {
+    engine::Renderer* proxy = outline->proxyRenderers[static_cast<std::size_t>(i)].get();
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->gameObject().name(), names[i]);
+    EXPECT_EQ(proxy->transform().parent(), &body->transform());
+    EXPECT_EQ(proxy->gameObject().layer(), engine::LayerMask::NameToLayer("Player"));
+    Material* drawn = i == 0 ? outline->outlineMaskMaterial.get() : outline->outlineFillMaterial.get();
+    EXPECT_EQ(proxy->sharedMaterials(), std::vector<Material*>(3, drawn));
+    EXPECT_TRUE(proxy->gameObject().activeSelf());
+  }
+  EXPECT_EQ(outline->outlineFillMaterial->GetColor("_OutlineColor"), model->shieldColor);
+  // The one-submesh badge is outlined the ordinary way.
+  Outline* badge = Find("Badge")->gameObject().GetComponent<Outline>();
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(badge->proxyRenderers.empty());
+  EXPECT_EQ(Find("Badge")->sharedMaterials().size(), 3u);
+  // The shield goes: the proxies hide, the body's materials stay its own.
+  model->ChangeShield(false);
+  for (const auto& h : outline->proxyRenderers) EXPECT_FALSE(h->gameObject().activeSelf());
+  EXPECT_EQ(body->sharedMaterials(), own);
 }
 
 TEST_F(PlayerContentModelTest, HatsSitOnTheAnchorOfTheHeadBoneOrHideWithoutOne) {

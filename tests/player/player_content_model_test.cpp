@@ -401,6 +401,50 @@ TEST_F(PlayerContentModelTest, HatsSitOnTheAnchorOfTheHeadBoneOrHideWithoutOne) 
   }
 }
 
+// The walker package's model with its one clip, the record as its package registers it: standing,
+// it holds the walk's first frame; moving, it walks; in the air it walks on.
+TEST_F(PlayerContentModelTest, TheWalkerStandsInItsWalksFirstFrameAndWalksOnTheGroundAndInTheAir) {
+  ASSERT_NE(engine::AssetBundle::LoadFromFile(
+                std::string(QUILLRUN_SOURCE_DIR) + "/tests/mods/fixtures/content/walker/models/walker.bundle",
+                "walker"),
+            nullptr)
+      << engine::AssetBundle::lastError();
+  auto walker = std::make_shared<VantreloExternalCharacterData>();
+  walker->eCharacter = static_cast<ECharacter>(0x40000100);
+  walker->externalId = "walker:walker";
+  walker->model = "walker/WalkerModel";
+  walker->walkAnimation = "walker/walk";
+  model->SetCharacter(walker, nullptr, Vector3::forward);
+  ASSERT_TRUE(model->HasRenderer());
+  VantreloExternalAnimator* sampler = model->externalAnimator.get();
+  ASSERT_NE(sampler, nullptr);
+  EXPECT_FALSE(sampler->idle || sampler->run || sampler->jump || sampler->surf);
+  engine::Transform* hips = model->rendererObject->transform().FindChild("Hips", true);
+  ASSERT_NE(hips, nullptr);
+  // The clip lifts the hips from 0.6 m by up to 0.1 m.
+  auto lift = [&] { return hips->localPosition().y - 0.6f; };
+  stage->RunSteps(30);
+  EXPECT_NEAR(lift(), 0, 1e-5f) << "standing holds the walk's first frame";
+  EXPECT_FLOAT_EQ(sampler->time, 0);
+
+  stage->player.driver->input.moveVertical = 1;
+  stage->RunSteps(12);
+  EXPECT_TRUE(sampler->moving);
+  EXPECT_EQ(sampler->current.get(), sampler->walk.get());
+  EXPECT_GT(sampler->time, 0);
+  EXPECT_GT(lift(), 0.01f) << "walking lifts the hips";
+
+  stage->player.driver->input.jumping = true;
+  stage->player.driver->input.holdingJump = true;
+  for (int i = 0; i < 30 && stage->player.movement->grounded; ++i) stage->RunSteps(1);
+  ASSERT_FALSE(stage->player.movement->grounded) << "the jump left the ground";
+  const float before = sampler->time;
+  stage->RunSteps(3);
+  EXPECT_FALSE(stage->player.movement->grounded);
+  EXPECT_EQ(sampler->current.get(), sampler->walk.get()) << "no jump clip: it walks on";
+  EXPECT_NE(sampler->time, before);
+}
+
 TEST_F(PlayerContentModelTest, AModelWithoutASkinnedMeshStaysBareAndIsNotAnnounced) {
   testsupport::LogCapture log;
   int announced = 0;

@@ -137,10 +137,10 @@ std::string OggBytes(const std::string& name) {
   return s.str();
 }
 
-std::string HeroBundle(const std::vector<BundleEntry>& extra) {
-  using engine::AssetKind;
-  using engine::BundleCodec;
-  // Three boxes, one per bone, in one skinned mesh.
+namespace {
+
+// Three boxes, one per bone (centres 0.6, 1.2 and 1.8 m up), in one skinned mesh.
+MeshSpec ThreeBoxBody() {
   MeshSpec body;
   const float heights[3] = {0.6f, 1.2f, 1.8f};
   for (uint16_t bone = 0; bone < 3; ++bone) {
@@ -154,37 +154,66 @@ std::string HeroBundle(const std::vector<BundleEntry>& extra) {
     if (body.subMeshes.empty()) body.subMeshes.emplace_back();
     for (uint32_t i : part.subMeshes[0]) body.subMeshes[0].push_back(base + i);
   }
-  // Each clip lifts the hips from their rest height (0.6) by its own height at 0.5 s.
-  auto clip = [](const std::string& name, float height) {
-    return "{\"name\": \"" + name +
-           "\", \"length\": 1, \"loop\": true, \"curves\": [{\"bone\": \"Hips\", "
-           "\"property\": \"localPosition\", \"keys\": [[0, 0, 0.6, 0], [0.5, 0, " +
-           std::to_string(0.6f + height) + ", 0], [1, 0, 0.6, 0]]}]}";
-  };
-  const std::string model = R"({"name": "HeroModel", "children": [
-    {"name": "Body", "components": [{"type": "SkinnedMeshRenderer", "mesh": "HeroBody", "materials": ["HeroSkin"],
+  return body;
+}
+
+// A clip lifting the hips from their rest height (0.6) by `height` at 0.5 s, back at 1 s.
+std::string LiftClip(const std::string& name, float height) {
+  return "{\"name\": \"" + name +
+         "\", \"length\": 1, \"loop\": true, \"curves\": [{\"bone\": \"Hips\", "
+         "\"property\": \"localPosition\", \"keys\": [[0, 0, 0.6, 0], [0.5, 0, " +
+         std::to_string(0.6f + height) + ", 0], [1, 0, 0.6, 0]]}]}";
+}
+
+// The body on Hips/Spine/Head (each 0.6 m above the last), then `more` children.
+std::string BodyTemplate(const std::string& name, const std::string& mesh, const std::string& material,
+                         const std::string& more) {
+  return R"({"name": ")" + name + R"(", "children": [
+    {"name": "Body", "components": [{"type": "SkinnedMeshRenderer", "mesh": ")" +
+         mesh + R"(", "materials": [")" + material + R"("],
       "bones": ["Hips", "Hips/Spine", "Hips/Spine/Head"], "rootBone": "Hips"}]},
     {"name": "Hips", "position": [0, 0.6, 0], "children": [{"name": "Spine", "position": [0, 0.6, 0],
-      "children": [{"name": "Head", "position": [0, 0.6, 0]}]}]},
+      "children": [{"name": "Head", "position": [0, 0.6, 0]}]}]})" +
+         more + "]}";
+}
+
+}  // namespace
+
+std::string HeroBundle(const std::vector<BundleEntry>& extra) {
+  using engine::AssetKind;
+  using engine::BundleCodec;
+  const std::string model = BodyTemplate("HeroModel", "HeroBody", "HeroSkin", R"(,
     {"name": "Surfboard", "active": false, "position": [0, 0.05, 0], "scale": [0.6, 0.1, 1.8],
-      "components": [{"type": "MeshFilter", "mesh": "Board"}, {"type": "MeshRenderer", "materials": ["HeroSkin"]}]}]})";
+      "components": [{"type": "MeshFilter", "mesh": "Board"}, {"type": "MeshRenderer", "materials": ["HeroSkin"]}]})");
   std::vector<BundleEntry> entries = {
       {AssetKind::Image, "skin", PngBytes(4, 4, Solid(4, 4, 240, 140, 40))},
-      {AssetKind::Mesh, "HeroBody", MeshBytes(body), BundleCodec::LZ4},
+      {AssetKind::Mesh, "HeroBody", MeshBytes(ThreeBoxBody()), BundleCodec::LZ4},
       {AssetKind::Mesh, "Board", MeshBytes(CubeMesh()), BundleCodec::Xz},
       {AssetKind::Material, "HeroSkin",
        R"({"shader": "Quillrun/Standard", "properties": {"_Color": [1, 1, 1, 1], "_MainTex": "skin"}})"},
-      {AssetKind::Clip, "walk_old", clip("walk", 0.5f)},
-      {AssetKind::Clip, "walk", clip("walk", 0.1f)},
-      {AssetKind::Clip, "run", clip("run", 0.2f)},
-      {AssetKind::Clip, "idle", clip("idle", 0.02f)},
-      {AssetKind::Clip, "jump", clip("jump", 0.4f)},
-      {AssetKind::Clip, "surf", clip("surf", 0.05f)},
+      {AssetKind::Clip, "walk_old", LiftClip("walk", 0.5f)},
+      {AssetKind::Clip, "walk", LiftClip("walk", 0.1f)},
+      {AssetKind::Clip, "run", LiftClip("run", 0.2f)},
+      {AssetKind::Clip, "idle", LiftClip("idle", 0.02f)},
+      {AssetKind::Clip, "jump", LiftClip("jump", 0.4f)},
+      {AssetKind::Clip, "surf", LiftClip("surf", 0.05f)},
       {AssetKind::Sound, "Zap", OggBytes("zap")},
   };
   entries.insert(entries.end(), extra.begin(), extra.end());
   entries.push_back({AssetKind::Template, "HeroModel", model, BundleCodec::LZ4});
   return WriteBundle(entries);
+}
+
+std::string WalkerBundle() {
+  using engine::AssetKind;
+  return WriteBundle({
+      {AssetKind::Image, "coat", PngBytes(4, 4, Solid(4, 4, 60, 170, 90))},
+      {AssetKind::Mesh, "WalkerBody", MeshBytes(ThreeBoxBody())},
+      {AssetKind::Material, "WalkerCoat",
+       R"({"shader": "Quillrun/Standard", "properties": {"_Color": [1, 1, 1, 1], "_MainTex": "coat"}})"},
+      {AssetKind::Clip, "walk", LiftClip("walk", 0.1f)},
+      {AssetKind::Template, "WalkerModel", BodyTemplate("WalkerModel", "WalkerBody", "WalkerCoat", "")},
+  });
 }
 
 }  // namespace testsupport

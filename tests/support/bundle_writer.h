@@ -60,5 +60,8 @@ std::string OggBytes(const std::string& name);
 // lifting the hips from 0.6 m by its own height at 0.5 s; the sound "Zap". `extra` entries go
 // before the model's template.
 std::string HeroBundle(const std::vector<BundleEntry>& extra = {});
+// The "walker" content fixture's: "WalkerModel", the hero's body and bones under the material
+// "WalkerCoat" over the green picture "coat", and one clip, "walk", as the hero's.
+std::string WalkerBundle();
 
 }  // namespace testsupport

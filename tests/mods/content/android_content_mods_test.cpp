@@ -483,12 +483,16 @@ TEST_F(ContentModsTest, TheItemRegistersWholeWithItsPackageRecord) {
   EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Mods()), fs::recursive_directory_iterator()), 5);
 }
 
-// The fixture's model bundle is the writer's; a change to either shows here.
-TEST(ContentFixtures, TheHeroBundleIsTheWritersHeroBundle) {
-  const std::string written = testsupport::HeroBundle();
-  if (std::getenv("QUILLRUN_WRITE_FIXTURES")) WriteFile(FixtureDir("hero/models/hero.bundle"), written);
-  EXPECT_EQ(ReadFile(FixtureDir("hero/models/hero.bundle")), written)
-      << "rewrite it with QUILLRUN_WRITE_FIXTURES=1 and update the manifest's size and digest";
+// The fixtures' model bundles are the writer's; a change to either shows here.
+TEST(ContentFixtures, TheModelBundlesAreTheWritersBundles) {
+  for (const auto& [file, written] :
+       {std::pair{std::string("hero/models/hero.bundle"), testsupport::HeroBundle()},
+        std::pair{std::string("walker/models/walker.bundle"), testsupport::WalkerBundle()}}) {
+    SCOPED_TRACE(file);
+    if (std::getenv("QUILLRUN_WRITE_FIXTURES")) WriteFile(FixtureDir(file), written);
+    EXPECT_EQ(ReadFile(FixtureDir(file)), written)
+        << "rewrite it with QUILLRUN_WRITE_FIXTURES=1 and update the manifest's size and digest";
+  }
 }
 
 TEST_F(ContentModsTest, TheHeroRegistersWholeFromItsBundleWithTheFoxsLists) {
@@ -590,6 +594,30 @@ TEST_F(ContentModsTest, TheHeroRegistersWholeFromItsBundleWithTheFoxsLists) {
   EXPECT_EQ(engine::AssetSprites::Count(), sprites);
   EXPECT_NE(engine::AssetSprites::Find("hero/portrait.png"), nullptr);
   EXPECT_NE(engine::AudioClip::Find("hero/Zap"), nullptr);
+}
+
+// The walker names its walk alone: the other clips, the surfboard and the hat anchor stay empty.
+TEST_F(ContentModsTest, TheWalkerRegistersWithItsWalkClipAlone) {
+  Copy("walker", "walker");
+  Boot();
+  EXPECT_EQ(Take(), std::vector<std::string>{"I Content mod loaded: walker character=walker weapon=stride"});
+  std::shared_ptr<CharacterData> found;
+  ASSERT_TRUE(registry.TryGetCharacterData(
+      static_cast<ECharacter>(VantreloContentIds::Character("walker", "walker")), found));
+  auto walker = std::dynamic_pointer_cast<VantreloExternalCharacterData>(found);
+  ASSERT_TRUE(walker);
+  EXPECT_EQ(walker->externalId, "walker:walker");
+  EXPECT_EQ(walker->model, "walker/WalkerModel");
+  EXPECT_EQ(walker->walkAnimation, "walker/walk");
+  ASSERT_NE(engine::AssetBundle::FindAsset(engine::AssetKind::Clip, walker->walkAnimation), nullptr);
+  for (const std::string* clip :
+       {&walker->idleAnimation, &walker->runAnimation, &walker->jumpAnimation, &walker->surfAnimation})
+    EXPECT_TRUE(clip->empty()) << *clip;
+  EXPECT_TRUE(walker->surfboard.empty());
+  EXPECT_FALSE(walker->hasHatOverride);
+  EXPECT_EQ(walker->passive, nullptr);
+  ASSERT_TRUE(walker->weapon);
+  EXPECT_EQ(walker->weapon->eWeapon, static_cast<EWeapon>(VantreloContentIds::Weapon("walker", "stride")));
 }
 
 // A row per message of the character build, each from the good hero by one change: nothing of a

@@ -324,7 +324,7 @@ TEST_F(ContentArchiveTest, AFailureAtEveryCreateWriteAndRenameLeavesNoHalfPackag
 // The archives the program's own check installs are the fixture folders, file for file.
 TEST_F(ContentArchiveTest, TheShippedFixtureArchivesInstallAsTheirFolders) {
   const std::string fixtures = std::string(QUILLRUN_SOURCE_DIR) + "/tests/mods/fixtures/";
-  for (const char* name : {"charm", "grove", "hero", "sparks"}) {
+  for (const char* name : {"charm", "grove", "hero", "sparks", "walker"}) {
     SCOPED_TRACE(name);
     std::ifstream in(fixtures + "content-archives/" + name + ".zip", std::ios::binary);
     std::stringstream bytes;

@@ -1,8 +1,8 @@
-// Scripted content in the real program: a content map whose script tunes its enemies and items
-// whose scripts answer kills, ticks and hits, installed from their archives and switched on, then
-// a test run on the map holding the items. The map's spawn and health factors reach the stage, the
-// kills the fire staff earns feed the items, the endless loop stops its own item once and the run
-// goes on, and the NaN answers leave every player stat finite.
+// Scripted content in the real program: a content map whose script tunes its enemies, items whose
+// scripts answer kills, ticks and hits, and the hero character, installed from their archives and
+// switched on, then a test run on the map as the hero holding the items. The map's spawn and health
+// factors reach the stage, the kills the hero's bolt earns feed the items, the endless loop stops
+// its own item once and the run goes on, and the NaN answers leave every player stat finite.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/game_boot.h"
+#include "core/data/character_data.h"
 #include "core/data/data_manager.h"
 #include "core/data/external_data.h"
 #include "core/enums/stat.h"
@@ -38,6 +39,7 @@
 #include "player/player_xp.h"
 #include "run/boot/run_hooks.h"
 #include "run/inventory/player_inventory.h"
+#include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "support/engine_fixture.h"
@@ -51,6 +53,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kFixtures = std::string(QUILLRUN_SOURCE_DIR) + "/tests/mods/fixtures/lua";
+const std::string kContentFixtures = std::string(QUILLRUN_SOURCE_DIR) + "/tests/mods/fixtures/content";
 
 class LuaContentRunTest : public ::testing::Test {
  protected:
@@ -76,8 +79,8 @@ class LuaContentRunTest : public ::testing::Test {
     auto prefs = engine::SharedPreferences::Open("quillrun_mod_state");
     ASSERT_TRUE(prefs);
     for (const std::string& id : ids) {
-      const std::string archive =
-          testsupport::WriteZip(testsupport::EntriesOfFolder(kFixtures + "/" + id, "", false));
+      const std::string folder = (id == "hero" ? kContentFixtures : kFixtures) + "/" + id;
+      const std::string archive = testsupport::WriteZip(testsupport::EntriesOfFolder(folder, "", false));
       engine::MemoryInputStream stream(archive);
       auto installed = VantreloContentArchive::Install(&stream, temp / "files/Mods");
       ASSERT_TRUE(installed) << id << ": " << installed.error().message;
@@ -118,12 +121,14 @@ TEST_F(LuaContentRunTest, TheMarshTunesItsEnemiesAndTheItemsScriptsAnswerThePlay
   const std::vector<std::string> items = {"vamp", "loopkill", "slowkill", "nan", "surge", "frost", "ward"};
   std::vector<std::string> packages = items;
   packages.push_back("marsh");
+  packages.push_back("hero");
   Install(packages);
   if (HasFatalFailure()) return;
   testsupport::LogCapture log;
   GameBootOptions options;
   options.contentDir = testsupport::ContentDir();
   options.headless = true;
+  engine::LaunchExtras::Instance().PutString("quillrun_spawn_character", "hero:hero");
   ASSERT_EQ(BootGame(options), 0);
   engine::Engine::SetVirtualRealTime(true);
   for (int i = 0; i < 60 * 20 && !MapController::IsMainMenu(); ++i) Frames(1);
@@ -163,9 +168,18 @@ TEST_F(LuaContentRunTest, TheMarshTunesItsEnemiesAndTheItemsScriptsAnswerThePlay
   EXPECT_FLOAT_EQ(
       EnemyStats::ContentMapMultiplier(*data->GetEnemyData(EEnemy::Goblin), EnemyStats::MapValue::Speed), 1);
 
+  // The hero plays, holding its bolt.
   MyPlayer* player = MyPlayer::Instance.get();
   ASSERT_TRUE(player && player->inventory);
+  std::shared_ptr<CharacterData> character;
+  ASSERT_TRUE(data->TryGetCharacterData(player->character, character));
+  EXPECT_EQ(character->GetInternalName(), "hero:hero");
   PlayerInventory& inventory = *player->inventory;
+  const auto bolt = static_cast<EWeapon>(VantreloContentIds::Weapon("hero", "bolt"));
+  EXPECT_TRUE(std::any_of(inventory.weaponInventory->weapons.begin(),
+                          inventory.weaponInventory->weapons.end(),
+                          [&](const auto& w) { return w.first == bolt; }))
+      << "the hero holds its bolt";
   auto held = [&](const std::string& id) {
     return dynamic_cast<VantreloStackingItem*>(
         inventory.itemInventory->GetItem(static_cast<EItem>(VantreloContentIds::Item(id, id))));
@@ -184,7 +198,7 @@ TEST_F(LuaContentRunTest, TheMarshTunesItsEnemiesAndTheItemsScriptsAnswerThePlay
         if (std::find(spawned.begin(), spawned.end(), kind) == spawned.end()) spawned.push_back(kind);
       }
   }
-  ASSERT_GE(kills.size(), 3u) << "the fire staff earned no kills";
+  ASSERT_GE(kills.size(), 3u) << "the hero's bolt earned fewer than three kills in 40 s";
   for (const Kill& k : kills) {
     EXPECT_GE(k.gold, 1) << "vamp's gold";
     EXPECT_GE(k.xp, 1) << "vamp's experience";

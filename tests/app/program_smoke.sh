@@ -121,7 +121,7 @@ mods_bin="$(dirname "$bin")/quillrun-mods"
 archives="$(cd "$(dirname "$0")/../mods/fixtures/content-archives" && pwd)"
 cfixtures="$(cd "$(dirname "$0")/../mods/fixtures/content" && pwd)"
 cdata="$work/content"
-for a in charm grove hero sparks; do
+for a in charm grove hero sparks walker; do
   "$mods_bin" install "$archives/$a.zip" --enable --data-dir "$cdata" >"$work/out" 2>&1 ||
     fail "quillrun-mods install $a exited $?: $(cat "$work/out")"
   grep -qx "Installed: $a" "$work/out" || fail "quillrun-mods install $a said: $(cat "$work/out")"
@@ -140,7 +140,7 @@ breakcopy() {  # id, text, replacement
 breakcopy broken-a '"rarity": "Common"' '"rarity": "Mythic"'
 breakcopy broken-b '"size": 79' '"size": 80'
 "$mods_bin" list --data-dir "$cdata" >"$work/out" 2>&1 || fail "quillrun-mods list exited $?"
-[ "$(cat "$work/out")" = "$(printf 'broken-a On\nbroken-b On\ncharm On\ngrove On\nhero On\nsparks On')" ] ||
+[ "$(cat "$work/out")" = "$(printf 'broken-a On\nbroken-b On\ncharm On\ngrove On\nhero On\nsparks On\nwalker On')" ] ||
   fail "quillrun-mods list said: $(cat "$work/out")"
 before=$(cd "$cmods" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+%s | awk '{print $1, $5, $6, $7}'; find . -type f -print0 | sort -z | xargs -0 sha256sum)
 timeout 120 "$bin" --headless --frames 240 --data-dir "$cdata" >"$work/out" 2>&1 || fail "the run with content packages exited $?: $(cat "$work/out")"
@@ -151,6 +151,7 @@ grep -q "Content mod loaded: charm item=charm" "$clog" || fail "charm did not lo
 grep -q "Content mod loaded: sparks weapon=sparks" "$clog" || fail "sparks did not load: $(grep 'Content mod' "$clog")"
 grep -q "Content mod loaded: grove map=grove" "$clog" || fail "grove did not load: $(grep 'Content mod' "$clog")"
 grep -q "Content mod loaded: hero character=hero weapon=bolt" "$clog" || fail "hero did not load: $(grep 'Content mod' "$clog")"
+grep -q "Content mod loaded: walker character=walker weapon=stride" "$clog" || fail "walker did not load: $(grep 'Content mod' "$clog")"
 [ "$(grep -c 'Alert dialog: Some mods could not be loaded: Mods: broken-a, broken-b' "$clog")" -eq 1 ] ||
   fail "no single dialog naming the broken packages: $(grep 'Alert dialog' "$clog")"
 grep -q "Mods menu initialized" "$clog" || fail "the run with content packages did not reach the main menu"
@@ -165,6 +166,33 @@ done
 grep -Eq '^state-hash [0-9a-f]{16}$' "$work/hero1.out" || fail "the hero's state hash printed: $(cat "$work/hero1.out")"
 cmp -s "$work/hero1.out" "$work/hero2.out" || fail "two hero runs with one seed differ: $(cat "$work/hero1.out" "$work/hero2.out")"
 ! grep -q "Unknown quillrun_spawn_character" "$work/hero1/logs/quillrun.log" || fail "the hero was not spawned"
+# The hero plays the scripted marsh holding the scripted items for 40 s, seeded, twice: the
+# packages are copied in and switched on; the endless loop stops its own item once, at its first
+# kill, and the run goes on; one state at the end.
+lfixtures="$(cd "$(dirname "$0")/../mods/fixtures/lua" && pwd)"
+litems="vamp loopkill slowkill nan surge frost ward"
+cp -r "$cdata" "$work/marsh0"
+for m in marsh $litems; do
+  cp -r "$lfixtures/$m" "$work/marsh0/files/Mods/$m"
+  "$mods_bin" enable "$m" --data-dir "$work/marsh0" >/dev/null || fail "quillrun-mods enable $m failed"
+done
+held=$(for m in $litems; do printf '%s/%s,' "$m" "$m"; done)
+for n in 1 2; do
+  cp -r "$work/marsh0" "$work/marsh$n"
+  timeout 120 "$bin" --headless --frames 2400 --seed 13 --state-hash --data-dir "$work/marsh$n" --test-run marsh/marsh \
+    --test-items "${held%,}" --es quillrun_spawn_character hero:hero >"$work/marsh$n.out" 2>&1 ||
+    fail "the hero's marsh run exited $?: $(cat "$work/marsh$n.out")"
+done
+mlog="$work/marsh1/logs/quillrun.log"
+for m in marsh $litems; do
+  grep -q "Content mod loaded: $m " "$mlog" || fail "$m did not load: $(grep 'Content mod' "$mlog")"
+done
+grep -q "Test run items: 7 kinds held" "$mlog" || fail "the marsh run does not hold the seven items"
+[ "$(grep -c 'Lua content stopped: ' "$mlog")" -eq 1 ] && grep -q 'Lua content stopped: loopkill:loopkill: ' "$mlog" ||
+  fail "the endless loop did not stop its own item once in 40 s: $(grep 'Lua content stopped' "$mlog")"
+! grep -q "Unknown quillrun_spawn_character" "$mlog" || fail "the hero was not spawned on the marsh"
+grep -Eq '^state-hash [0-9a-f]{16}$' "$work/marsh1.out" || fail "the marsh run's state hash printed: $(cat "$work/marsh1.out")"
+cmp -s "$work/marsh1.out" "$work/marsh2.out" || fail "two marsh runs with one seed differ: $(cat "$work/marsh1.out" "$work/marsh2.out")"
 
 # The test run's items: an unknown name or a count that is not a whole number above 0 is refused
 # the same way; a known list is held from the start (the log says how many kinds).

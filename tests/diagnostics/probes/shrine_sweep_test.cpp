@@ -1,16 +1,25 @@
 // The shrine sweep on the booted program's first stage (seed 31: a magnet, a moai and a
 // merchant): the movement, water and lava checks leave every value they saved as it was and no
-// diagnostic object behind, and the sweep runs its course to the merchant's purchase.
+// diagnostic object behind, and the sweep runs its course to the merchant's purchase; its
+// collision check puts everything back also when the collision test throws.
 #include "diagnostics/probes/shrine_sweep.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "combat/weapon_base.h"
+#include "core/data/damage_container.h"
+#include "core/data/weapon_data.h"
 #include "core/util/my_random.h"
 #include "diagnostics/booted_stage.h"
+#include "diagnostics/harness/probe_toolkit.h"
+#include "diagnostics/probes/shrine_sweep_health.h"
+#include "enemies/enemy.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
 #include "engine/ui/ui.h"
@@ -18,6 +27,7 @@
 #include "player/player_health.h"
 #include "player/player_movement.h"
 #include "run/inventory/player_inventory.h"
+#include "run/inventory/weapon_inventory.h"
 #include "ui/hud/water_filter_ui.h"
 
 namespace {
@@ -107,6 +117,51 @@ TEST_F(Probe, TheSweepsMovementChecksPutBackWhatTheySavedAndLeaveNoDiagnosticObj
   ASSERT_EQ(Count("Shady purchase probe: offers="), 1) << "the course ran to its last line";
   EXPECT_EQ(Count("Pause confirmation probe: exit=True, restart=True, accepted=1, remaining=0"), 1);
   EXPECT_FALSE(HasError());
+}
+
+// A collision test that fails half-way (the on-hit items the hit runs throw) still puts the
+// shared weapon data, the target's health and both probe objects back before the error goes on.
+TEST_F(Probe, ACollisionCheckWhoseTestThrowsStillPutsBackTheWeaponDataTheTargetAndItsObjects) {
+  beforeRun = [] {
+    engine::Random::InitState(31);
+    MyRandom::random = std::make_unique<engine::SystemRandom>(31);
+  };
+  Boot();
+  RunSeconds(1);
+  MyPlayer* player = MyPlayer::Instance.get();
+  ASSERT_TRUE(player && player->inventory && player->inventory->weaponInventory);
+  ASSERT_FALSE(player->inventory->weaponInventory->weapons.empty());
+  WeaponBase* weapon = player->inventory->weaponInventory->weapons.front().second.get();
+  ASSERT_TRUE(weapon && weapon->weaponData);
+  WeaponData& data = *weapon->weaponData;
+  // Values the check's own (Pierce, bouncing) would visibly overwrite.
+  const EAmplificationMode savedMode = data.amplificationMode;
+  const bool savedBounce = data.canBounce;
+  data.amplificationMode = EAmplificationMode::ShieldStack;
+  data.canBounce = false;
+  engine::Handle<Enemy> target =
+      SpawnDiagnosticEnemy(EEnemy::Goblin, OffsetFromPlayer(*player, kWorldRight, 8));
+  ASSERT_TRUE(target && target->collider);
+  engine::Engine::RunFrames(2);
+  const float hp = target->hp;
+  const std::function<void(DamageContainer&)> onHitItems = Enemy::runPlayerOnHitItems;
+  int hits = 0;
+  Enemy::runPlayerOnHitItems = [&hits](DamageContainer&) {
+    ++hits;
+    throw std::runtime_error("on-hit items failed");
+  };
+  EXPECT_THROW(ShrineSweepHealth::Collision(*player, *target), std::runtime_error);
+  Enemy::runPlayerOnHitItems = onHitItems;
+  EXPECT_EQ(hits, 1) << "the first test reached the enemy";
+  EXPECT_EQ(data.amplificationMode, EAmplificationMode::ShieldStack);
+  EXPECT_FALSE(data.canBounce);
+  ASSERT_TRUE(target);
+  EXPECT_FLOAT_EQ(target->hp, hp) << "the diagnostic health went back";
+  EXPECT_EQ(engine::GameObject::Find("ProjectileCollisionProbe"), nullptr);
+  EXPECT_EQ(engine::GameObject::Find("ProjectileCollisionProbeWall"), nullptr);
+  EXPECT_EQ(Count("Ordinary projectile collision probe:"), 0) << "no line for a check that failed";
+  data.amplificationMode = savedMode;
+  data.canBounce = savedBounce;
 }
 
 }  // namespace

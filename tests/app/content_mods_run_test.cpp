@@ -110,6 +110,8 @@ class ContentModsRunTest : public ::testing::Test {
     engine::InstallPlatformLoopHooks();
   }
   void TearDown() override {
+    // The character the test spawned is no launch of the next test.
+    engine::LaunchExtras::Instance().Clear();
     engine::PlatformBridge::Instance().Reset();
     testsupport::EndRealBootTest();
     InstallRunHooks();

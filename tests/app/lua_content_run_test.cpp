@@ -70,6 +70,8 @@ class LuaContentRunTest : public ::testing::Test {
     if (deathToken) Enemy::A_EnemyDied.RemoveToken(deathToken);
     if (firstToken) Enemy::A_EnemyDied.RemoveToken(firstToken);
     watched = nullptr;
+    // The character the test spawned is no launch of the next test.
+    engine::LaunchExtras::Instance().Clear();
     engine::PlatformBridge::Instance().Reset();
     testsupport::EndRealBootTest();
     InstallRunHooks();

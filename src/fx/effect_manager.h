@@ -100,6 +100,10 @@ class EffectManager : public engine::Component {
   engine::Handle<engine::GameObject> desertStormFx, tornado;
   engine::Handle<DesertStorm> desertStorm;  // made inactive on the first request
 
+  // ---- Challenge looks: the dark sphere the blind rule puts around the player, and the lava the
+  // floor-is-lava rule raises (a water object the rule switches to lava).
+  engine::Handle<engine::GameObject> blindSphere, floorIsLava;
+
   // ---- Quest objects
   engine::Handle<engine::GameObject> luckTomeQuest, shotgunQuest, katanaQuest;
   engine::Handle<engine::GameObject> spawnedLuckTomeObject, spawnedShotgunObject, spawnedKatanaObject;

@@ -208,4 +208,3 @@ class LookAtPlayer : public engine::Component {
   engine::Handle<engine::Transform> target;
   void Zoom() {}
 };
-class LampExplosion : public engine::Component {};

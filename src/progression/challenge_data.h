@@ -88,6 +88,13 @@ struct ChallengeData : MyAchievement {
   // Shown in the quests window once its map is unlocked and its tier won.
   bool IsChallengeVisible() const override;
 
+  // The line of an unlockable that needs this challenge: "[" + the map's name + " " + its tier
+  // ("Tier {tier}", from 1) + " - " + the display name.
+  std::string GetUnlockRequirement() const override;
+  // Another challenge: by map, tier, sortingOrder, then internalName; none: after it; anything
+  // else: the achievements' order.
+  int CompareTo(const MyAchievement* other) const override;
+
   // The title with " " + tier + 1 from the second tier on (tier 0 shows the bare title).
   std::string GetDisplayName() const override {
     std::string title = MyAchievement::GetDisplayName();

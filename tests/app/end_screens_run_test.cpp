@@ -9,13 +9,17 @@
 #include <string>
 
 #include "core/time/my_time.h"
+#include "enemies/enemy.h"
 #include "enemies/spawning/summoner_controller.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/loop/loop.h"
+#include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "interactables/detect_interactables.h"
+#include "interactables/portals.h"
 #include "platform/android/input/android_controller_bindings.h"
 #include "platform/android/input/android_native_input.h"
 #include "player/my_player.h"
@@ -125,20 +129,73 @@ TEST_F(EndScreensRunTest, DyingGoesThroughTheWipeBannerContinueAndStatisticsToTh
 TEST_F(EndScreensRunTest, AfterTheTiersFinalBossFellTheEndShowsTheCardCountsAndContinuesToTheStatistics) {
   ASSERT_TRUE(MapController::IsTierFinalStage()) << "the default run is tier 0, whose last stage is the first";
   DeathScreen& screen = *UiManager::Instance->deathScreen;
-  SummonerController::A_BossDefeated.Raise(true);
-  ASSERT_TRUE(screen.tierVictory);
-  RunStats::AddValue("silverEarned", 25);
-  screen.ShowStats();  // what the final portal does 5 s after it was entered
+  MyPlayer& player = *MyPlayer::Instance;
+  PlayerHealth& health = *player.inventory->playerHealth;
+
+  const int silverBefore = SaveManager::Instance->progression->silver;
+  // The altar, used as the player's Interact action does, calls the stage's boss; each boss takes
+  // a hit past its health through the damage path.
+  auto* altar = engine::FindObjectOfType<InteractableBossSpawner>();
+  ASSERT_NE(altar, nullptr) << "the stage has its boss altar";
+  altar->transform().SetPosition(player.transform().position() + player.transform().forward() * 2.0f);
+  engine::Physics::SyncTransforms();
+  for (BaseInteractable* other : engine::FindObjectsOfType<BaseInteractable>())
+    if (other != altar && (other->transform().position() - player.transform().position()).magnitude() < 12)
+      other->gameObject().SetTag("Untagged");  // the stage's own objects near the spawn step aside
+  auto* detector = player.GetComponent<DetectInteractables>();
+  ASSERT_NE(detector, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return detector->currentInteractable.get() == altar; }, 0.5f))
+      << "the altar is hovered";
+  detector->TryInteract();
+  ASSERT_TRUE(altar->bossEnemies && !altar->bossEnemies->empty()) << "the stage's boss was summoned";
+  auto strike = [&] {
+    health.hp = health.maxHp;  // the boss's blows do not end the run first
+    for (const engine::Handle<Enemy>& boss : *altar->bossEnemies)
+      if (Enemy* e = boss.get(); e && e->CanTakeDamage()) {
+        DamageContainer dc;
+        dc.procCoefficient = 0;
+        dc.damageSource = "Test";
+        dc.damage = e->hp * 10 + 1000;
+        dc.flags = DcFlags::BypassAll;
+        dc.enemy = e;
+        e->DamageExternal(dc);
+      }
+    return altar->numBossesDefeated >= 1 && altar->bossEnemies->empty();
+  };
+  ASSERT_TRUE(RunUntil(strike, 10)) << "the boss falls";
+  EXPECT_TRUE(screen.tierVictory) << "the tier's boss fell on its last stage";
+
+  // The kill's silver flies to the player; the card counts what the run earned.
+  ASSERT_TRUE(RunUntil([&] { return SaveManager::Instance->progression->silver > silverBefore; }, 5))
+      << "the boss's silver reaches the player";
+  RunUntil([] { return false; }, 1);
+  const int silver = RunStats::GetStat("silverEarned");
+  EXPECT_EQ(silver, SaveManager::Instance->progression->silver - silverBefore);
+  EXPECT_GE(silver, 1);
+
+  health.KillPlayer();
+  ASSERT_TRUE(RunUntil([&] { return screen.b_continue->gameObject().activeSelf(); }, 6)) << "continue";
+  RunUntil([] { return false; }, 2.5f);  // it scales in
+  Click(&screen.b_continue->gameObject());
   auto* card = screen.victoryScreen->GetComponent<VictoryScreen>();
   ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(screen.victoryScreen->activeSelf()) << "a tier won shows its card first";
   EXPECT_TRUE(card->content->activeSelf());
   ASSERT_TRUE(RunUntil([&] { return card->btnContinue->activeSelf(); }, 4)) << "counted, then continue";
-  EXPECT_EQ(card->maxSilver, 25);
-  EXPECT_EQ(card->extraText->text(), VictoryScreen::SilverText(25));
+  EXPECT_EQ(card->maxSilver, silver);
+  EXPECT_EQ(card->extraText->text(), VictoryScreen::SilverText(silver));
   RunUntil([] { return false; }, 0.6f);
   Click(card->btnContinue.get());
   EXPECT_FALSE(screen.victoryScreen->activeSelf());
   EXPECT_TRUE(screen.statsWindow->activeInHierarchy());
+  auto* summary = screen.statsWindow->GetComponentInChildren<DeathStatsUi>();
+  ASSERT_TRUE(summary && summary->t_gold && summary->t_silver);
+  EXPECT_NE(summary->t_silver->text().find("+" + std::to_string(silver) + " "), std::string::npos)
+      << summary->t_silver->text();
+  EXPECT_NE(summary->t_gold->text().find("+" + std::to_string(RunStats::GetStat("goldEarned")) + " "),
+            std::string::npos)
+      << summary->t_gold->text();
+  EXPECT_GT(RunStats::GetStat("bossKills"), 0) << "the boss's kill was counted";
 }
 
 TEST_F(EndScreensRunTest, PausingOpensTheMapPageAndResumes) {

@@ -2,7 +2,8 @@
 // prepared save: the main and map tabs checked by pixels, then the road into a run played with
 // scripted input, once with the mouse (character, hat, map, tier, challenge, track, start) and once
 // with a controller, ending in the Desert stage; a relaunch opens the grid on the chosen character;
-// the mouse picks the Graveyard once it is open, and its stage starts in the crypt.
+// the mouse picks the Graveyard once it is open, and its stage starts in the crypt; the Forest's lava
+// and blind challenges are chosen in the challenges window and seen in their stages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 
 #include "app/game_boot.h"
 #include "core/data/data_manager.h"
+#include "core/effects/player_status_effects.h"
+#include "core/time/my_time.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/json/json.h"
@@ -23,16 +26,20 @@
 #include "engine/ui/ui.h"
 #include "fx/transition_ui.h"
 #include "player/my_player.h"
+#include "player/player_health.h"
 #include "player/player_renderer.h"
 #include "progression/challenge_data.h"
+#include "progression/challenges_tracker.h"
 #include "progression/saves/config_save_file.h"
 #include "progression/saves/progression_save_file.h"
 #include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
 #include "run/boot/run_hooks.h"
 #include "run/boot/window_run.h"
+#include "run/inventory/player_inventory.h"
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
+#include "run/trackers/challenge_rules.h"
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/gl_guard.h"
@@ -117,7 +124,8 @@ class MenuWindowRunTest : public ::testing::Test {
   void Quit() {
     engine::Application::Quit();
     testsupport::EndRealBootTest();
-    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path(), /*showNotice=*/true), "") << "the keys and folders again";
+    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path(), /*showNotice=*/true), "")
+        << "the keys and folders again";
   }
 
   void Frames(int n) {
@@ -163,7 +171,8 @@ class MenuWindowRunTest : public ::testing::Test {
     CharacterMenu* window = menu->tabCharacters->GetComponent<CharacterMenu>();
     if (!window) return nullptr;
     for (const auto& h : window->characterButtons)
-      if (MyButtonCharacter* b = h.get(); b && b->characterData && b->characterData->eCharacter == character) return b;
+      if (MyButtonCharacter* b = h.get(); b && b->characterData && b->characterData->eCharacter == character)
+        return b;
     return nullptr;
   }
 
@@ -206,8 +215,10 @@ struct Rgb {
 template <class P>
 int Count(const testsupport::PngImage& image, engine::Rect r, P pred) {
   int n = 0;
-  const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(image.width, static_cast<int>(r.x + r.width));
-  const int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(image.height, static_cast<int>(r.y + r.height));
+  const int x0 = std::max(0, static_cast<int>(r.x)),
+            x1 = std::min(image.width, static_cast<int>(r.x + r.width));
+  const int y0 = std::max(0, static_cast<int>(r.y)),
+            y1 = std::min(image.height, static_cast<int>(r.y + r.height));
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       const uint8_t* p = image.At(x, image.height - 1 - y);
@@ -216,9 +227,13 @@ int Count(const testsupport::PngImage& image, engine::Rect r, P pred) {
   return n;
 }
 
-bool Light(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool Light(Rgb c) {
+  return c.r > 200 && c.g > 200 && c.b > 200;
+}
 
-engine::Rect Grow(engine::Rect r, float by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+engine::Rect Grow(engine::Rect r, float by) {
+  return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
 
 TEST_F(MenuWindowRunTest, MainAndMapTabsAreDrawnWithLabelsLocksAndTheArrow) {
   Launch();
@@ -241,7 +256,9 @@ TEST_F(MenuWindowRunTest, MainAndMapTabsAreDrawnWithLabelsLocksAndTheArrow) {
     EXPECT_GT(Count(*main, b->rect, Light), 30) << name << "'s label";
   }
   // The scenery: the sky over the field, not the clear colour.
-  EXPECT_GT(Count(*main, engine::Rect(kWidth - 200, kHeight - 120, 200, 100), [](Rgb c) { return c.b > c.r + 30; }), 5000)
+  EXPECT_GT(
+      Count(*main, engine::Rect(kWidth - 200, kHeight - 120, 200, 100), [](Rgb c) { return c.b > c.r + 30; }),
+      5000)
       << "blue sky in the top right corner";
 
   // The map tab with Forest chosen: tiers 2 and 3 locked on a fresh Forest.
@@ -260,10 +277,16 @@ TEST_F(MenuWindowRunTest, MainAndMapTabsAreDrawnWithLabelsLocksAndTheArrow) {
     const engine::Rect r = ScreenRectOf(tier->gameObject());
     const int area = static_cast<int>(r.width * r.height);
     EXPECT_EQ(tier->unselectableOverlay->activeSelf(), i > 0);
-    if (i == 0) EXPECT_LT(Count(*mapShot, r, dark), area / 3) << "tier 1 is open";
-    else EXPECT_GT(Count(*mapShot, r, dark), area / 2) << "the lock covers the tier";
+    if (i == 0)
+      EXPECT_LT(Count(*mapShot, r, dark), area / 3) << "tier 1 is open";
+    else
+      EXPECT_GT(Count(*mapShot, r, dark), area / 2) << "the lock covers the tier";
     // The label in the tier's colour, under the lock too: the panels and the lock are grey.
-    EXPECT_GT(Count(*mapShot, r, [](Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 25; }), 20)
+    EXPECT_GT(Count(*mapShot, r,
+                    [](Rgb c) {
+                      return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 25;
+                    }),
+              20)
         << "the tier's label";
   }
   // The map list's entries have their icons and names drawn.
@@ -271,7 +294,8 @@ TEST_F(MenuWindowRunTest, MainAndMapTabsAreDrawnWithLabelsLocksAndTheArrow) {
   ASSERT_NE(forest, nullptr);
   const engine::Rect forestRect = ScreenRectOf(forest->gameObject());
   EXPECT_GT(Count(*mapShot, forestRect, Light), 40) << "Forest's name";
-  EXPECT_GT(Count(*mapShot, forestRect, [](Rgb c) { return c.g > c.r + 20 && c.g > c.b; }), 100) << "Forest's icon";
+  EXPECT_GT(Count(*mapShot, forestRect, [](Rgb c) { return c.g > c.r + 20 && c.g > c.b; }), 100)
+      << "Forest's icon";
   SelectionGroupToggleSingleButton* hell = MapButton(EMap::Hell);
   ASSERT_NE(hell, nullptr);
   EXPECT_TRUE(hell->GetComponent<MapEntry>()->locked->activeSelf()) << "Hell is locked on a fresh save";
@@ -286,7 +310,8 @@ TEST_F(MenuWindowRunTest, MainAndMapTabsAreDrawnWithLabelsLocksAndTheArrow) {
   };
   const Look looks[] = {
       {EMap::Desert, "menu_desert.png", [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < c.r - 40; }},
-      {EMap::Graveyard, "menu_graveyard.png", [](Rgb c) { return std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 14 && c.r < 120; }},
+      {EMap::Graveyard, "menu_graveyard.png",
+       [](Rgb c) { return std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 14 && c.r < 120; }},
       {EMap::Hell, "menu_hell.png", [](Rgb c) { return c.r > c.g + 50 && c.r > c.b + 50; }},
       {EMap::Forest, "menu_forest.png", [](Rgb c) { return c.g > c.r + 15 && c.g > c.b + 5 && c.g < 140; }},
   };
@@ -347,11 +372,13 @@ TEST_F(MenuWindowRunTest, TheMouseChoosesEverythingAndTheChoicesSurviveARelaunch
   EXPECT_GT(Count(*popupShot, noHatRect, marked), static_cast<int>(noHatRect.width * noHatRect.height) / 4)
       << "the no-hat button is marked";
   const engine::Rect glassesRect = ScreenRectOf(glasses->gameObject());
-  const engine::Rect glassesInside{glassesRect.x + glassesRect.width * 0.2f, glassesRect.y + glassesRect.height * 0.2f,
-                                   glassesRect.width * 0.6f, glassesRect.height * 0.6f};
+  const engine::Rect glassesInside{glassesRect.x + glassesRect.width * 0.2f,
+                                   glassesRect.y + glassesRect.height * 0.2f, glassesRect.width * 0.6f,
+                                   glassesRect.height * 0.6f};
   EXPECT_EQ(Count(*popupShot, glassesInside, marked), 0) << "Glasses is not (the arrow may reach its edge)";
   // The no-hat button shows the no-hat icon: its red ring, not a blank tile.
-  EXPECT_GT(Count(*popupShot, noHatRect, [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 110; }), 30) << "the no-hat icon";
+  EXPECT_GT(Count(*popupShot, noHatRect, [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 110; }), 30)
+      << "the no-hat icon";
   Click(&glasses->gameObject());
   EXPECT_FALSE(popup->gameObject().activeSelf()) << "a click closes the popup";
   ASSERT_TRUE(preview->GetCurrentHat());
@@ -364,10 +391,15 @@ TEST_F(MenuWindowRunTest, TheMouseChoosesEverythingAndTheChoicesSurviveARelaunch
   engine::Transform* previewView = window->transform().Find("CharacterPreview");
   ASSERT_NE(previewView, nullptr);
   const engine::Rect view = ScreenRectOf(previewView->gameObject());
-  const uint8_t* corner = characterShot->At(static_cast<int>(view.x) + 3, kHeight - 1 - static_cast<int>(view.y) - 3);
+  const uint8_t* corner =
+      characterShot->At(static_cast<int>(view.x) + 3, kHeight - 1 - static_cast<int>(view.y) - 3);
   const Rgb background{corner[0], corner[1], corner[2]};
   EXPECT_GT(Count(*characterShot, view,
-                  [&](Rgb c) { return std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 60; }),
+                  [&](Rgb c) {
+                    return std::abs(c.r - background.r) + std::abs(c.g - background.g) +
+                               std::abs(c.b - background.b) >
+                           60;
+                  }),
             1500)
       << "the model is drawn in the preview";
 
@@ -394,9 +426,12 @@ TEST_F(MenuWindowRunTest, TheMouseChoosesEverythingAndTheChoicesSurviveARelaunch
   auto challengeShot = Shot("challenges_window.png");
   ASSERT_TRUE(challengeShot);
   const engine::Rect statLines = ScreenRectOf(challenges->t_stats->gameObject());
-  EXPECT_GT(Count(*challengeShot, statLines, [](Rgb c) { return c.r > 150 && c.g < 110 && c.b < 110; }), 20) << "a red line";
-  EXPECT_GT(Count(*challengeShot, statLines, [](Rgb c) { return c.g > 150 && c.r < 140 && c.b < 140; }), 20) << "a green line";
-  EXPECT_GT(Count(*challengeShot, ScreenRectOf(challenges->t_header->gameObject()), Light), 30) << "the header";
+  EXPECT_GT(Count(*challengeShot, statLines, [](Rgb c) { return c.r > 150 && c.g < 110 && c.b < 110; }), 20)
+      << "a red line";
+  EXPECT_GT(Count(*challengeShot, statLines, [](Rgb c) { return c.g > 150 && c.r < 140 && c.b < 140; }), 20)
+      << "a green line";
+  EXPECT_GT(Count(*challengeShot, ScreenRectOf(challenges->t_header->gameObject()), Light), 30)
+      << "the header";
   engine::Transform* back = challenges->transform().Find("Back");
   ASSERT_NE(back, nullptr);
   Click(&back->gameObject());
@@ -522,6 +557,116 @@ TEST_F(MenuWindowRunTest, TheMousePicksTheGraveyardAndItsStageOpensInTheCrypt) {
   const engine::Vector3 at = MyPlayer::Instance->transform().position();
   EXPECT_LT((at - rsg->rsgStart->spawnTransform->position()).magnitude(), 4)
       << "the player stands at the crypt's start";
+}
+
+// The Forest's first tier won opens its challenges: the lava challenge chosen with the mouse raises
+// its lava over the stage (seen against the same stage's first frames), and the blind challenge's
+// stage is dark where the other one showed its sky and its ground.
+TEST_F(MenuWindowRunTest, TheForestsLavaAndBlindChallengesAreSeenInTheirStages) {
+  auto prepare = [&] {
+    ProgressionSaveFile progression;
+    progression.achievements.Add("a_firstRun");
+    progression.menuMeta.GetMapProgress(EMap::Forest).CompleteTier(0);
+    auto encrypted = SimpleEncryptor::Encrypt(engine::json::WriteSave(progression.ToJson()));
+    ASSERT_TRUE(encrypted.ok());
+    const fs::path path = SaveManager::GetProgressionPath();
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << *encrypted;
+  };
+  // Play, the character's confirm, the Forest's first tier, the challenge by its name, start.
+  auto playChallenge = [&](const char* name) {
+    Click(&menu->btnPlay->gameObject());
+    CharacterMenu* window = menu->tabCharacters->GetComponent<CharacterMenu>();
+    ASSERT_NE(window, nullptr);
+    Click(&window->b_confirm->gameObject());
+    ASSERT_TRUE(menu->tabMaps->activeSelf());
+    MapSelectionUi* maps = menu->mapSelectionUi.get();
+    Click(&MapButton(EMap::Forest)->gameObject());
+    Click(&maps->mapStatsWindow->tierButtons[0]->gameObject());
+    Click(&maps->mapStatsWindow->btnChallenges->gameObject());
+    ChallengesUi* challenges = maps->challengesUi.get();
+    ASSERT_TRUE(challenges && challenges->gameObject().activeInHierarchy())
+        << "the tier won opens its challenges";
+    GameObject* button = nullptr;
+    for (const auto& b : challenges->challengeButtons)
+      if (b && b->challengeData() && b->challengeData()->internalName == name) button = &b->gameObject();
+    ASSERT_NE(button, nullptr) << name;
+    Click(button);
+    ASSERT_TRUE(maps->runConfig->challenge);
+    ASSERT_EQ(maps->runConfig->challenge->internalName, name);
+    engine::Transform* back = challenges->transform().Find("Back");
+    ASSERT_NE(back, nullptr);
+    Click(&back->gameObject());
+    Click(&maps->btnConfirm->gameObject());
+    UntilStagePlays();
+    ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying) << "the Forest stage plays";
+    ASSERT_TRUE(MyPlayer::Instance && MyPlayer::Instance->inventory);
+  };
+  // Nothing may hurt the player while the shots are taken: under no damage the first touch kills.
+  auto protect = [] {
+    PlayerInventory& inventory = *MyPlayer::Instance->inventory;
+    if (inventory.statusEffects) inventory.statusEffects->AddTimed(EStatusEffect::Invulnerability, 1e6f, {});
+    MyPlayer::Instance->isInvincible = true;
+    MyPlayer::Instance->damageCooldownOverAtTime = 1e9f;
+  };
+  // The lava's orange: its surface, or the tint of a view from under it.
+  auto lava = [](Rgb c) { return c.r > 150 && c.r > c.g + 60 && c.r > c.b + 90; };
+  auto lit = [](Rgb c) { return c.r + c.g + c.b > 240; };
+  const engine::Rect screen{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+
+  prepare();
+  if (HasFatalFailure()) return;
+  Launch();
+  if (HasFatalFailure()) return;
+  playChallenge("a_forestUntouched");
+  if (HasFatalFailure()) return;
+  protect();
+  ChallengeModifierLava* rule = nullptr;
+  for (const auto& m : ChallengesTracker::challengeModifiers)
+    if (auto* r = dynamic_cast<ChallengeModifierLava*>(m.get())) rule = r;
+  ASSERT_TRUE(rule && rule->lavaObject) << "the run's lava rule raised its lava";
+  Frames(20);
+  auto before = Shot("lava_below.png");
+  ASSERT_TRUE(before);
+  const int lavaBefore = Count(*before, screen, lava);
+  // The view's upper band, below the HUD's top row: the sky and the far stage.
+  const engine::Rect far{0, kHeight - 330.0f, static_cast<float>(kWidth), 260};
+  const int litBefore = Count(*before, far, lit);
+  // The stage's clock four times as fast: its top (from 35 s of stage time) once the lava's 10 s of
+  // engine time after the generation are over.
+  MyTime::SetTimeScale(4, 0);
+  for (int i = 0; i < 30 * 14 && !(MyTime::stageTimer > 40 && rule->HeightFraction(MyTime::stageTimer) >= 1 &&
+                                   engine::Time::time() >= rule->startTime);
+       ++i) {
+    protect();
+    engine::Engine::RunFrame(1.0 / 30);
+  }
+  MyTime::ResetTimeScale();
+  ASSERT_NEAR(rule->lavaObject->transform().position().y, rule->topPosition.y, 0.01f)
+      << "the lava is at its top";
+  ASSERT_FALSE(MyPlayer::Instance->inventory->playerHealth->IsDead());
+  Frames(3);
+  auto top = Shot("lava_top.png");
+  ASSERT_TRUE(top);
+  const int lavaTop = Count(*top, screen, lava);
+  EXPECT_GT(lavaTop, kWidth * kHeight / 10) << "the lava fills much of the view (the camera is under it)";
+  EXPECT_GT(lavaTop, lavaBefore * 3 + 1000) << "more than the stage showed of it before the rise";
+
+  Quit();
+  prepare();
+  if (HasFatalFailure()) return;
+  Launch();
+  if (HasFatalFailure()) return;
+  playChallenge("a_forestDark");
+  if (HasFatalFailure()) return;
+  protect();
+  Frames(20);
+  auto blind = Shot("blind.png");
+  ASSERT_TRUE(blind);
+  EXPECT_FLOAT_EQ(engine::RenderSettings::fogDensity, ChallengeModifierBlind::fogDensity);
+  const int litBlind = Count(*blind, far, lit);
+  EXPECT_GT(litBefore, static_cast<int>(far.width * far.height) / 3) << "the lava run's first frames showed its sky";
+  EXPECT_LT(litBlind, litBefore / 4) << "the blind stage is dark where the other showed its sky";
 }
 
 // A fresh profile: Zoraziv is locked behind the first run, and its requirement row reads the

@@ -143,6 +143,7 @@ class WorldExtrasRunTest : public ::testing::Test {
 
   struct Quests {
     bool keyHeld = false, cageOpened = false, monkeRan = false, monkeAchieved = false, bananarang = false;
+    bool boomboxAchieved = false, boomboxDoneBeforeTheLast = false;
     int boomboxes = 0, boomboxesPlaying = 0, frogs = 0, grassBlades = 0;  // grassBlades: tries per chunk
     uint64_t hash = 0;
   };
@@ -178,10 +179,14 @@ class WorldExtrasRunTest : public ::testing::Test {
       Frame();
       q.bananarang = inventory.weaponInventory && inventory.weaponInventory->GetWeapon(EWeapon::Bananarang);
     }
-    for (InteractableBoombox* box : engine::FindObjectsOfType<InteractableBoombox>()) {
+    const std::vector<InteractableBoombox*> boxes = engine::FindObjectsOfType<InteractableBoombox>();
+    for (InteractableBoombox* box : boxes) {
+      if (q.boomboxes + 1 == static_cast<int>(boxes.size()))
+        q.boomboxDoneBeforeTheLast = MyAchievements::IsAchievementDone("a_boombox");
       ++q.boomboxes;
       if (UseThroughDetector(*box) && box->pauseZone && box->pauseZone->enabled()) ++q.boomboxesPlaying;
     }
+    q.boomboxAchieved = MyAchievements::IsAchievementDone("a_boombox");
     if (auto* egg = engine::FindObjectOfType<InteractableEgg>()) {
       EXPECT_TRUE(UseThroughDetector(*egg)) << "the egg";
       for (int i = 0; i < 30; ++i) Frame();
@@ -223,6 +228,8 @@ TEST_F(WorldExtrasRunTest, ASeededForestRunUsesItsQuestObjectsTheSameWayTwice) {
   EXPECT_TRUE(a.bananarang);
   EXPECT_EQ(a.boomboxes, 3);
   EXPECT_EQ(a.boomboxesPlaying, a.boomboxes);
+  EXPECT_FALSE(a.boomboxDoneBeforeTheLast) << "two of the three pieces are not the quest";
+  EXPECT_TRUE(a.boomboxAchieved) << "every piece of the stage played";
   EXPECT_EQ(a.frogs, 3) << "the first stage's egg hatches three frogs";
   const Quests b = PlayTheForestQuests();
   EXPECT_EQ(b.frogs, a.frogs);

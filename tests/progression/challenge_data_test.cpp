@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/data/data_manager.h"
+#include "core/data/data_services.h"
 #include "core/data/map_data.h"
 #include "enemies/spawning/summoner_controller.h"
 #include "progression/challenge_content.h"
@@ -292,6 +293,61 @@ TEST_F(ChallengeDataTest, EveryRuleThatActsByItsNameCarriesANameTheGameTests) {
   EXPECT_EQ(turbo->map, EMap::Forest);
   EXPECT_EQ(turbo->tier, 0);
   DataManager::Instance = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChallengeDataTest, TheRequirementLineNamesMapTierAndTitleAndChallengesSortByMapTierOrderAndName) {
+  DataServices::localize = [](std::string_view table, std::string_view key, std::string_view) -> std::string {
+    if (table == "Other" && key == "TIER_SMART") return "Tier {tier}";
+    if (key == "MAP_FOREST") return "Whisperwood";
+    if (key == "A_LAVA") return "Hot Feet";
+    return {};
+  };
+  testsupport::TestRegistry registry;
+  registry.AddMap(EMap::Forest, 3)->localizedName = {"Maps", "MAP_FOREST"};
+  ChallengeData lava;
+  lava.map = EMap::Forest;
+  lava.tier = 1;
+  lava.localizedName = {"Challenges", "A_LAVA"};
+  EXPECT_EQ(lava.GetUnlockRequirement(), "[Whisperwood Tier 2 - Hot Feet 2");
+  lava.tier = 0;
+  EXPECT_EQ(lava.GetUnlockRequirement(), "[Whisperwood Tier 1 - Hot Feet");
+  lava.map = EMap::Desert;  // not in the registry: its enum name
+  EXPECT_EQ(lava.GetUnlockRequirement(), "[Desert Tier 1 - Hot Feet");
+  DataServices::localize = nullptr;
+
+  auto make = [](EMap map, int tier, int order, const char* name) {
+    ChallengeData c;
+    c.map = map;
+    c.tier = tier;
+    c.sortingOrder = order;
+    c.internalName = name;
+    return c;
+  };
+  struct Case {
+    ChallengeData a, b;
+    int expected;
+    const char* what;
+  } cases[] = {
+      {make(EMap::Forest, 2, 9, "z"), make(EMap::Desert, 0, 0, "a"), -1, "the map's order first"},
+      {make(EMap::Desert, 0, 9, "z"), make(EMap::Desert, 1, 0, "a"), -1, "then the tier"},
+      {make(EMap::Desert, 1, 1, "z"), make(EMap::Desert, 1, 2, "a"), -1, "then sortingOrder"},
+      {make(EMap::Desert, 1, 2, "b"), make(EMap::Desert, 1, 2, "a"), 1, "then the name, ordinal"},
+      {make(EMap::Desert, 1, 2, "a"), make(EMap::Desert, 1, 2, "a"), 0, "equal"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.a.CompareTo(&c.b), c.expected) << c.what;
+    EXPECT_EQ(c.b.CompareTo(&c.a), -c.expected) << c.what;
+  }
+  const ChallengeData one = make(EMap::Forest, 0, 0, "a");
+  EXPECT_EQ(one.CompareTo(nullptr), 1) << "none sorts first";
+  MyAchievement plain;
+  plain.internalName = "b";
+  plain.sortingOrder = -5;
+  EXPECT_EQ(one.CompareTo(&plain), 1) << "a plain quest: the achievements' own order (sortingOrder)";
 }
 
 }  // namespace

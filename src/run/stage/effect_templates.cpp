@@ -56,6 +56,9 @@
 #include "engine/ui/ui.h"
 #include "ui/hud/item_transfer_icons.h"
 #include "world/desert_storm.h"
+#include "world/stage_assets.h"
+#include "world/world_volumes.h"
+#include "fx/world_animation.h"
 
 namespace {
 
@@ -907,6 +910,36 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   if (engine::GameObject* icon = LookTemplate("giveIcon")) {
     icon->AddComponent<ReturnWeaponWui>()->icon = TransferIconPicture(*icon);
     hub.giveItemWui = icon;
+  }
+
+  // Challenge looks.
+  if (engine::GameObject* sphere = LookTemplate("blindSphere")) {
+    sphere->AddComponent<CameraParticles>();  // stays centred on the player
+    hub.blindSphere = sphere;
+  }
+  if (const Look* look = FindLook("floorIsLava")) {
+    // A unit footprint whose top face is the object's point; the rule scales it over the map.
+    engine::GameObject* root = engine::GameObject::CreateTemplate("floorIsLava");
+    auto* water = root->AddComponent<Water>();
+    engine::Material* lavaLook = StageAssets::FindMaterial("FloorLava");
+    if (!lavaLook) lavaLook = LookMaterial("floorIsLava", look->color, "Quillrun/Unlit");
+    Look slab = *look;
+    slab.scale[0] = slab.scale[1] = slab.scale[2] = 1;
+    engine::GameObject* surface = Primitive(&root->transform(), "floorIsLavaLook", slab, lavaLook);
+    surface->transform().SetLocalPosition({0, -0.5f, 0});
+    water->waterUpper = surface->GetComponent<engine::MeshRenderer>();
+    water->lavaMaterial = lavaLook;
+    water->lavaSplashFx = EffectTemplates::BurstByName("lavaSplash");
+    // Enemies that walk into the lava die, as in burning water.
+    engine::GameObject* zone = engine::GameObject::Create("KillZone", &root->transform());
+    zone->SetActive(false);
+    zone->transform().SetLocalPosition({0, -0.5f, 0});
+    auto* zoneBox = zone->AddComponent<engine::BoxCollider>();
+    zoneBox->SetIsTrigger(true);
+    zoneBox->SetSize({1, 1, 1});
+    zone->AddComponent<KillEnemyTrigger>();
+    water->killZone = zone;
+    hub.floorIsLava = root;
   }
 
   // Quest objects.

@@ -29,6 +29,7 @@
 #include "interactables/interactable_microwave.h"
 #include "interactables/interactables_status.h"
 #include "interactables/portals.h"
+#include "interactables/quest_interactables.h"
 #include "interactables/small_rewards.h"
 #include "items/item_inventory.h"
 #include "player/my_player.h"
@@ -93,14 +94,6 @@ int Target(const char* name) {
 }
 void Unlock(const std::string& name) {
   MyAchievements::TryUnlock(name);
-}
-
-// The quest objects' rolls come from a generator of their own, seeded like the shared one at its
-// first use, so a roll on every kill does not shift the offers and drops the shared one decides.
-float QuestRoll() {
-  static std::unique_ptr<engine::SystemRandom> random;  // process scope: a generator, not game state
-  if (!random) random = std::make_unique<engine::SystemRandom>(engine::Time::TickCount());
-  return static_cast<float>(random->NextDouble());
 }
 
 // ---- Shared checks ---------------------------------------------------------------------------------
@@ -174,6 +167,13 @@ std::optional<engine::Vector3> QuestSpot(engine::Vector3 from) {
 }
 
 }  // namespace
+
+float AchievementTracker::QuestRoll() {
+  if (!questRandom)
+    questRandom =
+        std::make_unique<engine::SystemRandom>(MyRandom::seed ? *MyRandom::seed : engine::Time::TickCount());
+  return static_cast<float>(questRandom->NextDouble());
+}
 
 // ---- Subscriptions ---------------------------------------------------------------------------------
 
@@ -324,7 +324,7 @@ void AchievementTracker::OnEnemyDied(Enemy* enemy, DamageContainer& hit) {
   EffectManager* hub = EffectManager::Instance.get();
   if (!hasSpawnedLuckTomeQuest && hub && GameManager::Instance.get() && !Done("a_luckTome") &&
       Record("a_luckTome")) {
-    const float roll = QuestRoll();
+    const float roll = AchievementTracker::QuestRoll();
     if (roll <= MyAchievements::GetAchievementTargetValueFloat("a_luckTome") * 0.01f) {
       hasSpawnedLuckTomeQuest = true;
       if (auto spot = QuestSpot(enemy->GetCenterPosition())) hub->TrySpawnLuckQuest(*spot);
@@ -478,13 +478,18 @@ void AchievementTracker::OnPotBroken() {
 
 void AchievementTracker::OnInteracted(BaseInteractable* interactable, bool success) {
   if (!success || !interactable || !HasSavesAndRegistry()) return;
+  if (dynamic_cast<InteractableBoombox*>(interactable) && !Done("a_boombox")) {
+    numBoomboxes += 1;
+    if (Record("a_boombox") && numBoomboxes >= Target("a_boombox")) Unlock("a_boombox");
+    return;
+  }
   if (dynamic_cast<InteractableTumbleWeed*>(interactable)) {
     EffectManager* hub = EffectManager::Instance.get();
     if (!hub || !GameManager::Instance.get()) return;
     const int stage = StageIndex();
     const char* name = stage == 0 ? "a_katana" : stage == 1 ? "a_shotgun" : nullptr;
     if (!name || Done(name) || !Record(name)) return;
-    if (QuestRoll() > static_cast<float>(Target(name)) / 100.0f) return;
+    if (AchievementTracker::QuestRoll() > static_cast<float>(Target(name)) / 100.0f) return;
     auto spot = QuestSpot(interactable->transform().position());
     if (!spot) return;
     if (stage == 0)
@@ -496,6 +501,8 @@ void AchievementTracker::OnInteracted(BaseInteractable* interactable, bool succe
 
 void AchievementTracker::OnCryptSpeedrun(float cryptTime) {
   if (!HasSavesAndRegistry() || !Player()) return;
+  // Only a stage generated from a random seed: a chosen seed's crypt can be learnt by heart.
+  if (!RsgController::isCurrentMapRandomSeed) return;
   const std::string& name = SkinQuest(ESkinType::Crypt);
   if (Done(name.c_str()) || !Record(name)) return;
   if (cryptTime <= static_cast<float>(MyAchievements::GetAchievementTargetValue(name))) Unlock(name);

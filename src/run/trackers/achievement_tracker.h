@@ -4,6 +4,7 @@
 // holds. Each condition compares with the quest's own target from the registry; the few limits
 // written here are marked. For the luck-tome, katana and shotgun quests it only places the quest's
 // object in the world; using that object completes the quest.
+#include <memory>
 #include <string>
 
 #include "core/enums/item.h"
@@ -11,6 +12,7 @@
 #include "core/enums/tome.h"
 #include "engine/core/handle.h"
 #include "engine/core/scope.h"
+#include "engine/random/random.h"
 
 class BaseInteractable;
 class Enemy;
@@ -42,6 +44,14 @@ class AchievementTracker {
   QR_SCOPE(Stage, consecutiveIceCrystalCooks);
   static inline int consecutiveMoldyCheeseCooks = 0;  // stage
   QR_SCOPE(Stage, consecutiveMoldyCheeseCooks);
+
+  // The quest objects' rolls: a stream of their own, seeded as the shared generator is (the
+  // process's seed, else the tick counter), so that a roll at every kill leaves the offers and drops
+  // the shared stream decides as they were, and a seeded run places the objects alike. Tests may
+  // put a scripted generator here.
+  static inline std::unique_ptr<engine::SystemRandom> questRandom;
+  QR_SCOPE(Run, questRandom);
+  static float QuestRoll();
 
   // Fixed limits of the code (the other numbers are the quests' targets).
   static constexpr float auraSeconds = 120;  // more than this unhurt

@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "core/effects/player_status_effects.h"
+#include "core/run_state/run_state.h"
 #include "core/time/my_time.h"
+#include "engine/log/log.h"
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "fx/effect_manager.h"
 #include "interactables/crypt_interactables.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
@@ -119,6 +122,10 @@ void ChallengeModifierBlind::Cleanup() {
 
 void ChallengeModifierBlind::OnGenerationComplete() {
   using engine::RenderSettings;
+  EffectManager* hub = EffectManager::Instance.get();
+  const engine::GameObject* sphere = hub ? hub->blindSphere.get() : nullptr;
+  const std::optional<engine::Vector3> player = RunState::PlayerPosition();
+  if (sphere && player) engine::Instantiate(*sphere, *player, engine::Quaternion::identity);
   RenderSettings::fog = true;
   RenderSettings::fogDensity = fogDensity;
   engine::Color& c = RenderSettings::fogColor;
@@ -139,25 +146,21 @@ void ChallengeModifierLava::Cleanup() {
 
 void ChallengeModifierLava::OnGenerationComplete() {
   using engine::Vector3;
+  EffectManager* hub = EffectManager::Instance.get();
+  const engine::GameObject* lavaTemplate = hub ? hub->floorIsLava.get() : nullptr;
+  if (!lavaTemplate) {
+    engine::Log::Warning("The floor-is-lava rule has no lava to raise: the effect hub has no floorIsLava");
+    return;
+  }
   // The generated terrain's bounds: the map's centre and size as generation left them.
   const Vector3 c = MapInfo::mapCenter;
   const float h = MapInfo::mapSize.y;
-  engine::GameObject* lava = engine::GameObject::Create("FloorIsLava");
-  lava->transform().SetPosition(c + Vector3::down * h);
-  // The surface is the top face of a slab below the object's point, wider than the map.
-  const Vector3 slab(std::max(MapInfo::mapSize.x, 1.0f) * 1.5f, std::max(h, 1.0f) * 2,
-                     std::max(MapInfo::mapSize.z, 1.0f) * 1.5f);
-  engine::GameObject* surface = engine::GameObject::Create("LavaSurface", &lava->transform());
-  surface->AddComponent<engine::MeshFilter>()->sharedMesh =
-      engine::Mesh::GetPrimitive(engine::PrimitiveType::Cube);
-  engine::Material* glow = engine::Material::Create("Quillrun/Unlit");
-  glow->SetName("Lava");
-  glow->SetColor(engine::Color(1.0f, 0.35f, 0.05f, 1));
-  surface->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(glow);
-  surface->transform().SetLocalScale(slab);
-  surface->transform().SetLocalPosition(Vector3::down * (slab.y * 0.5f));
-  surface->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
-  surface->AddComponent<Lava>();
+  engine::GameObject* lava =
+      engine::Instantiate(*lavaTemplate, c + Vector3::down * h, lavaTemplate->transform().rotation());
+  // The template is a unit footprint below its point: spread it wider than the map, deeper than it.
+  lava->transform().SetLocalScale(Vector3(std::max(MapInfo::mapSize.x, 1.0f) * 1.5f, std::max(h, 1.0f) * 2,
+                                          std::max(MapInfo::mapSize.z, 1.0f) * 1.5f));
+  if (auto* water = lava->GetComponent<Water>()) water->SetFloorIsLava();
   lavaObject = lava;
   lowPosition = c + Vector3::down * (h * 0.5f + 5);
   topPosition = c + Vector3::up * (h * 0.375f);

@@ -1,11 +1,15 @@
 #include "run/trackers/population_stats.h"
 
+#include "core/data/map_data.h"
+#include "core/run_state/run_state.h"
+#include "core/time/my_time.h"
 #include "interactables/charge_shrine.h"
 #include "interactables/detect_interactables.h"
 #include "interactables/interactable_microwave.h"
 #include "interactables/interactable_shady_guy.h"
 #include "interactables/small_rewards.h"
 #include "progression/track_stats.h"
+#include "world/map_events.h"
 
 void PopulationStats::Init() {
   Cleanup();
@@ -26,6 +30,11 @@ void PopulationStats::Cleanup() {
 
 void PopulationStats::OnShrineCharged(bool) {
   TrackStats::AddValue("shrineCharge", 1);
+  // Charged inside a desert storm that has blown for at least two seconds of the stage.
+  const MapData* map = RunState::CurrentMap();
+  if (map && map->eMap == EMap::Desert && MapEventsDesert::IsActiveStorm() &&
+      MyTime::stageTimer >= MapEventsDesert::currentStormStartedAtTime + sandstormGraceSeconds)
+    TrackStats::AddValue("shrineChargeSandstorm", 1);
 }
 
 void PopulationStats::OnChallengeCompleted() {

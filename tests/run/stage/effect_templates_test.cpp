@@ -31,12 +31,14 @@
 #include "fx/explosions.h"
 #include "fx/particle_opacity.h"
 #include "fx/shrine_spawn_animation.h"
+#include "fx/world_animation.h"
 #include "interactables/interactable_desert_grave.h"
 #include "progression/saves/save_manager.h"
 #include "run/pools/pool_manager.h"
 #include "support/run_fixture.h"
 #include "ui/menus/current_settings.h"
 #include "world/desert_storm.h"
+#include "world/world_volumes.h"
 
 namespace {
 
@@ -91,6 +93,18 @@ TEST_F(EffectTemplatesTest, OurDataMakesEveryTemplateTheStageReads) {
                   &hub->presentQuest, &hub->frogQuest1, &hub->frogQuest2, &hub->frogQuest3, &hub->tornado,
                   &hub->chestPickup, &hub->stealItemWui, &hub->giveItemWui, &hub->luckTomeQuest})
     EXPECT_TRUE(*t);
+  // The challenges' looks: the blind sphere keeps to the player and is seen from inside; the lava
+  // is a water object with its lava look and the zone that burns enemies.
+  ASSERT_TRUE(hub->blindSphere);
+  EXPECT_NE(hub->blindSphere->GetComponent<CameraParticles>(), nullptr);
+  auto* sphereLook = hub->blindSphere->GetComponentInChildren<engine::MeshRenderer>(true);
+  ASSERT_NE(sphereLook, nullptr);
+  EXPECT_EQ(sphereLook->sharedMaterial()->shader()->cull(), 2) << "both faces: the camera is inside it";
+  ASSERT_TRUE(hub->floorIsLava);
+  auto* water = hub->floorIsLava->GetComponent<Water>();
+  ASSERT_NE(water, nullptr);
+  EXPECT_TRUE(water->waterUpper && water->lavaMaterial && water->killZone);
+  EXPECT_FALSE(water->killZone->activeSelf()) << "it burns once switched to lava";
 }
 
 // Which of our templates follow the particle-opacity setting, and which of them also fade by the

@@ -14,9 +14,14 @@
 #include "core/util/my_random.h"
 #include "enemies/bosses/final_fight_controller.h"
 #include "enemies/enemy.h"
+#include "engine/physics/physics.h"
+#include "fx/effect_manager.h"
 #include "interactables/charge_shrine.h"
+#include "interactables/crypt_interactables.h"
+#include "interactables/detect_interactables.h"
 #include "interactables/interactable_microwave.h"
 #include "interactables/portals.h"
+#include "interactables/quest_interactables.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
 #include "player/player_xp.h"
@@ -29,6 +34,7 @@
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "support/run_fixture.h"
+#include "world/rsg_controller.h"
 
 namespace {
 
@@ -255,6 +261,37 @@ TEST_F(AchievementTrackerTest, EachRowCompletesOnItsConditionAndNotJustShortOfIt
          ChargeShrine::A_ChargeShrineSpawned.Raise();
          ChargeShrine::A_Charged.Raise(true);
        }},
+      {"every boombox piece of the stage, counted on successful uses only", "a_boombox", 2,
+       [](T&) {
+         auto* box = engine::GameObject::Create("Boombox")->AddComponent<InteractableBoombox>();
+         DetectInteractables::A_Interacted.Raise(box, true);
+         DetectInteractables::A_Interacted.Raise(box, false);
+         EXPECT_EQ(AchievementTracker::numBoomboxes, 1);
+         GameManager::A_StageStarted.Raise();  // a new stage counts anew
+         DetectInteractables::A_Interacted.Raise(box, true);
+       },
+       [](T&) {
+         auto* box = engine::GameObject::Create("Boombox")->AddComponent<InteractableBoombox>();
+         DetectInteractables::A_Interacted.Raise(box, true);
+       }},
+      {"the crypt skin: in time on a random-seed stage only", "a_skin_foxCrypt", 150,
+       [](T& t) {
+         t.As(ECharacter::Fox);
+         RsgController::isCurrentMapRandomSeed = false;
+         InteractableCryptLeave::A_FirstDungeonCompleted.Raise(20);
+         RsgController::isCurrentMapRandomSeed = true;
+         InteractableCryptLeave::A_FirstDungeonCompleted.Raise(150.5f);
+       },
+       [](T&) { InteractableCryptLeave::A_FirstDungeonCompleted.Raise(150); }},
+      {"the crypt skin of the character played", "a_skin_foxCrypt", 150,
+       [](T& t) {
+         t.As(ECharacter::Cl4nk);
+         InteractableCryptLeave::A_FirstDungeonCompleted.Raise(20);
+       },
+       [](T& t) {
+         t.As(ECharacter::Fox);
+         InteractableCryptLeave::A_FirstDungeonCompleted.Raise(20);
+       }},
       {"Sir Oofie's level", "a_armorTome", 30,
        [](T& t) {
          t.As(ECharacter::Vlad);
@@ -296,6 +333,73 @@ TEST_F(AchievementTrackerTest, NothingWithoutSavesOrRegistryAndADoneRowIsNotTest
   MyAchievements::A_Unlocked.AddLambda([&](const MyAchievement*) { ++unlocks; });
   Steps(5);
   EXPECT_EQ(unlocks, 0);
+}
+
+// Draws scripted values; counts them.
+class ScriptedRandom : public engine::SystemRandom {
+ public:
+  explicit ScriptedRandom(std::vector<double> v) : engine::SystemRandom(0), values(std::move(v)) {}
+  double Sample() override {
+    const double v = next < values.size() ? values[next] : 0.99;
+    ++next;
+    return v;
+  }
+  std::vector<double> values;
+  std::size_t next = 0;
+};
+
+TEST_F(AchievementTrackerTest, TheLuckTomeObjectFallsFromItsSeededRollAtMostOnceARun) {
+  Quest("a_luckTome", 0, 3.0f);  // 3 % a kill
+  As(ECharacter::Fox);
+  engine::LayerMask::SetLayerName(9, "Ground");
+  gm->whatIsGround = 1 << 9;
+  engine::GameObject* floor = engine::GameObject::Create("Floor");
+  floor->SetLayer(9);
+  floor->AddComponent<engine::BoxCollider>()->SetSize({100, 1, 100});
+  floor->transform().SetPosition({0, -0.5f, 0});
+  engine::Physics::SyncTransforms();
+  auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  hub->luckTomeQuest = engine::GameObject::Create("LuckTomeQuest");
+  auto* enemy = engine::GameObject::Create("Enemy")->AddComponent<Enemy>();
+  enemy->transform().SetPosition({4, 1, 4});
+  DamageContainer hit;
+
+  auto* scripted = new ScriptedRandom({0.5, 0.031, 0.03, 0.0, 0.0});
+  AchievementTracker::questRandom.reset(scripted);
+  auto* shared = new ScriptedRandom({});
+  MyRandom::random.reset(shared);
+  AchievementTracker::OnEnemyDied(enemy, hit);
+  AchievementTracker::OnEnemyDied(enemy, hit);
+  EXPECT_FALSE(hub->spawnedLuckTomeObject) << "0.5 and 0.031 are above 3 %";
+  AchievementTracker::OnEnemyDied(enemy, hit);
+  ASSERT_TRUE(hub->spawnedLuckTomeObject) << "0.03 is within 3 %";
+  EXPECT_TRUE(AchievementTracker::hasSpawnedLuckTomeQuest);
+  const engine::Vector3 at = hub->spawnedLuckTomeObject->transform().position();
+  EXPECT_NEAR(at.y, 2, 1e-3) << "on the ground below the enemy, raised by 2";
+  EXPECT_NEAR(at.x, 4, 1e-3);
+  EXPECT_EQ(scripted->next, 3u) << "one draw a kill";
+  EXPECT_EQ(shared->next, 0u) << "the shared generator's draws are left to the offers and drops";
+  AchievementTracker::OnEnemyDied(enemy, hit);
+  EXPECT_EQ(scripted->next, 3u) << "placed once a run: no more rolls";
+  GameManager::A_RunStarted.Raise();
+  EXPECT_FALSE(AchievementTracker::hasSpawnedLuckTomeQuest);
+
+  // One seed, one kill: two runs of a seed place the object at the same kill.
+  auto killsToPlace = [&](int32_t seed) {
+    MyRandom::seed = seed;
+    AchievementTracker::questRandom.reset();  // a new run's stream
+    AchievementTracker::OnRunStarted();
+    for (int kill = 1; kill <= 2000; ++kill) {
+      AchievementTracker::OnEnemyDied(enemy, hit);
+      if (AchievementTracker::hasSpawnedLuckTomeQuest) return kill;
+    }
+    return 0;
+  };
+  const int first = killsToPlace(1234);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(killsToPlace(1234), first);
+  MyRandom::seed.reset();
+  AchievementTracker::questRandom.reset();
 }
 
 TEST_F(AchievementTrackerTest, AllQuestsWaitsForTheEnabledOnes) {

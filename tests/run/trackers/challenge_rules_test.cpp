@@ -11,6 +11,7 @@
 #include "enemies/enemy.h"
 #include "enemies/spawning/summoner_controller.h"
 #include "engine/render/render.h"
+#include "fx/effect_manager.h"
 #include "interactables/crypt_interactables.h"
 #include "player/my_player.h"
 #include "player/player_health.h"
@@ -26,6 +27,7 @@
 #include "run/run/map_controller.h"
 #include "world/map_generation_controller.h"
 #include "world/map_info.h"
+#include "world/world_volumes.h"
 
 namespace {
 
@@ -194,9 +196,18 @@ TEST_F(ChallengeRulesTest, BlindThickensAndDarkensTheFogWhenTheStageIsGenerated)
   engine::RenderSettings::fog = false;
   engine::RenderSettings::fogDensity = 0.01f;
   engine::RenderSettings::fogColor = engine::Color(0.6f, 0.4f, 0.8f, 0.5f);
+  auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  hub->blindSphere = engine::GameObject::CreateTemplate("BlindSphere");
+  player->transform().SetPosition({3, 4, 5});
   Start("Blind", "blind");
   EXPECT_TRUE(ChallengesTracker::HasChallengeModifier("blind"));
   MapGenerationController::A_GenerationComplete.Raise();
+  std::vector<engine::GameObject*> spheres;
+  for (engine::Transform* t : engine::FindObjectsOfType<engine::Transform>())
+    if (t->gameObject().name().rfind("BlindSphere", 0) == 0 && &t->gameObject() != hub->blindSphere.get())
+      spheres.push_back(&t->gameObject());
+  ASSERT_EQ(spheres.size(), 1u) << "one sphere, made from the hub's template";
+  EXPECT_EQ(spheres[0]->transform().position(), engine::Vector3(3, 4, 5)) << "at the player";
   EXPECT_TRUE(engine::RenderSettings::fog);
   EXPECT_FLOAT_EQ(engine::RenderSettings::fogDensity, 0.035f);
   EXPECT_FLOAT_EQ(engine::RenderSettings::fogColor.r, 0.3f);
@@ -221,7 +232,24 @@ TEST_F(ChallengeRulesTest, LavaRisesStaysSinksAndRestsOnItsScheduleFromBelowTheT
   auto* rule = Start<ChallengeModifierLava>("Lava", "lava");
   ASSERT_NE(rule, nullptr);
   MapGenerationController::A_GenerationComplete.Raise();
+  EXPECT_FALSE(rule->lavaObject) << "no hub, no lava template: nothing to raise";
+
+  auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  engine::GameObject* lavaTemplate = engine::GameObject::CreateTemplate("FloorIsLava");
+  auto* templateWater = lavaTemplate->AddComponent<Water>();
+  templateWater->killZone = engine::GameObject::Create("KillZone", &lavaTemplate->transform());
+  templateWater->killZone->SetActive(false);
+  hub->floorIsLava = lavaTemplate;
+  MapGenerationController::A_GenerationComplete.Raise();
   ASSERT_TRUE(rule->lavaObject);
+  EXPECT_NE(rule->lavaObject.get(), lavaTemplate);
+  EXPECT_FLOAT_EQ(rule->lavaObject->transform().position().y, 10 - 40)
+      << "made at the centre less the height";
+  auto* water = rule->lavaObject->GetComponent<Water>();
+  ASSERT_NE(water, nullptr);
+  EXPECT_TRUE(water->isDamageZone) << "the copy's water was switched to lava";
+  EXPECT_TRUE(water->killZone && water->killZone->activeSelf());
+  EXPECT_FALSE(templateWater->isDamageZone) << "the template is left as it was";
   EXPECT_FLOAT_EQ(rule->lowPosition.y, 10 - (20 + 5));
   EXPECT_FLOAT_EQ(rule->topPosition.y, 10 + 40 * 0.375f);
   EXPECT_FLOAT_EQ(rule->cycleDuration, 80);

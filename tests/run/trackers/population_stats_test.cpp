@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/map_data.h"
+#include "core/time/my_time.h"
 #include "enemies/enemy_stage.h"
 #include "interactables/charge_shrine.h"
 #include "interactables/detect_interactables.h"
@@ -10,6 +12,8 @@
 #include "interactables/small_rewards.h"
 #include "progression/run_stats.h"
 #include "progression/track_stats.h"
+#include "run/run/map_controller.h"
+#include "world/map_events.h"
 
 namespace {
 
@@ -61,6 +65,43 @@ TEST_F(PopulationStatsTest, EachInteractableCountsInItsRow) {
   EXPECT_EQ(RunStats::GetStat("potsBroken"), 1);
   EXPECT_EQ(RunStats::GetStat("shrineSucc"), 1);
   TrackStats::A_PotBroken.RemoveToken(token);
+}
+
+TEST_F(PopulationStatsTest, AShrineChargedTwoSecondsIntoADesertStormCountsAsInTheStorm) {
+  struct Case {
+    const char* what;
+    EMap map;
+    bool storm;
+    float stormStart, stageTime;
+    int counted;
+  } cases[] = {
+      {"in the storm's third second", EMap::Desert, true, 100, 102.5f, 1},
+      {"exactly two seconds in", EMap::Desert, true, 100, 102, 1},
+      {"just before two seconds", EMap::Desert, true, 100, 101.9f, 0},
+      {"no storm blowing", EMap::Desert, false, 100, 150, 0},
+      {"a storm flag on another map", EMap::Forest, true, 100, 150, 0},
+  };
+  for (const Case& c : cases) {
+    RunStats::Reset();
+    auto map = std::make_shared<MapData>();
+    map->eMap = c.map;
+    MapController::currentMap = map;
+    MapEventsDesert::isActiveStorm = c.storm;
+    MapEventsDesert::currentStormStartedAtTime = c.stormStart;
+    MyTime::stageTimer = c.stageTime;
+    ChargeShrine::A_Charged.Raise(true);
+    EXPECT_EQ(RunStats::GetStat("shrineCharge"), 1) << c.what;
+    EXPECT_EQ(RunStats::GetStat("shrineChargeSandstorm"), c.counted) << c.what;
+  }
+  MapController::currentMap.reset();
+  MapEventsDesert::isActiveStorm = false;
+  MapEventsDesert::currentStormStartedAtTime = 0;
+  // Without a map the row is not counted.
+  RunStats::Reset();
+  MapEventsDesert::isActiveStorm = true;
+  ChargeShrine::A_Charged.Raise(true);
+  MapEventsDesert::isActiveStorm = false;
+  EXPECT_EQ(RunStats::GetStat("shrineChargeSandstorm"), 0);
 }
 
 }  // namespace

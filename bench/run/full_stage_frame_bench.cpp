@@ -7,12 +7,14 @@
 // Each of 600 frames is timed: the simulation (the frame without its render phase), the render
 // phase in wall time and in the main thread's CPU time (the engine's walk of the scene and its GL
 // calls; the software driver's rasterising threads are left out), the draw calls, and the heap
-// allocations made in the frames.
+// allocations made in the frames. With QR_DUMP_DRAWS=1 the last frame's draws and batches are
+// printed (object, mesh, material and instance count, per camera), to see where the calls go.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -154,6 +156,19 @@ void FullStageFrame(benchmark::State& state) {
       renderCpu.push_back(renderCpuMs);
       draws.push_back(engine::RenderSystem::lastDrawCalls());
       stateChanges.push_back(engine::LastFrameStateChanges());
+      if (std::getenv("QR_DUMP_DRAWS") && frame == 599) {
+        const engine::FrameRecord& fr = engine::RenderSystem::lastFrame();
+        for (const auto& c : fr.cameras) {
+          std::printf("CAM %s calls=%d draws=%zu batches=%zu\n", c.object.c_str(), c.drawCalls,
+                      c.draws.size(), c.batches.size());
+          for (const auto& d : c.draws)
+            std::printf("  D %s | %s | %s\n", d.object.c_str(), d.mesh.c_str(), d.material.name.c_str());
+          for (const auto& b : c.batches)
+            std::printf("  B %s | %s | %s x%d\n", b.object.c_str(), b.mesh.c_str(), b.material.name.c_str(),
+                        b.instanceCount);
+        }
+        std::printf("UI batches=%d\n", fr.uiDrawCalls);
+      }
     }
     shownEnemies = CountActive<Enemy>();  // at the end
     projectiles = CountActive<ProjectileBase>();

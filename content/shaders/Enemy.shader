@@ -1,11 +1,12 @@
 @shader Quillrun/Enemy
 // Enemies: the kind's colour, lit, with the debuff tint (a specular glint and an albedo factor)
-// and the invulnerability rim written per enemy, so a crowd of one kind draws in one instanced call.
+// and the invulnerability rim written per enemy, the kind's colour too, so a crowd of mixed kinds of one shape
+// draws in one instanced call per walk pose.
 @property _Color Color 1 1 1 1
 @property _SpecularColor Color 0 0 0 1
 @property _AlbedoColor Color 1 1 1 1
 @property _RimColor Color 0 1 1 0
-@instanced _SpecularColor _AlbedoColor _RimColor
+@instanced _Color _SpecularColor _AlbedoColor _RimColor
 @queue 2000
 @vertex
 out vec3 v_WorldPos;

@@ -53,9 +53,10 @@ engine::Mesh* Frame(const engine::Mesh& base, int frame) {
 const AnimatedMeshAsset* EnemyWalks::For(const EnemyData& data) {
   auto& walks = Walks();
   engine::Mesh* base = EnemyLooks::MeshFor(data);
-  // The shape takes part in the key: records that name no animation of their own (or share one)
-  // still walk in their own shape.
-  const std::string key = data.animation + "|" + (base ? base->name() : std::string());
+  // The walk is made from the shape alone, so it is keyed by the shape: every kind of one shape,
+  // whatever animation its record names, walks through the same four meshes, and a crowd of
+  // mixed kinds draws in one instanced call per pose.
+  const std::string key = base ? base->name() : std::string();
   if (auto it = walks.find(key); it != walks.end()) {
     // An engine reset takes the meshes with it: the walk is made again.
     bool alive = true;

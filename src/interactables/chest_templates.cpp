@@ -13,6 +13,7 @@ engine::Material* Colored(const std::string& name, engine::Color color, const ch
   engine::Material* m = engine::Material::Create(shader);
   m->SetName(name);
   m->SetColor(color);
+  m->SetEnableInstancing(true);  // the stage's chests draw each part in one call
   return m;
 }
 

@@ -20,6 +20,9 @@ struct PendingItem {
   std::size_t instanceIndex = 0;
   bool hasInstanceValues = false;
   bool loose = false;  // its property block keeps it out of instanced batches
+  // The first material of this frame that draws like this item's apart from its instanced values
+  // (itself for most): items of one look share an instanced call whichever material they hold.
+  const Material* look = nullptr;
   uint32_t order = 0;  // gathering order: the last tie-break, so an unstable sort stays deterministic
   int queue = 2000;
 };
@@ -53,6 +56,10 @@ struct Driver {
   std::vector<Camera*> cams;
   std::vector<std::vector<PendingItem>> pending;
   std::vector<PendingItem> merged;
+  // This frame's looks: per material slot the look found for it (stamped with the frame), and
+  // the distinct looks met so far.
+  std::vector<std::pair<uint64_t, const Material*>> lookOfSlot;
+  std::vector<const Material*> looks;
   // Records of draws and batches a smaller frame did not need, kept with their storage.
   std::vector<DrawRecord> spareDraws;
   std::vector<BatchRecord> spareBatches;
@@ -134,7 +141,42 @@ void InstanceValues(const Shader& shader, const Material* material, const Materi
   for (; slot < kMaxInstancedProperties; ++slot) out[slot] = Vector4{};
 }
 
+// Two instancing materials draw alike when only their instanced values differ: same shader,
+// queue and keywords, and equal values of every property that is not per instance.
+bool SameLook(const Material& a, const Material& b) {
+  if (&a == &b) return true;
+  if (a.shader() != b.shader() || !a.shader() || !a.enableInstancing() || !b.enableInstancing() ||
+      a.renderQueue() != b.renderQueue() || a.shaderKeywords() != b.shaderKeywords())
+    return false;
+  const Shader& s = *a.shader();
+  for (int i = 0; i < s.GetPropertyCount(); ++i) {
+    if (s.GetProperty(i).instanced) continue;
+    const MaterialValue va = a.ValueAt(i), vb = b.ValueAt(i);
+    auto same = [](Vector4 x, Vector4 y) { return x.x == y.x && x.y == y.y && x.z == y.z && x.w == y.w; };
+    if (!same(va.vector, vb.vector) || va.texture.get() != vb.texture.get() ||
+        !same(va.scaleOffset, vb.scaleOffset))
+      return false;
+  }
+  return true;
+}
 
+// The look of `m` this frame (see PendingItem::look), found once per material and frame.
+const Material* LookOf(Driver& d, const Material* m) {
+  if (!m || !m->enableInstancing()) return m;
+  const std::size_t slot = m->instanceSlot();
+  if (d.lookOfSlot.size() <= slot) d.lookOfSlot.resize(slot + 1);  // grows to the highest slot, once
+  auto& known = d.lookOfSlot[slot];
+  if (known.first == d.frame && known.second) return known.second;
+  const Material* look = m;
+  for (const Material* l : d.looks)
+    if (SameLook(*l, *m)) {
+      look = l;
+      break;
+    }
+  if (look == m) d.looks.push_back(m);
+  known = {d.frame, look};
+  return look;
+}
 
 const Shader& ShaderOf(const Material* m) {
   const Shader* s = m ? m->shader() : nullptr;
@@ -323,6 +365,7 @@ void BuildFrame() {
   Registries& live = Live();
   FrameView& view = d.view;
   ++d.frame;
+  d.looks.clear();
   view.frame = d.frame;
   view.time = Time::time();
   live.renderedFrame = d.frame;
@@ -517,6 +560,7 @@ void BuildFrame() {
       p.item.sortDistance = (wb.center - camPos).sqrMagnitude();
       p.queue = mat ? mat->renderQueue() : 2000;
       p.loose = !BlockOnlyInstanced(p.item.block, *p.item.shader);
+      p.look = LookOf(d, mat);
       p.item.zTest = p.item.shader->ZTest(mat);
       p.order = static_cast<uint32_t>(pending.size());
       pending.push_back(p);
@@ -635,8 +679,8 @@ void BuildFrame() {
     // Opaque first, grouped by state so equal neighbours can share one instanced call; then the
     // transparent queue back to front.
     auto key = [](const PendingItem& p) {
-      return std::make_tuple(p.queue >= 2500, p.queue, p.item.shader, p.item.material, p.item.mesh, p.item.submesh, p.loose,
-                             p.order);
+      return std::make_tuple(p.queue >= 2500, p.queue, p.item.shader, p.look, p.item.mesh, p.item.submesh,
+                             p.loose, p.item.material, p.order);
     };
     // std::sort, not stable_sort: the latter takes a temporary buffer every frame.
     std::sort(pending.begin(), pending.end(), [&](const PendingItem& a, const PendingItem& b) {
@@ -660,7 +704,7 @@ void BuildFrame() {
                       !first.loose;
       std::size_t j = i + 1;
       if (canBatch)
-        while (j < pending.size() && !pending[j].item.instanced && pending[j].item.material == m &&
+        while (j < pending.size() && !pending[j].item.instanced && pending[j].look == first.look &&
                pending[j].item.mesh == first.item.mesh && pending[j].item.submesh == first.item.submesh &&
                !pending[j].loose)
           ++j;
@@ -680,7 +724,7 @@ void BuildFrame() {
       for (std::size_t k = i; k < j; ++k) {
         d.matrixArena.push_back(d.matrixArena[pending[k].matrixIndex]);
         Vector4 vals[kMaxInstancedProperties];
-        InstanceValues(*first.item.shader, m, pending[k].item.block, vals);
+        InstanceValues(*first.item.shader, pending[k].item.material, pending[k].item.block, vals);
         d.instanceArena.insert(d.instanceArena.end(), vals, vals + kMaxInstancedProperties);
       }
       merged.push_back(batch);

@@ -236,6 +236,28 @@ TEST_F(GlRenderTest, InstancedCapsulesKeepOneDrawCallWithPerInstanceColours) {
   }
   EXPECT_GT(greenish, 50) << "near capsules take their block colour";
   EXPECT_GT(bluish, 5) << "far capsules keep the material colour";
+
+  // The far capsules on a material of their own that differs only in its per-instance colour: the
+  // same one call, each capsule in its own material's colour. A material that differs in a value
+  // that is not per instance draws apart.
+  Material* yellow = Material::Create(Shader::Find("Quillrun/Standard"));
+  yellow->SetEnableInstancing(true);
+  yellow->SetColor(Color(1.0f, 0.9f, 0.1f));
+  for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
+    if (r->sharedMaterial() == mat && r->gameObject().transform().position().z > 22)
+      r->SetSharedMaterial(yellow);
+  Grab();
+  EXPECT_EQ(RenderSystem::lastDrawCalls(), calls400) << "materials of one look share the call";
+  int yellowish = 0;
+  for (int x = 0; x < w; x += 2)
+    for (int yy = 40; yy < 120; yy += 2) {
+      Pixel p = At(x, yy);
+      if (p.r > 150 && p.g > 120 && p.b < 80) ++yellowish;
+    }
+  EXPECT_GT(yellowish, 5) << "the far capsules show their own material's colour";
+  yellow->SetFloat("_Glossiness", 0.9f);
+  Grab();
+  EXPECT_EQ(RenderSystem::lastDrawCalls(), calls400 + 1) << "a different gloss is a different look";
 }
 
 TEST_F(GlRenderTest, RenderTextureTargetAndReadPixels) {

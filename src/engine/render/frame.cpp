@@ -871,6 +871,10 @@ void Record() {
         br.mesh = it.mesh->name();
         br.submesh = it.submesh;
         br.instanceCount = it.count;
+        // Grown by doubling: a batch that takes one more instance than the record held before
+        // does not cost an allocation every frame.
+        const std::size_t count = static_cast<std::size_t>(it.count);
+        if (br.matrices.capacity() < count) br.matrices.reserve(std::max(count, 2 * br.matrices.capacity()));
         br.matrices.assign(it.matrices, it.matrices + it.count);
         Snapshot(it.material, *it.shader, it.block, br.material);
       } else {

@@ -22,11 +22,13 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "fx/transition_ui.h"
+#include "interactables/base_interactable.h"
+#include "interactables/detect_interactables.h"
 #include "player/my_player.h"
+#include "progression/saves/save_manager.h"
 #include "run/boot/run_hooks.h"
 #include "run/boot/window_run.h"
 #include "run/run/game_manager.h"
-#include "progression/saves/save_manager.h"
 #include "support/data_folder.h"
 #include "support/gl_guard.h"
 #include "support/png_file.h"
@@ -41,6 +43,7 @@
 #include "ui/menus/main_menu.h"
 #include "ui/menus/photosens_warning.h"
 #include "ui/menus/selection_arrow.h"
+#include "world/map_info.h"
 
 namespace {
 
@@ -191,6 +194,35 @@ class NewPlayerWindowTest : public ::testing::Test {
     return out;
   }
 
+  // Where a text in two colours stands on a shot: the mean column of its magenta and of its blue
+  // pixels inside a box around a screen point (bottom-left origin), and how many of each. Nothing
+  // on the first stage has either colour (the player's clothes are cyan and salmon).
+  struct TwoColours {
+    float magentaX = 0, blueX = 0;
+    int magenta = 0, blue = 0;
+  };
+  static TwoColours ColoursAround(const testsupport::PngImage& image, engine::Vector2 at, float halfWidth,
+                                  float halfHeight) {
+    TwoColours c;
+    double mx = 0, cx = 0;
+    for (int y = std::max(0, static_cast<int>(at.y - halfHeight));
+         y < std::min(image.height, static_cast<int>(at.y + halfHeight)); ++y)
+      for (int x = std::max(0, static_cast<int>(at.x - halfWidth));
+           x < std::min(image.width, static_cast<int>(at.x + halfWidth)); ++x) {
+        const uint8_t* p = image.At(x, image.height - 1 - y);
+        if (p[0] > 170 && p[1] < 110 && p[2] > 170) {
+          ++c.magenta;
+          mx += x;
+        } else if (p[0] < 90 && p[1] < 90 && p[2] > 190) {
+          ++c.blue;
+          cx += x;
+        }
+      }
+    if (c.magenta) c.magentaX = static_cast<float>(mx / c.magenta);
+    if (c.blue) c.blueX = static_cast<float>(cx / c.blue);
+    return c;
+  }
+
   testsupport::TempFolder temp;
   engine::ScriptedInput* device = nullptr;
   std::optional<testsupport::PngImage> noticeShot;  // the first start's notice, framed
@@ -206,9 +238,11 @@ TEST_F(NewPlayerWindowTest, ExitYesFromThePauseReachesTheMainMenuWhichAnswersThe
   DWindowPrompt* prompt = OpenPrompt();
   ASSERT_NE(prompt, nullptr) << "the exit prompt";
   Click(Child(&prompt->gameObject(), "Accept"));
-  ASSERT_TRUE(Until([] { return engine::FindObjectOfType<MainMenu>() != nullptr && !GameManager::Instance; }, 3))
+  ASSERT_TRUE(
+      Until([] { return engine::FindObjectOfType<MainMenu>() != nullptr && !GameManager::Instance; }, 3))
       << "the main menu within 3 s";
-  ASSERT_TRUE(Until([] { return TransitionUI::Instance && TransitionUI::Instance->overlayAlpha < 0.05f; }, 3));
+  ASSERT_TRUE(
+      Until([] { return TransitionUI::Instance && TransitionUI::Instance->overlayAlpha < 0.05f; }, 3));
   EXPECT_EQ(OpenPrompt(), nullptr) << "the prompt went with the run";
   // The menu answers the keyboard: Down moves onto a menu button and Return opens what it leads to.
   Frames(40);
@@ -231,7 +265,8 @@ TEST_F(NewPlayerWindowTest, AfterTheFirstLaunchNoticeTheKeyboardAloneReachesTheC
   Key(KeyCode::Return);
   ASSERT_FALSE(notice->window->activeSelf()) << "Return accepts the notice";
   Frames(40);
-  EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "no frame left where the notice was";
+  EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr)
+      << "no frame left where the notice was";
   MainMenu* menu = engine::FindObjectOfType<MainMenu>();
   ASSERT_NE(menu, nullptr);
   // The fun-fact line stands below the title, not over its letters.
@@ -267,20 +302,23 @@ TEST_F(NewPlayerWindowTest, RestartYesStartsTheRunAgainWithoutThePromptOrTheFram
   DWindowPrompt* prompt = OpenPrompt();
   ASSERT_NE(prompt, nullptr) << "the restart prompt";
   Click(Child(&prompt->gameObject(), "Accept"));
-  ASSERT_TRUE(Until([&] { return Playing() && GameManager::Instance.get() != first; }, 20)) << "the run starts again";
+  ASSERT_TRUE(Until([&] { return Playing() && GameManager::Instance.get() != first; }, 20))
+      << "the run starts again";
   Frames(60);
   EXPECT_EQ(OpenPrompt(), nullptr) << "the prompt is gone";
   ASSERT_TRUE(UiManager::Instance && UiManager::Instance->pause);
   EXPECT_FALSE(UiManager::Instance->pause->IsPaused());
   EXPECT_FALSE(MyTime::paused) << "the new run plays";
-  EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "no frame over the new run";
+  EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr)
+      << "no frame over the new run";
 }
 
 TEST_F(NewPlayerWindowTest, TheNoticesFrameGoesWithItAndThePauseSubPagesAnswerEscapeReturnAndQuickClicks) {
   LaunchRun(true);
   if (HasFatalFailure()) return;
   Frames(2);
-  EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr) << "no frame where the notice was";
+  EXPECT_EQ(engine::RenderSystem::lastFrame().ui.Find("SelectionArrow"), nullptr)
+      << "no frame where the notice was";
   auto shot = Shot("after_notice.png");
   ASSERT_TRUE(shot);
   // The frame's two side bars stood left and right of the notice's button: columns yellow from top
@@ -334,8 +372,10 @@ TEST_F(NewPlayerWindowTest, TheNoticesFrameGoesWithItAndThePauseSubPagesAnswerEs
 
 // A damage number shown over the player, as the hits it takes are, in a colour nothing else
 // has: while it swells it stays under a twentieth of the screen's height, and once it has settled
-// (0.8 s) its glyphs are 2.5-5 % of it, not the tenth they used to be.
-TEST_F(NewPlayerWindowTest, ADamageNumberIsAFewPercentOfTheScreenTall) {
+// (0.8 s) its glyphs are 2.5-5 % of it, not the tenth they used to be. Then texts in the world
+// are read from both their sides.
+TEST_F(NewPlayerWindowTest,
+       ADamageNumberIsAFewPercentOfTheScreenTallAndWorldTextsReadTheRightWayFromEitherSide) {
   LaunchRun();
   if (HasFatalFailure()) return;
   ASSERT_NE(MyPlayer::Instance.get(), nullptr);
@@ -367,6 +407,112 @@ TEST_F(NewPlayerWindowTest, ADamageNumberIsAFewPercentOfTheScreenTall) {
   const float settled = height("damage_number_settled.png");
   EXPECT_GT(settled, 0.025f);
   EXPECT_LT(settled, 0.05f);
+  number->DestroySelf();
+
+  // World-space texts in two colours, magenta first: a damage number and an interactable's prompt,
+  // each seen from one side and then from the other, read magenta left of blue on the screen; a
+  // number shown behind the camera (as one flying past it ends up) draws nothing instead of its text
+  // upside down.
+  MyPlayer* player = MyPlayer::Instance.get();
+  player->isInvincible = true;
+  auto* detector = player->GetComponent<DetectInteractables>();
+  ASSERT_NE(detector, nullptr);
+  const char* twoColours = "<color=#FF00FF>88</color> <color=#0000FF>88</color>";
+  auto screenPoint = [](engine::Vector3 world) {
+    const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(world);
+    return engine::Vector2(p.x, p.y);
+  };
+  // The player stands `back` metres from the point on the given side, facing it.
+  auto standFacing = [&](engine::Vector3 point, engine::Vector3 dir, float back, float pitch) {
+    engine::Vector3 feet = point - dir * back;
+    feet.y = std::max(point.y, player->transform().position().y);
+    player->TeleportPlayerImmediate(feet, dir, dir, pitch);
+    Frames(10);
+  };
+
+  // The number at a point ahead, from the front and from behind it.
+  engine::Vector3 dir = player->transform().forward();
+  dir.y = 0;
+  dir = dir.normalized();
+  const engine::Vector3 ground = player->transform().position() + dir * 6;
+  const engine::Vector3 spot = ground + engine::Vector3::up * 1.5f;
+  for (int s = 0; s < 2; ++s) {
+    const engine::Vector3 side = s == 0 ? dir : -dir;
+    SCOPED_TRACE(s);
+    standFacing(ground, side, 6, 0);
+    DamageNumbers* shown = RunState::TakeDamageNumber();
+    ASSERT_NE(shown, nullptr);
+    shown->SetDamage(twoColours, engine::Color::white, spot, 24);
+    Frames(6);
+    const engine::Vector2 at = screenPoint(shown->transform().position());
+    auto shot = Shot(s == 0 ? "number_front.png" : "number_back.png");
+    ASSERT_TRUE(shot);
+    const TwoColours c = ColoursAround(*shot, at, 80, 40);
+    ASSERT_GT(c.magenta, 3);
+    ASSERT_GT(c.blue, 3);
+    EXPECT_LT(c.magentaX, c.blueX) << "the number reads mirrored";
+    shown->DestroySelf();
+  }
+  // Behind the camera: not drawn at all.
+  {
+    engine::Transform& camera = engine::Camera::main()->transform();
+    auto before = Shot("number_none.png");
+    ASSERT_TRUE(before);
+    const engine::Vector2 middle{kWidth / 2.0f, kHeight / 2.0f};
+    const TwoColours none = ColoursAround(*before, middle, kWidth / 2.0f, kHeight / 2.0f);
+    DamageNumbers* shown = RunState::TakeDamageNumber();
+    ASSERT_NE(shown, nullptr);
+    shown->SetDamage(twoColours, engine::Color::white, camera.position() - camera.forward() * 1.5f, 24);
+    for (int i = 0; i < 3; ++i) {
+      auto shot = Shot("number_behind.png");
+      ASSERT_TRUE(shot);
+      const TwoColours c = ColoursAround(*shot, middle, kWidth / 2.0f, kHeight / 2.0f);
+      EXPECT_LE(c.magenta + c.blue, none.magenta + none.blue + 2)
+          << "frame " << i << ": a number behind the camera shows";
+    }
+    shown->DestroySelf();
+  }
+
+  // The prompt over an interactable near the start, from its two sides: the first one, nearest
+  // first, that the detector picks from either side.
+  std::vector<BaseInteractable*> near;
+  for (BaseInteractable* b : engine::FindObjectsOfType<BaseInteractable>())
+    if (b->gameObject().activeInHierarchy() && b->CanInteract()) near.push_back(b);
+  const engine::Vector3 start = player->transform().position();
+  std::sort(near.begin(), near.end(), [&](BaseInteractable* a, BaseInteractable* b) {
+    return (a->transform().position() - start).sqrMagnitude() <
+           (b->transform().position() - start).sqrMagnitude();
+  });
+  auto across = [](BaseInteractable* b) {
+    engine::Vector3 d = b->transform().position() - MapInfo::mapCenter;
+    d.y = 0;
+    return d.sqrMagnitude() < 1e-6f ? engine::Vector3::forward : d.normalized();
+  };
+  // The player 4 m from it on one side, looking a little up at where its prompt stands.
+  auto hovers = [&](BaseInteractable* b, engine::Vector3 side) {
+    standFacing(b->transform().position(), side, 4, -15);
+    return Until([&] { return detector->currentInteractable.get() == b; }, 1);
+  };
+  BaseInteractable* target = nullptr;
+  for (std::size_t i = 0; i < near.size() && i < 8 && !target; ++i)
+    if (hovers(near[i], across(near[i])) && hovers(near[i], -across(near[i]))) target = near[i];
+  ASSERT_NE(target, nullptr) << "something near the start to use from either side";
+  for (int s = 0; s < 2; ++s) {
+    const engine::Vector3 side = s == 0 ? across(target) : -across(target);
+    SCOPED_TRACE(s);
+    ASSERT_TRUE(hovers(target, side)) << "the prompt shows";
+    ASSERT_TRUE(detector->t_interact && detector->uiParent);
+    detector->t_interact->SetText(twoColours);
+    Frames(30);  // grown to its size
+    const engine::Vector2 at = screenPoint(detector->uiParent->position());
+    ASSERT_TRUE(at.x > 0 && at.x < kWidth && at.y > 0 && at.y < kHeight) << "the prompt is in view";
+    auto shot = Shot(s == 0 ? "prompt_front.png" : "prompt_back.png");
+    ASSERT_TRUE(shot);
+    const TwoColours c = ColoursAround(*shot, at, 160, 60);
+    ASSERT_GT(c.magenta, 3);
+    ASSERT_GT(c.blue, 3);
+    EXPECT_LT(c.magentaX, c.blueX) << "the prompt reads mirrored";
+  }
 }
 
 }  // namespace

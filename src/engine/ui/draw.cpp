@@ -33,7 +33,9 @@ detail::State& detail::S() {
   return *s;
 }
 
-const std::vector<Canvas*>& canvases() { return detail::S().canvases; }
+const std::vector<Canvas*>& canvases() {
+  return detail::S().canvases;
+}
 
 // ---- [Hooks] -------------------------------------------------------------------------------------
 void InstallLoopHooks() {
@@ -181,21 +183,25 @@ struct Walk {
     return {vx * pixelW + originX, vy * pixelH + originY};
   }
 
-  // A point of the element whose matrix toClip holds (set by Emit).
-  Vector2 ToScreen(Vector2 local) const {
+  // A point of the element whose matrix toClip holds (set by Emit). `inFront` turns false when a
+  // camera sees the point on or behind its near plane, where the projection would mirror it
+  // through the screen's centre.
+  Vector2 ToScreen(Vector2 local, bool& inFront) const {
     if (!camera) {
       Vector3 w = toClip.MultiplyPoint3x4({local.x, local.y, 0});
       return {w.x, w.y};
     }
-    return ClipToScreen(toClip * Vector4(local.x, local.y, 0, 1));
+    const Vector4 clip = toClip * Vector4(local.x, local.y, 0, 1);
+    if (!(clip.w > 0 && clip.z >= -clip.w)) inFront = false;
+    return ClipToScreen(clip);
   }
 
   // Quad colours are multiplied by `mul`: the graphic's colour for images, only tint and alpha for
   // labels, whose characters carry their own colours.
   // `screenRect` is the graphic's rect on screen, `m` its matrix, both read once per graphic.
-  void Emit(Graphic& g, const Matrix4x4& m, const Rect& screenRect, float alpha, bool clipped, const Rect& clip,
-            const std::vector<UiVertexQuad>& quads, std::size_t from, std::size_t to, Texture* texture,
-            UiSampling sampling, bool ownColours = false) {
+  void Emit(Graphic& g, const Matrix4x4& m, const Rect& screenRect, float alpha, bool clipped,
+            const Rect& clip, const std::vector<UiVertexQuad>& quads, std::size_t from, std::size_t to,
+            Texture* texture, UiSampling sampling, bool ownColours = false) {
     if (from >= to) return;
     alpha *= g.crossFadeAlpha;
     UiElementRecord& e = list->AddElement();
@@ -206,8 +212,10 @@ struct Walk {
     c.a *= alpha;
     e.color = c;
     e.texture = texture;
-    if (texture) e.atlas = texture->name();
-    else e.atlas.clear();
+    if (texture)
+      e.atlas = texture->name();
+    else
+      e.atlas.clear();
     e.sampling = sampling;
     e.clipped = clipped;
     e.clip = clip;
@@ -218,14 +226,18 @@ struct Walk {
       const UiVertexQuad& q = quads[i];
       // Every corner goes through the matrix, so rotated and slanted quads keep their shape.
       Vector2 corner[4];
+      bool inFront = true;
       if (q.slanted) {
-        for (int k = 0; k < 4; ++k) corner[k] = ToScreen(q.corners[k]);
+        for (int k = 0; k < 4; ++k) corner[k] = ToScreen(q.corners[k], inFront);
       } else {
-        corner[0] = ToScreen(q.min);
-        corner[1] = ToScreen({q.min.x, q.max.y});
-        corner[2] = ToScreen(q.max);
-        corner[3] = ToScreen({q.max.x, q.min.y});
+        corner[0] = ToScreen(q.min, inFront);
+        corner[1] = ToScreen({q.min.x, q.max.y}, inFront);
+        corner[2] = ToScreen(q.max, inFront);
+        corner[3] = ToScreen({q.max.x, q.min.y}, inFront);
       }
+      // A world-space quad that reaches the camera's near plane is not drawn: its corners behind
+      // the camera would come out upside down (a number flying past the camera read "91").
+      if (!inFront) continue;
       Vector2 a = Vector2::Min(Vector2::Min(corner[0], corner[1]), Vector2::Min(corner[2], corner[3]));
       Vector2 b = Vector2::Max(Vector2::Max(corner[0], corner[1]), Vector2::Max(corner[2], corner[3]));
       if (clipped) {
@@ -243,7 +255,8 @@ struct Walk {
     }
   }
 
-  void DrawLabel(Label& label, const Matrix4x4& m, const Rect& screenRect, float alpha, bool clipped, const Rect& clip) {
+  void DrawLabel(Label& label, const Matrix4x4& m, const Rect& screenRect, float alpha, bool clipped,
+                 const Rect& clip) {
     const TextInfo& info = label.textInfo();
     auto& quads = detail::S().quads;
     // One element per run of characters that share a texture: a label on one atlas is one element.
@@ -261,7 +274,8 @@ struct Walk {
           s = UiSampling::Color;
           return c.sprite ? c.sprite->texture.get() : nullptr;
         }
-        s = c.fontAsset && c.fontAsset->renderMode() == GlyphRenderMode::SDF ? UiSampling::Sdf : UiSampling::Alpha;
+        s = c.fontAsset && c.fontAsset->renderMode() == GlyphRenderMode::SDF ? UiSampling::Sdf
+                                                                             : UiSampling::Alpha;
         if (!c.fontAsset || c.atlasIndex >= static_cast<int>(c.fontAsset->atlases().size())) return nullptr;
         return c.fontAsset->atlases()[static_cast<std::size_t>(c.atlasIndex)].get();
       };
@@ -366,9 +380,11 @@ Result<Texture2D*> LoadPngTexture(const std::string& path) {
   auto bytes = FileSystem::Current().ReadAll(path);
   if (!bytes) return Result<Texture2D*>::Fail(Format("image {0}: {1}", path, bytes.message()));
   int w = 0, h = 0, n = 0;
-  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()),
-                                      &w, &h, &n, 4);
-  if (!px) return Result<Texture2D*>::Fail(Format("image {0} is not a PNG that can be read: {1}", path, stbi_failure_reason()));
+  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                      static_cast<int>(bytes->size()), &w, &h, &n, 4);
+  if (!px)
+    return Result<Texture2D*>::Fail(
+        Format("image {0} is not a PNG that can be read: {1}", path, stbi_failure_reason()));
   auto tex = Texture2D::Create(w, h, TextureFormat::RGBA32);
   if (!tex) {
     stbi_image_free(px);

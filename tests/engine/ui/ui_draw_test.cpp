@@ -79,7 +79,8 @@ TEST_F(UiDrawTest, ThreeHundredLabelsOnOneAtlasAreOneDrawCall) {
   for (int i = 0; i < 300; ++i) {
     Label* l = ui::CreateChild<Label>(canvas->transform(), "L");
     l->rectTransform()->sizeDelta = {200, 40};
-    l->rectTransform()->anchoredPosition = {static_cast<float>(i % 20) * 40 - 400, static_cast<float>(i / 20) * 30 - 200};
+    l->rectTransform()->anchoredPosition = {static_cast<float>(i % 20) * 40 - 400,
+                                            static_cast<float>(i / 20) * 30 - 200};
     l->fontSize = 20;
     l->SetText("Label " + std::to_string(i));
   }
@@ -212,6 +213,53 @@ TEST_F(UiDrawTest, RotatedRectsSlantedItalicsAndDoubledBoldKeepTheirCorners) {
   EXPECT_NEAR(b1.corners[0].x - b0.corners[0].x, 60 * 0.04f * s, 0.01f);
   EXPECT_EQ(b1.uvMin, b0.uvMin);
   EXPECT_EQ(b1.uvMax, b0.uvMax);
+}
+
+// World-space text seen through the main camera: in front it reads left to right; a glyph on or
+// behind the camera's near plane is left out, since the projection would put its corners upside
+// down through the screen's centre (a number flying past the camera read "91" for "16").
+TEST_F(UiDrawTest, WorldTextReadsLeftToRightAndNothingOnOrBehindTheNearPlaneIsDrawn) {
+  GameObject* cameraGo = GameObject::Create("Main Camera");
+  cameraGo->SetTag("MainCamera");
+  Camera* camera = cameraGo->AddComponent<Camera>();
+  camera->nearClipPlane = 0.3f;
+  // A world canvas facing away from the camera (read from the side its forward points away from),
+  // its text "AB" a metre wide.
+  auto text = [&](const char* name, Vector3 at, Vector3 euler) {
+    GameObject* go = GameObject::Create(name);
+    go->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    go->GetComponent<RectTransform>()->sizeDelta = {200, 100};
+    go->transform().SetPosition(at);
+    go->transform().SetLocalEulerAngles(euler);
+    go->transform().SetLocalScale(Vector3::one * 0.01f);
+    Label* l = ui::CreateChild<Label>(go->transform(), std::string(name) + "Text");
+    l->rectTransform()->sizeDelta = {200, 100};
+    l->alignment = TextAlignment::Center;
+    l->fontSize = 60;
+    l->SetText("AB");
+    return go;
+  };
+  text("Ahead", {0, 0, 5}, {0, 0, 0});
+  text("Behind", {0, 0, -5}, {0, 0, 0});
+  text("Close", {0, 0, 0.2f}, {0, 0, 0});
+  // Turned along the view, beside it: its "A" reaches behind the near plane, its "B" lies in front.
+  text("Across", {0.3f, 0, 0.45f}, {0, -90, 0});
+  Engine::RunFrames(1);
+  const UiDrawList& ui = RenderSystem::lastFrame().ui;
+  const UiElementRecord* ahead = ui.Find("AheadText");
+  ASSERT_NE(ahead, nullptr);
+  ASSERT_EQ(ahead->quadCount, 2u);
+  const auto quads = ui.QuadsOf(*ahead);
+  EXPECT_LT(quads[0].min.x + quads[0].max.x, quads[1].min.x + quads[1].max.x) << "A left of B";
+  EXPECT_LT(quads[0].corners[0].y, quads[0].corners[1].y) << "upright";
+  EXPECT_NEAR((quads[0].min.x + quads[1].max.x) / 2, 640, 20) << "in the middle of the screen";
+  for (const char* name : {"BehindText", "CloseText"}) {
+    const UiElementRecord* e = ui.Find(name);
+    EXPECT_TRUE(e == nullptr || e->quadCount == 0u) << name;
+  }
+  const UiElementRecord* across = ui.Find("AcrossText");
+  ASSERT_NE(across, nullptr);
+  EXPECT_EQ(across->quadCount, 1u) << "only the glyph in front";
 }
 
 // A camera drawing into a texture that a raw image shows (a 3D preview in a window): the frame

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "combat/weapon_base.h"
@@ -18,15 +19,15 @@
 #include "core/util/my_color_utility.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
-#include "engine/physics/physics.h"
-#include "engine/ui/ui.h"
 #include "engine/crypto/crypto.h"
 #include "engine/input/input.h"
 #include "engine/io/io.h"
 #include "engine/localization/localization.h"
 #include "engine/loop/loop.h"
+#include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
+#include "engine/ui/ui.h"
 #include "player/my_player.h"
 #include "player/player_xp.h"
 #include "progression/saves/simple_encryptor.h"
@@ -36,14 +37,14 @@
 #include "run/inventory/tome_inventory.h"
 #include "run/inventory/weapon_inventory.h"
 #include "run/run/game_manager.h"
-#include "support/gl_guard.h"
-#include "support/test_run.h"
 #include "support/data_folder.h"
+#include "support/game_statics.h"
+#include "support/gl_guard.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
 #include "support/software_gl.h"
-#include "support/game_statics.h"
 #include "support/temp_folder.h"
+#include "support/test_run.h"
 #include "ui/framework/text_services.h"
 #include "ui/hud/encounter_windows.h"
 #include "ui/hud/levelup_screen.h"
@@ -56,23 +57,22 @@ namespace {
 
 class LevelupRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
-  }
+  void SetUp() override { ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), ""); }
   void TearDown() override {
     testsupport::EndRealBootTest();
     EncounterWindows::nextMapQueue.clear();
   }
 
-  void Boot(bool headless = true) {
-    testsupport::StartRenderer(headless, 640, 360);
+  void Boot(bool headless = true, int width = 640, int height = 360) {
+    testsupport::StartRenderer(headless, width, height);
     ASSERT_EQ(testsupport::StartInput(), "");
     device = testsupport::UseScriptedInput();
     testsupport::InstallTextAndBootScene();
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
     // The window's texts come from the string tables: wait for the localization service as the
     // main menu does.
-    for (int i = 0; i < 120 && !engine::Localization::isInitialized(); ++i) engine::Engine::RunFrame(1.0 / 60);
+    for (int i = 0; i < 120 && !engine::Localization::isInitialized(); ++i)
+      engine::Engine::RunFrame(1.0 / 60);
     ASSERT_TRUE(engine::Localization::isInitialized());
     ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
     for (int i = 0; i < 400 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i)
@@ -206,7 +206,8 @@ TEST_F(LevelupRunTest, EachWayOfChoosingTakesTheOfferFromTheDrawnWindowWhileTheS
     ASSERT_EQ(picker.offers.size(), 3u);
     for (int o = 0; o < 3; ++o) {
       EXPECT_NE(ui.Find("Offer" + std::to_string(o)), nullptr) << o;
-      EXPECT_EQ(picker.buttons[static_cast<size_t>(o)]->t_name->text(), picker.offerTexts[static_cast<size_t>(o)].name);
+      EXPECT_EQ(picker.buttons[static_cast<size_t>(o)]->t_name->text(),
+                picker.offerTexts[static_cast<size_t>(o)].name);
     }
     engine::EventSystem* events = engine::EventSystem::current();
     ASSERT_NE(events, nullptr);
@@ -304,7 +305,8 @@ TEST_F(LevelupRunTest, OffscreenScreenshotShowsTheLevelUpWindowOverTheStage) {
     return Rgb{p[0], p[1], p[2]};
   };
   auto near = [](Rgb c, engine::Color want) {
-    return std::abs(c.r - static_cast<int>(want.r * 255)) < 40 && std::abs(c.g - static_cast<int>(want.g * 255)) < 40 &&
+    return std::abs(c.r - static_cast<int>(want.r * 255)) < 40 &&
+           std::abs(c.g - static_cast<int>(want.g * 255)) < 40 &&
            std::abs(c.b - static_cast<int>(want.b * 255)) < 40;
   };
   UpgradePicker& picker = *screen->upgradePicker;
@@ -322,7 +324,8 @@ TEST_F(LevelupRunTest, OffscreenScreenshotShowsTheLevelUpWindowOverTheStage) {
       matching += near(at(r.xMin() + t * r.width, r.yMin() + 1.5f), want);
     }
     // The arrow's stretched frame lies over part of the selected first offer's ring.
-    EXPECT_GE(matching, o == 0 ? samples / 2 : samples - 2) << "offer " << o << " border in its rarity colour";
+    EXPECT_GE(matching, o == 0 ? samples / 2 : samples - 2)
+        << "offer " << o << " border in its rarity colour";
   }
   // The title is drawn: bright pixels inside its characters' quads.
   const engine::UiElementRecord* title = ui.Find("LevelupTitle");
@@ -340,7 +343,8 @@ TEST_F(LevelupRunTest, OffscreenScreenshotShowsTheLevelUpWindowOverTheStage) {
   ASSERT_NE(offer, nullptr);
   const engine::UiElementRecord* arrow = nullptr;
   for (int e = 0; e < ui.elementCount; ++e)
-    if (ui.elements[static_cast<size_t>(e)].element == "SelectionArrow") arrow = &ui.elements[static_cast<size_t>(e)];
+    if (ui.elements[static_cast<size_t>(e)].element == "SelectionArrow")
+      arrow = &ui.elements[static_cast<size_t>(e)];
   ASSERT_NE(arrow, nullptr) << "the selection arrow is drawn";
   EXPECT_LT(arrow->rect.xMin(), offer->rect.xMin());
   EXPECT_GT(arrow->rect.xMax(), offer->rect.xMax());
@@ -353,6 +357,65 @@ TEST_F(LevelupRunTest, OffscreenScreenshotShowsTheLevelUpWindowOverTheStage) {
     arrowPixels += std::abs(c.r - inside.r) + std::abs(c.g - inside.g) + std::abs(c.b - inside.b) > 60;
   }
   EXPECT_GT(arrowPixels, 0) << "the arrow's frame shows left of the offer";
+}
+
+// At the program's own window size the highlighted offer's corner holds four texts: the level at
+// the top, the rarity under it and, at the bottom, the controller's hint for the links. None of
+// their glyphs lies over another's, in any offer.
+TEST_F(LevelupRunTest, AtTheWindowsSizeTheOffersLevelRarityAndHintStandApart) {
+  Boot(true, 1280, 720);
+  engine::Engine::RunFrames(30);
+  auto* screen = dynamic_cast<LevelupScreen*>(UiManager::Instance->encounterWindows->levelupScreen.get());
+  ASSERT_NE(screen, nullptr);
+  player->inventory->AddLevel();
+  engine::Engine::RunFrames(40);  // the selection settles on the first offer
+  ASSERT_TRUE(screen->IsShown());
+  const engine::UiDrawList& ui = engine::RenderSystem::lastFrame().ui;
+  // The bounds of an element's glyphs on the screen.
+  auto glyphs = [&](const engine::UiElementRecord* e) {
+    std::optional<engine::Rect> r;
+    if (!e) return r;
+    for (const engine::UiQuadRecord& q : ui.QuadsOf(*e)) {
+      const engine::Rect g = engine::Rect::MinMaxRect(q.min.x, q.min.y, q.max.x, q.max.y);
+      r = r ? engine::Rect::MinMaxRect(std::min(r->xMin(), g.xMin()), std::min(r->yMin(), g.yMin()),
+                                       std::max(r->xMax(), g.xMax()), std::max(r->yMax(), g.yMax()))
+            : g;
+    }
+    return r;
+  };
+  auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
+  };
+  // The hint shows on a selected offer whose texts hold links (stat names do; a new weapon's
+  // plain description does not): Down moves the selection until one has it.
+  for (int step = 0; step < 3 && !ui.Find("Controller tooltip hint"); ++step) {
+    device->Press(engine::KeyCode::DownArrow);
+    engine::Engine::RunFrames(3);
+    device->Release(engine::KeyCode::DownArrow);
+    engine::Engine::RunFrames(10);
+  }
+  const std::optional<engine::Rect> hint = glyphs(ui.Find("Controller tooltip hint"));
+  ASSERT_TRUE(hint) << "the selected offer's stat names are links, so its hint shows";
+  int hinted = 0;
+  for (int o = 0; o < 3; ++o) {
+    SCOPED_TRACE(o);
+    const std::string n = std::to_string(o);
+    const engine::UiElementRecord* offer = ui.Find("Offer" + n);
+    ASSERT_NE(offer, nullptr);
+    const std::optional<engine::Rect> level = glyphs(ui.Find("OfferLevel" + n));
+    const std::optional<engine::Rect> rarity = glyphs(ui.Find("OfferRarity" + n));
+    const std::optional<engine::Rect> description = glyphs(ui.Find("OfferDescription" + n));
+    ASSERT_TRUE(level && rarity && description);
+    EXPECT_TRUE(apart(*level, *rarity));
+    EXPECT_TRUE(apart(*rarity, *description));
+    EXPECT_GE(rarity->xMin(), offer->rect.xMin());
+    EXPECT_LE(rarity->xMax(), offer->rect.xMax());
+    if (!offer->rect.Contains(hint->center())) continue;
+    ++hinted;
+    EXPECT_TRUE(apart(*hint, *rarity)) << "the hint lies over the rarity";
+    EXPECT_TRUE(apart(*hint, *level));
+  }
+  EXPECT_EQ(hinted, 1) << "the hint sits in the selected offer";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/loop/loop.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
+#include "run/boot/run_hooks.h"
 #include "world/desert_storm.h"
 
 namespace {
@@ -38,6 +39,7 @@ class MapEventsTest : public ::testing::Test {
     MapEventsDesert::desertStorm = nullptr;
     MapEventsDesert::isActiveStorm = false;
     RunState::Reset();
+    InstallRunHooks();  // the test program's own, for the tests that follow
     engine::Engine::Reset();
   }
   int tornadoes = 0, tumbleweeds = 0;
@@ -186,6 +188,7 @@ TEST(ObjectStageMaterialTest, TheEntryForTheStageIndexGivesTheMaterialElseTheOwn
     EXPECT_EQ(renderer->sharedMaterial(), c.expected) << c.stage;
   }
   RunState::Reset();
+  InstallRunHooks();
   engine::Engine::Reset();
 }
 

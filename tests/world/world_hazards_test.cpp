@@ -16,6 +16,7 @@
 #include "engine/loop/loop.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
+#include "run/boot/run_hooks.h"
 #include "world/ground_search.h"
 #include "world/map_info.h"
 #include "world/stage_services.h"
@@ -85,6 +86,7 @@ class WorldHazardsTest : public ::testing::Test {
   }
   void TearDown() override {
     RunState::Reset();
+    InstallRunHooks();  // the test program's own, for the tests that follow
     StageServices::Reset();
     engine::Engine::Reset();
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,8 +119,17 @@ struct Statue {
   int stage = 0;
 };
 
+// The skeleton king's statue: the boss it summons (whose death opens the Graveyard) and the map and
+// stage it stands on.
+struct KingStatue {
+  EEnemy boss = EEnemy::SkeletonKing;
+  EMap map = EMap::Forest;
+  int stage = 0;
+};
+
 struct Document {
   std::vector<Statue> statues;
+  std::optional<KingStatue> kingStatue;
   std::map<std::string, Burst> bursts;
   std::map<std::string, Look> looks;
   std::map<std::string, ItemShot> itemProjectiles;
@@ -533,6 +543,18 @@ void WireQuestObjects(EffectManager& hub) {
     fight->explodeFx = QuestFx(*statue, "statueExplode");
     hub.characterStatues.push_back({statue, st.map, st.stage});
   }
+  // The skeleton king's statue, a stone block placed as the character statues are.
+  if (const std::optional<KingStatue>& king = Doc()->kingStatue) {
+    if (engine::GameObject* statue = QuestTemplate("skeletonKingStatue")) {
+      statue->SetName("SkeletonKingStatue");
+      statue->SetTag("Interactable");
+      auto* s = statue->AddComponent<InteractableSkeletonKingStatue>();
+      s->enemyData = data ? data->GetEnemyData(king->boss) : nullptr;
+      s->chargeFx = QuestFx(*statue, "statueCharge");
+      s->explodeFx = QuestFx(*statue, "statueExplode");
+      hub.characterStatues.push_back({statue, king->map, king->stage});
+    }
+  }
 }
 }  // namespace
 
@@ -658,6 +680,23 @@ engine::Status EffectTemplates::LoadText(std::string_view text) {
           r.Fail(path + ".stage", "expected a stage index");
         doc->statues.push_back(st);
       }
+  }
+  if (const Value* king = root.Find("skeletonKingStatue")) {
+    const std::string path = "skeletonKingStatue";
+    if (king->type() != Value::Type::Object) {
+      r.Fail(path, "expected an object");
+    } else {
+      KingStatue st;
+      if (!king->Find("boss")) r.Fail(path + ".boss", "a statue needs its boss");
+      r.Enum(*king, path, "boss", st.boss);
+      r.Enum(*king, path, "map", st.map);
+      float stage = 0;
+      r.Float(*king, path, "stage", stage);
+      st.stage = static_cast<int>(stage);
+      if (stage < 0 || static_cast<float>(st.stage) != stage)
+        r.Fail(path + ".stage", "expected a stage index");
+      doc->kingStatue = st;
+    }
   }
   if (!r.ok()) return engine::Status::Fail(r.error);
   Doc() = std::move(doc);

@@ -233,6 +233,12 @@ TEST_F(EffectTemplatesTest, TheCheckRefusesDataThatCannotWork) {
       {"a statue on half a stage",
        R"({"characterStatues": [{"character": "Ninja", "boss": "Treant", "stage": 0.5}]})",
        "expected a stage index"},
+      {"the skeleton king's statue without its boss", R"({"skeletonKingStatue": {"map": "Forest"}})",
+       "a statue needs its boss"},
+      {"the skeleton king's statue summoning no known enemy", R"({"skeletonKingStatue": {"boss": "Nobody"}})",
+       "unknown value"},
+      {"the skeleton king's statue on a negative stage",
+       R"({"skeletonKingStatue": {"boss": "SkeletonKing", "stage": -1}})", "expected a stage index"},
       {"not JSON", R"({"bursts": )", ""},
   };
   for (const Case& c : cases) {

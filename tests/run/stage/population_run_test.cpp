@@ -7,6 +7,7 @@
 #include "engine/audio/audio.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,9 +17,21 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "combat/raycast_utility.h"
+#include "combat/weapon_base.h"
+#include "core/data/damage_container.h"
+#include "core/data/enemy_data.h"
+#include "core/data/progression_data.h"
+#include "core/data/stat_modifier.h"
+#include "core/data/weapon_data.h"
+#include "core/run_state/run_state.h"
+#include "enemies/enemy_manager.h"
+#include "interactables/interactable_desert_grave.h"
+#include "progression/my_achievements.h"
+#include "run/inventory/weapon_inventory.h"
 #include "core/data/data_manager.h"
 #include "core/data/map_data.h"
 #include "core/stats/player_stats.h"
@@ -69,7 +82,10 @@ using engine::Vector3;
 class PopulationRunTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), ""); }
-  void TearDown() override { testsupport::EndRealBootTest(); }
+  void TearDown() override {
+    if (diedToken) Enemy::A_EnemyDied.RemoveToken(diedToken);
+    testsupport::EndRealBootTest();
+  }
 
   // The program's start with both generators seeded, up to the moment the first stage plays.
   void Boot(bool headless, int seed) {
@@ -124,6 +140,7 @@ class PopulationRunTest : public ::testing::Test {
 
   testsupport::TempFolder temp;
   int boots = 0;
+  uint64_t diedToken = 0;  // a handler on the enemies' deaths, removed before the engine goes
   engine::ScriptedInput* device = nullptr;
   MyPlayer* player = nullptr;
   MapGenerationController* controller = nullptr;
@@ -550,6 +567,69 @@ RewardRecord RollStageRewards(MapGenerationController& controller) {
   hash.Add(out.luck);
   out.hash = hash.h;
   return out;
+}
+
+// The forest's first stage holds the skeleton king's statue, placed by the effect hub: touched, it
+// rises into its boss a second later and goes; the player's own weapons beat the boss, whose death
+// completes a_graveyard, which is what the map list's Graveyard entry asks for.
+TEST_F(PopulationRunTest, TheForestsSkeletonKingStatueRaisesTheBossWhoseDeathOpensTheGraveyard) {
+  Boot(true, 4);
+  ASSERT_EQ(RunState::CurrentMap()->eMap, EMap::Forest);
+  ASSERT_EQ(RunState::StageIndex(), 0);
+  std::vector<InteractableSkeletonKingStatue*> kings;
+  for (InteractableSkeletonKingStatue* s : engine::FindObjectsOfType<InteractableSkeletonKingStatue>())
+    if (typeid(*s) == typeid(InteractableSkeletonKingStatue)) kings.push_back(s);  // not a character statue
+  ASSERT_EQ(kings.size(), 1u) << "the stage holds one skeleton king statue";
+  engine::Handle<InteractableSkeletonKingStatue> statue = kings[0];
+  ASSERT_TRUE(statue->enemyData);
+  EXPECT_EQ(statue->enemyData->enemyName, EEnemy::SkeletonKing);
+  const std::shared_ptr<MapData> graveyard = DataManager::Instance->GetMap(EMap::Graveyard);
+  ASSERT_TRUE(graveyard && graveyard->achievementRequirement);
+  const MyAchievement* requirement = graveyard->achievementRequirement.get();
+  ASSERT_TRUE(requirement->isEnabled);
+  ASSERT_FALSE(MyAchievements::IsUnlocked(requirement)) << "a fresh save has the Graveyard locked";
+
+  EnemyManager::Instance->enabledWaves = false;  // the stage's waves stay away from the fight
+  player->isInvincible = true;                   // the boss's attacks are tested on their own
+  player->damageCooldownOverAtTime = FLT_MAX;
+  StandBefore(statue->transform().position(), player->GetFeetPosition(), 3, 0);
+  Frames(3);
+  auto* detector = player->GetComponent<DetectInteractables>();
+  ASSERT_NE(detector, nullptr);
+  ASSERT_EQ(detector->currentInteractable.get(), statue.get()) << "the statue stands in front of the player";
+  detector->TryInteract();
+  Frames(30);
+  EXPECT_FALSE(statue->myEnemy) << "the boss comes a second after the touch";
+  EXPECT_TRUE(statue->gameObject().activeSelf());
+  Frames(60);
+  engine::Handle<Enemy> boss = statue->myEnemy;
+  ASSERT_TRUE(boss) << "the boss rose";
+  EXPECT_EQ(boss->enemyData->enemyName, EEnemy::SkeletonKing);
+  EXPECT_FALSE(statue->gameObject().activeSelf()) << "the statue goes as its boss rises";
+
+  // The player's weapons, given a damage bonus scaled to the boss, fight it.
+  std::set<std::string> weaponSources;
+  for (const auto& [kind, weapon] : player->inventory->weaponInventory->weapons)
+    weaponSources.insert(weapon->weaponData->damageSourceName);
+  player->inventory->statInventory->ChangeMovingStat(
+      "statue fight damage",
+      MakeStatModifier(EStat::DamageMultiplier, EStatModifyType::Flat, 0.01f * boss->maxHp));
+  std::string killedBy;
+  const Enemy* king = boss.get();  // only compared
+  diedToken = Enemy::A_EnemyDied.AddLambda([&killedBy, king](Enemy* e, DamageContainer& dc) {
+    if (e == king) killedBy = dc.damageSource;
+  });
+  for (int i = 0; i < 60 * 40 && killedBy.empty(); ++i) {
+    if (Enemy* b = boss.get(); b && i % 60 == 0)
+      StandBefore(b->transform().position(), player->GetFeetPosition(), 6, 0);
+    Frames(1);
+  }
+  Enemy::A_EnemyDied.RemoveToken(diedToken);
+  diedToken = 0;
+  ASSERT_FALSE(killedBy.empty()) << "the boss died within 40 s";
+  EXPECT_TRUE(weaponSources.count(killedBy)) << "killed by " << killedBy << ", not by the player's weapons";
+  EXPECT_TRUE(MyAchievements::IsAchievementDone("a_graveyard"));
+  EXPECT_TRUE(MyAchievements::IsUnlocked(requirement)) << "the Graveyard entry is open";
 }
 
 TEST_F(PopulationRunTest, TwoRunsWithOneSeedRollTheSameRewards) {

@@ -31,12 +31,22 @@ engine::Handle<GameObject>& Cached(const std::string& key) {
   return cache[key];
 }
 
+// A door's box, the size of its marker standing on the ground: what the player's interaction
+// search finds the door by.
+void DoorCollider(GameObject& door, Vector3 size) {
+  if (door.GetComponent<engine::BoxCollider>()) return;
+  auto* box = door.AddComponent<engine::BoxCollider>();
+  box->SetSize(size);
+  box->SetCenter(Vector3(0, size.y * 0.5f, 0));
+}
+
 }  // namespace
 
 GameObject* CryptLeaveTemplate() {
   engine::Handle<GameObject>& cached = Cached("CryptLeave");
   if (GameObject* t = cached.get()) return t;
   GameObject* t = StageAssets::MarkerTemplate("CryptLeave", Color(0.3f, 0.8f, 0.9f, 1), Vector3(2, 3, 0.5f));
+  DoorCollider(*t, Vector3(2, 3, 0.5f));
   if (!t->GetComponent<InteractableCryptLeave>()) t->AddComponent<InteractableCryptLeave>();
   if (!engine::Tags::Exists("Interactable")) engine::Tags::Add("Interactable");
   t->SetTag("Interactable");
@@ -118,6 +128,7 @@ GameObject* CoffinTemplate() {
 GameObject* CryptDoorTemplate() {
   GameObject* t =
       StageAssets::MarkerTemplate("GraveyardBossPortal", Color(0.4f, 0.9f, 0.5f, 1), {3, 4, 0.5f});
+  DoorCollider(*t, {3, 4, 0.5f});
   if (!t->GetComponent<InteractableCrypt>()) t->AddComponent<InteractableCrypt>();
   Tagged(*t);
   return t;
@@ -262,6 +273,7 @@ void BuildCryptScene(RsgController& rsg, engine::Light* sun) {
   room->metalGate = metalGate;
   GameObject* exit =
       StageAssets::MarkerTemplate("GhostBossLeave", Color(0.9f, 0.85f, 0.4f, 1), Vector3(2, 3, 0.5f));
+  DoorCollider(*exit, Vector3(2, 3, 0.5f));
   exit = engine::Instantiate(*exit, &t);
   exit->transform().SetLocalPosition(Vector3(0, 0, 33));
   if (!exit->GetComponent<InteractableGhostBossLeave>()) exit->AddComponent<InteractableGhostBossLeave>();

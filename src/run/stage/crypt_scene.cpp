@@ -62,12 +62,12 @@ void Tagged(GameObject& t) {
 }
 
 GameObject* Part(const char* name, engine::Transform& parent, engine::PrimitiveType shape, Vector3 at,
-                 Vector3 size, Color color) {
+                 Vector3 size, Color color, const char* shader = "Quillrun/Standard") {
   GameObject* go = GameObject::Create(name, &parent);
   go->transform().SetLocalPosition(at);
   go->transform().SetLocalScale(size);
   go->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(shape);
-  auto* m = engine::Material::Create("Quillrun/Standard");
+  auto* m = engine::Material::Create(shader);
   m->SetColor("_Color", color);
   go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(m);
   return go;
@@ -86,13 +86,19 @@ GameObject* CoffinTemplate() {
                          Vector3(0.6f, 6, 0.6f), Color(0.7f, 0.9f, 1, 0.35f));
   GameObject* spawn = GameObject::Create("BossSpawnPos", &t->transform());
   spawn->transform().SetLocalPosition(Vector3(0, 0.5f, 3));
+  // The fight's zone: a see-through disc as wide as the fog's dome, grown in as the fog comes; the
+  // dome darkens everything beyond it, seen from inside or out.
+  constexpr float kFightWidth = 36;
   GameObject* zone = GameObject::Create("Zone", &t->transform());
+  zone->transform().SetLocalScale(Vector3(kFightWidth, 0.01f, kFightWidth));
   GameObject* zoneCollider = GameObject::Create("ZoneCollider", &zone->transform());
   zoneCollider->SetActive(false);
-  GameObject* ring = Part("ZoneRenderer", zone->transform(), engine::PrimitiveType::Cylinder,
-                          Vector3(0, 0.02f, 0), Vector3(0, 0, 0), Color(0.35f, 0.8f, 1, 0.5f));
-  GameObject* dome = Part("FogOfWar", t->transform(), engine::PrimitiveType::Sphere, Vector3::zero,
-                          Vector3(36, 36, 36), Color(0, 0, 0, 0));
+  GameObject* ring =
+      Part("ZoneRenderer", zone->transform(), engine::PrimitiveType::Cylinder, Vector3(0, 2, 0),
+           Vector3(0, 0, 0), Color(0.35f, 0.8f, 1, 0.2f), "Quillrun/UnlitTransparent");
+  GameObject* dome =
+      Part("FogOfWar", t->transform(), engine::PrimitiveType::Sphere, Vector3::zero,
+           Vector3(kFightWidth, kFightWidth, kFightWidth), Color(0, 0, 0, 0), "Quillrun/UnlitTransparent");
   dome->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
   GameObject* icon = Part("MinimapIcon", t->transform(), engine::PrimitiveType::Quad, Vector3(0, 12, 0),
                           Vector3(3, 3, 3), Color(0.35f, 0.8f, 1, 1));

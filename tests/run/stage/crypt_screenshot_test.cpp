@@ -1,5 +1,6 @@
 // The graveyard's crypt in the window run: the player starts in the generated crypt, whose stone
-// walls and floor are drawn around it, and the boss room shows its lamps lit and unlit.
+// walls and floor are drawn around it; the boss room shows its lamps lit and unlit; a coffin's fight
+// fogs its zone and the boss room's lava rises over the floor.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/time/my_time.h"
 #include "core/util/my_random.h"
 #include "enemies/bosses/boss_arena.h"
 #include "enemies/enemy.h"
@@ -135,10 +137,24 @@ TEST_F(CryptScreenshotTest, TheStageOpensInTheGeneratedCryptAndTheBossRoomShowsI
   EXPECT_GT(Count(*lit, Warm), Count(*unlit, Warm) + 2000) << "the lit lamp lights the floor around it";
 }
 
+// Beyond a coffin fight's dome: black.
+bool Black(int r, int g, int b) {
+  return r < 8 && g < 8 && b < 8;
+}
+// The graveyard's grey-blue ground under the fight zone's see-through blue disc.
+bool ZoneBlue(int r, int g, int b) {
+  return b > r + 30 && g > r + 15;
+}
+// The boss room's lava (#ff4a12) in the room's dim light: red well above green, hardly any blue.
+bool Lava(int r, int g, int b) {
+  return r > 45 && g < r * 0.5 && b < r * 0.3;
+}
+
 // The HUD's objective rows and the minimap while the graveyard is played: leaving the first crypt
 // adds the crypt-keys row, the minimap's boss target is the crypt door, and the Ghost King's arrival
-// in the boss room adds the boss row.
-TEST_F(CryptScreenshotTest, TheCryptExitAndTheBossRoomPostTheirObjectivesAndTheMinimapTargetsTheCrypt) {
+// in the boss room adds the boss row. Shots of a coffin's fight (its zone around the coffin, its dome
+// darkening all beyond) and of the boss room's lava risen over the floor are pixel-checked on the way.
+TEST_F(CryptScreenshotTest, TheCryptExitACoffinFightAndTheBossRoomPostTheirObjectivesFogAndLava) {
   Boot();
   if (HasFatalFailure()) return;
   auto runSeconds = [](float seconds) {
@@ -164,6 +180,24 @@ TEST_F(CryptScreenshotTest, TheCryptExitAndTheBossRoomPostTheirObjectivesAndTheM
   ASSERT_TRUE(MinimapCamera::Instance);
   EXPECT_EQ(MinimapCamera::Instance->bossSpawner.get(), &door->transform()) << "the crypt is the stage's boss target";
 
+  // A coffin's fight: the same view of the coffin before it opens and once its fog has come in.
+  auto* coffin = engine::FindObjectOfType<InteractableCoffin>();
+  ASSERT_NE(coffin, nullptr);
+  const Vector3 lid = coffin->transform().position();
+  Place(lid + Vector3(4, 3, -4), lid + Vector3(0, 1, 0));
+  auto calm = Shot("coffin_closed");
+  ASSERT_TRUE(coffin->Interact());
+  runSeconds(3.5f);  // the fog comes in from 0.3 s over 3 s
+  Place(lid + Vector3(4, 3, -4), lid + Vector3(0, 1, 0));
+  auto fight = Shot("coffin_fight");
+  ASSERT_TRUE(calm && fight);
+  EXPECT_FALSE(coffin->minibossEnemies.empty()) << "the coffin's ghosts fight";
+  const int area = calm->width * calm->height;
+  EXPECT_GT(Count(*fight, Black), Count(*calm, Black) + area / 20)
+      << "the fight's dome darkens all beyond it";
+  EXPECT_GT(Count(*fight, ZoneBlue), Count(*calm, ZoneBlue) + area / 5)
+      << "the fight's zone lies around the coffin";
+
   auto* room = dynamic_cast<GraveyardBossRoom*>(rsg->roomBoss.get());
   ASSERT_NE(room, nullptr);
   const std::size_t before = objectives.Rows().size();
@@ -173,6 +207,23 @@ TEST_F(CryptScreenshotTest, TheCryptExitAndTheBossRoomPostTheirObjectivesAndTheM
   ASSERT_EQ(objectives.Rows().size(), before + 1);
   EXPECT_EQ(objectives.Rows().back()->localizedObjective.key, objectives.defeatBoss.key)
       << "the boss's arrival asks for its defeat";
+
+  // The lava: the room from above before and after a rise (its 30 s wait and most of its 8.5 s
+  // skipped on the room's own clock; the last frames of the rise run).
+  const Vector3 centre = room->transform().position();
+  Place(centre + Vector3(0, 18, -14), centre);
+  auto low = Shot("boss_room_lava_low");
+  room->lavaStartTime = MyTime::time;
+  runSeconds(0.05f);
+  ASSERT_EQ(room->lavaState, ELavaState::Rising);
+  room->lavaRiseTimer = 8.3f;
+  runSeconds(0.25f);
+  ASSERT_EQ(room->lavaState, ELavaState::UpIdle) << "the rise has ended";
+  Place(centre + Vector3(0, 18, -14), centre);
+  auto high = Shot("boss_room_lava_high");
+  ASSERT_TRUE(low && high);
+  EXPECT_GT(Count(*high, Lava), Count(*low, Lava) + high->width * high->height / 10)
+      << "the risen lava covers the room's floor";
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ class PopulationRunTest : public ::testing::Test {
   }
 
   // The program's start with both generators seeded, up to the moment the first stage plays.
-  void Boot(bool headless, int seed) {
+  void Boot(bool headless, int seed, bool (*start)() = testsupport::StartFirstMapTestRun) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::Random::InitState(static_cast<uint32_t>(seed));
     MyRandom::random = std::make_unique<engine::SystemRandom>(seed);
@@ -98,7 +98,7 @@ class PopulationRunTest : public ::testing::Test {
     device = testsupport::UseScriptedInput();
     testsupport::InstallTextAndBootScene();
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
-    ASSERT_TRUE(WindowRun::Start(testsupport::StartFirstMapTestRun));
+    ASSERT_TRUE(WindowRun::Start(start));
     for (int i = 0; i < 600 && !(GameManager::Instance && GameManager::Instance->isPlaying); ++i) Frames(1);
     ASSERT_TRUE(GameManager::Instance && GameManager::Instance->isPlaying);
     player = MyPlayer::Instance.get();
@@ -569,13 +569,16 @@ RewardRecord RollStageRewards(MapGenerationController& controller) {
   return out;
 }
 
-// The forest's first stage holds the skeleton king's statue, placed by the effect hub: touched, it
+// The forest's second stage holds the skeleton king's statue, placed by the effect hub: touched, it
 // rises into its boss a second later and goes; the player's own weapons beat the boss, whose death
 // completes a_graveyard, which is what the map list's Graveyard entry asks for.
 TEST_F(PopulationRunTest, TheForestsSkeletonKingStatueRaisesTheBossWhoseDeathOpensTheGraveyard) {
-  Boot(true, 4);
+  Boot(true, 4, [] {
+    std::string error;
+    return StartTestRun("Forest", 1, "ForestDeep", {}, error);
+  });
   ASSERT_EQ(RunState::CurrentMap()->eMap, EMap::Forest);
-  ASSERT_EQ(RunState::StageIndex(), 0);
+  ASSERT_EQ(RunState::StageIndex(), 1);
   std::vector<InteractableSkeletonKingStatue*> kings;
   for (InteractableSkeletonKingStatue* s : engine::FindObjectsOfType<InteractableSkeletonKingStatue>())
     if (typeid(*s) == typeid(InteractableSkeletonKingStatue)) kings.push_back(s);  // not a character statue

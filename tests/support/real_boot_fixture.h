@@ -41,8 +41,9 @@ class RealBootFixture : public Base {
 
 class WindowBootFixture : public RealBootFixture<> {
  protected:
-  // sdlDevices: the real devices through SDL instead of a scripted device.
-  void Boot(bool headless, int width, int height, bool sdlDevices = false) {
+  // sdlDevices: the real devices through SDL instead of a scripted device; tier: the first map's
+  // tier the test run plays (above 0 its first stage's altar opens a portal).
+  void Boot(bool headless, int width, int height, bool sdlDevices = false, int tier = 0) {
     StartRenderer(headless, width, height);
     ASSERT_EQ(StartInput(), "");
     if (sdlDevices) {
@@ -55,9 +56,13 @@ class WindowBootFixture : public RealBootFixture<> {
     RegisterBootScene(ContentDir());
     ASSERT_TRUE(engine::Engine::Boot(kBootScene).ok());
     ASSERT_NE(DataManager::Instance, nullptr);
-    ASSERT_TRUE(WindowRun::Start(StartFirstMapTestRun));
+    ASSERT_TRUE(WindowRun::Start([tier] {
+      std::string error;
+      return StartTestRun("", tier, "", {}, error);
+    }));
     // The stage loads and the player spawns within a few frames.
-    for (int i = 0; i < 30 && !(MyPlayer::Instance && PlayerCamera::Instance); ++i) engine::Engine::RunFrame(1.0 / 60);
+    for (int i = 0; i < 30 && !(MyPlayer::Instance && PlayerCamera::Instance); ++i)
+      engine::Engine::RunFrame(1.0 / 60);
     ASSERT_TRUE(MyPlayer::Instance);
     ASSERT_TRUE(PlayerCamera::Instance);
     player = MyPlayer::Instance.get();

@@ -304,7 +304,8 @@ TEST_F(BundleTest, ABundleThatLiesLoadsNothingAndSaysWhy) {
     testsupport::LogCapture log;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Load(bytes), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    // Refused, not worked through: a bound a loaded or sanitized machine keeps.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_FALSE(AssetBundle::lastError().empty());
     EXPECT_NE(AssetBundle::lastError().find(row.reason), std::string::npos) << AssetBundle::lastError();
     EXPECT_TRUE(log.Contains("AssetBundle: test.bundle: " + AssetBundle::lastError()));

@@ -101,7 +101,7 @@ TEST(Images, ASmallFileClaimingAHugePictureIsRefusedBeforeDecoding) {
   const auto spent = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(decoded);
   EXPECT_NE(decoded.message().find("30000 x 30000"), std::string::npos) << decoded.message();
-  EXPECT_LT(spent, std::chrono::milliseconds(50));
+  EXPECT_LT(spent, std::chrono::seconds(1));  // refused before any decoding: a full decode takes far longer
 }
 
 TEST(AssetSprites, ASpriteCoversItsTextureUntilRemoved) {

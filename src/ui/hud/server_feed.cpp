@@ -117,7 +117,7 @@ void ServerFeed::SetFeed(const std::string& text, float duration, const std::str
 ServerFeed* ServerFeed::Build(engine::Transform& parent) {
   engine::RectTransform* root = engine::ui::CreateChild(parent, "ServerFeed");
   root->anchorMin = root->anchorMax = root->pivot = {1, 1};
-  root->anchoredPosition = {-40, -130};
+  root->anchoredPosition = {-40, -480};  // under the minimap at its default size
   root->sizeDelta = {420, 0};
   root->gameObject().SetActive(false);
   auto* feed = root->gameObject().AddComponent<ServerFeed>();

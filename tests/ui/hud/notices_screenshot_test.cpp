@@ -1,6 +1,7 @@
 // The stage's notices as the real program draws them in an offscreen window, checked by pixels:
 // the stage title three seconds after arrival, the charge shrine's window with its rarity strips
-// and dark-red decline, a taken offer's green log row and its popup, and the final swarm's alert.
+// and dark-red decline, a taken offer's green log row and its popup, a balance offer's green and
+// red rows, and the final swarm's alert.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,7 +72,8 @@ class NoticesScreenshotTest : public ::testing::Test {
     engine::RenderSystem::CaptureScreenshot(png);
     engine::Engine::RunFrames(1);
     if (const char* dir = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
-      std::filesystem::copy_file(png, std::filesystem::path(dir) / name, std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file(png, std::filesystem::path(dir) / name,
+                                 std::filesystem::copy_options::overwrite_existing);
     image = testsupport::ReadPng(png);
     ASSERT_TRUE(image) << png;
   }
@@ -86,7 +88,8 @@ class NoticesScreenshotTest : public ::testing::Test {
     std::vector<engine::UiElementRecord> out;
     const engine::UiDrawList& ui = engine::RenderSystem::lastFrame().ui;
     for (int e = 0; e < ui.elementCount; ++e)
-      if (ui.elements[static_cast<size_t>(e)].element.rfind(prefix, 0) == 0) out.push_back(ui.elements[static_cast<size_t>(e)]);
+      if (ui.elements[static_cast<size_t>(e)].element.rfind(prefix, 0) == 0)
+        out.push_back(ui.elements[static_cast<size_t>(e)]);
     return out;
   }
   // Pixels of a text element's glyph quads near `want`.
@@ -123,7 +126,8 @@ TEST_F(NoticesScreenshotTest, TheTitleTheShrineWindowALoggedOfferAndTheFinalSwar
   Shoot("title.png");
   const std::vector<engine::UiElementRecord> tier = Elements("Tier");
   ASSERT_FALSE(tier.empty());
-  EXPECT_GT(GlyphPixels(tier.front(), MyColorUtility::GetTierColor(0), 40), 20) << "the tier line in tier 1's green";
+  EXPECT_GT(GlyphPixels(tier.front(), MyColorUtility::GetTierColor(0), 40), 20)
+      << "the tier line in tier 1's green";
   const std::vector<engine::UiElementRecord> description = Elements("Description");
   ASSERT_FALSE(description.empty());
   EXPECT_GT(ui->mapTile->t_description->text().size(), 3u);
@@ -165,12 +169,45 @@ TEST_F(NoticesScreenshotTest, TheTitleTheShrineWindowALoggedOfferAndTheFinalSwar
   const std::vector<engine::UiElementRecord> texts = Elements("Text");
   bool green = false;
   for (const engine::UiElementRecord& t : texts)
-    if (t.rect.xMin() < image->width * 0.3f && GlyphPixels(t, engine::Color(12 / 255.0f, 235 / 255.0f, 45 / 255.0f, 1), 50) > 8)
+    if (t.rect.xMin() < image->width * 0.3f &&
+        GlyphPixels(t, engine::Color(12 / 255.0f, 235 / 255.0f, 45 / 255.0f, 1), 50) > 8)
       green = true;
   EXPECT_TRUE(green) << "a gain's row in green on the left";
   ASSERT_FALSE(ui->scoreUi->prefabs.empty());
   EXPECT_TRUE(ui->scoreUi->prefabs.front()->gameObject().activeSelf()) << "its popup shows";
   EXPECT_FALSE(Elements("Score").empty());
+
+  // A balance offer taken by its key: a gain and a loss, their green and red rows and popups.
+  ui->encounterWindows->AddEncounter(EEncounter::BalanceShrine);
+  engine::Engine::RunFrames(30);
+  ASSERT_TRUE(window->IsOpen());
+  ASSERT_FALSE(window->offers.empty());
+  ASSERT_EQ(window->offers[0].effects.size(), 2u) << "a balance offer trades one change for another";
+  const std::size_t logged = ui->shrineLogs->rows.size();
+  device->Tap(engine::KeyCode::Alpha1);
+  engine::Engine::RunFrames(20);
+  EXPECT_FALSE(window->IsOpen());
+  ASSERT_EQ(ui->shrineLogs->rows.size(), logged + 2);
+  int gains = 0, losses = 0;
+  for (std::size_t i = logged; i < ui->shrineLogs->rows.size(); ++i) {
+    const std::string& row = ui->shrineLogs->rows[i]->text->text();
+    gains += row.starts_with("<color=#0ceb2d>");
+    losses += row.starts_with("<color=#ff6a38>");
+  }
+  EXPECT_EQ(gains, 1);
+  EXPECT_EQ(losses, 1);
+  engine::Engine::RunFrames(10);
+  Shoot("balance_logged.png");
+  int greenRows = 0, redRows = 0;
+  for (const engine::UiElementRecord& t : Elements("Text"))
+    if (t.rect.xMin() < image->width * 0.3f) {
+      // The coloured part of a row is its short change ("2x", "8%").
+      greenRows += GlyphPixels(t, engine::Color(12 / 255.0f, 235 / 255.0f, 45 / 255.0f, 1), 50) > 4;
+      redRows += GlyphPixels(t, engine::Color(1, 106 / 255.0f, 56 / 255.0f, 1), 50) > 4;
+    }
+  EXPECT_GE(greenRows, 2) << "the charge shrine's and the balance's gains in green on the left";
+  EXPECT_GE(redRows, 1) << "the balance's loss in red";
+  EXPECT_FALSE(Elements("Score").empty()) << "its popups";
 
   // The final swarm's alert, the stage clock advanced to its end.
   MyTime::stageTimer = std::max(MyTime::stageTimer, GameManager::Instance->GetStageTimeMax() - 1);
@@ -178,11 +215,13 @@ TEST_F(NoticesScreenshotTest, TheTitleTheShrineWindowALoggedOfferAndTheFinalSwar
   ASSERT_TRUE(EnemyManager::Instance->IsFinalSwarm());
   engine::Engine::RunFrames(30);
   ASSERT_TRUE(ui->alertUi->IsShowing());
-  EXPECT_EQ(ui->alertUi->t_alert->text(), LocalizationUtility::GetLocalizedString("Game_HUD", "ALERT_FINAL_SWARM"));
+  EXPECT_EQ(ui->alertUi->t_alert->text(),
+            LocalizationUtility::GetLocalizedString("Game_HUD", "ALERT_FINAL_SWARM"));
   Shoot("final_swarm.png");
   const std::vector<engine::UiElementRecord> alert = Elements("Alert");
   ASSERT_FALSE(alert.empty());
-  EXPECT_GT(GlyphPixels(alert.front(), ui->alertUi->swarmFinalColor, 60), 30) << "the banner in the final swarm's orange";
+  EXPECT_GT(GlyphPixels(alert.front(), ui->alertUi->swarmFinalColor, 60), 30)
+      << "the banner in the final swarm's orange";
 }
 
 }  // namespace

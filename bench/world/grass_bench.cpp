@@ -1,9 +1,14 @@
 // Grass at 500 blades a chunk over a flat 400 m ground, headless (null renderer):
 //   build/<dir>/bench/bench_world_grass_bench
 // ChunkChange: the camera crosses a chunk border (seven new chunks scattered, far ones dropped, the
-// blade list and the merged batches rebuilt and drawn). Goal: under 5 ms.
-// SteadyFrame: a frame inside the kept chunks (the batches drawn, the player's properties set).
-// Goal: under 0.1 ms of CPU and no allocation; "allocs" counts the heap allocations per frame.
+// blade list and its buffer rebuilt, the one indirect draw queued and taken by a frame). Goal: under
+// 5 ms.
+// SteadyFrame: a frame inside the kept chunks (the draw queued, the player's properties set, the
+// frame built). Goal: under 0.1 ms of CPU and no allocation; "allocs" counts the heap allocations
+// per frame.
+// The Fallback rows are the same on a device without the buffer-fed draw: the merged batch meshes
+// are rebuilt at a change and drawn every frame.
+// The frames have no camera: they take the queued draws and build nothing else.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -37,8 +42,14 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-GrassChunkManager* MakeGrass() {
+void Frame(GrassChunkManager* grass) {
+  grass->Update();
+  engine::RenderSystem::RenderFrame();
+}
+
+GrassChunkManager* MakeGrass(bool buffers) {
   engine::Engine::Reset();
+  engine::SystemInfo::SetComputeShadersSupported(buffers);
   engine::Log::SetStderrLevel(2);
   engine::RenderOptions o;
   o.headless = true;
@@ -62,10 +73,10 @@ GrassChunkManager* MakeGrass() {
   grass->testWithoutPlayer = true;
   grass->grassMesh = StageAssets::GrassQuads();
   grass->layerMask = 1 << ground;
-  grass->Set(engine::Material::Create("GrassBatched"), 500);
+  grass->Set(engine::Material::Create("Quillrun/Grass"), 500);
   go->SetActive(true);
   grass->UpdateGrassQuality(2);
-  grass->Update();
+  Frame(grass);
   return grass;
 }
 
@@ -74,8 +85,8 @@ void Done() {
   engine::RenderSystem::Shutdown();
 }
 
-void BM_Grass_ChunkChange(benchmark::State& state) {
-  GrassChunkManager* grass = MakeGrass();
+void ChunkChange(benchmark::State& state, bool buffers) {
+  GrassChunkManager* grass = MakeGrass(buffers);
   float x = 8;
   for (auto _ : state) {
     x += 16;  // one chunk over, always into new ground
@@ -83,26 +94,26 @@ void BM_Grass_ChunkChange(benchmark::State& state) {
       state.PauseTiming();
       x = 8;
       grass->transform().SetPosition({x, 0, 8});
-      grass->Update();
+      Frame(grass);
       x += 16;
       state.ResumeTiming();
     }
     grass->transform().SetPosition({x, 0, 8});
-    grass->Update();
+    Frame(grass);
   }
   state.counters["blades"] = grass->BladeCount();
   Done();
 }
 
-void BM_Grass_SteadyFrame(benchmark::State& state) {
-  GrassChunkManager* grass = MakeGrass();
+void SteadyFrame(benchmark::State& state, bool buffers) {
+  GrassChunkManager* grass = MakeGrass(buffers);
   grass->transform().SetPosition({8, 0, 8});
-  grass->Update();
-  grass->Update();  // batches made
+  Frame(grass);
+  Frame(grass);  // batches made, the frame's storage grown
   long allocations = 0;
   for (auto _ : state) {
     const long before = gAllocations.load(std::memory_order_relaxed);
-    grass->Update();
+    Frame(grass);
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
   }
   state.counters["blades"] = grass->BladeCount();
@@ -111,7 +122,22 @@ void BM_Grass_SteadyFrame(benchmark::State& state) {
   Done();
 }
 
+void BM_Grass_ChunkChange(benchmark::State& state) {
+  ChunkChange(state, true);
+}
+void BM_Grass_ChunkChangeFallback(benchmark::State& state) {
+  ChunkChange(state, false);
+}
+void BM_Grass_SteadyFrame(benchmark::State& state) {
+  SteadyFrame(state, true);
+}
+void BM_Grass_SteadyFrameFallback(benchmark::State& state) {
+  SteadyFrame(state, false);
+}
+
 BENCHMARK(BM_Grass_ChunkChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grass_ChunkChangeFallback)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grass_SteadyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Grass_SteadyFrameFallback)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "engine/log/log.h"
@@ -19,7 +20,9 @@ namespace {
 constexpr float kMinNormalY = 0.8746197f;  // slopes up to 29 degrees
 constexpr int kMaxBatchVertices = 65535;
 
-int RoundHalfEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundHalfEven(float v) {
+  return static_cast<int>(std::nearbyint(v));
+}
 
 // A chunk scatters from a generator of its own, seeded by the stage and its place: the same blades
 // whenever it comes back, and the engine's shared generator (which the run's seeded outcomes draw
@@ -50,6 +53,22 @@ void GrassChunkManager::Awake() {
     subscribedTo_->Add(this, &GrassChunkManager::OnSettingUpdated);
   }
   currentGrassPerChunk = grassPerChunk;
+  if (HasBufferPath()) EnsureArgsBuffer();
+}
+
+bool GrassChunkManager::HasBufferPath() {
+  return engine::SystemInfo::supportsInstancing() && engine::SystemInfo::supportsComputeShaders();
+}
+
+void GrassChunkManager::EnsureArgsBuffer() {
+  if (argsBuffer) return;
+  if (auto made = engine::GraphicsBuffer::Create(engine::GraphicsBufferTarget::IndirectArguments, 5, 4))
+    argsBuffer = *made;
+}
+
+void GrassChunkManager::ReleaseBuffer(engine::Handle<engine::GraphicsBuffer>& buffer) {
+  if (engine::GraphicsBuffer* b = buffer.get()) b->Release();
+  buffer = nullptr;
 }
 
 void GrassChunkManager::OnSettingUpdated(const std::string& name, const std::any&, const std::any& value) {
@@ -65,6 +84,8 @@ void GrassChunkManager::Start() {
 void GrassChunkManager::OnDestroy() {
   if (subscribedTo_) subscribedTo_->Remove(this, &GrassChunkManager::OnSettingUpdated);
   subscribedTo_ = nullptr;
+  ReleaseBuffer(allGrassBuffer);
+  ReleaseBuffer(argsBuffer);
   for (auto& mesh : fallbackMeshes)
     if (mesh) engine::DestroyAsset(mesh.get());
   fallbackMeshes.clear();
@@ -73,9 +94,12 @@ void GrassChunkManager::OnDestroy() {
 }
 
 void GrassChunkManager::UpdateGrassQuality(int quality) {
-  if (quality == 2) currentGrassPerChunk = grassPerChunk;
-  else if (quality == 1) currentGrassPerChunk = RoundHalfEven(static_cast<float>(grassPerChunk) * 0.35f);
-  else if (quality == 0) currentGrassPerChunk = RoundHalfEven(static_cast<float>(grassPerChunk) * 0.05f);
+  if (quality == 2)
+    currentGrassPerChunk = grassPerChunk;
+  else if (quality == 1)
+    currentGrassPerChunk = RoundHalfEven(static_cast<float>(grassPerChunk) * 0.35f);
+  else if (quality == 0)
+    currentGrassPerChunk = RoundHalfEven(static_cast<float>(grassPerChunk) * 0.05f);
   precomputedGrassPositions.clear();
   UpdateChunks();
 }
@@ -85,8 +109,10 @@ void GrassChunkManager::UpdateChunks() {
   for (auto it = precomputedGrassPositions.begin(); it != precomputedGrassPositions.end();) {
     const float dx = static_cast<float>(it->first.first - currentChunk.x);
     const float dz = static_cast<float>(it->first.second - currentChunk.y);
-    if (std::sqrt(dx * dx + dz * dz) > static_cast<float>(reach)) it = precomputedGrassPositions.erase(it);
-    else ++it;
+    if (std::sqrt(dx * dx + dz * dz) > static_cast<float>(reach))
+      it = precomputedGrassPositions.erase(it);
+    else
+      ++it;
   }
   for (int i = -reach; i <= reach; ++i)
     for (int j = -reach; j <= reach; ++j) {
@@ -131,6 +157,21 @@ void GrassChunkManager::RebuildBuffers() {
   for (auto& mesh : fallbackMeshes)
     if (mesh) engine::DestroyAsset(mesh.get());
   fallbackMeshes.clear();
+  ReleaseBuffer(allGrassBuffer);
+  const engine::Mesh* blade = grassMesh.get();
+  if (allGrassDataList.empty() || !blade || blade->subMeshCount() < 1 || !HasBufferPath()) return;
+  auto made = engine::GraphicsBuffer::Create(engine::GraphicsBufferTarget::Structured,
+                                             static_cast<int>(allGrassDataList.size()), sizeof(GrassData));
+  if (!made || !(*made)->SetData(std::span<const GrassData>(allGrassDataList))) {
+    if (made) (*made)->Release();
+    return;
+  }
+  allGrassBuffer = *made;
+  EnsureArgsBuffer();
+  const engine::SubMeshDescriptor sub = blade->GetSubMesh(0);
+  args = {static_cast<uint32_t>(sub.indexCount), static_cast<uint32_t>(allGrassDataList.size()),
+          static_cast<uint32_t>(sub.indexStart), static_cast<uint32_t>(sub.baseVertex), 0};
+  if (engine::GraphicsBuffer* a = argsBuffer.get()) (void)a->SetData(std::span<const uint32_t>(args));
 }
 
 void GrassChunkManager::Update() {
@@ -159,9 +200,22 @@ void GrassChunkManager::SetPlayerProperties(engine::Material& m) const {
 }
 
 void GrassChunkManager::Draw() {
-  if (!grassMesh || !grassMaterial || allGrassDataList.empty()) return;
-  // The buffer-fed instanced path is not there on this device: the merged batches draw instead.
-  DrawFallback();
+  engine::Material* material = grassMaterial.get();
+  if (!grassMesh || !material || allGrassDataList.empty()) return;
+  engine::GraphicsBuffer* blades = allGrassBuffer.get();
+  engine::GraphicsBuffer* arguments = argsBuffer.get();
+  if (!blades || !arguments || !material->shader() || !material->shader()->isSupported()) {
+    DrawFallback();
+    return;
+  }
+  block_.SetBuffer("_GrassBuffer", blades);
+  if (material->GetBuffer("_GrassBuffer") != blades) material->SetBuffer("_GrassBuffer", blades);
+  const float reach = static_cast<float>(chunkSize * renderDistance);
+  const engine::Bounds bounds(transform().position(), Vector3(reach, 25, reach));
+  if (engine::Status drawn = engine::Graphics::DrawMeshInstancedIndirect(
+          grassMesh.get(), 0, material, bounds, arguments, 0, &block_, true, true, gameObject().layer());
+      !drawn)
+    DrawFallback();
 }
 
 void GrassChunkManager::DrawFallback() {
@@ -185,8 +239,8 @@ void GrassChunkManager::DrawFallback() {
     --androidGrassDrawChecks;
     engine::Camera* camera = engine::Camera::main();
     const engine::Rect viewport = camera ? camera->rect : engine::Rect();
-    const engine::Bounds meshBounds = fallbackMeshes.empty() || !fallbackMeshes[0] ? engine::Bounds()
-                                                                                    : fallbackMeshes[0]->bounds();
+    const engine::Bounds meshBounds =
+        fallbackMeshes.empty() || !fallbackMeshes[0] ? engine::Bounds() : fallbackMeshes[0]->bounds();
     const Vector3 world = transform().position();
     const Vector3 size = meshBounds.size();
     auto v3 = [](Vector3 v) {
@@ -200,8 +254,8 @@ void GrassChunkManager::DrawFallback() {
     engine::Log::Info(
         "Grass draw diagnostic: matrices={0}, cameraViewport={1}, world={2}, debug={3}, meshBounds={4}, "
         "instancing={5}, range={6}",
-        static_cast<int>(fallbackMatrices.size()), std::string(rect), v3(world), m->GetFloat("_GrassDebug"), v3(size),
-        m->enableInstancing() ? "on" : "off", chunkSize * renderDistance);
+        static_cast<int>(fallbackMatrices.size()), std::string(rect), v3(world), m->GetFloat("_GrassDebug"),
+        v3(size), m->enableInstancing() ? "on" : "off", chunkSize * renderDistance);
   }
   for (const auto& mesh : fallbackMeshes)
     if (mesh) engine::Graphics::DrawMesh(mesh.get(), engine::Matrix4x4::identity, m, gameObject().layer());
@@ -214,12 +268,18 @@ void GrassChunkManager::RebuildFallbackMeshes() {
   fallbackDirty = false;
   const engine::Mesh* blade = grassMesh.get();
   if (!blade || fallbackMatrices.empty()) return;
+  if (!blade->isReadable()) {
+    if (!fallbackMeshErrorLogged) engine::Log::Error("Grass fallback needs readable GrassQuads mesh data");
+    fallbackMeshErrorLogged = true;
+    return;
+  }
   const std::vector<Vector3>& vertices = blade->vertices();
   const std::vector<engine::Vector2>& uvs = blade->uv(0);
   const std::vector<int> triangles = blade->GetTriangles(0);
   const int n = static_cast<int>(vertices.size());
   if (n < 1 || n > kMaxBatchVertices || uvs.size() != vertices.size() || triangles.size() < 3) {
-    if (!fallbackMeshErrorLogged) engine::Log::Error("Grass fallback source mesh has invalid geometry or UVs");
+    if (!fallbackMeshErrorLogged)
+      engine::Log::Error("Grass fallback source mesh has invalid geometry or UVs");
     fallbackMeshErrorLogged = true;
     return;
   }

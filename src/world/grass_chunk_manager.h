@@ -7,6 +7,8 @@
 // all blades go in one indirect instanced draw; elsewhere they are merged into batch meshes of the
 // blade mesh (each under 65,536 vertices) drawn with the "GrassBatched" shader.
 #include <any>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -17,11 +19,7 @@
 #include "engine/core/core.h"
 #include "engine/core/event.h"
 #include "engine/math/math.h"
-
-namespace engine {
-class Material;
-class Mesh;
-}  // namespace engine
+#include "engine/render/render.h"
 
 struct GrassInstance {
   engine::Vector3 position;
@@ -46,6 +44,9 @@ class GrassChunkManager : public engine::Component {
   engine::Vector2Int currentChunk;
   std::map<std::pair<int, int>, std::vector<GrassInstance>> precomputedGrassPositions;
   std::vector<GrassData> allGrassDataList;
+  engine::Handle<engine::GraphicsBuffer> allGrassBuffer;  // allGrassDataList on the GPU, "_GrassBuffer"
+  engine::Handle<engine::GraphicsBuffer> argsBuffer;      // the five indirect draw arguments
+  std::array<uint32_t, 5> args{};  // index count, instance count, index start, base vertex, 0
   std::vector<engine::Matrix4x4> fallbackMatrices;
   std::vector<engine::Handle<engine::Mesh>> fallbackMeshes;
   bool fallbackDirty = true;
@@ -80,6 +81,10 @@ class GrassChunkManager : public engine::Component {
   void Draw();
   void DrawFallback();
   void SetPlayerProperties(engine::Material& m) const;
+  static bool HasBufferPath();
+  void ReleaseBuffer(engine::Handle<engine::GraphicsBuffer>& buffer);
+  void EnsureArgsBuffer();
+  engine::MaterialPropertyBlock block_;  // binds "_GrassBuffer" for the indirect draw
   engine::Event<const std::string&, const std::any&, const std::any&>* subscribedTo_ = nullptr;
   bool hasChunk_ = false;
 };

@@ -139,6 +139,7 @@ void MapGenerationController::Grass(const StageData& stage) {
   if (!grass || stage.grassMaterial.empty() || stage.grassPerChunk <= 0) return;
   engine::Material* m = StageAssets::FindMaterial(stage.grassMaterial);
   if (!m) return;
+  grass->yThreshold = stage.grassYThreshold;
   grass->Set(m, stage.grassPerChunk);
   grass->gameObject().SetActive(true);
 }

@@ -27,6 +27,7 @@ void MapGenerationFinalBoss::GenerateMap() {
   if (GrassChunkManager* grass = grassRenderer.get();
       grass && stage && !stage->grassMaterial.empty() && stage->grassPerChunk >= 1)
     if (engine::Material* m = StageAssets::FindMaterial(stage->grassMaterial)) {
+      grass->yThreshold = stage->grassYThreshold;
       grass->Set(m, stage->grassPerChunk);
       grass->gameObject().SetActive(true);
     }

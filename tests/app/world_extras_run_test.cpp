@@ -144,7 +144,8 @@ class WorldExtrasRunTest : public ::testing::Test {
   struct Quests {
     bool keyHeld = false, cageOpened = false, monkeRan = false, monkeAchieved = false, bananarang = false;
     bool boomboxAchieved = false, boomboxDoneBeforeTheLast = false;
-    int boomboxes = 0, boomboxesPlaying = 0, frogs = 0, grassBlades = 0;  // grassBlades: tries per chunk
+    int boomboxes = 0, boomboxesPlaying = 0, frogs = 0;
+    int grassTries = 0, grassBlades = 0;  // tries per chunk; blades standing around the player
     uint64_t hash = 0;
   };
   Quests PlayTheForestQuests() {
@@ -157,7 +158,10 @@ class WorldExtrasRunTest : public ::testing::Test {
       return q;
     }
     if (auto* grass = engine::FindObjectOfType<GrassChunkManager>(); grass && grass->grassMaterial)
-      q.grassBlades = grass->currentGrassPerChunk;
+    {
+      q.grassTries = grass->currentGrassPerChunk;
+      q.grassBlades = grass->BladeCount();
+    }
     PlayerInventory& inventory = *player->inventory;
     for (InteractableCageKey* key : engine::FindObjectsOfType<InteractableCageKey>())
       if (key->eItem == EItem::CageKey) {
@@ -220,7 +224,8 @@ namespace {
 
 TEST_F(WorldExtrasRunTest, ASeededForestRunUsesItsQuestObjectsTheSameWayTwice) {
   const Quests a = PlayTheForestQuests();
-  EXPECT_GT(a.grassBlades, 0) << "the forest's grass is set up";
+  EXPECT_GT(a.grassTries, 0) << "the forest's grass is set up";
+  EXPECT_GT(a.grassBlades, a.grassTries) << "blades stand on the floors around the player";
   EXPECT_TRUE(a.cageOpened) << "with the key";
   EXPECT_TRUE(a.keyHeld) << "the key is kept";
   EXPECT_TRUE(a.monkeRan);

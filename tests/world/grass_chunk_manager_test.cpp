@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/core/core.h"
@@ -57,10 +60,19 @@ class GrassTest : public ::testing::Test {
     grass->testWithoutPlayer = withoutPlayer;
     grass->grassMesh = StageAssets::GrassQuads();
     grass->layerMask = ~0;
-    material = engine::Material::Create("Quillrun/Standard");
+    material = engine::Material::Create("Quillrun/Grass");
     grass->Set(material, perChunk);
     go->SetActive(true);
     return grass;
+  }
+  // Destroying the grass frees both of its buffers.
+  void OnDestroyReleasesBuffers(GrassChunkManager* grass) {
+    engine::Handle<engine::GraphicsBuffer> blades = grass->allGrassBuffer, args = grass->argsBuffer;
+    ASSERT_TRUE(blades && args);
+    engine::Destroy(&grass->gameObject());
+    engine::Engine::RunFrames(1);
+    EXPECT_FALSE(blades);
+    EXPECT_FALSE(args);
   }
   int ground = 0;
   engine::Material* material = nullptr;
@@ -92,11 +104,11 @@ TEST_F(GrassTest, QualitySetsTheTriesPerChunkAndEveryChangeRescatters) {
 }
 
 TEST_F(GrassTest, BladesStandOnlyOnFlatGroundFromHeightSevenUp) {
-  Slab(Vector3(8, 5.5f, 8), Vector3(4, 1, 4), ground);     // top at 6: too low
-  Slab(Vector3(24, 7.5f, 8), Vector3(4, 1, 4), ground);    // top at 8: grass
-  Slab(Vector3(40, 7.5f, 8), Vector3(4, 1, 4), 0);         // not ground
-  Slab(Vector3(56, 8, 8), Vector3(6, 1, 6), ground, 35);   // too steep
-  Slab(Vector3(72, 8, 8), Vector3(6, 1, 6), ground, 25);   // within 29 degrees
+  Slab(Vector3(8, 5.5f, 8), Vector3(4, 1, 4), ground);    // top at 6: too low
+  Slab(Vector3(24, 7.5f, 8), Vector3(4, 1, 4), ground);   // top at 8: grass
+  Slab(Vector3(40, 7.5f, 8), Vector3(4, 1, 4), 0);        // not ground
+  Slab(Vector3(56, 8, 8), Vector3(6, 1, 6), ground, 35);  // too steep
+  Slab(Vector3(72, 8, 8), Vector3(6, 1, 6), ground, 25);  // within 29 degrees
   engine::Physics::SyncTransforms();
   GrassChunkManager* grass = Grass(400);
   grass->renderDistance = 5;
@@ -106,7 +118,8 @@ TEST_F(GrassTest, BladesStandOnlyOnFlatGroundFromHeightSevenUp) {
   for (const auto& [chunk, blades] : grass->precomputedGrassPositions)
     for (const GrassInstance& b : blades) {
       EXPECT_GE(b.position.y, 7.0f);
-      EXPECT_TRUE((b.position.x > 21 && b.position.x < 27) || (b.position.x > 68 && b.position.x < 76)) << b.position.x;
+      EXPECT_TRUE((b.position.x > 21 && b.position.x < 27) || (b.position.x > 68 && b.position.x < 76))
+          << b.position.x;
       (b.position.x < 30 ? flat : tilted)++;
     }
   EXPECT_GT(flat, 0);
@@ -134,7 +147,8 @@ TEST_F(GrassTest, ChunksChangeOnlyAcrossABorderAndFarOnesAreDropped) {
   }
   EXPECT_FALSE(grass->precomputedGrassPositions.count({-3, 0})) << "farther than 3 chunks";
   EXPECT_TRUE(grass->precomputedGrassPositions.count({4, 3})) << "the new square's corner";
-  EXPECT_EQ(grass->precomputedGrassPositions.at({0, 0}).front().position, blade) << "kept chunks keep their blades";
+  EXPECT_EQ(grass->precomputedGrassPositions.at({0, 0}).front().position, blade)
+      << "kept chunks keep their blades";
   // A chunk scatters the same blades whenever it comes back.
   grass->UpdateGrassQuality(2);
   EXPECT_EQ(grass->precomputedGrassPositions.at({0, 0}).front().position, blade);
@@ -166,10 +180,89 @@ TEST_F(GrassTest, NothingWithoutACameraOrWithoutAChunkSize) {
   EXPECT_EQ(none->BladeCount(), 0);
 }
 
+TEST_F(GrassTest, AllBladesGoInOneIndirectDrawFromTheirBuffer) {
+  Slab(Vector3(0, 9.5f, 0), Vector3(400, 1, 400), ground);
+  engine::Physics::SyncTransforms();
+  GrassChunkManager* grass = Grass(30);
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<engine::Camera>();
+  cam->transform().SetPosition(Vector3(8, 14, 8));
+  cam->transform().SetRotation(engine::Quaternion::Euler(60, 0, 0));
+  grass->transform().SetPosition(Vector3(8, 14, 8));
+  engine::Engine::RunFrames(2);
+  engine::RenderSystem::RenderFrame();  // takes the draws queued so far
+  engine::Engine::RunFrames(1);
+  engine::RenderSystem::RenderFrame();  // and this frame's one
+  const int blades = grass->BladeCount();
+  ASSERT_EQ(blades, 49 * 30);
+  EXPECT_TRUE(grass->fallbackMeshes.empty()) << "no merged batches beside the indirect draw";
+  const engine::Mesh* quads = StageAssets::GrassQuads();
+  const engine::SubMeshDescriptor sub = quads->GetSubMesh(0);
+  const engine::FrameRecord& frame = engine::RenderSystem::lastFrame();
+  ASSERT_EQ(frame.cameras.size(), 1u);
+  const engine::BatchRecord* drawn = nullptr;
+  int draws = 0;
+  for (const engine::BatchRecord& b : frame.cameras[0].batches)
+    if (b.indirect) {
+      drawn = &b;
+      ++draws;
+    }
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(draws, 1);
+  EXPECT_TRUE(frame.cameras[0].draws.empty()) << "nothing else draws the grass";
+  EXPECT_EQ(drawn->mesh, quads->name());
+  EXPECT_EQ(drawn->instanceCount, blades);
+  const std::array<uint32_t, 5> args = {static_cast<uint32_t>(sub.indexCount), static_cast<uint32_t>(blades),
+                                        static_cast<uint32_t>(sub.indexStart),
+                                        static_cast<uint32_t>(sub.baseVertex), 0};
+  EXPECT_EQ(drawn->args, args);
+  EXPECT_EQ(grass->args, args);
+  EXPECT_EQ(drawn->bounds.center, Vector3(8, 14, 8));
+  EXPECT_EQ(drawn->bounds.size(), Vector3(48, 25, 48));
+  ASSERT_EQ(drawn->buffers.size(), 1u);
+  EXPECT_EQ(drawn->buffers[0].first, "_GrassBuffer");
+  EXPECT_EQ(drawn->buffers[0].second, blades);
+  EXPECT_EQ(drawn->material.shader, "Quillrun/Grass");
+  EXPECT_EQ(drawn->material.GetFloat("_RenderDistance"), 48);
+  // The buffer holds each blade's matrix: on the ground, turned about the vertical only.
+  engine::GraphicsBuffer* buffer = grass->allGrassBuffer.get();
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->stride(), 64);
+  ASSERT_EQ(buffer->count(), blades);
+  engine::Matrix4x4 first;
+  std::memcpy(&first, buffer->data().data(), sizeof first);
+  EXPECT_EQ(first, grass->allGrassDataList[0].transform);
+  EXPECT_NEAR(first.GetPosition().y, 10, 1e-4f);
+  EXPECT_NEAR(first.MultiplyVector(Vector3::up).y, 1, 1e-5f);
+
+  // A chunk change builds a new buffer; the old one is released.
+  engine::Handle<engine::GraphicsBuffer> old = grass->allGrassBuffer;
+  grass->transform().SetPosition(Vector3(24, 14, 8));
+  engine::Engine::RunFrames(1);
+  EXPECT_FALSE(old) << "the old buffer is released";
+  ASSERT_TRUE(grass->allGrassBuffer);
+  EXPECT_EQ(grass->allGrassBuffer->count(), grass->BladeCount());
+
+  // A grass material whose shader the device cannot draw takes the merged batches.
+  engine::Material* unsupported = engine::Material::Create("Quillrun/Grass");
+  auto compiled = engine::Shader::Compile(
+      "@shader Test/NeedsCompute\n@requires compute\n@vertex\nvoid main() {}\n@fragment\nvoid main() {}\n",
+      "test");
+  ASSERT_TRUE(compiled);
+  unsupported->SetShader(*compiled);
+  grass->Set(unsupported, 30);
+  engine::Engine::RunFrames(1);
+  EXPECT_FALSE(grass->fallbackMeshes.empty());
+  OnDestroyReleasesBuffers(grass);
+}
+
 TEST_F(GrassTest, TheFallbackMergesBladesIntoBatchesUnderSixtyFiveThousandVertices) {
+  engine::SystemInfo::SetComputeShadersSupported(false);  // a device without the buffer-fed draw
   Slab(Vector3(0, 9.5f, 0), Vector3(400, 1, 400), ground);
   engine::Physics::SyncTransforms();
   GrassChunkManager* grass = Grass(200);
+  EXPECT_FALSE(grass->argsBuffer);
   testsupport::LogCapture log;
   grass->androidGrassDrawChecks = 2;
   engine::Engine::RunFrames(3);
@@ -186,14 +279,17 @@ TEST_F(GrassTest, TheFallbackMergesBladesIntoBatchesUnderSixtyFiveThousandVertic
     total += mesh->vertexCount();
     const auto& uv2 = mesh->uv(1);
     ASSERT_EQ(uv2.size(), static_cast<size_t>(mesh->vertexCount()));
-    for (int i = 0; i < n; ++i) EXPECT_EQ(uv2[static_cast<size_t>(i)].x, StageAssets::GrassQuads()->vertices()[static_cast<size_t>(i)].y);
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(uv2[static_cast<size_t>(i)].x,
+                StageAssets::GrassQuads()->vertices()[static_cast<size_t>(i)].y);
   }
   EXPECT_EQ(total, blades * n);
-  // The bounds hold every blade with 2 m to spare.
+  // The bounds hold every blade with twice the grass shader's wind strength (0.2) to spare.
   const engine::Bounds b = grass->fallbackMeshes[0]->bounds();
-  EXPECT_NEAR(b.min().y, 10 - 2, 1e-3f);
+  EXPECT_NEAR(b.min().y, 10 - 2 * 0.2f, 1e-3f);
   int diagnostics = 0;
-  for (const auto& line : log.lines) diagnostics += line.find("Grass draw diagnostic: matrices=9800") != std::string::npos;
+  for (const auto& line : log.lines)
+    diagnostics += line.find("Grass draw diagnostic: matrices=9800") != std::string::npos;
   EXPECT_EQ(diagnostics, 2);
   EXPECT_EQ(grass->androidGrassDrawChecks, 0);
 
@@ -210,8 +306,24 @@ TEST_F(GrassTest, TheFallbackMergesBladesIntoBatchesUnderSixtyFiveThousandVertic
   engine::Engine::RunFrames(2);
   EXPECT_TRUE(grass->fallbackMeshes.empty());
   int errors = 0;
-  for (const auto& line : log.lines) errors += line.find("Grass fallback source mesh has invalid geometry or UVs") != std::string::npos;
+  for (const auto& line : log.lines)
+    errors += line.find("Grass fallback source mesh has invalid geometry or UVs") != std::string::npos;
   EXPECT_EQ(errors, 1);
+
+  // A blade mesh the game may not read (a content package's): no batches, its own error once.
+  GrassChunkManager* other = Grass(200);
+  engine::Mesh* sealed = engine::Mesh::Clone(*StageAssets::GrassQuads());
+  sealed->UploadMeshData(true);
+  other->grassMesh = sealed;
+  other->UpdateGrassQuality(2);
+  engine::Engine::RunFrames(2);
+  other->UpdateGrassQuality(2);
+  engine::Engine::RunFrames(2);
+  EXPECT_TRUE(other->fallbackMeshes.empty());
+  int unreadable = 0;
+  for (const auto& line : log.lines)
+    unreadable += line.find("Grass fallback needs readable GrassQuads mesh data") != std::string::npos;
+  EXPECT_EQ(unreadable, 1);
 }
 
 }  // namespace

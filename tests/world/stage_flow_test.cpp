@@ -182,6 +182,8 @@ TEST_F(StageFlowTest, ATileStageIsBuiltOverFourFramesAndPublishesItsBox) {
   // The first Forest stage has grass; its fog is on.
   EXPECT_TRUE(controller->grassRenderer->gameObject().activeSelf());
   EXPECT_EQ(controller->grassRenderer->grassPerChunk, MapController::currentStage->grassPerChunk);
+  EXPECT_EQ(controller->grassRenderer->yThreshold, MapController::currentStage->grassYThreshold)
+      << "the stage's own lowest grass height";
   EXPECT_TRUE(engine::RenderSettings::fog);
   EXPECT_FLOAT_EQ(engine::RenderSettings::fogDensity, MapController::currentStage->fogIntensity);
   auto* minimap = engine::FindObjectOfType<engine::MeshFilter>();

@@ -611,6 +611,7 @@ std::shared_ptr<StageData> ReadStage(Record& r, const std::string& field, const 
       r.Convert(path, m, s->grassPerChunk);
       if (s->grassPerChunk < 0) r.Fail(path, "expected a number of 0 or more");
     }
+    else if (key == "grassYThreshold") r.Convert(path, m, s->grassYThreshold);
     else if (key == "flatMaterials") r.Convert(path, m, s->flatMaterials);
     else if (key == "m_fillMiddle") r.Convert(path, m, s->m_fillMiddle);
     else if (key == "m_fillTop") r.Convert(path, m, s->m_fillTop);

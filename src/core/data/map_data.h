@@ -54,6 +54,9 @@ struct StageData {
   // with the terrain like its hills).
   float waterHeight = 0;
   int grassPerChunk = 0;
+  // The lowest ground height that gets grass blades (the floors of a stage's generator lie at
+  // heights of its own).
+  float grassYThreshold = 7;
   std::vector<std::string> flatMaterials;
   std::string m_fillMiddle, m_fillTop, m_fillMiddleEdge, m_fillTopEdge, m_stairs, triplanarMaterial;
   std::vector<std::string> tiles;  // the stage's tile templates

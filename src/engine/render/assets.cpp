@@ -126,6 +126,27 @@ Texture* MaterialPropertyBlock::GetTexture(std::string_view name) const {
   return v ? v->texture.get() : nullptr;
 }
 
+namespace {
+void SetBufferIn(std::vector<std::pair<std::string, Handle<GraphicsBuffer>>>& buffers, std::string_view name,
+                 GraphicsBuffer* value) {
+  for (auto& [n, b] : buffers)
+    if (n == name) {
+      b = value;
+      return;
+    }
+  buffers.emplace_back(std::string(name), value);
+}
+GraphicsBuffer* FindBufferIn(const std::vector<std::pair<std::string, Handle<GraphicsBuffer>>>& buffers,
+                             std::string_view name) {
+  for (const auto& [n, b] : buffers)
+    if (n == name) return b.get();
+  return nullptr;
+}
+}  // namespace
+
+void MaterialPropertyBlock::SetBuffer(std::string_view name, GraphicsBuffer* value) { SetBufferIn(buffers_, name, value); }
+GraphicsBuffer* MaterialPropertyBlock::GetBuffer(std::string_view name) const { return FindBufferIn(buffers_, name); }
+
 // ---- [Materials] ---------------------------------------------------------------------------------
 Material* Material::Create(Shader* shader) {
   auto m = std::unique_ptr<Material>(new Material());
@@ -148,6 +169,7 @@ Material* Material::Clone(const Material& source) {
   m->shader_ = source.shader_;
   m->values_ = source.values_;
   m->keywords_ = source.keywords_;
+  m->buffers_ = source.buffers_;
   m->instancing_ = source.instancing_;
   m->queue_ = source.queue_;
   return render::Adopt(std::move(m));
@@ -229,6 +251,11 @@ Texture* Material::GetTexture(std::string_view name) const {
   const MaterialValue* v = FindSet(name);
   return v ? v->texture.get() : nullptr;
 }
+void Material::SetBuffer(std::string_view name, GraphicsBuffer* value) {
+  SetBufferIn(buffers_, name, value);
+  Touch();
+}
+GraphicsBuffer* Material::GetBuffer(std::string_view name) const { return FindBufferIn(buffers_, name); }
 Vector2 Material::GetTextureScale(std::string_view name) const {
   const MaterialValue* v = FindSet(name);
   return v ? Vector2{v->scaleOffset.x, v->scaleOffset.y} : Vector2{1, 1};
@@ -284,6 +311,7 @@ std::vector<Material*> Material::GetAllLoaded() {
 void Material::CopyPropertiesFromMaterial(const Material& other) {
   values_ = other.values_;
   keywords_ = other.keywords_;
+  buffers_ = other.buffers_;
   Touch();
 }
 

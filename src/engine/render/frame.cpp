@@ -36,6 +36,11 @@ struct Immediate {
   bool instanced = false;
   std::size_t matrixStart = 0, matrixCount = 0;
   int blockIndex = -1;
+  // DrawMeshInstancedIndirect: its arguments are read as the frame is built.
+  bool indirect = false;
+  Handle<GraphicsBuffer> args;
+  int argsOffset = 0;
+  Bounds bounds;
 };
 
 struct Driver {
@@ -46,7 +51,9 @@ struct Driver {
   uint64_t frame = 0;
   std::vector<Immediate> immediate;
   std::vector<Matrix4x4> immediateMatrices;
+  // The first immediateBlockCount are this frame's; the rest keep their storage for the next.
   std::vector<MaterialPropertyBlock> immediateBlocks;
+  std::size_t immediateBlockCount = 0;
   std::vector<Matrix4x4> matrixArena;
   std::vector<Vector4> instanceArena;
   std::vector<std::string> screenshots;
@@ -119,6 +126,8 @@ struct Frustum {
 
 bool BlockOnlyInstanced(const MaterialPropertyBlock* block, const Shader& shader) {
   if (!block) return true;
+  for (const std::string& name : shader.buffers())
+    if (block->GetBuffer(name)) return false;  // a batch would draw without the renderer's buffer
   for (const auto& [name, value] : block->values()) {
     int i = shader.FindPropertyIndex(name);
     if (i < 0) continue;  // undeclared names do nothing
@@ -241,8 +250,10 @@ void QueueImmediate(render::Immediate im, std::span<const Matrix4x4> matrices,
   im.matrixCount = matrices.size();
   d.immediateMatrices.insert(d.immediateMatrices.end(), matrices.begin(), matrices.end());
   if (properties && !properties->isEmpty()) {
-    im.blockIndex = static_cast<int>(d.immediateBlocks.size());
-    d.immediateBlocks.push_back(*properties);
+    im.blockIndex = static_cast<int>(d.immediateBlockCount);
+    if (d.immediateBlockCount < d.immediateBlocks.size()) d.immediateBlocks[d.immediateBlockCount] = *properties;
+    else d.immediateBlocks.push_back(*properties);
+    ++d.immediateBlockCount;
   }
   d.immediate.push_back(std::move(im));
 }
@@ -273,8 +284,30 @@ void Graphics::DrawMeshInstanced(Mesh* mesh, int submesh, Material* material, st
   QueueImmediate(std::move(im), matrices, properties);
 }
 
-Status Graphics::DrawMeshInstancedIndirect(Mesh*, int, Material*, Bounds) {
-  return Status::Fail("DrawMeshInstancedIndirect: compute buffers are not supported on this device");
+Status Graphics::DrawMeshInstancedIndirect(Mesh* mesh, int submesh, Material* material, Bounds bounds,
+                                           GraphicsBuffer* bufferWithArgs, int argsOffset,
+                                           const MaterialPropertyBlock* properties, bool, bool, int layer) {
+  if (!SystemInfo::supportsComputeShaders())
+    return Status::Fail("DrawMeshInstancedIndirect: this device has no buffer-fed drawing");
+  if (!mesh || !material) return Status::Fail("DrawMeshInstancedIndirect: no mesh or material");
+  if (submesh < 0 || submesh >= mesh->subMeshCount())
+    return Status::Fail(Format("DrawMeshInstancedIndirect: {0} has no submesh {1}", mesh->name(), submesh));
+  if (!bufferWithArgs || bufferWithArgs->target() != GraphicsBufferTarget::IndirectArguments || argsOffset < 0 ||
+      argsOffset % 4 != 0 ||
+      static_cast<std::size_t>(argsOffset) + 20 > bufferWithArgs->data().size())
+    return Status::Fail("DrawMeshInstancedIndirect: the arguments need five uints of an IndirectArguments buffer");
+  render::Immediate im;
+  im.mesh = mesh;
+  im.submesh = submesh;
+  im.material = material;
+  im.layer = layer;
+  im.instanced = true;
+  im.indirect = true;
+  im.args = bufferWithArgs;
+  im.argsOffset = argsOffset;
+  im.bounds = bounds;
+  QueueImmediate(std::move(im), {}, properties);
+  return Status::Ok();
 }
 
 // ---- [Recording] ---------------------------------------------------------------------------------
@@ -358,6 +391,18 @@ const std::string& SystemInfo::graphicsDeviceName() {
 
 // ---- [Gathering] ---------------------------------------------------------------------------------
 namespace {
+
+// An indirect draw's arguments name instances and an index range of the mesh whose vertices (past
+// the base vertex) exist: a draw past them would make the backend read outside the mesh's buffers.
+bool IndirectRangeFits(const Mesh& mesh, const std::array<uint32_t, 5>& args) {
+  if (args[0] == 0 || args[1] == 0) return false;
+  const std::vector<uint32_t>& indices = mesh.indexBuffer();
+  if (static_cast<uint64_t>(args[2]) + args[0] > indices.size()) return false;
+  const uint64_t vertices = static_cast<uint64_t>(mesh.vertexCount());
+  for (uint32_t i = args[2]; i < args[2] + args[0]; ++i)
+    if (static_cast<uint64_t>(args[3]) + indices[i] >= vertices) return false;
+  return true;
+}
 
 void BuildFrame() {
   using namespace render;
@@ -642,6 +687,32 @@ void BuildFrame() {
       const Material* mat = im.material.get();
       const MaterialPropertyBlock* block = im.blockIndex >= 0 ? &d.immediateBlocks[static_cast<std::size_t>(im.blockIndex)] : nullptr;
       const Shader& shader = ShaderOf(mat);
+      if (im.indirect) {
+        const GraphicsBuffer* argsBuffer = im.args.get();
+        if (!argsBuffer || !frustum.Visible(im.bounds)) continue;
+        PendingItem p;
+        for (int k = 0; k < 5; ++k) p.item.args[static_cast<std::size_t>(k)] = argsBuffer->ReadUInt(im.argsOffset + 4 * k);
+        if (!IndirectRangeFits(*mesh, p.item.args)) continue;
+        p.item.mesh = mesh;
+        p.item.submesh = im.submesh;
+        p.item.material = mat;
+        p.item.shader = &shader;
+        p.item.block = block;
+        p.item.layer = im.layer;
+        p.item.instanced = true;
+        p.item.indirect = true;
+        p.item.count = static_cast<int>(p.item.args[1]);
+        p.item.bounds = im.bounds;
+        p.item.zTest = shader.ZTest(mat);
+        p.item.sortDistance = (im.bounds.center - camPos).sqrMagnitude();
+        p.matrixIndex = d.matrixArena.size();
+        d.matrixArena.push_back(Matrix4x4::identity);
+        p.loose = true;
+        p.queue = mat ? mat->renderQueue() : 2000;
+        p.order = static_cast<uint32_t>(pending.size());
+        pending.push_back(p);
+        continue;
+      }
       if (im.instanced && shader.instancingSupported()) {
         PendingItem p;
         p.item.mesh = mesh;
@@ -871,11 +942,26 @@ void Record() {
         br.mesh = it.mesh->name();
         br.submesh = it.submesh;
         br.instanceCount = it.count;
-        // Grown by doubling: a batch that takes one more instance than the record held before
-        // does not cost an allocation every frame.
-        const std::size_t count = static_cast<std::size_t>(it.count);
-        if (br.matrices.capacity() < count) br.matrices.reserve(std::max(count, 2 * br.matrices.capacity()));
-        br.matrices.assign(it.matrices, it.matrices + it.count);
+        br.indirect = it.indirect;
+        br.buffers.clear();
+        if (it.indirect) {
+          br.matrices.clear();
+          br.args = it.args;
+          br.bounds = it.bounds;
+          for (const std::string& name : it.shader->buffers()) {
+            const GraphicsBuffer* b = it.block ? it.block->GetBuffer(name) : nullptr;
+            if (!b && it.material) b = it.material->GetBuffer(name);
+            br.buffers.emplace_back(name, b ? b->count() : 0);
+          }
+        } else {
+          // Grown by doubling: a batch that takes one more instance than the record held before
+          // does not cost an allocation every frame.
+          const std::size_t count = static_cast<std::size_t>(it.count);
+          if (br.matrices.capacity() < count) br.matrices.reserve(std::max(count, 2 * br.matrices.capacity()));
+          br.matrices.assign(it.matrices, it.matrices + it.count);
+          br.args = {};
+          br.bounds = Bounds();
+        }
         Snapshot(it.material, *it.shader, it.block, br.material);
       } else {
         DrawRecord& dr = cr.draws[nd++];
@@ -945,8 +1031,9 @@ void RenderSystem::Shutdown() {
   d.screenshots.clear();
   d.immediate.clear();
   d.immediateMatrices.clear();
-  d.immediateBlocks.clear();
+  d.immediateBlockCount = 0;
   render::Live().resolutions.reset();  // a test's display modes end with its renderer
+  SystemInfo::Reset();                 // and so do its device switches
 }
 
 RenderBackend RenderSystem::backend() {
@@ -965,7 +1052,7 @@ void RenderSystem::DrawFrame() {
   backend.Draw(d.view);
   d.immediate.clear();
   d.immediateMatrices.clear();
-  d.immediateBlocks.clear();
+  d.immediateBlockCount = 0;
   d.drawnUnpresented = true;
 }
 
@@ -1011,10 +1098,11 @@ void RenderSystem::InstallLoopHooks() {
     Engine::OnReset([install] {
       RenderSettings::Reset();
       QualitySettings::Reset();
+      SystemInfo::Reset();
       auto& d = render::D();
       d.immediate.clear();
       d.immediateMatrices.clear();
-      d.immediateBlocks.clear();
+      d.immediateBlockCount = 0;
       install();
     });
   }

@@ -6,12 +6,13 @@
 //    instanced batches, lights, fog, sky) for tests to read;
 //  - GL: OpenGL 3.3 core in an SDL2 window.
 // Components hold all state; a backend only reads it. Both backends see the same batches, report
-// shader level 45 with instancing on and compute off, and agree on HasProperty/isSupported,
-// because both read the same shader declarations.
+// shader level 45 with instancing and the buffer-fed instanced draw on (no compute stages), and
+// agree on HasProperty/isSupported, because both read the same shader declarations.
 //
-// Index: [Enums] [Capabilities] [Shaders] [Materials] [Textures] [Meshes] [Components]
+// Index: [Enums] [Capabilities] [Shaders] [Materials] [Textures] [Meshes] [Buffers] [Components]
 //        [Scene look and settings] [Immediate drawing] [Screen] [Post-processing] [Frame record] [Driver]
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,6 +41,7 @@ class Camera;
 class Light;
 class Renderer;
 class ParticleSystem;
+class GraphicsBuffer;
 
 // ---- [Enums] -------------------------------------------------------------------------------------
 #define QR_TEXTURE_FORMAT(X) X(RGB24, 3) X(RGBA32, 4) X(R8, 63)
@@ -66,12 +68,25 @@ QR_ENUM(FogMode, int32_t, QR_FOG_MODE)
 QR_ENUM(ShaderPropertyType, int32_t, QR_SHADER_PROPERTY_TYPE)
 #define QR_RENDER_BACKEND(X) X(Null, 0) X(GL, 1)
 QR_ENUM(RenderBackend, int32_t, QR_RENDER_BACKEND)
+#define QR_GRAPHICS_BUFFER_TARGET(X) X(Structured, 16) X(IndirectArguments, 256)
+QR_ENUM(GraphicsBufferTarget, int32_t, QR_GRAPHICS_BUFFER_TARGET)
 
 // ---- [Capabilities] ------------------------------------------------------------------------------
+// Process scope: an engine reset puts the switches back to the values written here.
+struct SystemSwitches {
+  bool computeShaders = true;
+};
+
 struct SystemInfo {
   static int graphicsShaderLevel() { return 45; }
   static bool supportsInstancing() { return true; }
-  static bool supportsComputeShaders() { return false; }
+  // The buffer-fed path: GraphicsBuffer, buffers bound to materials and DrawMeshInstancedIndirect.
+  // On in both backends (there are no compute stages: `@requires compute` stays unsupported).
+  static bool supportsComputeShaders() { return switches.computeShaders; }
+  // Behaves as a device without that path, until an engine reset (tests of the fallbacks).
+  static void SetComputeShadersSupported(bool supported) { switches.computeShaders = supported; }
+  static inline SystemSwitches switches;
+  static void Reset() { switches = SystemSwitches{}; }
   static const std::string& graphicsDeviceName();  // "Null Device" headless, the GL renderer string
   // The device's memory in MB, as the system reports it (0 or less when it does not know);
   // fails when the system cannot be asked.
@@ -90,7 +105,9 @@ struct SystemInfo {
 //   @property _Glossiness Float 0.5
 //   @keyword _EMISSION
 //   @instanced _Color            per-instance value when drawn instanced
-//   @requires compute            (unsupported here: both backends report no compute)
+//   @buffer _GrassBuffer         a GraphicsBuffer bound by that name (GLSL: samplerBuffer, one
+//                                vec4 per 16 bytes of its elements, read with texelFetch)
+//   @requires compute            (unsupported here: neither backend has compute stages)
 //   @queue 2000   @blend alpha   @zwrite off   @cull off
 //   @ztest lequal                depth compare: never less equal lequal greater notequal gequal
 //                                always, or a Float property holding its number (CompareFunction)
@@ -146,6 +163,7 @@ class Shader final : public Object {
   const ShaderProperty& GetProperty(int index) const { return properties_[static_cast<std::size_t>(index)]; }
   const std::vector<ShaderProperty>& properties() const { return properties_; }
   const std::vector<std::string>& keywords() const { return keywords_; }
+  const std::vector<std::string>& buffers() const { return buffers_; }  // `@buffer` names
   bool instancingSupported() const { return instancing_; }
 
   // Backend view.
@@ -172,6 +190,7 @@ class Shader final : public Object {
   std::string name_;
   std::vector<ShaderProperty> properties_;
   std::vector<std::string> keywords_;
+  std::vector<std::string> buffers_;
   std::string vertex_, fragment_;
   bool supported_ = true;
   bool instancing_ = true;
@@ -207,13 +226,19 @@ class MaterialPropertyBlock {
   void SetColor(std::string_view name, Color value);
   void SetVector(std::string_view name, Vector4 value);
   void SetTexture(std::string_view name, Texture* value);
+  // A buffer for the shader's `@buffer` of that name; null unbinds it.
+  void SetBuffer(std::string_view name, GraphicsBuffer* value);
   float GetFloat(std::string_view name) const;
   Color GetColor(std::string_view name) const;
   Vector4 GetVector(std::string_view name) const;
   Texture* GetTexture(std::string_view name) const;
+  GraphicsBuffer* GetBuffer(std::string_view name) const;
   bool HasProperty(std::string_view name) const { return Find(name) != nullptr; }
-  bool isEmpty() const { return values_.empty(); }
-  void Clear() { values_.clear(); }
+  bool isEmpty() const { return values_.empty() && buffers_.empty(); }
+  void Clear() {
+    values_.clear();
+    buffers_.clear();
+  }
 
   const std::vector<std::pair<std::string, MaterialValue>>& values() const { return values_; }
   const MaterialValue* Find(std::string_view name) const;
@@ -221,6 +246,7 @@ class MaterialPropertyBlock {
  private:
   MaterialValue& Slot(std::string_view name, ShaderPropertyType type);
   std::vector<std::pair<std::string, MaterialValue>> values_;
+  std::vector<std::pair<std::string, Handle<GraphicsBuffer>>> buffers_;
 };
 
 class Material final : public Object {
@@ -254,6 +280,9 @@ class Material final : public Object {
   Texture* GetTexture(std::string_view name) const;
   Vector2 GetTextureScale(std::string_view name) const;
   Vector2 GetTextureOffset(std::string_view name) const;
+  // A buffer for the shader's `@buffer` of that name (a property block's wins); null unbinds it.
+  void SetBuffer(std::string_view name, GraphicsBuffer* value);
+  GraphicsBuffer* GetBuffer(std::string_view name) const;
 
   // "_Color" and "_MainTex".
   Color color() const { return GetColor("_Color"); }
@@ -292,6 +321,7 @@ class Material final : public Object {
   Handle<Shader> shader_;
   std::vector<std::pair<std::string, MaterialValue>> values_;
   std::vector<std::string> keywords_;
+  std::vector<std::pair<std::string, Handle<GraphicsBuffer>>> buffers_;
   bool instancing_ = false;
   int queue_ = -1;
   uint64_t revision_ = 1;
@@ -500,6 +530,45 @@ class Mesh final : public Object {
   std::vector<SubMeshDescriptor> subMeshes_;
   IndexFormat indexFormat_ = IndexFormat::UInt16;
   Bounds bounds_;
+  uint64_t revision_ = 1;
+};
+
+// ---- [Buffers] -----------------------------------------------------------------------------------
+// Elements of a fixed size that shaders read: a Structured buffer bound to a material or property
+// block under a name its shader declares (`@buffer`), or the five 32-bit IndirectArguments of
+// DrawMeshInstancedIndirect. Needs SystemInfo::supportsComputeShaders; lives until Release.
+//
+//   auto made = GraphicsBuffer::Create(GraphicsBufferTarget::Structured, n, 64);
+//   (*made)->SetData(std::span<const Matrix4x4>(matrices));
+//   material->SetBuffer("_GrassBuffer", *made);
+class GraphicsBuffer final : public Object {
+ public:
+  // `count` elements (1 to 2^24) of `stride` bytes (a multiple of 4, at most 2048); fails without
+  // the buffer-fed path.
+  static Result<GraphicsBuffer*> Create(GraphicsBufferTarget target, int count, int stride);
+
+  GraphicsBufferTarget target() const { return target_; }
+  int count() const { return count_; }
+  int stride() const { return stride_; }
+  // Copies `data` in from element `startElement`; fails (nothing copied) when it does not fit or is
+  // not whole elements.
+  template <class T>
+  Status SetData(std::span<const T> data, int startElement = 0) {
+    return SetBytes(std::as_bytes(data), startElement);
+  }
+  Status SetBytes(std::span<const std::byte> bytes, int startElement = 0);
+  std::span<const uint8_t> data() const { return data_; }
+  // The 32-bit word at byte `offset` (an indirect argument); 0 outside the buffer.
+  uint32_t ReadUInt(int offset) const;
+  // Frees the buffer (DestroyAsset): Handles to it read absent, draws reading it draw nothing.
+  void Release();
+  uint64_t revision() const { return revision_; }
+
+ private:
+  GraphicsBuffer() = default;
+  GraphicsBufferTarget target_ = GraphicsBufferTarget::Structured;
+  int count_ = 0, stride_ = 0;
+  std::vector<uint8_t> data_;
   uint64_t revision_ = 1;
 };
 
@@ -977,8 +1046,15 @@ class Graphics {
   // One draw call for every matrix, whatever their number.
   static void DrawMeshInstanced(Mesh* mesh, int submesh, Material* material, std::span<const Matrix4x4> matrices,
                                 const MaterialPropertyBlock* properties = nullptr, int layer = 0);
-  // No compute buffers here: always refused, so callers take their fallback path.
-  static Status DrawMeshInstancedIndirect(Mesh* mesh, int submesh, Material* material, Bounds bounds);
+  // One instanced draw of `submesh` whose arguments the next frame reads from `bufferWithArgs`
+  // (five uints from byte `argsOffset`: index count, instance count, index start, base vertex, start
+  // instance): args[1] instances, each finding its own data in the material's buffers by
+  // gl_InstanceID. Culled by `bounds` (world). Refused without the buffer-fed path, a mesh, a
+  // material or an IndirectArguments buffer holding the five. Shadows are recorded only.
+  static Status DrawMeshInstancedIndirect(Mesh* mesh, int submesh, Material* material, Bounds bounds,
+                                          GraphicsBuffer* bufferWithArgs, int argsOffset = 0,
+                                          const MaterialPropertyBlock* properties = nullptr,
+                                          bool castShadows = true, bool receiveShadows = true, int layer = 0);
 };
 
 // ---- [Screen] ------------------------------------------------------------------------------------
@@ -1137,8 +1213,14 @@ struct BatchRecord {  // one instanced draw call
   std::string mesh;
   int submesh = 0;
   int instanceCount = 0;
-  std::vector<Matrix4x4> matrices;
+  std::vector<Matrix4x4> matrices;  // none for an indirect draw: its instances read its buffers
   MaterialSnapshot material;
+  // DrawMeshInstancedIndirect: the arguments as the frame read them, the bounds it was culled by,
+  // and the buffers bound for the shader's `@buffer` names (with the element counts).
+  bool indirect = false;
+  std::array<uint32_t, 5> args{};
+  Bounds bounds;
+  std::vector<std::pair<std::string, int>> buffers;
 };
 
 struct CameraRecord {

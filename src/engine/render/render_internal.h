@@ -1,6 +1,7 @@
 #pragma once
 // Render-module private: the asset registry, the frame view handed to backends, and the backend
 // interface. Nothing outside src/engine/render includes this (tests of the backends may).
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,6 +50,12 @@ struct DrawItem {
   const Vector4* instanceValues = nullptr;      // count * kMaxInstancedProperties, instanced only
   float sortDistance = 0;
   CompareFunction zTest = CompareFunction::Less;  // the shader's, read from the material when it says so
+  // DrawMeshInstancedIndirect (`instanced` is set too, `matrices` is one identity): `count` =
+  // args[1] instances of the index range args[0] from args[2] with base vertex args[3], each
+  // reading the material's buffers by its instance number.
+  bool indirect = false;
+  std::array<uint32_t, 5> args{};
+  Bounds bounds;
 };
 
 struct CameraView {

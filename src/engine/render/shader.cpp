@@ -137,9 +137,16 @@ Status ShaderParser::Parse(Shader& s, std::string_view text, std::string_view so
       }
     } else if (d == "@instanced") {
       for (std::size_t i = 1; i < w.size(); ++i) instanced.emplace_back(w[i]);
+    } else if (d == "@buffer") {
+      if (w.size() != 2 || !ValidName(w[1])) return fail("@buffer takes one name");
+      if (s.FindPropertyIndex(w[1]) >= 0 ||
+          std::find(s.buffers_.begin(), s.buffers_.end(), w[1]) != s.buffers_.end())
+        return fail(Format("\"{0}\" is declared twice", w[1]));
+      s.buffers_.emplace_back(w[1]);
     } else if (d == "@requires") {
       for (std::size_t i = 1; i < w.size(); ++i) {
-        // What this renderer offers: GL 3.3 with instancing, no compute, no geometry stages.
+        // What this renderer offers: GL 3.3 with instancing and buffers read by the vertex stage; no
+        // compute, no geometry stages.
         if (w[i] == "compute" || w[i] == "geometry" || w[i] == "tessellation") s.supported_ = false;
         else if (w[i] != "instancing") return fail(Format("unknown requirement \"{0}\"", w[i]));
       }
@@ -273,6 +280,7 @@ Result<Shader*> Shader::Compile(std::string_view text, std::string_view source) 
   if (Shader* existing = Find(parsed->name())) {
     existing->properties_ = std::move(parsed->properties_);
     existing->keywords_ = std::move(parsed->keywords_);
+    existing->buffers_ = std::move(parsed->buffers_);
     existing->vertex_ = std::move(parsed->vertex_);
     existing->fragment_ = std::move(parsed->fragment_);
     existing->supported_ = parsed->supported_;

@@ -249,6 +249,9 @@ std::unique_ptr<VantreloProceduralMapBuild> VantreloProceduralMapBuild::Create(
     for (std::size_t j = 0; j < templ->stages->size(); ++j) {
       const StageData& source = *(*templ->stages)[j];
       auto stage = b.CopyStage(source, recipe->stageDuration);
+      // Our stages lower their grass to the heights of their own floors; a package's map keeps the
+      // grass it has always had (its floors show the ground it brings).
+      stage->grassYThreshold = StageData{}.grassYThreshold;
       if (ground && !source.flatMaterials.empty()) {
         for (std::string& material : stage->flatMaterials) {
           material = b.ReplaceTexture(material, ground, groundReplacements);

@@ -260,6 +260,53 @@ TEST_F(GlRenderTest, InstancedCapsulesKeepOneDrawCallWithPerInstanceColours) {
   EXPECT_EQ(RenderSystem::lastDrawCalls(), calls400 + 1) << "a different gloss is a different look";
 }
 
+TEST_F(GlRenderTest, AnIndirectDrawPlacesEachInstanceFromItsBuffer) {
+  BuildScene(Color(0.9f, 0.1f, 0.1f));
+  auto shader = Shader::Compile(R"(@shader Test/FromBuffer
+@property _Color Color 1 0 1 1
+@buffer _Places
+@vertex
+void main() {
+  int i = gl_InstanceID * 4;
+  mat4 m = mat4(texelFetch(_Places, i), texelFetch(_Places, i + 1), texelFetch(_Places, i + 2), texelFetch(_Places, i + 3));
+  gl_Position = qr_ViewProj * (m * vec4(qr_Vertex, 1.0));
+}
+@fragment
+out vec4 qr_FragColor;
+void main() { qr_FragColor = _Color; }
+)", "from_buffer.shader");
+  ASSERT_TRUE(shader) << shader.message();
+  Material* mat = Material::Create(*shader);
+  // Three places; the arguments draw the first two only.
+  const Vector3 places[] = {{-2.5f, 0.5f, 0}, {2.5f, 0.5f, 0}, {0, 2.5f, 0}};
+  std::vector<Matrix4x4> matrices;
+  for (Vector3 p : places) matrices.push_back(Matrix4x4::Translate(p));
+  GraphicsBuffer* buffer = *GraphicsBuffer::Create(GraphicsBufferTarget::Structured, 3, 64);
+  ASSERT_TRUE(buffer->SetData(std::span<const Matrix4x4>(matrices)));
+  mat->SetBuffer("_Places", buffer);
+  Mesh* cube = Mesh::GetPrimitive(PrimitiveType::Cube);
+  const uint32_t args[] = {static_cast<uint32_t>(cube->GetSubMesh(0).indexCount), 2, 0, 0, 0};
+  GraphicsBuffer* arguments = *GraphicsBuffer::Create(GraphicsBufferTarget::IndirectArguments, 5, 4);
+  ASSERT_TRUE(arguments->SetData(std::span<const uint32_t>(args)));
+  ASSERT_TRUE(Graphics::DrawMeshInstancedIndirect(cube, 0, mat, Bounds({0, 1, 0}, {8, 4, 8}), arguments));
+  Grab();
+  auto pixelAt = [&](Vector3 world) {
+    Vector3 s = cam->WorldToScreenPoint(world);
+    return At(static_cast<int>(s.x), h - 1 - static_cast<int>(s.y));
+  };
+  for (int k = 0; k < 2; ++k) {
+    Pixel p = pixelAt(places[k]);
+    EXPECT_GT(p.r, 200) << "instance " << k << ": " << p.r << "," << p.g << "," << p.b;
+    EXPECT_LT(p.g, 40) << "instance " << k;
+    EXPECT_GT(p.b, 200) << "instance " << k;
+  }
+  Pixel third = pixelAt(places[2]);
+  EXPECT_FALSE(third.r > 200 && third.b > 200 && third.g < 40) << "past the instance count";
+  Pixel box = pixelAt({0, 0.5f, 0});
+  EXPECT_GT(box.r, 120) << "the box between them is drawn as before";
+  EXPECT_LT(box.b, box.r / 3);
+}
+
 TEST_F(GlRenderTest, RenderTextureTargetAndReadPixels) {
   BuildScene(Color(0.9f, 0.1f, 0.1f));
   auto rt = RenderTexture::Create(64, 48);

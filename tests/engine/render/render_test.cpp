@@ -289,7 +289,6 @@ TEST_F(RenderTest, InstancingBatchesCopiesIntoOneCall) {
   RenderSystem::RenderFrame();
   for (const BatchRecord& b : RenderSystem::lastFrame().cameras.at(0).batches) EXPECT_NE(b.mesh, "Capsule");
 
-  EXPECT_FALSE(Graphics::DrawMeshInstancedIndirect(Mesh::GetPrimitive(PrimitiveType::Cube), 0, mat, Bounds()));
 }
 
 TEST_F(RenderTest, ImmediateDrawGoesToItsCameraWithItsPropertyBlock) {
@@ -441,7 +440,7 @@ TEST_F(RenderTest, ScreenSafeAreaIsTheFullScreenUnlessSet) {
   EXPECT_EQ(RenderSystem::lastFrame().width, 800);
   EXPECT_EQ(SystemInfo::graphicsShaderLevel(), 45);
   EXPECT_TRUE(SystemInfo::supportsInstancing());
-  EXPECT_FALSE(SystemInfo::supportsComputeShaders());
+  EXPECT_TRUE(SystemInfo::supportsComputeShaders());
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ struct Program {
   // Locations of declared properties (textures: the sampler; scaleOffset: name_ST).
   std::vector<GLint> property, propertyST;
   std::vector<int> textureUnit;
+  std::vector<GLint> buffer;  // the samplerBuffer of each `@buffer`, on units after the textures
+  int firstBufferUnit = 0;
   GLint model = -1, view = -1, proj = -1, viewProj = -1, invViewProj = -1, cameraPos = -1, sunDir = -1,
         sunColor = -1, ambient = -1, fogMode = -1, fogColor = -1, fogParams = -1, plCount = -1, plPos = -1,
         plColor = -1, time = -1;
@@ -106,6 +108,7 @@ std::string StagePreamble(const Shader& s, bool vertex, bool instanced, const st
         "  return normalize(m * (n / s2));\n"
         "}\n";
   }
+  for (const std::string& b : s.buffers()) out += "uniform samplerBuffer " + b + ";\n";
   std::string setup;
   int slot = 0;
   for (const ShaderProperty& p : s.properties()) {
@@ -157,6 +160,13 @@ struct GpuMesh {
   bool wide = false;  // 32-bit indices
 };
 
+// A GraphicsBuffer as a buffer texture: one RGBA32F texel per 16 bytes (R32F per 4 bytes when the
+// stride is not a multiple of 16).
+struct GpuBuffer {
+  GLuint buffer = 0, texture = 0;
+  uint64_t revision = 0;
+};
+
 struct GpuTexture {
   GLuint id = 0;
   uint64_t revision = 0;
@@ -174,6 +184,7 @@ class GlBackend final : public Backend {
         if (p.id) glDeleteProgram(p.id);
       for (auto& [k, m] : meshes_) FreeMesh(m);
       for (auto& [k, t] : textures_) FreeTexture(t);
+      for (auto& [k, b] : buffers_) FreeBuffer(b);
       if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
       if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
       if (uiProgram_) glDeleteProgram(uiProgram_);
@@ -369,6 +380,34 @@ class GlBackend final : public Backend {
       FreeTexture(it->second);
       textures_.erase(it);
     }
+    if (auto it = buffers_.find(slot); it != buffers_.end()) {
+      FreeBuffer(it->second);
+      buffers_.erase(it);
+    }
+  }
+
+  static void FreeBuffer(GpuBuffer& b) {
+    if (b.texture) glDeleteTextures(1, &b.texture);
+    if (b.buffer) glDeleteBuffers(1, &b.buffer);
+    b = GpuBuffer{};
+  }
+
+  GLuint BufferTextureFor(const GraphicsBuffer* buffer) {
+    if (!buffer) return 0;
+    GpuBuffer& g = buffers_[buffer->instanceSlot()];
+    if (g.texture && g.revision == buffer->revision()) return g.texture;
+    if (!g.texture) {
+      glGenBuffers(1, &g.buffer);
+      glGenTextures(1, &g.texture);
+    }
+    glBindBuffer(GL_TEXTURE_BUFFER, g.buffer);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(buffer->data().size()), buffer->data().data(), GL_DYNAMIC_DRAW);
+    glBindTexture(GL_TEXTURE_BUFFER, g.texture);
+    glTexBuffer(GL_TEXTURE_BUFFER, buffer->stride() % 16 == 0 ? GL_RGBA32F : GL_R32F, g.buffer);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    g.revision = buffer->revision();
+    return g.texture;
   }
 
   static void FreeMesh(GpuMesh& m) {
@@ -433,6 +472,8 @@ class GlBackend final : public Backend {
       p.propertyST.push_back(prop.type == ShaderPropertyType::Texture ? glGetUniformLocation(p.id, (prop.name + "_ST").c_str()) : -1);
       p.textureUnit.push_back(prop.type == ShaderPropertyType::Texture ? unit++ : -1);
     }
+    p.firstBufferUnit = unit;
+    for (const std::string& b : shader.buffers()) p.buffer.push_back(glGetUniformLocation(p.id, b.c_str()));
     auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
     p.model = loc("qr_Model");
     p.view = loc("qr_View");
@@ -1021,6 +1062,17 @@ void main() {
         }
       }
     }
+    // A buffer unbound reads as zeros.
+    for (std::size_t b = 0; b < shader.buffers().size() && b < p.buffer.size(); ++b) {
+      const std::string& name = shader.buffers()[b];
+      const GraphicsBuffer* buffer = block ? block->GetBuffer(name) : nullptr;
+      if (!buffer && m) buffer = m->GetBuffer(name);
+      const int unit = p.firstBufferUnit + static_cast<int>(b);
+      const GLuint texture = BufferTextureFor(buffer);
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+      glBindTexture(GL_TEXTURE_BUFFER, texture);
+      glUniform1i(p.buffer[b], unit);
+    }
     glActiveTexture(GL_TEXTURE0);
   }
 
@@ -1198,8 +1250,12 @@ void main() {
   void DrawOne(const CameraView& cam, const DrawItem& item) {
     const Shader* shader = item.shader;
     const Material* mat = item.material;
-    Program* p = &ProgramFor(*shader, mat, item.instanced);
+    // An indirect draw's instances find their data in its buffers: the program reads no instance
+    // stream.
+    const bool stream = item.instanced && !item.indirect;
+    Program* p = &ProgramFor(*shader, mat, stream);
     if (!p->ok) {
+      if (item.indirect) return;  // the error shader would draw every instance at the origin
       shader = ErrorShader();
       mat = nullptr;
       p = &ProgramFor(*shader, nullptr, item.instanced);
@@ -1210,10 +1266,19 @@ void main() {
     GpuMesh& gm = MeshFor(*item.mesh);
     glUseProgram(p->id);
     SetFrameUniforms(*p, cam);
-    SetMaterialUniforms(*p, *shader, mat, item.block, item.instanced);
+    SetMaterialUniforms(*p, *shader, mat, item.block, stream);
     ApplyState(*shader, item.zTest);
     glBindVertexArray(gm.vao);
     GLenum type = gm.wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    if (item.indirect) {
+      // GL 3.3 has no base instance: gl_InstanceID counts from 0 whatever args[4] says.
+      auto start = reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.args[2]) * (gm.wide ? 4u : 2u));
+      glUniformMatrix4fv(p->model, 1, GL_FALSE, Matrix4x4::identity.data());
+      glDrawElementsInstancedBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(item.args[0]), type, start,
+                                        static_cast<GLsizei>(item.args[1]), static_cast<GLint>(item.args[3]));
+      glBindVertexArray(0);
+      return;
+    }
     auto offset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * (gm.wide ? 4u : 2u));
     if (item.instanced) {
       UploadInstances(item);
@@ -1263,6 +1328,7 @@ void main() {
   std::unordered_map<uint64_t, Program> programs_;
   std::unordered_map<uint32_t, GpuMesh> meshes_;
   std::unordered_map<uint32_t, GpuTexture> textures_;
+  std::unordered_map<uint32_t, GpuBuffer> buffers_;
   GLuint instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;
   GLuint emptyVao_ = 0;

@@ -293,6 +293,7 @@ void MinimapUi::Awake() {
     jammerColor = image->color;
     jammerColorClear = jammerColor;
     jammerColorClear.a = 0;
+    image->color = jammerColorClear;  // the first jam fades the static in from nothing
   }
   rotationToken_ = MinimapCamera::A_RotationUpdated.Add(this, &MinimapUi::OnRotationUpdated);
   settingToken_ = CurrentSettings::A_SettingUpdated.Add(this, &MinimapUi::OnSettingUpdated);

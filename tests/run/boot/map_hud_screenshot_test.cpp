@@ -376,10 +376,13 @@ TEST_F(MapHudScreenshotTest, ObjectivesTipsMinimapFullMapAndDebugLinesShowInTheW
 
   // "Blind": the minimap jams, its static nearing its colour on the game clock.
   ChallengesTracker::modifierNames.insert(ChallengesTracker::MODIFIER_BLIND);
-  RunUntil([] { return false; }, 3);
   engine::Image* jammer = MinimapUi::Instance->jammer.get();
+  const float fullAlpha = MinimapUi::Instance->jammerColor.a;
+  Frame();
   EXPECT_TRUE(jammer->enabled());
-  EXPECT_GT(jammer->color.a, 0.5f * MinimapUi::Instance->jammerColor.a);
+  EXPECT_LT(jammer->color.a, 0.05f * fullAlpha) << "the static comes in slowly";
+  ASSERT_TRUE(takeLevelUps());  // a level-up window would stop the game clock the static follows
+  ASSERT_TRUE(RunUntil([&] { return jammer->color.a > 0.7f * fullAlpha; }, 8)) << jammer->color.a;
   auto blindShot = Shot("minimap_blind");
   ChallengesTracker::modifierNames.erase(ChallengesTracker::MODIFIER_BLIND);
   ASSERT_TRUE(blindShot);

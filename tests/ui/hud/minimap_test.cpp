@@ -1,7 +1,6 @@
 // The minimap: its turning view and compass, its size setting, the rim arrows of bosses, the altar
 // and the opened portal, enemy icons, the jammed static, and the stop at the player's death.
 #include "ui/hud/minimap.h"
-#include "world/map_events.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include "ui/hud/objective_ui.h"
 #include "ui/hud/ui_manager.h"
 #include "ui/menus/current_settings.h"
+#include "world/map_events.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ TEST_F(MinimapTest, JammedStaticFadesInSlowlyClearsFasterAndStandsUnderThePause)
   engine::Image& jammer = *minimapUi->jammer;
   EXPECT_FALSE(jammer.enabled());
   const engine::Color full = minimapUi->jammerColor;
-  jammer.color = minimapUi->jammerColorClear;
+  EXPECT_EQ(jammer.color, minimapUi->jammerColorClear) << "it starts clear";
   ChallengesTracker::modifierNames.insert("blind");
   engine::Engine::RunFrames(1);
   EXPECT_TRUE(jammer.enabled());

@@ -155,6 +155,8 @@ void AndroidModsMenu::Start() {
   engine::Selectable* down = automatic ? p->FindSelectableOnDown() : p->navigation.selectOnDown.get();
   engine::Selectable* left = automatic ? p->FindSelectableOnLeft() : p->navigation.selectOnLeft.get();
   Link(p, up, down, left, opener.get());
+  // Up and down follow the menu's column, whose layout and earned entries are not settled yet.
+  m->LinkMainButtons();
   engine::Navigation& o = opener->navigation;
   Link(opener.get(), o.selectOnUp.get(), o.selectOnDown.get(), p, o.selectOnRight.get());
 

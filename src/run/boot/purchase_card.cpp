@@ -48,6 +48,7 @@ ItemPurchasedUI* BuildPurchaseCard(engine::Canvas& canvas) {
   square->canvasScaler = canvas.GetComponent<engine::CanvasScaler>();
   engine::Button* close = dim->gameObject().AddComponent<engine::Button>();
   close->targetGraphic = background;
+  close->navigation.mode = engine::Navigation::Mode::None;  // the pad's submit closes it; no moving off
   engine::Handle<ItemPurchasedUI> handle = card;
   close->AddListener([handle] {
     if (ItemPurchasedUI* c = handle.get()) c->Close();

@@ -19,7 +19,9 @@
 #include "ui/menus/ui_text_popup.h"
 
 namespace {
-engine::Selectable* SelectableOf(MyButton* b) { return b ? b->GetButton() : nullptr; }
+engine::Selectable* SelectableOf(MyButton* b) {
+  return b ? b->GetButton() : nullptr;
+}
 void Show(engine::GameObject* o, bool on) {
   if (o) o->SetActive(on);
 }
@@ -84,7 +86,8 @@ void CharacterMenu::TryInit() {
   SetupButtonNavigation();
   if (Preferences* prefs = SavedPreferences())
     for (const auto& h : characterButtons)
-      if (MyButtonCharacter* b = h.get(); b && b->characterData && b->characterData->eCharacter == prefs->selectedCharacter)
+      if (MyButtonCharacter* b = h.get();
+          b && b->characterData && b->characterData->eCharacter == prefs->selectedCharacter)
         startBtn = b;
   if (!subscribed_) {
     subscribed_ = true;
@@ -139,8 +142,14 @@ void CharacterMenu::OnConfirmCharacter(MyButtonCharacter* characterButton) {
   if (!characterButton || !isActiveAndEnabled()) return;
   if (characterButton->canUseCharacter) {
     MyButton* purchase = b_purchase.get();
-    if (purchase && purchase->gameObject().activeInHierarchy()) ButtonManager::ForceHoverButton(purchase);
-    else ButtonManager::ForceHoverButton(b_confirm.get());
+    if (purchase && purchase->gameObject().activeInHierarchy()) {
+      ButtonManager::ForceHoverButton(purchase);
+    } else {
+      ButtonManager::ForceHoverButton(b_confirm.get());
+      // The focus is in the stat window now: the confirm button leads up into the skin row, down to
+      // the hats and back left to the character.
+      EnableNavigationStatWindow();
+    }
     characterButton->StartHover();
     if (BackEscape* back = windowBackEscape.get()) back->SetEnabled(false);
     selectedButton = characterButton;
@@ -161,7 +170,8 @@ void CharacterMenu::BuyCharacter() {
 }
 
 void CharacterMenu::DisableNavigationStatWindow() {
-  if (engine::Selectable* confirm = SelectableOf(b_confirm.get())) confirm->navigation.mode = engine::Navigation::Mode::None;
+  if (engine::Selectable* confirm = SelectableOf(b_confirm.get()))
+    confirm->navigation.mode = engine::Navigation::Mode::None;
 }
 
 void CharacterMenu::EnableNavigationStatWindow() {
@@ -229,8 +239,10 @@ void PreviewModel::SetCharacter(std::shared_ptr<const CharacterData> data) {
   Preferences* prefs = SavedPreferences();
   // A character without skins shows in the default colour.
   std::shared_ptr<SkinData> saved;
-  if (registry && registry->skinData.count(character->eCharacter) && !registry->skinData[character->eCharacter].empty())
-    saved = registry->GetSkin(character->eCharacter, prefs ? prefs->GetCharacterSkin(character->eCharacter) : 0);
+  if (registry && registry->skinData.count(character->eCharacter) &&
+      !registry->skinData[character->eCharacter].empty())
+    saved =
+        registry->GetSkin(character->eCharacter, prefs ? prefs->GetCharacterSkin(character->eCharacter) : 0);
   SetSkin(saved);
   if (registry && prefs) SetHat(registry->GetHat(prefs->GetCharacterHat(character->eCharacter)));
 }
@@ -250,7 +262,8 @@ void PreviewModel::SetHat(std::shared_ptr<const HatData> h) {
   if (!hat || !root || !character) return;
   engine::GameObject* go = engine::GameObject::Create("Hat_" + hat->name, &root->transform());
   go->SetLayer(gameObject().layer());
-  go->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Cylinder);
+  go->AddComponent<engine::MeshFilter>()->sharedMesh =
+      engine::Mesh::GetPrimitive(engine::PrimitiveType::Cylinder);
   go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create("Quillrun/Standard"));
   const float height = character->colliderHeight > 0 ? character->colliderHeight : 1.7f;
   engine::Vector3 pos{0, height * 1.05f, 0}, rot, scale{0.35f, 0.12f, 0.35f};
@@ -282,7 +295,8 @@ std::vector<engine::Renderer*> PreviewModel::Parts() const {
 void CharacterDisplay::Start() {
   if (subscribed_) return;
   subscribed_ = true;
-  MyButtonCharacter::A_Select.Add(this, static_cast<void (CharacterDisplay::*)(MyButtonCharacter*)>(&CharacterDisplay::OnCharacterSelected));
+  MyButtonCharacter::A_Select.Add(this, static_cast<void (CharacterDisplay::*)(MyButtonCharacter*)>(
+                                            &CharacterDisplay::OnCharacterSelected));
   SkinContainer::A_Hover.Add(this, &CharacterDisplay::OnSkinSelected);
   SkinContainer::A_HoverMouse.Add(this, &CharacterDisplay::OnSkinSelected);
   SkinSelection::A_ForceSkinDisplay.Add(this, &CharacterDisplay::OnSkinSelected);
@@ -291,7 +305,8 @@ void CharacterDisplay::Start() {
 }
 
 void CharacterDisplay::OnDestroy() {
-  MyButtonCharacter::A_Select.Remove(this, static_cast<void (CharacterDisplay::*)(MyButtonCharacter*)>(&CharacterDisplay::OnCharacterSelected));
+  MyButtonCharacter::A_Select.Remove(this, static_cast<void (CharacterDisplay::*)(MyButtonCharacter*)>(
+                                               &CharacterDisplay::OnCharacterSelected));
   SkinContainer::A_Hover.Remove(this, &CharacterDisplay::OnSkinSelected);
   SkinContainer::A_HoverMouse.Remove(this, &CharacterDisplay::OnSkinSelected);
   SkinSelection::A_ForceSkinDisplay.Remove(this, &CharacterDisplay::OnSkinSelected);
@@ -340,9 +355,13 @@ void CharacterDisplay::OnHatHover(const HatData* hatData) {
 }
 
 // ---- [CharacterInfoUI] ----
-void CharacterInfoUI::Awake() { MyButtonCharacter::A_Select.Add(this, &CharacterInfoUI::OnCharacterSelected); }
+void CharacterInfoUI::Awake() {
+  MyButtonCharacter::A_Select.Add(this, &CharacterInfoUI::OnCharacterSelected);
+}
 
-void CharacterInfoUI::OnDestroy() { MyButtonCharacter::A_Select.Remove(this, &CharacterInfoUI::OnCharacterSelected); }
+void CharacterInfoUI::OnDestroy() {
+  MyButtonCharacter::A_Select.Remove(this, &CharacterInfoUI::OnCharacterSelected);
+}
 
 void CharacterInfoUI::OnCharacterSelected(MyButtonCharacter* btn) {
   if (!btn) return;
@@ -394,13 +413,18 @@ void CharacterInfoUI::OnCharacterSelected(MyButtonCharacter* btn) {
       i->sprite = icon;
       i->color = rankColor;
     }
-    Text(t_rank, LocalizationUtility::GetLocalizedString("Other", "RANK", "Rank", false) + " " + std::to_string(rank));
-    Text(t_runs, std::to_string(cp.numRuns) + " " + LocalizationUtility::GetLocalizedString("Other", "RUNS", "Runs", false));
+    Text(t_rank, LocalizationUtility::GetLocalizedString("Other", "RANK", "Rank", false) + " " +
+                     std::to_string(rank));
+    Text(t_runs, std::to_string(cp.numRuns) + " " +
+                     LocalizationUtility::GetLocalizedString("Other", "RUNS", "Runs", false));
     Show(star.get(), cp.HasStar());
-    if (engine::Image* bar = progressBar.get()) bar->transform().SetLocalScale({XpUtility::CurrentLevelProgress(cp.xp), 1, 1});
+    if (engine::Image* bar = progressBar.get())
+      bar->transform().SetLocalScale({XpUtility::CurrentLevelProgress(cp.xp), 1, 1});
   }
   if (SkinSelection* skins = skinSelection.get()) {
-    if (locked) skins->SetNotUnlocked();
-    else skins->SetCharacter(btn);
+    if (locked)
+      skins->SetNotUnlocked();
+    else
+      skins->SetCharacter(btn);
   }
 }

@@ -36,6 +36,7 @@ void DWindowPrompt::Accept() {
   if (finished) return;
   finished = true;
   std::function<void()> action = A_Accept;
+  HoverBack();
   if (action) action();
   engine::Destroy(&gameObject());
 }
@@ -43,7 +44,13 @@ void DWindowPrompt::Accept() {
 void DWindowPrompt::Close() {
   if (finished) return;
   finished = true;
+  HoverBack();
   engine::Destroy(&gameObject());
+}
+
+void DWindowPrompt::HoverBack() {
+  if (MyButton* b = hoveredBefore.get(); b && b->gameObject().activeInHierarchy())
+    ButtonManager::ForceHoverButton(b);
 }
 
 // ---- host ----
@@ -54,7 +61,9 @@ void DynamicWindows::Awake() {
   });
 }
 
-void DynamicWindows::OnDestroy() { engine::SceneManager::sceneLoaded.RemoveToken(sceneToken_); }
+void DynamicWindows::OnDestroy() {
+  engine::SceneManager::sceneLoaded.RemoveToken(sceneToken_);
+}
 
 void DynamicWindows::OnSceneLoaded() {
   engine::Transform* parent = contentParent.get();
@@ -87,7 +96,9 @@ void Wire(engine::GameObject& window, const char* buttonName, std::function<void
 }
 }  // namespace
 
-bool DynamicWindows::HasWindows() const { return LiveWindows(contentParent.get()) > 0; }
+bool DynamicWindows::HasWindows() const {
+  return LiveWindows(contentParent.get()) > 0;
+}
 
 void DynamicWindows::Update() {
   engine::GameObject* o = overlay.get();
@@ -131,6 +142,10 @@ DWindowPrompt* DynamicWindows::NewWindowPrompt(const std::string& header, const 
   Wire(*copy, "Close", [h] {
     if (DWindowPrompt* d = h.get()) d->Close();
   });
+  // A controller or the keyboard answers it too: the accept button takes the hover.
+  w->hoveredBefore = ButtonManager::GetCurrentButton();
+  if (engine::Transform* accept = copy->transform().Find("Accept"))
+    if (MyButton* b = accept->GetComponent<MyButton>()) ButtonManager::ForceHoverButton(b);
   return w;
 }
 

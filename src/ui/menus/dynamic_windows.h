@@ -8,6 +8,8 @@
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
 
+class MyButton;
+
 class DWindowBase : public engine::Component {
  public:
   int rebuildAfterFrames = -1;  // counts down late in each frame; the layout rebuilds on 1 -> 0
@@ -27,9 +29,14 @@ class DWindowPrompt : public DWindowBase {
  public:
   engine::Handle<engine::Label> t_header, t_content;
   std::function<void()> A_Accept;
+  // The button hovered when the prompt opened; it is hovered again when the prompt goes.
+  engine::Handle<MyButton> hoveredBefore;
   void Set(const std::string& header, const std::string& content, std::function<void()> accept);
   void Accept();
   void Close();
+
+ private:
+  void HoverBack();
 };
 
 class DynamicWindows : public engine::Component {
@@ -40,7 +47,8 @@ class DynamicWindows : public engine::Component {
   engine::Handle<engine::GameObject> dynamicWindowPromptPrefab;  // carries a DWindowPrompt
 
   DWindow* NewWindow(const std::string& header, const std::string& content);
-  DWindowPrompt* NewWindowPrompt(const std::string& header, const std::string& content, std::function<void()> accept);
+  DWindowPrompt* NewWindowPrompt(const std::string& header, const std::string& content,
+                                 std::function<void()> accept);
   bool HasWindows() const;
   void Awake() override;
   void OnDestroy() override;

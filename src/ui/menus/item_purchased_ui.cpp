@@ -5,6 +5,7 @@
 #include "progression/saves/progression_save_file.h"
 #include "ui/framework/localization_utility.h"
 #include "ui/framework/ui_animation.h"
+#include "ui/framework/window_manager.h"
 #include "ui/menus/progress_buttons.h"
 #include "ui/menus/skin_selection.h"
 
@@ -54,6 +55,12 @@ engine::Routine ItemPurchasedUI::ShowNewItem(const UnlockableBase* unlockable) {
 
 void ItemPurchasedUI::ShowContent() {
   if (engine::GameObject* card = content.get()) card->SetActive(true);
+  if (engine::Image* bg = background.get())
+    if (engine::EventSystem* es = engine::EventSystem::current(); es && bg->GetComponent<engine::Button>()) {
+      if (MyButton* hovered = ButtonManager::GetCurrentButton()) hoveredBeforeCard_ = hovered;
+      ButtonManager::SetNull();
+      es->SetSelectedGameObject(&bg->gameObject());
+    }
   if (engine::AudioSource* s = sfx.get()) s->Play();
   if (engine::ParticleSystem* burst = ps.get()) burst->Play();
   if (engine::Image* bg = background.get()) {
@@ -69,6 +76,8 @@ void ItemPurchasedUI::Close() {
   fading_ = false;
   if (engine::GameObject* card = content.get()) card->SetActive(false);
   if (engine::ParticleSystem* burst = ps.get()) burst->Stop();
+  if (MyButton* hovered = hoveredBeforeCard_.get()) ButtonManager::ForceHoverButton(hovered);
+  hoveredBeforeCard_ = nullptr;
 }
 
 void ItemPurchasedUI::Update() {

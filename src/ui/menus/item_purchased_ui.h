@@ -14,6 +14,7 @@
 #include "engine/ui/ui.h"
 
 class MyAchievement;
+class MyButton;
 
 class ItemPurchasedUI : public engine::Component {
  public:
@@ -44,13 +45,17 @@ class ItemPurchasedUI : public engine::Component {
   void OnSkinPurchased(const SkinData* skin);
   void OnAchievementClaimed(const MyAchievement* achievement);
   void ShowContent();
-  // Hides the card, stops the burst and cancels a card still waiting to show.
+  // Shown, the card holds the UI selection on its background's close button, so a controller's or
+  // the keyboard's submit closes it as a click does, and no button behind it is hovered meanwhile.
+  // Hides the card, stops the burst and cancels a card still waiting to show; the button hovered
+  // before the card is hovered again.
   void Close();
   void Test() {}
   void Animate();
 
  private:
   engine::Routine ShowNewItem(const UnlockableBase* unlockable);
+  engine::Handle<MyButton> hoveredBeforeCard_;  // given the hover back when the card closes
   float fadeFrom_ = 0, fadeElapsed_ = 0;
   bool fading_ = false;
   bool subscribed_ = false;

@@ -104,9 +104,28 @@ void MainMenu::RefreshButtons() {
   UpdateButton(btnShop.get(), meta.HasMenuShop(), prefs.hasShownShop, revealed);
   UpdateButton(leaderboards.get(), meta.HasLeaderboards(), prefs.hasShownLeaderboards, revealed);
   UpdateButton(quickQuests.get(), meta.HasQuickQuests(), prefs.hasShownQuickQuests, revealed);
+  LinkMainButtons();
   if (revealed.empty() || isAnimating || !gameObject().activeInHierarchy()) return;
   std::vector<engine::Handle<engine::GameObject>> handles(revealed.begin(), revealed.end());
   StartRoutine(AnimateNewButtons(std::move(handles)));
+}
+
+void MainMenu::LinkMainButtons() {
+  MyButton* play = btnPlay.get();
+  engine::Transform* column = play ? play->transform().parent() : nullptr;
+  if (!column) return;
+  std::vector<engine::Selectable*> shown;
+  for (int i = 0; i < column->childCount(); ++i) {
+    engine::GameObject& child = column->GetChild(i)->gameObject();
+    if (!child.activeSelf()) continue;
+    if (auto* s = child.GetComponent<engine::Selectable>()) shown.push_back(s);
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    engine::Navigation& nav = shown[i]->navigation;
+    if (nav.mode != engine::Navigation::Mode::Explicit) continue;
+    nav.selectOnUp = i > 0 ? shown[i - 1] : nullptr;
+    nav.selectOnDown = i + 1 < shown.size() ? shown[i + 1] : nullptr;
+  }
 }
 
 engine::Routine MainMenu::AnimateNewButtons(std::vector<engine::Handle<engine::GameObject>> buttons) {

@@ -24,8 +24,8 @@ class MainMenu : public engine::Component {
   engine::Handle<engine::GameObject> blockRaycastOverlay;
   engine::Handle<engine::GameObject> newButtonParticles;
   engine::Handle<MapSelectionUi> mapSelectionUi;
-  engine::Handle<engine::GameObject> tabMenu, tabCharacters, tabMaps, tabShop, tabUnlocks, tabLogs, settings, credits,
-      quests, leaderboardsFull;
+  engine::Handle<engine::GameObject> tabMenu, tabCharacters, tabMaps, tabShop, tabUnlocks, tabLogs, settings,
+      credits, quests, leaderboardsFull;
   engine::Handle<engine::GameObject> currentTab;
 
   // The sound of a revealed button (the sound manager's, installed by the run layer); none: silent.
@@ -46,8 +46,13 @@ class MainMenu : public engine::Component {
   void ExitGame();
   void SetWindow(engine::GameObject* tab);
   void RefreshButtons();
+  // The column of main buttons as shown: a button with explicit links (Play, once the mods
+  // opener sits to its right) is linked up and down to its shown neighbours in the column, whose
+  // earned entries come and go; its left and right links stay.
+  void LinkMainButtons();
   // Shows or hides one gated button; a newly open gate sets its flag and joins `revealed`.
-  void UpdateButton(engine::GameObject* button, bool unlocked, bool& shownFlag, std::vector<engine::GameObject*>& revealed);
+  void UpdateButton(engine::GameObject* button, bool unlocked, bool& shownFlag,
+                    std::vector<engine::GameObject*>& revealed);
   engine::Routine AnimateNewButtons(std::vector<engine::Handle<engine::GameObject>> buttons);
 
   // The reveal's growth curve: quadratic ease in and out.

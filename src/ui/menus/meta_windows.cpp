@@ -255,6 +255,7 @@ RequirementsContainer* MetaWindows::BuildRequirementRows(Transform& parent, Vect
   auto* layout = r->gameObject().AddComponent<engine::VerticalLayoutGroup>();
   layout->spacing = 4;
   layout->childControlWidth = true;
+  layout->childForceExpandWidth = true;  // the rows span the list
   layout->childControlHeight = false;
   layout->childForceExpandHeight = false;
   auto* rows = r->gameObject().AddComponent<RequirementsContainer>();
@@ -275,7 +276,7 @@ UnlocksWindowParts MetaWindows::BuildUnlocksWindow(engine::GameObject& tab) {
   for (const char* key : {"CHARACTER", "WEAPON", "TOME_BOOK", "ITEM", "HAT"})
     titles.push_back(LocalizationUtility::GetLocalizedString("Unlockables", key));
   std::vector<MyButtonTabs*> tabButtons;
-  parts.tabs = TabRow(tab, t, titles, {0, -40}, {240, 70}, tabButtons);
+  parts.tabs = TabRow(tab, t, titles, {0, -40}, {230, 70}, tabButtons);  // clear of the silver counter
   parts.shoulderTabs = tab.GetComponent<ControllerShoulderTabs>();
 
   // The grid: nine columns of tiles, scrolled.
@@ -395,7 +396,7 @@ ShopWindowParts MetaWindows::BuildShopWindow(engine::GameObject& tab) {
                          {size.y * 0.5f, size.y * 0.5f}, Color::white);
     RectTransform* pips = Rect(r->transform(), "Levels", {0.5f, 0}, {0, 10}, {size.x - 20, 20});
     auto* pipLayout = pips->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
-    pipLayout->spacing = 6;
+    pipLayout->spacing = 4;  // ten pips fit a tile
     pipLayout->childAlignment = engine::TextAlignment::Center;
     pipLayout->childControlWidth = pipLayout->childControlHeight = false;
     for (int i = 0; i < 10; ++i) {
@@ -468,20 +469,23 @@ QuestsWindowParts MetaWindows::BuildQuestsWindow(engine::GameObject& tab, engine
   QuestsWindowParts parts;
   Transform& t = tab.transform();
   // The tabs: one template; the window copies it per achievement type it shows.
-  RectTransform* row = Rect(t, "Tabs", {0.5f, 1}, {0, -40}, {1700, 90});
+  // Left of centre, clear of the silver counter in the top right corner.
+  RectTransform* row = Rect(t, "Tabs", {0.5f, 1}, {-190, -40}, {1500, 90});
   auto* layout = row->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
   layout->spacing = 8;
   layout->childAlignment = engine::TextAlignment::Center;
   layout->childControlWidth = layout->childControlHeight = false;
   auto* tabTpl =
-      ButtonAt<MyButtonTabsQuest>(row->transform(), "Tab", {0.5f, 0.5f}, {0, 0}, {200, 90}, kTabDefault);
+      ButtonAt<MyButtonTabsQuest>(row->transform(), "Tab", {0.5f, 0.5f}, {0, 0}, {180, 90}, kTabDefault);
+  // The window links the tabs along the row (the last one to the back button) and down to the list.
+  tabTpl->GetComponent<engine::Button>()->navigation.mode = engine::Navigation::Mode::Explicit;
   tabTpl->background = tabTpl->GetComponent<engine::Image>();
   tabTpl->defaultColor = kTabDefault;
   tabTpl->selectedColor = kTabSelected;
-  Text(tabTpl->transform(), "Title", {0.5f, 1}, {0, -4}, {196, 44}, 28, engine::TextAlignment::Center);
+  Text(tabTpl->transform(), "Title", {0.5f, 1}, {0, -4}, {176, 44}, 28, engine::TextAlignment::Center);
   tabTpl->t_progress =
-      Text(tabTpl->transform(), "Progress", {0.5f, 0}, {0, 18}, {196, 30}, 20, engine::TextAlignment::Center);
-  tabTpl->i_progressBar = ProgressBar(tabTpl->transform(), "Bar", {0.5f, 0}, {0, 6}, {180, 8});
+      Text(tabTpl->transform(), "Progress", {0.5f, 0}, {0, 18}, {176, 30}, 20, engine::TextAlignment::Center);
+  tabTpl->i_progressBar = ProgressBar(tabTpl->transform(), "Bar", {0.5f, 0}, {0, 6}, {160, 8});
   RectTransform* unclaimed = Rect(tabTpl->transform(), "Unclaimed", {1, 1}, {6, 10}, {36, 36});
   unclaimed->gameObject().AddComponent<engine::Image>()->color = Color(0.9f, 0.2f, 0.2f, 1);
   tabTpl->t_unlcaimed = Text(unclaimed->transform(), "Count", {0.5f, 0.5f}, {0, 0}, {36, 36}, 22,
@@ -496,6 +500,7 @@ QuestsWindowParts MetaWindows::BuildQuestsWindow(engine::GameObject& tab, engine
   vlayout->spacing = 8;
   vlayout->padding = {12, 12, 12, 12};
   vlayout->childControlWidth = true;
+  vlayout->childForceExpandWidth = true;  // the rows span the list
   vlayout->childControlHeight = false;
   vlayout->childForceExpandHeight = false;
   RectTransform* questRect = Centered(list.content->transform(), "Quest", {0, 0}, {1240, 96});
@@ -538,6 +543,9 @@ QuestsWindowParts MetaWindows::BuildQuestsWindow(engine::GameObject& tab, engine
     r->anchorMin = r->anchorMax = r->pivot = {0, 1};
     r->anchoredPosition = {20, -170};
   }
+  // The quest's icon alone: no release marker, the tiles' own background.
+  if (engine::Image* marker = icon->fullReleaseOnly.get()) marker->gameObject().SetActive(false);
+  if (engine::Image* bg = icon->backgroundUnlocked.get()) bg->color = icon->defaultBackgroundColor;
   footer->achievementContainer = icon;
   footer->checkMark = &Picture(s, "CheckMark", {0, 1}, {110, -170}, {30, 30}, kCheck)->gameObject();
   footer->t_description =
@@ -573,6 +581,7 @@ QuickQuestsWindow* MetaWindows::BuildQuickQuests(Transform& parent, Vector2 posi
   auto* layout = r->gameObject().AddComponent<engine::VerticalLayoutGroup>();
   layout->spacing = 8;
   layout->childControlWidth = true;
+  layout->childForceExpandWidth = true;  // the rows span the list
   layout->childControlHeight = false;
   layout->childForceExpandHeight = false;
   RectTransform* rowRect = engine::ui::CreateChild(r->transform(), "QuickQuest");

@@ -242,6 +242,15 @@ void QuestsWindowNew::LinkRows() {
   TabVerticalNavigation* vertical = tabVertNavigation.get();
   ButtonNavigationSelectionOnly* tabs = tabNavigation.get();
   if (vertical && tabs) vertical->Set(tabs->GetSelectedButton());
+  // Down from any tab leads to the list's first row.
+  const std::vector<MyButtonQuest*> rows = ShownRows();
+  engine::Button* first = rows.empty() ? nullptr : rows.front()->GetButton();
+  if (tabs)
+    for (const auto& h : tabs->buttons)
+      if (MyButtonTabs* tab = h.get())
+        if (engine::Button* b = tab->GetButton();
+            b && b->navigation.mode == engine::Navigation::Mode::Explicit)
+          b->navigation.selectOnDown = first;
 }
 
 void QuestsWindowNew::OnTabSelected(int index) {

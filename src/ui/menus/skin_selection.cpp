@@ -155,6 +155,7 @@ void SkinSelection::SetCharacter(MyButtonCharacter* characterButton) {
     if (SkinContainer* own = prefab->GetComponent<SkinContainer>()) containers.push_back(own);
   while (prefab && containers.size() < skins.size()) {
     engine::GameObject* copy = engine::Instantiate(*prefab, prefab->transform().parent());
+    if (copy) MyButton::ListenAgainInCopy(*copy);
     SkinContainer* tile = copy ? copy->GetComponent<SkinContainer>() : nullptr;
     if (!tile) break;
     containers.push_back(tile);

@@ -466,6 +466,14 @@ void UnlocksUi::Refresh(std::vector<const UnlockableBase*> list) {
   ButtonNavigationSelectionOnly* tabs = tabButtons.get();
   if (grid && tabs)
     if (engine::Button* selected = tabs->GetSelectedButton()) grid->Set(selected);
+  // Down from any tab leads into the list: to its first tile.
+  engine::Button* first = slot > 0 && unlockContainers[0] ? unlockContainers[0]->button.get() : nullptr;
+  if (tabs)
+    for (const auto& h : tabs->buttons)
+      if (MyButtonTabs* tab = h.get())
+        if (engine::Button* b = tab->GetButton();
+            b && b->navigation.mode == engine::Navigation::Mode::Explicit)
+          b->navigation.selectOnDown = first;
 }
 
 void UnlocksUi::UpdateExclamationMarks() {

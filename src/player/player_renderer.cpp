@@ -448,9 +448,15 @@ void PlayerRenderer::OnDamage(PlayerHealth* ph, const DamageContainer& dc, bool 
   if (ph) ChangeShield(ph->shield > 0);
   engine::SkinnedMeshRenderer* r = renderer.get();
   if (r) {
+    // Only the renderer's own materials are kept: the outline's two come back at the end as the
+    // outline stands then (a heal may take the shield, and with it the outline, during the flash).
     beforeDamageFlashMaterials.clear();
-    for (int i = 0; i < r->materialCount(); ++i)
-      beforeDamageFlashMaterials.emplace_back(r->sharedMaterialAt(i));
+    const Outline* o = outline.get();
+    for (int i = 0; i < r->materialCount(); ++i) {
+      Material* m = r->sharedMaterialAt(i);
+      if (o && m && (m == o->outlineMaskMaterial.get() || m == o->outlineFillMaterial.get())) continue;
+      beforeDamageFlashMaterials.emplace_back(m);
+    }
     if (Material* flash = damageFlash ? damageFlash.get() : PlayerAssets::FlashMaterial()) {
       std::vector<Material*> all(static_cast<std::size_t>(std::max(1, r->materialCount())), flash);
       r->SetSharedMaterials(all);
@@ -475,6 +481,11 @@ void PlayerRenderer::ResetMaterial() {
   }
   if (engine::SkinnedMeshRenderer* r = renderer.get()) {
     std::vector<Material*> raw = Raw(beforeDamageFlashMaterials);
+    if (const Outline* o = outline.get();
+        o && o->isActiveAndEnabled() && o->outlineMaskMaterial && o->outlineFillMaterial) {
+      raw.push_back(o->outlineMaskMaterial.get());
+      raw.push_back(o->outlineFillMaterial.get());
+    }
     r->SetSharedMaterials(raw);
   }
 }

@@ -164,6 +164,38 @@ TEST_F(PlayerModelFeedbackTest, TheShieldOutlineIsMadeOnceAndNeverRecoloured) {
   EXPECT_TRUE(made->enabled());
 }
 
+// The flash keeps the body's own materials only: a shield that goes (or comes) while the body
+// flashes leaves the outline's two materials on it exactly while the outline is on.
+TEST_F(PlayerModelFeedbackTest, AShieldThatGoesOrComesDuringAFlashLeavesTheOutlineAsTheShieldIs) {
+  const std::vector<engine::Material*> own = model->renderer->sharedMaterials();
+  Health().shield = 5;
+  model->OnHeal(&Health(), 5, true);
+  ASSERT_TRUE(model->outline && model->outline->enabled());
+  const std::vector<engine::Material*> outlined = model->renderer->sharedMaterials();
+  ASSERT_EQ(outlined.size(), own.size() + 2);
+  EXPECT_EQ(outlined.back(), model->outline->outlineFillMaterial.get());
+
+  // A hit flashes the body; a heal that finds the shield gone takes the outline during the flash.
+  model->OnDamage(&Health(), DamageContainer{}, true);
+  ASSERT_TRUE(model->isDamageFlash);
+  Health().shield = 0;
+  model->OnHeal(&Health(), 1, false);
+  EXPECT_FALSE(model->outline->enabled());
+  stage->RunSteps(15);
+  ASSERT_FALSE(model->isDamageFlash);
+  EXPECT_EQ(model->renderer->sharedMaterials(), own) << "the outline went with the shield";
+
+  // A shield that comes during the flash is outlined once it ends.
+  model->OnDamage(&Health(), DamageContainer{}, false);
+  ASSERT_TRUE(model->isDamageFlash);
+  Health().shield = 5;
+  model->OnHeal(&Health(), 5, true);
+  EXPECT_TRUE(model->outline->enabled());
+  stage->RunSteps(15);
+  ASSERT_FALSE(model->isDamageFlash);
+  EXPECT_EQ(model->renderer->sharedMaterials(), outlined);
+}
+
 TEST_F(PlayerModelFeedbackTest, StatusEffectsTintTheBodyByPriority) {
   struct Step {
     std::function<void()> change;

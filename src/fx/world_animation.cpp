@@ -8,6 +8,8 @@
 #include "engine/random/random.h"
 #include "engine/ui/ui.h"
 #include "player/camera/player_camera.h"
+#include "player/player_animations.h"
+#include "world/stage_assets.h"
 
 using engine::Mathf;
 using engine::Quaternion;
@@ -218,4 +220,45 @@ void AnimatedOutline::Start() {
 void ResetTrail::OnDisable() {
   if (!trailRenderer) trailRenderer = GetComponent<engine::TrailRenderer>();
   if (engine::TrailRenderer* t = trailRenderer.get()) t->Clear();
+}
+
+// ---- Hooks ----------------------------------------------------------------------------------------
+void InstallWorldAnimationHooks() {
+  StageAssets::dressProp = [](engine::GameObject& prop, engine::GameObject& visual, const PropData& data) {
+    if (data.cameraFade) {
+      if (!engine::Tags::Exists("CameraFade")) engine::Tags::Add("CameraFade");
+      visual.SetTag("CameraFade");  // the camera's sweep finds the collider by it
+      auto* fade = visual.AddComponent<CameraFadeObject>();
+      engine::Renderer* renderer = visual.GetComponent<engine::Renderer>();
+      fade->renderer = renderer;
+      engine::Color c =
+          renderer && renderer->sharedMaterial() ? renderer->sharedMaterial()->color() : engine::Color::white;
+      c.a = CameraFadeObject::kSeeThroughAlpha;
+      engine::Material* seeThrough = engine::Material::Create("Quillrun/UnlitTransparent");
+      seeThrough->SetName(data.name + "Fade");
+      seeThrough->SetColor(c);
+      fade->fadeMaterial = seeThrough;
+    }
+    if (data.showWithin > 0) {
+      auto* sleep = prop.AddComponent<DisableOutOfCameraRange>();
+      sleep->range = data.showWithin;
+      sleep->sqrRange = data.showWithin * data.showWithin;
+      sleep->objectsToUse = {engine::Handle<engine::GameObject>(&visual)};
+    }
+  };
+  PlayerModelHooks::addBloodMageAnimations = [](engine::GameObject& model, engine::AudioSource& hum) {
+    auto* hover = model.AddComponent<BloodMageAnimations>();
+    hover->audioHoverLoop = &hum;
+    hover->defaultVolume = hum.volume;  // its wake ran before it had the source
+  };
+}
+
+void RemoveWorldAnimationHooks() {
+  StageAssets::dressProp = nullptr;
+  PlayerModelHooks::addBloodMageAnimations = nullptr;
+}
+
+bool WorldAnimationHooksInstalled() {
+  return static_cast<bool>(StageAssets::dressProp) &&
+         static_cast<bool>(PlayerModelHooks::addBloodMageAnimations);
 }

@@ -119,6 +119,7 @@ class CameraFadeObject : public engine::Component {
   float stopFadeTime = 0;  // game time
 
   static constexpr float kFadeHold = 0.08f;
+  static constexpr float kSeeThroughAlpha = 0.3f;  // of the see-through copies the boot makes
 
   void Start() override;
   void OnDestroy() override;
@@ -208,3 +209,9 @@ class LookAtPlayer : public engine::Component {
   engine::Handle<engine::Transform> target;
   void Zoom() {}
 };
+// Boot: stage props whose data asks for it fade between the camera and the player
+// (CameraFadeObject with a see-through copy of their colour) or are drawn only near the player
+// (DisableOutOfCameraRange); the hovering rider's hum follows its speed (BloodMageAnimations).
+void InstallWorldAnimationHooks();
+void RemoveWorldAnimationHooks();
+bool WorldAnimationHooksInstalled();

@@ -48,7 +48,7 @@ ECharacter CurrentCharacter(bool& known) {
 bool IsPlayerModelComponent(std::string_view name) {
   return name == "SkatingAnimations" || name == "FlipAnimationFox" || name == "HoverAnimations" ||
          name == "HoverboardScript" || name == "SlideEffect" || name == "AlignWithPlayerRotation" ||
-         name == "AnimationFootstepFx" || name == "RobinetteAudio";
+         name == "AnimationFootstepFx" || name == "RobinetteAudio" || name == "BloodMageAnimations";
 }
 
 void AddPlayerModelComponent(std::string_view name, engine::GameObject& model) {
@@ -96,6 +96,12 @@ void AddPlayerModelComponent(std::string_view name, engine::GameObject& model) {
     hover->audioHoverLoop->volume = 0.2f;
     hover->audioHoverLoop->playOnAwake = true;
     hover->audioSpin = source("HoverSpin", "hover_spin");
+  } else if (name == "BloodMageAnimations") {
+    // A hum of its own beside the hover loop: its volume and pitch follow the rider's speed.
+    engine::AudioSource* hum = source("HoverHum", "shield_hum");
+    hum->volume = 0.25f;
+    hum->playOnAwake = true;
+    if (PlayerModelHooks::addBloodMageAnimations) PlayerModelHooks::addBloodMageAnimations(model, *hum);
   } else if (name == "HoverboardScript") {
     model.AddComponent<HoverboardScript>()->speed = 1;
   } else if (name == "SlideEffect") {

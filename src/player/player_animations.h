@@ -116,6 +116,9 @@ class FootstepFx : public engine::Component {
 struct PlayerModelHooks {
   static inline std::function<void(engine::GameObject& model, engine::Transform* leftFoot, engine::Transform* rightFoot)>
       addFootstepFx;
+  // "BloodMageAnimations": the hover hum that follows the rider's speed, given its looping source.
+  static inline std::function<void(engine::GameObject& model, engine::AudioSource& hum)>
+      addBloodMageAnimations;
 };
 
 // ---- [Hover rider] --------------------------------------------------------------------------------

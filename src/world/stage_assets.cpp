@@ -473,6 +473,14 @@ std::unique_ptr<StageAssets::Document> Parse(std::string_view text, const std::v
       r.Fail(path + ".hazard", "unknown hazard " + p.hazard);
     else if (!p.hazard.empty() && !p.collider)
       r.Fail(path + ".hazard", "a " + p.hazard + " needs its collider");
+    r.Bool(v, path, "cameraFade", p.cameraFade);
+    r.Float(v, path, "showWithin", p.showWithin);
+    if (p.cameraFade && !p.collider)
+      r.Fail(path + ".cameraFade", "the camera finds what it fades by its collider");
+    else if (p.showWithin < 0)
+      r.Fail(path + ".showWithin", "expected a distance of 0 or more");
+    else if (p.showWithin > 0 && p.collider)
+      r.Fail(path + ".showWithin", "only a decoration without a collider is hidden out of range");
     doc->props[name] = p;
   });
   if (const Value* lists = root.Find("randomObjects"); lists && r.Obj(*lists, "randomObjects")) {
@@ -1024,6 +1032,7 @@ GameObject* StageAssets::PropTemplate(std::string_view name) {
   } else if (p->hazard == "Cactus") {
     visual->AddComponent<DamagePlayerCollider>();
   }
+  if ((p->cameraFade || p->showWithin > 0) && dressProp) dressProp(*go, *visual, *p);
   made.props[std::string(name)] = go;
   return go;
 }

@@ -8,6 +8,7 @@
 // level before scaling, and a wall piece is 2 wide and 1 high, standing on the side it closes, so
 // with tileWidth 2 and tileHeight 1 a piece `scale` units from the cell centre at level h x scale
 // meets the tile at h x scaledTileHeight.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "core/enums/stat.h"
 #include "engine/core/core.h"
 #include "engine/core/result.h"
+#include "engine/core/scope.h"
 #include "engine/math/math.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -106,6 +108,12 @@ struct PropData {
   // What it does besides standing there: "" nothing, "Boulder" rolls (a body of its own), "Cactus"
   // hurts the player who touches it.
   std::string hazard;
+  // Goes see-through while it stands between the camera and the player (trees, large rocks): its
+  // collider is tagged "CameraFade". Needs the collider.
+  bool cameraFade = false;
+  // Drawn only while the player is within this many metres (small decorations without a
+  // collider); 0: always.
+  float showWithin = 0;
 };
 
 // One kind of random map object: how many, how big, where it may stand and which templates.
@@ -228,6 +236,13 @@ class StageAssets {
   static engine::GameObject* Template(Piece piece);
   // A prop template by name; none for an unknown name.
   static engine::GameObject* PropTemplate(std::string_view name);
+  // Dresses a new prop template whose data fades or sleeps (the fade and range components lie
+  // above this layer; the run layer installs it at boot): the template, the object holding its
+  // renderer and collider, and the data.
+  static inline std::function<void(engine::GameObject& prop, engine::GameObject& visual,
+                                   const PropData& data)>
+      dressProp;
+  QR_SCOPE(Process, dressProp);
   // A plain marker template (boss spawners, portals, crypt pieces) with a coloured primitive.
   static engine::GameObject* MarkerTemplate(std::string_view name, engine::Color color, engine::Vector3 size);
 

@@ -3,48 +3,54 @@
 // it set the map or tier directly); the start-run probe switches bend the run the menu starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/game_boot.h"
 #include "core/data/data_manager.h"
+#include "engine/anim/anim.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/launch/launch.h"
 #include "engine/loop/loop.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "fx/audio/audio_manager.h"
+#include "fx/audio/random_sfx.h"
+#include "fx/world_animation.h"
 #include "platform/android/input/android_controller_bindings.h"
+#include "player/my_player.h"
+#include "player/player_health.h"
+#include "player/player_renderer.h"
+#include "progression/my_achievements.h"
+#include "progression/saves/my_stats.h"
 #include "run/boot/run_hooks.h"
+#include "run/inventory/player_inventory.h"
+#include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "support/data_folder.h"
 #include "support/engine_fixture.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
-#include "ui/menus/main_menu.h"
-#include "ui/menus/map_selection.h"
-#include "fx/audio/audio_manager.h"
-#include "fx/audio/random_sfx.h"
-#include "progression/saves/my_stats.h"
-#include "progression/my_achievements.h"
-#include "player/my_player.h"
-#include "player/player_health.h"
-#include "run/inventory/player_inventory.h"
-#include "run/run/game_manager.h"
 #include "ui/framework/ui_animation.h"
 #include "ui/hud/death_screen.h"
 #include "ui/hud/ui_manager.h"
-#include "engine/ui/ui.h"
-#include "engine/anim/anim.h"
-#include "player/player_renderer.h"
 #include "ui/menus/challenges_ui.h"
 #include "ui/menus/character_menu.h"
 #include "ui/menus/hat_selection.h"
+#include "ui/menus/main_menu.h"
+#include "ui/menus/map_selection.h"
+#include "ui/menus/menu_camera.h"
 #include "ui/menus/menu_scenery.h"
 #include "ui/menus/menu_visuals.h"
 #include "ui/menus/music_selection_ui.h"
 #include "ui/menus/run_setup_windows.h"
 
 namespace {
+
+using engine::Vector3;
 
 class MenuLaunchTest : public ::testing::Test {
  protected:
@@ -202,6 +208,22 @@ TEST_F(MenuLaunchTest, TheBootsMenuHoldsTheRunSetupWindowsAndTheSceneryFollowsTh
   EXPECT_EQ(coins->coinAttractor->particleSystems.size(), 1u);
   engine::Engine::RunFrames(100);  // past the burst's 1.5 s
   EXPECT_TRUE(coins->coinAttractor->particleSystems.empty());
+  // The preview's camera swings slowly around the model on engine time, looking at its chest.
+  SpinAroundCharacter* swing = engine::FindObjectOfType<SpinAroundCharacter>(true);
+  ASSERT_NE(swing, nullptr) << "installed by the boot's hook";
+  ASSERT_TRUE(swing->camera && swing->target);
+  EXPECT_EQ(swing->camera->gameObject().name(), "CharacterPreviewCamera");
+  EXPECT_EQ(swing->target.get(), &display->playerRenderer->transform());
+  EXPECT_NE(swing->currentAngle, 0.0f) << "it has turned since the menu opened";
+  EXPECT_LE(std::fabs(swing->currentAngle), 60.0f);
+  EXPECT_EQ(swing->camera->localPosition(), Vector3(0, 1.1f, -4.2f)) << "where the preview's camera stood";
+  // The menu's view sways for as long as it is open.
+  ASSERT_TRUE(menu->menuCamera);
+  auto* sway = menu->menuCamera->GetComponent<CameraMovement>();
+  ASSERT_TRUE(sway && sway->shaker && sway->preset);
+  EXPECT_EQ(sway->preset->shakeType, engine::CameraShakeType::Sustained);
+  EXPECT_EQ(sway->shaker->activeShakes(), 1);
+  EXPECT_NE(sway->shaker->rotationOffset(), Vector3::zero);
   HatSelection* hats = engine::FindObjectOfType<HatSelection>(true);
   ASSERT_NE(hats, nullptr);
   ASSERT_NE(hats->noHatTexture, nullptr) << "the no-hat icon is content";
@@ -239,11 +261,33 @@ TEST_F(MenuLaunchTest, TheBootsMenuHoldsTheRunSetupWindowsAndTheSceneryFollowsTh
   EXPECT_TRUE(visuals->desertBg->activeSelf());
   EXPECT_FALSE(visuals->forestBg->activeSelf());
   EXPECT_FLOAT_EQ(engine::RenderSettings::fogDensity, 0.0048f);
+  // The shard over the desert's ruin hovers up and down about where it was placed.
+  engine::Transform* shard = visuals->desertBg->transform().Find("RuinShard");
+  ASSERT_NE(shard, nullptr);
+  ASSERT_NE(shard->GetComponent<FloatingObject>(), nullptr);
+  const float shardRest = shard->GetComponent<FloatingObject>()->defaultPosition.y;
+  float low = 1e9f, high = -1e9f;
+  for (int i = 0; i < 240; ++i) {
+    engine::Engine::RunFrame(1.0 / 60);
+    low = std::min(low, shard->position().y);
+    high = std::max(high, shard->position().y);
+  }
+  EXPECT_GT(high - low, 1.0f) << "it bobs";
+  EXPECT_LE(high, shardRest + 1.2f + 1e-3f);
+  EXPECT_GE(low, shardRest - 1.2f - 1e-3f);
   // The graveyard plays the crypt's loop, louder.
   maps->runConfig->mapData = DataManager::Instance->GetMap(EMap::Graveyard);
   maps->ApplyTier(0);
   MapSelectionUi::A_RunConfigChanged.Raise(maps->runConfig.get());
   EXPECT_TRUE(visuals->dungeon->activeSelf());
+  // Its wisps float with their turn.
+  engine::Transform* wisp = visuals->dungeon->transform().Find("Wisp");
+  ASSERT_NE(wisp, nullptr);
+  ASSERT_NE(wisp->GetComponent<FloatingObject2>(), nullptr);
+  const Vector3 wispAt = wisp->position();
+  engine::Engine::RunFrames(30);
+  EXPECT_NE(wisp->position().y, wispAt.y);
+  EXPECT_NEAR(wisp->position().x, wispAt.x, 1e-4f) << "only up and down";
   ASSERT_TRUE(visuals->ambience->clip) << "the crypt's ambience is one of the content's clips";
   EXPECT_FLOAT_EQ(visuals->ambience->volume, 0.45f);
 }

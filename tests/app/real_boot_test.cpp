@@ -1,7 +1,5 @@
 // The program's own boot, with nothing installed by the test: every seam the boot promises is
 // set by the boot itself, and the default run's stage behaves as those seams say.
-#include "app/game_boot.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,19 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "app/game_boot.h"
 #include "combat/aura_attacks.h"
 #include "combat/combat_context.h"
 #include "core/data/character_data.h"
+#include "core/data/damage_container.h"
 #include "core/data/data_manager.h"
 #include "core/data/data_services.h"
-#include "core/data/map_data.h"
 #include "core/data/enemy_data.h"
 #include "core/data/item_data.h"
+#include "core/data/map_data.h"
 #include "core/run_state/run_state.h"
 #include "core/stats/xp_utility.h"
 #include "core/time/late_fixed_update.h"
-#include "enemies/enemy_special_attack.h"
 #include "core/time/my_time.h"
+#include "enemies/enemy_special_attack.h"
+#include "engine/anim/anim.h"
+#include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/io/io.h"
@@ -31,10 +33,10 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "fx/effect_manager.h"
-#include "engine/anim/anim.h"
-#include "engine/audio/audio.h"
 #include "fx/animation_effects.h"
+#include "fx/effect_manager.h"
+#include "fx/world_animation.h"
+#include "interactables/interactable_shady_guy.h"
 #include "items/item_base.h"
 #include "items/passives/passive_ability.h"
 #include "platform/android/input/android_controller_bindings.h"
@@ -45,26 +47,28 @@
 #include "player/player_assets.h"
 #include "player/player_effects.h"
 #include "player/player_health.h"
-#include "progression/saves/save_manager.h"
 #include "player/player_movement.h"
 #include "player/player_renderer.h"
 #include "player/shield_bubble.h"
-#include "run/inventory/player_inventory.h"
-#include "world/spawn_player_portal.h"
-#include "core/data/damage_container.h"
+#include "progression/saves/save_manager.h"
 #include "progression/saves/simple_encryptor.h"
 #include "run/boot/run_hooks.h"
+#include "run/inventory/player_inventory.h"
 #include "run/run/game_manager.h"
 #include "run/stage/effect_templates.h"
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/temp_folder.h"
-#include "ui/hud/icon_manager.h"
-#include "ui/menus/progress_buttons.h"
 #include "ui/hud/health_ui.h"
+#include "ui/hud/icon_manager.h"
 #include "ui/hud/ui_manager.h"
+#include "ui/menus/progress_buttons.h"
+#include "world/spawn_player_portal.h"
+#include "world/stage_services.h"
 
 namespace {
+
+using engine::Vector3;
 
 // Counts the physics steps of the scene it is in.
 class StepCounter : public engine::Component {
@@ -298,6 +302,14 @@ TEST_F(RealBootTest, ThePlayersModelStepsLandsAndSoundsThroughTheBootsSeams) {
   ASSERT_TRUE(hover && hover->audioHoverLoop && hover->audioSpin);
   EXPECT_EQ(hover->audioHoverLoop->clip.get(), engine::AudioClip::Find("hover_loop"));
   EXPECT_EQ(hover->audioSpin->clip.get(), engine::AudioClip::Find("hover_spin"));
+  // Beside it, the rider's hum whose pitch and loudness follow its speed.
+  auto* hum = hoverModel->GetComponent<BloodMageAnimations>();
+  ASSERT_NE(hum, nullptr) << "installed by the boot's hook";
+  ASSERT_TRUE(hum->audioHoverLoop);
+  EXPECT_EQ(hum->audioHoverLoop->clip.get(), engine::AudioClip::Find("shield_hum"));
+  EXPECT_TRUE(hum->audioHoverLoop->loop);
+  EXPECT_FLOAT_EQ(hum->defaultVolume, hum->audioHoverLoop->volume);
+  EXPECT_GT(hum->defaultVolume, 0.0f);
   // The shield power-up's bubble hums, and fades the hum as it shrinks.
   auto* bubbles = player->GetComponent<ShieldBubbleSpawner>();
   ASSERT_TRUE(bubbles && bubbles->bubbleTemplate);
@@ -343,6 +355,104 @@ TEST_F(RealBootTest, ThePlayersModelStepsLandsAndSoundsThroughTheBootsSeams) {
   EXPECT_EQ(renderer->animator->speed, 0.0f);
   engine::Engine::RunFrames(30);
   EXPECT_FALSE(renderer->isDamageFlash);
+}
+
+// The default run's stage as the boot dresses it: motes and dust that follow the player, trees
+// that go see-through between the camera and the player, small decorations drawn only near the
+// player, the shrines' hovering gems, and the merchant turning to face the player.
+TEST_F(RealBootTest, TheStagesWorldMotionsFollowThePlayerAndTheCamera) {
+  RemoveRunHooks();
+  GameBootOptions options;
+  options.contentDir = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+  options.headless = true;
+  ASSERT_EQ(BootGame(options), 0);
+  options.testRun = true;
+  ASSERT_EQ(StartGameRun(options), 0);
+  for (int i = 0; i < 120 && !(GameManager::Instance && GameManager::Instance->isPlaying &&
+                               MyPlayer::Instance && PlayerCamera::Instance);
+       ++i)
+    engine::Engine::RunFrame(1.0 / 60);
+  ASSERT_TRUE(MyPlayer::Instance && PlayerCamera::Instance);
+  engine::Engine::RunFrames(60);  // past the first checks of the sleeping decorations
+  const Vector3 player = MyPlayer::Instance->transform().position();
+
+  // The motes and the dust stand where the player stands and are emitting.
+  auto* motes = engine::FindObjectOfType<CameraParticles>();
+  auto* dust = engine::FindObjectOfType<FogOfWar>();
+  ASSERT_TRUE(motes && dust);
+  for (engine::Component* c :
+       {static_cast<engine::Component*>(motes), static_cast<engine::Component*>(dust)}) {
+    EXPECT_LT(Vector3::Distance(c->transform().position(), player), 0.5f) << c->gameObject().name();
+    auto* ps = c->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    EXPECT_GT(ps->particleCount(), 0) << c->gameObject().name();
+  }
+
+  // Every small decoration shows exactly while the player is within its range.
+  int shown = 0, hidden = 0;
+  for (DisableOutOfCameraRange* d : engine::FindObjectsOfType<DisableOutOfCameraRange>()) {
+    ASSERT_EQ(d->objectsToUse.size(), 1u);
+    engine::GameObject* look = d->objectsToUse[0].get();
+    ASSERT_NE(look, nullptr);
+    const float distance = Vector3::Distance(d->transform().position(), player);
+    if (std::fabs(distance - d->range) < 4) continue;  // the player may have moved since the last check
+    EXPECT_EQ(look->activeSelf(), distance < d->range) << d->gameObject().name() << " at " << distance;
+    ++(look->activeSelf() ? shown : hidden);
+  }
+  EXPECT_GT(shown, 0);
+  EXPECT_GT(hidden, 0);
+
+  // A tree moved between the camera and the player goes see-through, and comes back once it is
+  // moved away again.
+  CameraFadeObject* tree = nullptr;
+  for (CameraFadeObject* f : engine::FindObjectsOfType<CameraFadeObject>())
+    if (engine::Transform* prop = f->transform().parent();
+        prop && prop->gameObject().name().rfind("Tree", 0) == 0)
+      tree = f;
+  ASSERT_NE(tree, nullptr) << "the forest's trees fade";
+  ASSERT_TRUE(tree->gameObject().CompareTag("CameraFade"));
+  ASSERT_TRUE(tree->renderer && tree->fadeMaterial);
+  engine::Material* own = tree->renderer->sharedMaterial();
+  const Vector3 treeHome = tree->transform().position();
+  const Vector3 head = MyPlayer::Instance->transform().position() + Vector3::up;
+  const Vector3 seat = PlayerCamera::Instance->mainCamera()->transform().position();
+  tree->transform().SetPosition(head + (seat - head) * 0.5f);
+  engine::Physics::SyncTransforms();
+  engine::Engine::RunFrames(3);
+  EXPECT_EQ(tree->renderer->sharedMaterial(), tree->fadeMaterial.get()) << "see-through in the way";
+  EXPECT_TRUE(tree->fading);
+  tree->transform().SetPosition(treeHome);
+  engine::Physics::SyncTransforms();
+  engine::Engine::RunFrames(15);
+  EXPECT_FALSE(tree->fading);
+  EXPECT_EQ(tree->renderer->sharedMaterial(), own);
+
+  // The shrines' gems hover over their pillars.
+  std::vector<FloatingObject2*> gems;
+  for (FloatingObject2* g : engine::FindObjectsOfType<FloatingObject2>())
+    if (g->gameObject().name() == "Gem") gems.push_back(g);
+  ASSERT_FALSE(gems.empty()) << "the stage has shrines";
+  const Vector3 gemAt = gems[0]->transform().position();
+  engine::Engine::RunFrames(20);
+  EXPECT_GT(Vector3::Distance(gems[0]->transform().position(), gemAt), 1e-4f);
+  EXPECT_LE(Vector3::Distance(gems[0]->transform().position(), gems[0]->defaultPosition), 0.15f + 1e-4f);
+  EXPECT_NE(gems[0]->GetComponent<ObjectAnimation>(), nullptr);
+
+  // A merchant placed beside the player turns (easing) until it faces the player.
+  engine::GameObject* merchantTemplate = StageServices::FindTemplate("ShadyGuy");
+  ASSERT_NE(merchantTemplate, nullptr);
+  const Vector3 here = MyPlayer::Instance->transform().position();
+  engine::GameObject* merchant = engine::Instantiate(*merchantTemplate, here + Vector3(10, 0, 0),
+                                                     engine::Quaternion::LookRotation(Vector3::up));
+  merchant->SetActive(true);
+  auto* face = merchant->GetComponentInChildren<LookTowardsPlayer>();
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->onlyXZ && face->lerp);
+  engine::Engine::RunFrames(180);
+  const Vector3 toPlayer = MyPlayer::Instance->transform().position() - face->transform().position();
+  const Vector3 flat = Vector3(toPlayer.x, 0, toPlayer.z).normalized();
+  EXPECT_GT(Vector3::Dot(face->transform().forward(), flat), 0.9f);
+  EXPECT_GT(Vector3::Dot(face->transform().up(), Vector3::up), 0.99f) << "it stands upright";
 }
 
 }  // namespace

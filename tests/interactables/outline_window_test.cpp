@@ -1,7 +1,10 @@
 // Outlines in an offscreen GL window: a cube half behind a wall in each mode, checked on pixels,
-// and a hovered chest ringed in its prompt's colour until the hover ends.
+// and a hovered chest ringed in its prompt's colour until the hover ends; so are the stage's
+// other outlined objects (the coffin and the keys, the egg, a chest standing on the ground), whose
+// looks are drawn by their own renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -9,11 +12,18 @@
 
 #include "engine/loop/loop.h"
 #include "engine/render/render.h"
+#include "fx/effect_manager.h"
+#include "interactables/base_interactable.h"
 #include "interactables/chest_templates.h"
 #include "interactables/interactable_chest.h"
+#include "run/pools/pool_manager.h"
+#include "run/stage/crypt_scene.h"
+#include "run/stage/effect_templates.h"
+#include "run/stage/stage_population.h"
 #include "support/gl_guard.h"
 #include "support/run_fixture.h"
 #include "support/software_gl.h"
+#include "world/stage_assets.h"
 
 namespace {
 
@@ -159,6 +169,66 @@ TEST_F(OutlineWindowTest, AHoveredChestIsRingedInItsColourOnTheScreen) {
   chest->StopHover();
   engine::Engine::RunFrames(1);
   EXPECT_LT(CountColour(colour), before + 50);
+}
+
+TEST_F(OutlineWindowTest, TheCoffinTheKeysTheEggAndAStandingChestAreRingedWhenHovered) {
+  QR_NEED_OFFSCREEN_GL();
+  const std::string content = std::string(QUILLRUN_SOURCE_DIR) + "/content";
+  ASSERT_TRUE(StageAssets::Load(content, {}));
+  ASSERT_TRUE(EffectTemplates::Load(content));
+  auto* pools = engine::GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  auto* hub = engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  EffectTemplates::Dress(*hub, *pools);
+  engine::GameObject* coffin = CryptTemplate("Coffin");
+  ASSERT_NE(coffin, nullptr);
+  engine::Transform* cryptKey = coffin->transform().Find("CryptKey");
+  ASSERT_NE(cryptKey, nullptr);
+  engine::GameObject* standing = StandingChestTemplate(false);
+  ASSERT_TRUE(hub->monkeCageKey && hub->frogQuest1 && standing);
+
+  engine::GameObject* camGo = engine::GameObject::Create("Main Camera");
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  cam->clearFlags = engine::CameraClearFlags::SolidColor;
+  cam->backgroundColor = engine::Color(0.1f, 0.1f, 0.12f);
+  engine::GameObject::Create("Sun")->AddComponent<engine::Light>();
+  struct Row {
+    const char* name;
+    engine::GameObject* source;
+  };
+  for (Row row : {Row{"coffin", coffin}, Row{"crypt key", &cryptKey->gameObject()},
+                  Row{"cage key", hub->monkeCageKey.get()}, Row{"egg", hub->frogQuest1.get()},
+                  Row{"standing chest", standing}}) {
+    SCOPED_TRACE(row.name);
+    engine::GameObject* go = engine::Instantiate(*row.source);
+    go->SetActive(true);
+    // Stood on flat ground as the stage places its chests: along the ground's normal.
+    if (row.source == standing)
+      go->transform().SetRotation(engine::Quaternion::LookRotation(engine::Vector3::up, engine::Vector3::up));
+    auto* it = go->GetComponent<BaseInteractable>();
+    ASSERT_NE(it, nullptr);
+    auto* own = go->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(own, nullptr) << "the look is drawn by the object's own renderer";
+    engine::Engine::RunFrames(1);
+    // Framed so the look fills about half the screen's height.
+    const engine::Bounds b = own->bounds();
+    const float size = std::max({b.size().x, b.size().y, b.size().z});
+    camGo->transform().SetPosition(b.center + engine::Vector3(0.45f, 0.5f, 1).normalized() * (size * 2.2f));
+    camGo->transform().LookAt(b.center);
+    if (row.source == standing)
+      EXPECT_GT(b.center.y - go->transform().position().y, 0.3f)
+          << "the chest stands on the ground, not on its back";
+    const engine::Color colour = it->GetColor();
+    const int before = CountColour(colour);
+    it->StartHover(nullptr);
+    engine::Engine::RunFrames(1);
+    const int hovered = CountColour(colour);
+    EXPECT_GT(hovered, before + 80) << before << " -> " << hovered;
+    it->StopHover();
+    engine::Engine::RunFrames(1);
+    EXPECT_LT(CountColour(colour), before + 30);
+    engine::DestroyImmediate(go);
+  }
+  EffectTemplates::Clear();
 }
 
 }  // namespace

@@ -82,8 +82,9 @@ class Builder {
   }
 
   // A piece's optional motion: "breathe" (its scale swings by this share), "spin" (degrees a
-  // second about its up axis, on engine time, so it turns on behind the menus' pauses) or "float"
-  // (metres it bobs, turning slowly).
+  // second about its up axis, on engine time, so it turns on behind the menus' pauses), "float"
+  // (metres it bobs, twice a turn, turning slowly) or "hover" (metres it bobs once in about six
+  // seconds, turning slowly). All run on engine time.
   bool Motion(const Value& v, GameObject& go, const std::string& where) {
     const Value* m = v.Find("motion");
     if (!m) return true;
@@ -99,6 +100,11 @@ class Builder {
         spin->speed = a;
       } else if (key == "float") {
         auto* bob = go.AddComponent<FloatingObject2>();
+        bob->heightOffset = a;
+        bob->moveSpeed = 2;
+      } else if (key == "hover") {
+        auto* bob = go.AddComponent<FloatingObject>();
+        bob->useMeTime = false;
         bob->heightOffset = a;
       } else {
         return r_.Fail(where, engine::Format("\"motion.{0}\" is no motion", key));
@@ -291,6 +297,11 @@ engine::Status BuildMenuScenery(MainMenu& menu, const std::string& contentDir) {
   menuCamera->defaultTransform = mainPose;
   menuCamera->characterSelectionTransform = characterPose;
   menu.menuCamera = menuCamera;
+  // The view sways slowly for as long as the menu is open (in both poses).
+  auto* sway = rig->AddComponent<CameraMovement>();
+  sway->shaker = rig->AddComponent<engine::CameraShaker>();
+  if (const engine::CameraShakePreset* preset = engine::CameraShakePreset::Find("menu_sway"))
+    sway->preset = *preset;
 
   // The map's dressing: configured before it wakes, so its start sees every piece.
   GameObject* visualsObject = GameObject::Create("MenuVisuals");

@@ -33,6 +33,7 @@
 #include "fx/effect_player.h"
 #include "fx/explosions.h"
 #include "fx/fx_utility.h"
+#include "fx/world_animation.h"
 #include "interactables/detect_interactables.h"
 #include "items/amount_items.h"
 #include "items/credit_cards.h"
@@ -748,6 +749,7 @@ void InstallRunHooks() {
   InstallMapHooks();
   InstallAudioHooks();
   InstallAnimationFootstepFx();
+  InstallWorldAnimationHooks();
   InstallLuaModServices();
   InstallFightHooks();
 }
@@ -821,6 +823,7 @@ void RemoveRunHooks() {
   RemoveMapHooks();
   RemoveAudioHooks();
   RemoveAnimationFootstepFx();
+  RemoveWorldAnimationHooks();
   AndroidLuaMods::services = {};
   RemoveFightHooks();
 }
@@ -915,6 +918,8 @@ std::vector<std::string> MissingRunHooks() {
   check(MapHooksInstalled(), "the objectives', maps', tips' and settings rows' hooks");
   check(AudioHooksInstalled(), "the sounds' hooks (pickups, menu buttons)");
   check(static_cast<bool>(PlayerModelHooks::addFootstepFx), "PlayerModelHooks::addFootstepFx");
+  check(WorldAnimationHooksInstalled(),
+        "the props' fade and range and the hover hum (StageAssets::dressProp)");
   check(AndroidLuaMods::ServicesInstalled(), "AndroidLuaMods::services (the stat mods' inventory and player)");
   check(FightHooksInstalled(), "the attacks' and boss arenas' hooks (player, weapons, effects, camera)");
   return missing;

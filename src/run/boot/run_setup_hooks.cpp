@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/stats/player_stats_new.h"
 #include "engine/log/log.h"
 #include "engine/render/render.h"
-#include "core/stats/player_stats_new.h"
 #include "fx/audio/audio_manager.h"
 #include "fx/audio/random_sfx.h"
+#include "fx/world_animation.h"
 #include "player/player_renderer.h"
 #include "run/inventory/player_inventory.h"
 #include "ui/hud/icon_manager.h"
@@ -131,6 +132,17 @@ void InstallRunSetupHooks() {
     model->renderer = renderer;
     return model;
   };
+  RunSetupWindows::addPreviewSwing = [](engine::GameObject& swing, engine::Transform& camera,
+                                        engine::Transform& model) {
+    auto* spin = swing.AddComponent<SpinAroundCharacter>();
+    spin->camera = &camera;
+    spin->target = &model;
+    // Where the preview's camera stood: 4.2 m in front of the model, looking at its chest.
+    spin->distanceFromTarget = 4.2f;
+    spin->cameraHeight = 1.1f;
+    spin->targetOffset = {0, 0.95f, 0};
+    spin->rotationSpeed = 4;  // a sweep from one side to the other in half a minute
+  };
 }
 
 void RemoveRunSetupHooks() {
@@ -139,10 +151,13 @@ void RemoveRunSetupHooks() {
   MenuIcons::current = nullptr;
   MenuParticles::findParticleSystem = nullptr;
   RunSetupWindows::addPlayerRenderer = nullptr;
+  RunSetupWindows::addPreviewSwing = nullptr;
 }
 
 bool RunSetupHooksInstalled() {
   return static_cast<bool>(MenuIcons::current) && static_cast<bool>(MenuParticles::findParticleSystem) &&
          static_cast<bool>(RunSetupWindows::addPlayerRenderer) &&
-         static_cast<bool>(UnlocksExtraInformation::makeDummyInventory) && static_cast<bool>(ShopWindow::playPurchaseSfx);
+         static_cast<bool>(RunSetupWindows::addPreviewSwing) &&
+         static_cast<bool>(UnlocksExtraInformation::makeDummyInventory) &&
+         static_cast<bool>(ShopWindow::playPurchaseSfx);
 }

@@ -12,6 +12,7 @@
 #include "interactables/crypt_interactables.h"
 #include "interactables/graveyard_boss_room.h"
 #include "interactables/interactable_cage_key.h"
+#include "interactables/root_look.h"
 #include "interactables/small_rewards.h"
 #include "run/stage/stage_population.h"
 #include "world/crypt_pieces.h"
@@ -77,8 +78,14 @@ GameObject* Part(const char* name, engine::Transform& parent, engine::PrimitiveT
 GameObject* CoffinTemplate() {
   GameObject* t = GameObject::CreateTemplate("Coffin");
   Tagged(*t);
-  if (GameObject* look = StageAssets::PropTemplate("Coffin"))
-    engine::Instantiate(*look, &t->transform())->SetActive(true);
+  if (GameObject* look = StageAssets::PropTemplate("Coffin")) {
+    GameObject* prop = engine::Instantiate(*look, &t->transform());
+    prop->SetActive(true);
+    // Hovered, the coffin is outlined: its look is drawn by its own renderer (the prop keeps its
+    // collider).
+    GameObject* const parts[] = {prop};
+    MergeLookOntoRoot(*t, parts, "Coffin");
+  }
   auto* box = t->AddComponent<engine::BoxCollider>();
   box->SetSize(Vector3(2.4f, 1, 1.2f));
   box->SetCenter(Vector3(0, 0.5f, 0));
@@ -107,8 +114,10 @@ GameObject* CoffinTemplate() {
   key->transform().SetLocalPosition(Vector3(0, 1.2f, 0));
   Tagged(*key);
   key->AddComponent<engine::SphereCollider>()->SetRadius(0.8f);
-  Part("Key", key->transform(), engine::PrimitiveType::Cube, Vector3::zero, Vector3(0.25f, 0.8f, 0.12f),
-       Color(1, 0.85f, 0.3f, 1));
+  GameObject* const keyLook[] = {Part("Key", key->transform(), engine::PrimitiveType::Cube, Vector3::zero,
+                                      Vector3(0.25f, 0.8f, 0.12f), Color(1, 0.85f, 0.3f, 1))};
+  MergeLookOntoRoot(*key, keyLook, "CryptKey");
+  engine::DestroyImmediate(keyLook[0]);  // nothing left on it
   key->AddComponent<InteractableCageKey>()->eItem = EItem::CryptKey;
   key->SetActive(false);
   auto* coffin = t->AddComponent<InteractableCoffin>();

@@ -13,53 +13,54 @@
 #include "combat/combat_explosion.h"
 #include "combat/weapon_attack.h"
 #include "combat/weapon_templates.h"
-#include "core/pools/pool_components.h"
-#include "core/util/my_color_utility.h"
 #include "core/data/data_manager.h"
 #include "core/enums/character.h"
 #include "core/enums/map.h"
-#include "engine/log/log.h"
+#include "core/pools/pool_components.h"
+#include "core/util/my_color_utility.h"
 #include "enemies/enemy.h"
-#include "enemies/enemy_special_attack.h"
 #include "enemies/enemy_spawn_particles.h"
+#include "enemies/enemy_special_attack.h"
+#include "enemies/kill_enemy_trigger.h"
+#include "engine/anim/anim.h"
 #include "engine/audio/audio.h"
 #include "engine/io/io.h"
 #include "engine/json/json.h"
+#include "engine/log/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "fx/effect_manager.h"
-#include "fx/effect_player.h"
+#include "engine/ui/ui.h"
 #include "fx/audio/audio_spam_filter.h"
 #include "fx/audio/music_controller.h"
 #include "fx/audio/random_sfx.h"
+#include "fx/effect_manager.h"
+#include "fx/effect_player.h"
 #include "fx/explosions.h"
+#include "fx/item_pulse_effects.h"
 #include "fx/level_up_label.h"
 #include "fx/particle_opacity.h"
 #include "fx/player_camera_shake.h"
-#include "fx/warning_looks.h"
 #include "fx/shrine_spawn_animation.h"
-#include "engine/anim/anim.h"
+#include "fx/warning_looks.h"
+#include "fx/world_animation.h"
 #include "interactables/interactable_cage_key.h"
 #include "interactables/interactable_desert_grave.h"
 #include "interactables/quest_interactables.h"
-#include "world/quest_monke.h"
-#include "progression/saves/save_manager.h"
-#include "enemies/kill_enemy_trigger.h"
-#include "fx/item_pulse_effects.h"
+#include "interactables/root_look.h"
 #include "items/campfire.h"
-#include "items/passives/combat_passives.h"
 #include "items/item_projectile.h"
+#include "items/passives/combat_passives.h"
+#include "progression/saves/save_manager.h"
 #include "run/pools/pool_manager.h"
-#include "world/world_hazards.h"
 #include "ui/hud/chest_window_ui.h"
-#include "ui/menus/current_settings.h"
 #include "ui/hud/enemy_hp_bar.h"
-#include "engine/ui/ui.h"
 #include "ui/hud/item_transfer_icons.h"
+#include "ui/menus/current_settings.h"
 #include "world/desert_storm.h"
+#include "world/quest_monke.h"
 #include "world/stage_assets.h"
+#include "world/world_hazards.h"
 #include "world/world_volumes.h"
-#include "fx/world_animation.h"
 
 namespace {
 
@@ -75,17 +76,17 @@ struct Burst {
   float radius = 0.2f;
   float radiusThickness = 1;  // 0: particles start on the shape's edge (a ring for a circle)
   float box[3] = {1, 1, 1};
-  float pitch = 0;        // the emitter's tilt about x (-90: flat on the ground)
+  float pitch = 0;  // the emitter's tilt about x (-90: flat on the ground)
   float minInterval = 0.1f;
   float lifeSeconds = 0;  // > 0: a loose copy goes after that long
   float timeout = 0.5f;   // hit effects
   bool playOnEnable = false;
   bool loop = false;
-  std::string sound;                 // a clip of content/audio; none or unknown: silent
+  std::string sound;  // a clip of content/audio; none or unknown: silent
   float soundVolume = 1;
-  bool spamFilter = false;           // repeats of many copies at once are muted and quieter
-  std::string enemySound, wallSound; // hit effects: the clip on an enemy and on anything else
-  bool opacity = true;               // follows the particle-opacity setting
+  bool spamFilter = false;            // repeats of many copies at once are muted and quieter
+  std::string enemySound, wallSound;  // hit effects: the clip on an enemy and on anything else
+  bool opacity = true;                // follows the particle-opacity setting
 };
 
 struct Look {
@@ -157,7 +158,8 @@ struct Reader {
   void Floats(const Value& o, const std::string& path, const char* key, float* out, std::size_t n) {
     const Value* v = o.Find(key);
     if (!v) return;
-    if (v->type() != Value::Type::Array || v->Size() != n) return Fail(path + "." + key, engine::Format("expected {0} numbers", n));
+    if (v->type() != Value::Type::Array || v->Size() != n)
+      return Fail(path + "." + key, engine::Format("expected {0} numbers", n));
     for (std::size_t i = 0; i < n; ++i) {
       if (!v->At(i).IsNumber()) return Fail(path + "." + key, engine::Format("expected {0} numbers", n));
       out[i] = static_cast<float>(v->At(i).AsDouble());
@@ -186,13 +188,15 @@ struct Reader {
     if (!v) return;
     if (v->type() != Value::Type::String) return Fail(path + ".color", "expected a colour");
     const engine::Color c = MyColorUtility::GetHexToColor(v->AsString());
-    if (c == engine::Color(0, 0, 0, 0) && v->AsString() != "#00000000") return Fail(path + ".color", "not a colour");
+    if (c == engine::Color(0, 0, 0, 0) && v->AsString() != "#00000000")
+      return Fail(path + ".color", "not a colour");
     out = c;
   }
   template <class E>
   void Enum(const Value& o, const std::string& path, const char* key, E& out) {
     if (const Value* v = o.Find(key)) {
-      auto parsed = v->type() == Value::Type::String ? engine::ParseEnumExact<E>(v->AsString()) : std::nullopt;
+      auto parsed =
+          v->type() == Value::Type::String ? engine::ParseEnumExact<E>(v->AsString()) : std::nullopt;
       if (!parsed) return Fail(path + "." + key, "unknown value");
       out = *parsed;
     }
@@ -200,7 +204,8 @@ struct Reader {
 };
 
 // ---- Building ------------------------------------------------------------------------------------
-engine::Material* LookMaterial(const std::string& name, engine::Color color, const char* opaqueShader = "Quillrun/Standard") {
+engine::Material* LookMaterial(const std::string& name, engine::Color color,
+                               const char* opaqueShader = "Quillrun/Standard") {
   engine::Material* m = engine::Material::Create(color.a < 1 ? "Quillrun/UnlitTransparent" : opaqueShader);
   m->SetName(name);
   m->SetColor(color);
@@ -225,8 +230,10 @@ engine::Texture2D* ThinCircle() {
       const float dx = x + 0.5f - kSide / 2.0f, dy = y + 0.5f - kSide / 2.0f;
       const float r = std::sqrt(dx * dx + dy * dy);
       engine::Color32& p = pixels[static_cast<std::size_t>(y * kSide + x)];
-      if (r < kSide / 2.0f - 4) p = disc;
-      else if (r <= kSide / 2.0f - 1) p = rim;
+      if (r < kSide / 2.0f - 4)
+        p = disc;
+      else if (r <= kSide / 2.0f - 1)
+        p = rim;
     }
   (void)texture->SetPixels32(pixels);
   texture->Apply(false, false);
@@ -239,7 +246,8 @@ engine::GameObject* Primitive(engine::Transform* parent, const std::string& name
   engine::GameObject* go = engine::GameObject::Create(name, parent);
   go->transform().SetLocalScale({look.scale[0], look.scale[1], look.scale[2]});
   go->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(look.shape);
-  go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material ? material : LookMaterial(name, look.color));
+  go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material ? material
+                                                                       : LookMaterial(name, look.color));
   return go;
 }
 
@@ -250,7 +258,8 @@ RandomSfx* AddSound(engine::GameObject& go, const Burst& b) {
   if (!clip) return nullptr;
   auto* source = go.AddComponent<engine::AudioSource>();
   source->volume = b.soundVolume;
-  if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) source->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+  if (engine::AudioMixer* mixer = engine::AudioSystem::mixer())
+    source->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
   auto* sfx = go.AddComponent<RandomSfx>();
   sfx->s = source;
   sfx->sounds = {clip};
@@ -308,7 +317,8 @@ engine::ParticleSystem* AddBurst(engine::GameObject& go, const Burst& b) {
 }
 
 // A template whose root carries the burst (tilted by its pitch on a child when it has one).
-engine::GameObject* BurstTemplate(const std::string& name, const Burst& b, engine::ParticleSystem** out = nullptr) {
+engine::GameObject* BurstTemplate(const std::string& name, const Burst& b,
+                                  engine::ParticleSystem** out = nullptr) {
   engine::GameObject* root = engine::GameObject::CreateTemplate(name);
   engine::GameObject* emitter = root;
   if (b.pitch != 0) {
@@ -456,12 +466,24 @@ engine::Renderer* LookRenderer(engine::GameObject& root) {
   return look ? look->GetComponent<engine::Renderer>() : nullptr;
 }
 
+// A hovered quest object is outlined, and the outline takes the object's own renderer: its look
+// (its first child) moves onto the object itself.
+engine::Renderer* LookOnRoot(engine::GameObject& root) {
+  engine::Transform* look = root.transform().childCount() > 0 ? root.transform().GetChild(0) : nullptr;
+  if (!look) return nullptr;
+  engine::GameObject* const parts[] = {&look->gameObject()};
+  engine::Renderer* renderer = MergeLookOntoRoot(root, parts, root.name());
+  engine::DestroyImmediate(&look->gameObject());
+  return renderer;
+}
+
 // The quest objects' own parts. Each is used through the detector, so it carries the tag.
 void WireQuestObjects(EffectManager& hub) {
   EnsureTag("Interactable");
   const DataManager* data = DataManager::Instance;
   if (engine::GameObject* key = hub.monkeCageKey.get()) {
     key->SetTag("Interactable");
+    LookOnRoot(*key);
     auto* k = key->AddComponent<InteractableCageKey>();
     k->eItem = EItem::CageKey;
     k->fx = QuestFx(*key, "questPickup");
@@ -523,7 +545,7 @@ void WireQuestObjects(EffectManager& hub) {
     auto* e = egg->AddComponent<InteractableEgg>();
     e->frogEnemyData = data ? data->GetEnemyData(frog) : nullptr;
     e->unlockAchievement = "a_frogEggs";
-    e->renderer = LookRenderer(*egg);
+    e->renderer = LookOnRoot(*egg);
     e->collider = egg->GetComponent<engine::BoxCollider>();
     if (frogIcon) e->frogMinimapMaterial = LookMaterial("FrogMinimapIcon", frogIcon->color);
     e->breakFx = QuestFx(*egg, "eggBreak");
@@ -596,9 +618,11 @@ engine::Status EffectTemplates::LoadText(std::string_view text) {
       r.Text(v, path, "enemySound", b.enemySound);
       r.Text(v, path, "wallSound", b.wallSound);
       r.Bool(v, path, "opacity", b.opacity);
-      if (!(b.soundVolume >= 0 && b.soundVolume <= 1)) r.Fail(path + ".soundVolume", "expected a volume from 0 to 1");
+      if (!(b.soundVolume >= 0 && b.soundVolume <= 1))
+        r.Fail(path + ".soundVolume", "expected a volume from 0 to 1");
       // A hit effect that never times out would never go back to its pool.
-      if (name == "hit" && !(b.timeout > 0)) r.Fail(path + ".timeout", "an attack hit's timeout must be positive");
+      if (name == "hit" && !(b.timeout > 0))
+        r.Fail(path + ".timeout", "an attack hit's timeout must be positive");
       doc->bursts[name] = b;
     }
   }
@@ -618,10 +642,12 @@ engine::Status EffectTemplates::LoadText(std::string_view text) {
       r.Int(v, path, "count", l.count);
       r.Text(v, path, "shake", l.shake);
       if (const Value* bosses = v.Find("bosses")) {
-        if (bosses->type() != Value::Type::Array) r.Fail(path + ".bosses", "expected a list of enemy names");
+        if (bosses->type() != Value::Type::Array)
+          r.Fail(path + ".bosses", "expected a list of enemy names");
         else
           for (const Value& b : bosses->Items()) {
-            auto kind = b.type() == Value::Type::String ? engine::ParseEnumExact<EEnemy>(b.AsString()) : std::nullopt;
+            auto kind =
+                b.type() == Value::Type::String ? engine::ParseEnumExact<EEnemy>(b.AsString()) : std::nullopt;
             if (!kind) {
               r.Fail(path + ".bosses", "unknown enemy");
               break;
@@ -710,8 +736,12 @@ engine::Status EffectTemplates::Load(const std::string& contentFolder) {
   return LoadText(*text);
 }
 
-bool EffectTemplates::loaded() { return Doc() != nullptr; }
-void EffectTemplates::Clear() { Doc().reset(); }
+bool EffectTemplates::loaded() {
+  return Doc() != nullptr;
+}
+void EffectTemplates::Clear() {
+  Doc().reset();
+}
 
 engine::GameObject* EffectTemplates::BurstByName(std::string_view name) {
   if (!Doc()) return nullptr;
@@ -732,7 +762,8 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     if (!destroy) destroy = land->AddComponent<DestroyObject>();
     destroy->time = hub.hardLandingEffectLifetime;
     // Its one landing clip is on the source from the start, not only once it first plays.
-    if (auto* sfx = land->GetComponent<RandomSfx>(); sfx && sfx->s && !sfx->sounds.empty()) sfx->s->clip = sfx->sounds.front();
+    if (auto* sfx = land->GetComponent<RandomSfx>(); sfx && sfx->s && !sfx->sounds.empty())
+      sfx->s->clip = sfx->sounds.front();
     hub.playerLandHard = land;
   }
   if (const Burst* b = FindBurst("magnet")) hub.magnetFx = BurstTemplate("MagnetFx", *b);
@@ -742,10 +773,12 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   // The gloves' blasts; each glove makes its own copy on its first blast.
   if (const Burst* b = FindBurst("gloveBlood")) hub.gloveBlood = PlayerTemplate("GloveBloodEffect", *b);
   if (const Burst* b = FindBurst("gloveCurse")) hub.gloveCurse = PlayerTemplate("GloveCurseEffect", *b);
-  if (const Burst* b = FindBurst("gloveLightning")) hub.gloveLightning = PlayerTemplate("GloveLightningEffect", *b);
+  if (const Burst* b = FindBurst("gloveLightning"))
+    hub.gloveLightning = PlayerTemplate("GloveLightningEffect", *b);
   if (const Burst* b = FindBurst("glovePoison")) hub.glovePoison = PlayerTemplate("GlovePoisonEffect", *b);
   if (const Burst* b = FindBurst("glovePower")) hub.glovePower = PlayerTemplate("GlovePowerEffect", *b);
-  if (const Burst* b = FindBurst("exploderStart")) hub.americanExplosionEffectStart = BurstTemplate("ExploderStart", *b);
+  if (const Burst* b = FindBurst("exploderStart"))
+    hub.americanExplosionEffectStart = BurstTemplate("ExploderStart", *b);
   if (const Burst* b = FindBurst("exploderBlast")) {
     engine::GameObject* blast = BurstTemplate("ExploderBlast", *b);
     auto* explosion = blast->AddComponent<CombatExplosion>();
@@ -763,7 +796,8 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     // The dust: a sphere around the player, seen from inside, that thickens with the storm.
     engine::GameObject* dust = engine::GameObject::Create("StormDust", &storm->transform());
     dust->transform().SetLocalScale(engine::Vector3(70, 30, 70));
-    dust->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere);
+    dust->AddComponent<engine::MeshFilter>()->sharedMesh =
+        engine::Mesh::GetPrimitive(engine::PrimitiveType::Sphere);
     auto* dustRenderer = dust->AddComponent<engine::MeshRenderer>();
     engine::Material* dustLook = engine::Material::Create("Quillrun/UnlitTransparent");
     dustLook->SetName("StormDust");
@@ -787,7 +821,8 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
       loop->clip = wind;
       loop->loop = true;
       loop->volume = 0.8f;
-      if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) loop->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+      if (engine::AudioMixer* mixer = engine::AudioSystem::mixer())
+        loop->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
       desert->audio = loop;
     }
     hub.desertStormFx = storm;
@@ -795,7 +830,8 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
 
   // The holy book's and the toxic barrel's pulses: scene objects that show while the item is held.
   if (const Burst* b = FindBurst("holyBookPulse")) AddPulseEffect<HolyBookEffect>("HolyBookEffect", *b);
-  if (const Burst* b = FindBurst("toxicBarrelPulse")) AddPulseEffect<ToxicBarrelEffect>("ToxicBarrelEffect", *b);
+  if (const Burst* b = FindBurst("toxicBarrelPulse"))
+    AddPulseEffect<ToxicBarrelEffect>("ToxicBarrelEffect", *b);
 
   AddAuraOpacity("attacks/Aura");
   AddAuraOpacity("attacks/Frostwalker");
@@ -808,10 +844,12 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
   if (const Burst* b = FindBurst("footstep")) pools.footstepPrefab = BurstTemplate("FootstepDust", *b);
   if (const Burst* b = FindBurst("zorv")) pools.zorvFx = BurstTemplate("ZorvEffect", *b);
   if (const Burst* b = FindBurst("freeze")) pools.freezeFx = BurstTemplate("FreezeEffect", *b);
-  if (const Burst* b = FindBurst("grandmaTonic")) pools.grandmaTonicFx = BurstTemplate("GrandmaTonicEffect", *b);
+  if (const Burst* b = FindBurst("grandmaTonic"))
+    pools.grandmaTonicFx = BurstTemplate("GrandmaTonicEffect", *b);
   if (const Burst* b = FindBurst("quinMask")) pools.quinMaskFx = BurstTemplate("QuinMaskEffect", *b);
   if (const Burst* b = FindBurst("snek")) pools.snekFx = BurstTemplate("SnekEffect", *b);
-  if (const Burst* b = FindBurst("spicyMeatball")) pools.spicyMeatballFx = BurstTemplate("SpicyMeatballEffect", *b);
+  if (const Burst* b = FindBurst("spicyMeatball"))
+    pools.spicyMeatballFx = BurstTemplate("SpicyMeatballEffect", *b);
   if (const Burst* b = FindBurst("poisonCloud")) pools.poisonCloud = BurstTemplate("PoisonCloud", *b);
   if (const Burst* b = FindBurst("cactus")) pools.cactusFx = BurstTemplate("CactusEffect", *b);
   if (const Burst* b = FindBurst("cursedHit")) pools.cursedHit = BurstTemplate("CursedHitEffect", *b);
@@ -931,7 +969,8 @@ void EffectTemplates::Dress(EffectManager& hub, PoolManager& pools) {
     wind->clip = engine::AudioClip::Find("wind");
     wind->loop = true;
     wind->volume = 0.6f;
-    if (engine::AudioMixer* mixer = engine::AudioSystem::mixer()) wind->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
+    if (engine::AudioMixer* mixer = engine::AudioSystem::mixer())
+      wind->outputAudioMixerGroup = mixer->FindGroup("GameSfx");
     auto* t = tornado->AddComponent<Tornado>();
     t->rb = body;
     t->audio = wind;

@@ -210,6 +210,39 @@ Water* BuildWater() {
 
 GameObject* SpawnPortalTemplate() { return PortalTemplate(); }
 
+namespace {
+
+// Motes that go where the player goes: a few pale specks in the air around it, and grey dust
+// drifting low over the ground. They are born where the emitter stands and stay there (world
+// space), so the player walks through them.
+void AmbientMotes(GameObject& go, Color color, float radius, float height, float rate, float size) {
+  auto* ps = go.AddComponent<engine::ParticleSystem>();
+  ps->main.loop = true;
+  ps->main.startLifetime = engine::ParticleRange(4, 6);
+  ps->main.startSpeed = engine::ParticleRange(0.05f, 0.25f);
+  ps->main.startSize = engine::ParticleRange(size * 0.6f, size);
+  ps->main.startColor = color;
+  ps->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  ps->main.maxParticles = 64;
+  ps->emission.rateOverTime = rate;
+  ps->shape.shapeType = engine::ParticleSystemShapeType::Box;
+  ps->shape.scale = {radius * 2, height, radius * 2};
+  ps->shape.randomDirectionAmount = 1;
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.to = Color(1, 1, 1, 0);
+}
+
+void BuildAmbientMotes() {
+  GameObject* air = GameObject::Create("AmbientMotes");
+  air->AddComponent<CameraParticles>();
+  AmbientMotes(*air, Color(1, 0.97f, 0.85f, 0.55f), 14, 6, 8, 0.09f);
+  GameObject* dust = GameObject::Create("GroundDust");
+  dust->AddComponent<FogOfWar>();
+  AmbientMotes(*dust, Color(0.75f, 0.72f, 0.68f, 0.35f), 12, 1, 5, 0.14f);
+}
+
+}  // namespace
+
 StageSceneCommon BuildStageSceneCommon() {
   StageSceneCommon common;
   const int ground = EnsureLayer("Ground", 8);
@@ -292,6 +325,7 @@ StageSceneCommon BuildStageSceneCommon() {
   AttachCameraShake(*camera);
   AttachPostProcessing(*camera);
   game_audio::BuildStageAmbience();
+  BuildAmbientMotes();
   AddStagePickups(*pools, *hub, *playerObject);
   gm->player = player;
   gm->playerCamera = camera;

@@ -1,5 +1,6 @@
 #include "run/stage/stage_population.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -16,11 +17,13 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "fx/effect_manager.h"
+#include "fx/world_animation.h"
 #include "interactables/charge_shrine.h"
 #include "interactables/chest_templates.h"
 #include "interactables/interactable_microwave.h"
 #include "interactables/interactable_shady_guy.h"
 #include "interactables/portals.h"
+#include "interactables/root_look.h"
 #include "interactables/small_rewards.h"
 #include "items/amount_items.h"
 #include "items/healing_zone.h"
@@ -239,6 +242,17 @@ T* UseShrine(const std::string& name, Color color, GameObject*& out) {
   shrine->textOffset = Vector3(0, 0, 3);
   engine::Transform& model = StandingModel(*root);
   Altar(model, name, color);
+  // A gem in the shrine's colour hovers over the pillar: it turns, bobs with its turn and breathes.
+  GameObject* gem =
+      Shape("Gem", model, engine::PrimitiveType::Cube, Vector3(0, 3.1f, 0), Vector3(0.4f, 0.4f, 0.4f),
+            Lit(name + "Gem", Color(std::min(1.0f, color.r * 1.3f), std::min(1.0f, color.g * 1.3f),
+                                    std::min(1.0f, color.b * 1.3f), 1)));
+  gem->transform().SetLocalRotation(Quaternion::Euler(45, 0, 45));
+  auto* bob = gem->AddComponent<FloatingObject2>();
+  bob->heightOffset = 0.15f;
+  bob->rotationSpeed = 45;
+  bob->moveSpeed = 2;
+  gem->AddComponent<ObjectAnimation>()->scale = 0.15f;
   out = root;
   return shrine;
 }
@@ -378,6 +392,12 @@ GameObject* ShadyGuyTemplate(const std::string& name) {
   GameObject* body = Shape("ShadyGuyBody", model, engine::PrimitiveType::Capsule, Vector3(0, 1, 0),
                            Vector3(0.9f, 1, 0.9f), Lit(name + "Common", Color(0.2f, 0.2f, 0.22f, 1)));
   guy->meshRenderer = body->GetComponent<engine::MeshRenderer>();
+  // Glowing eyes under the hood; the figure turns (easing, upright) to face the player.
+  Shape("ShadyGuyEyes", body->transform(), engine::PrimitiveType::Cube, Vector3(0, 0.45f, 0.45f),
+        Vector3(0.6f, 0.1f, 0.12f), Lit(name + "Eyes", Color(1, 0.85f, 0.3f, 1), "Quillrun/Unlit"));
+  auto* face = body->AddComponent<LookTowardsPlayer>();
+  face->onlyXZ = true;
+  face->lerp = true;
   guy->matRare = Lit(name + "Rare", Color(0.25f, 0.4f, 0.85f, 1));
   guy->matEpic = Lit(name + "Epic", Color(0.6f, 0.25f, 0.8f, 1));
   guy->matLegendary = Lit(name + "Legendary", Color(0.95f, 0.7f, 0.2f, 1));
@@ -500,6 +520,8 @@ GameObject* StandingChestTemplate(bool free) {
   for (int i = 0; i < t->transform().childCount(); ++i) parts.push_back(t->transform().GetChild(i));
   engine::Transform& model = StandingModel(*t);
   for (engine::Transform* p : parts) p->SetParent(&model, false);
+  // The look on the root itself (one renderer, for the hover outline) turns the same way.
+  TurnRootLook(*t, model.localRotation(), "Standing" + t->name());
   if (auto* box = t->GetComponent<engine::BoxCollider>()) {
     const Vector3 c = box->center(), s = box->size();
     box->SetCenter(Vector3(c.x, -c.z, c.y));

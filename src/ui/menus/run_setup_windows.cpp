@@ -134,7 +134,9 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   engine::GameObject* stage = engine::GameObject::Create("CharacterPreviewStage", &root->transform());
   stage->SetLayer(layer);
   stage->transform().SetPosition({0, -500, 0});
-  engine::GameObject* camGo = engine::GameObject::Create("CharacterPreviewCamera", &stage->transform());
+  engine::GameObject* swing = engine::GameObject::Create("CharacterPreviewSwing", &stage->transform());
+  swing->SetLayer(layer);
+  engine::GameObject* camGo = engine::GameObject::Create("CharacterPreviewCamera", &swing->transform());
   camGo->transform().SetLocalPosition({0, 1.1f, -4.2f});
   camGo->transform().LookAt(stage->transform().position() + engine::Vector3(0, 0.95f, 0));
   engine::Camera* cam = camGo->AddComponent<engine::Camera>();
@@ -151,6 +153,7 @@ CharacterWindow RunSetupWindows::BuildCharacterWindow(engine::Transform& canvas)
   modelGo->SetLayer(layer);
   PreviewModel* model = addPlayerRenderer ? addPlayerRenderer(*modelGo) : nullptr;
   if (!model) model = modelGo->AddComponent<PreviewModel>();
+  if (addPreviewSwing) addPreviewSwing(*swing, camGo->transform(), modelGo->transform());
   auto* display = stage->AddComponent<CharacterDisplay>();
   display->playerRenderer = model;
   engine::Material* locked = engine::Material::Create("Quillrun/Unlit");

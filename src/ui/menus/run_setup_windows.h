@@ -36,6 +36,12 @@ class RunSetupWindows {
   // Puts the preview's model on the given object: the player's own renderer, which lives above the
   // menus and is installed by the run layer. Not installed: the least model of primitives.
   static inline std::function<PreviewModel*(engine::GameObject&)> addPlayerRenderer;
+  // Swings the preview's camera slowly around the model: `swing` stands at the model and turns,
+  // the camera is its child (the swing lives above the menus; the run layer installs it). Not
+  // installed: the camera stands still.
+  static inline std::function<void(engine::GameObject& swing, engine::Transform& camera,
+                                   engine::Transform& model)>
+      addPreviewSwing;
 
   // Built hidden under the canvas; showing the root opens it.
   static CharacterWindow BuildCharacterWindow(engine::Transform& canvas);

@@ -6,6 +6,14 @@ bin="$1"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillrun-smoke-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# A fixture folder of the tests' own, as an absolute path; a missing one ends the script (an empty
+# path would make the copies below copy the whole file system).
+fixture_dir() {
+  local d
+  d="$(cd "$(dirname "$0")/../mods/fixtures/$1" 2>/dev/null && pwd)"
+  [ -n "$d" ] && [ "$d" != / ] || { echo "FAIL: no fixture folder tests/mods/fixtures/$1" >&2; exit 1; }
+  printf '%s' "$d"
+}
 
 # A headless run boots, plays its frames and exits 0, with saves and a log in the data folder.
 "$bin" --headless --frames 120 --data-dir "$work/ok" >"$work/out" 2>&1 || fail "headless run exited $?: $(cat "$work/out")"
@@ -85,7 +93,7 @@ grep -q "Test run weapons: 3 held" "$work/tw2/logs/quillrun.log" || fail "--test
 # script that is a link to /dev/zero and one that is a FIFO. The good ones load, each bad one is
 # skipped once, the stage plays and the program exits 0; the escaping script leaves no marker in
 # the folder the program runs in. Two such runs with one seed end in one state.
-fixtures="$(cd "$(dirname "$0")/../mods/fixtures/stat" && pwd)"
+fixtures=$(fixture_dir stat) || exit 1
 modrun() {  # name
   mods="$work/$1/files/Mods"
   mkdir -p "$mods"
@@ -118,8 +126,8 @@ cmp -s "$work/mods1.out" "$work/mods2.out" || fail "two runs with stat mods and 
 # reaches the main menu, each broken one is skipped once in folder order and named in the one
 # dialog, charm loads, the program exits 0 and nothing under Mods changes.
 mods_bin="$(dirname "$bin")/quillrun-mods"
-archives="$(cd "$(dirname "$0")/../mods/fixtures/content-archives" && pwd)"
-cfixtures="$(cd "$(dirname "$0")/../mods/fixtures/content" && pwd)"
+archives=$(fixture_dir content-archives) || exit 1
+cfixtures=$(fixture_dir content) || exit 1
 cdata="$work/content"
 for a in charm grove hero sparks walker; do
   "$mods_bin" install "$archives/$a.zip" --enable --data-dir "$cdata" >"$work/out" 2>&1 ||
@@ -169,7 +177,7 @@ cmp -s "$work/hero1.out" "$work/hero2.out" || fail "two hero runs with one seed 
 # The hero plays the scripted marsh holding the scripted items for 40 s, seeded, twice: the
 # packages are copied in and switched on; the endless loop stops its own item once, at its first
 # kill, and the run goes on; one state at the end.
-lfixtures="$(cd "$(dirname "$0")/../mods/fixtures/lua" && pwd)"
+lfixtures=$(fixture_dir lua) || exit 1
 litems="vamp loopkill slowkill nan surge frost ward"
 cp -r "$cdata" "$work/marsh0"
 for m in marsh $litems; do

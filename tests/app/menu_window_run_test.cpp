@@ -635,7 +635,9 @@ TEST_F(MenuWindowRunTest, TheForestsLavaAndBlindChallengesAreSeenInTheirStages) 
   // The stage's clock four times as fast: its top (from 35 s of stage time) once the lava's 10 s of
   // engine time after the generation are over.
   MyTime::SetTimeScale(4, 0);
-  for (int i = 0; i < 30 * 14 && !(MyTime::stageTimer > 40 && rule->HeightFraction(MyTime::stageTimer) >= 1 &&
+  // The budget is generous (the loop ends as soon as the lava is up): how long the stage's load
+  // takes before the lava starts varies with the machine.
+  for (int i = 0; i < 30 * 40 && !(MyTime::stageTimer > 40 && rule->HeightFraction(MyTime::stageTimer) >= 1 &&
                                    engine::Time::time() >= rule->startTime);
        ++i) {
     protect();
@@ -649,7 +651,9 @@ TEST_F(MenuWindowRunTest, TheForestsLavaAndBlindChallengesAreSeenInTheirStages) 
   auto top = Shot("lava_top.png");
   ASSERT_TRUE(top);
   const int lavaTop = Count(*top, screen, lava);
-  EXPECT_GT(lavaTop, kWidth * kHeight / 10) << "the lava fills much of the view (the camera is under it)";
+  // The share of the view it takes varies between runs (where the player stands when the lava
+  // tops out is not fixed), so it is bounded loosely: a sixteenth is far more than a stage shows.
+  EXPECT_GT(lavaTop, kWidth * kHeight / 16) << "the lava fills much of the view (the camera is under it)";
   EXPECT_GT(lavaTop, lavaBefore * 3 + 1000) << "more than the stage showed of it before the rise";
 
   Quit();

@@ -288,6 +288,7 @@ TEST_F(ChallengeRunWindowTest, TheDebugPanelAnAchievementAFeedRowAStealIconAndTh
   ASSERT_NE(oats, nullptr);
   ChestUtility::rollChestItem = [oats](EChest, float) { return oats; };
   GameObject* chestObject = PlaceInFront(*ChestTemplates::Chest(EChest::Normal));
+  const engine::Handle<GameObject> chestLeft = chestObject;  // an opened chest is gone: the game replaces it
   auto* chest = chestObject->GetComponent<InteractableChest>();
   player->inventory->ChangeGold(chest->GetPrice() - player->inventory->goldInt());
   Frames(3);
@@ -324,13 +325,14 @@ TEST_F(ChallengeRunWindowTest, TheDebugPanelAnAchievementAFeedRowAStealIconAndTh
     EXPECT_GT(Count(*entry->t_values, Light), 4) << entry->debugName;
   }
   EXPECT_GE(rowsDrawn, 3) << "the stage's kinds of interactables";
-  engine::DestroyImmediate(chestObject);
+  if (GameObject* left = chestLeft.get()) engine::DestroyImmediate(left);
 
   // A microwave of the Oats' rarity: choosing the Oats gives up the other common item, whose
   // icon rises out of the player on its way into the microwave.
   GameObject* microwaveTemplate = StageServices::FindTemplate("Microwave");
   ASSERT_NE(microwaveTemplate, nullptr);
   GameObject* microwaveObject = PlaceInFront(*microwaveTemplate);
+  const engine::Handle<GameObject> microwaveLeft = microwaveObject;
   auto* microwave = microwaveObject->GetComponentInChildren<InteractableMicrowave>();
   ASSERT_NE(microwave, nullptr);
   microwave->rarity = EItemRarity::Common;
@@ -382,7 +384,7 @@ TEST_F(ChallengeRunWindowTest, TheDebugPanelAnAchievementAFeedRowAStealIconAndTh
     }
   EXPECT_GT(changed, area / 4)
       << "the Clover's picture over the player, gone once it flew into the microwave";
-  engine::DestroyImmediate(microwaveObject);
+  if (GameObject* left = microwaveLeft.get()) engine::DestroyImmediate(left);
 
   // A pot broken by the interact key: the lifetime count reaches the quest.
   InteractablePot* source = nullptr;

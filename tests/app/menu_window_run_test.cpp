@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -17,6 +18,8 @@
 #include "core/data/data_manager.h"
 #include "core/effects/player_status_effects.h"
 #include "core/time/my_time.h"
+#include "core/util/my_random.h"
+#include "engine/app/app.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/json/json.h"
@@ -79,6 +82,7 @@ class MenuWindowRunTest : public ::testing::Test {
     testsupport::EndRealBootTest();
     InstallRunHooks();
     MusicSelectionUi::index = -1;
+    MyRandom::random.reset();  // later tests seed it from the tick counter, as the program does
   }
 
   // A save that has played: Desert unlocked with its first tier won, Zoraziv unlocked and bought,
@@ -99,7 +103,13 @@ class MenuWindowRunTest : public ::testing::Test {
   }
 
   // The program's boot with a window, the devices replaced by a scripted one, up to the open menu.
-  void Launch() {
+  // With a seed the stages it generates are the same on every machine, as --seed makes them.
+  void Launch(std::optional<int32_t> seed = std::nullopt) {
+    if (seed) {
+      engine::AppOptions app;
+      app.seed = *seed;
+      SeedRandomSources(app);
+    }
     GameBootOptions options;
     options.contentDir = testsupport::ContentDir();
     options.width = kWidth;
@@ -563,6 +573,11 @@ TEST_F(MenuWindowRunTest, TheMousePicksTheGraveyardAndItsStageOpensInTheCrypt) {
 // its lava over the stage (seen against the same stage's first frames), and the blind challenge's
 // stage is dark where the other one showed its sky and its ground.
 TEST_F(MenuWindowRunTest, TheForestsLavaAndBlindChallengesAreSeenInTheirStages) {
+  // Both stages seeded: how much of the view the lava or the sky takes depends on the stage
+  // generated and where the player stands in it (an unseeded stage put a hill before the camera now
+  // and then). With this seed the risen lava takes twice its bound below, the first frames' sky twice
+  // its own, and the blind stage shows under half of what its bound allows.
+  constexpr int32_t kSeed = 5;
   auto prepare = [&] {
     ProgressionSaveFile progression;
     progression.achievements.Add("a_firstRun");
@@ -616,7 +631,7 @@ TEST_F(MenuWindowRunTest, TheForestsLavaAndBlindChallengesAreSeenInTheirStages) 
 
   prepare();
   if (HasFatalFailure()) return;
-  Launch();
+  Launch(kSeed);
   if (HasFatalFailure()) return;
   playChallenge("a_forestUntouched");
   if (HasFatalFailure()) return;
@@ -659,7 +674,7 @@ TEST_F(MenuWindowRunTest, TheForestsLavaAndBlindChallengesAreSeenInTheirStages) 
   Quit();
   prepare();
   if (HasFatalFailure()) return;
-  Launch();
+  Launch(kSeed);
   if (HasFatalFailure()) return;
   playChallenge("a_forestDark");
   if (HasFatalFailure()) return;

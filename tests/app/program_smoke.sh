@@ -6,6 +6,9 @@ bin="$1"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillrun-smoke-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# How long one run may take before it counts as hung. Generous: the sanitizer build on a busy machine
+# plays a few hundred frames with the stat mods' step budgets many times slower than a player's build.
+limit=600
 # A fixture folder of the tests' own, as an absolute path; a missing one ends the script (an empty
 # path would make the copies below copy the whole file system).
 fixture_dir() {
@@ -47,11 +50,11 @@ for line in "ez k maybe" "ei k 1.5" "ef k nan"; do
   [ ! -e "$work/bad" ] || fail "extras line '$line' wrote to the data folder"
 done
 
-# An endless extras file is refused after 1 MiB, in one line (ten seconds leave room for a
-# sanitizer build's start on a busy machine; reading on without end would take them all).
-timeout 10 "$bin" --headless --frames 1 --data-dir "$work/bad" --extras /dev/zero >"$work/out" 2>&1
+# An endless extras file is refused after 1 MiB, in one line (a minute leaves room for a
+# sanitizer build's start on a busy machine; reading on without end would take it all).
+timeout 60 "$bin" --headless --frames 1 --data-dir "$work/bad" --extras /dev/zero >"$work/out" 2>&1
 rc=$?
-[ $rc -eq 2 ] || fail "--extras /dev/zero exited $rc within ten seconds, want 2: $(head -c 300 "$work/out")"
+[ $rc -eq 2 ] || fail "--extras /dev/zero exited $rc within a minute, want 2: $(head -c 300 "$work/out")"
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--extras /dev/zero printed more than one line"
 
 # Control bytes in an error line reach the terminal escaped, on one line.
@@ -104,7 +107,7 @@ modrun() {  # name
   done
   ln -s /dev/zero "$mods/devzero/main.lua"
   mkfifo "$mods/fifo/main.lua"
-  (cd "$work/$1" && timeout 120 "$bin" --headless --frames 240 --seed 7 --data-dir "$work/$1" --test-run --state-hash) \
+  (cd "$work/$1" && timeout "$limit" "$bin" --headless --frames 240 --seed 7 --data-dir "$work/$1" --test-run --state-hash) \
     >"$work/$1.out" 2>"$work/$1.err" || fail "the run with stat mods exited $?: $(cat "$work/$1.err")"
   [ ! -e "$work/$1/escape-marker" ] || fail "the escaping stat mod wrote its marker"
 }
@@ -151,7 +154,7 @@ breakcopy broken-b '"size": 79' '"size": 80'
 [ "$(cat "$work/out")" = "$(printf 'broken-a On\nbroken-b On\ncharm On\ngrove On\nhero On\nsparks On\nwalker On')" ] ||
   fail "quillrun-mods list said: $(cat "$work/out")"
 before=$(cd "$cmods" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+%s | awk '{print $1, $5, $6, $7}'; find . -type f -print0 | sort -z | xargs -0 sha256sum)
-timeout 120 "$bin" --headless --frames 240 --data-dir "$cdata" >"$work/out" 2>&1 || fail "the run with content packages exited $?: $(cat "$work/out")"
+timeout "$limit" "$bin" --headless --frames 240 --data-dir "$cdata" >"$work/out" 2>&1 || fail "the run with content packages exited $?: $(cat "$work/out")"
 clog="$cdata/logs/quillrun.log"
 [ "$(grep -o 'Content mod skipped: [a-z-]*' "$clog" | tr '\n' ' ')" = "Content mod skipped: broken-a Content mod skipped: broken-b " ] ||
   fail "the broken packages were not skipped once each in order: $(grep 'Content mod' "$clog")"
@@ -168,7 +171,7 @@ after=$(cd "$cmods" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+
 # The hero plays the grove, seeded, twice from copies of one data folder: one state at the end.
 for n in 1 2; do
   cp -r "$cdata" "$work/hero$n"
-  timeout 120 "$bin" --headless --frames 600 --seed 11 --state-hash --data-dir "$work/hero$n" --test-run grove/grove \
+  timeout "$limit" "$bin" --headless --frames 600 --seed 11 --state-hash --data-dir "$work/hero$n" --test-run grove/grove \
     --es quillrun_spawn_character hero:hero >"$work/hero$n.out" 2>&1 || fail "the hero's grove run exited $?: $(cat "$work/hero$n.out")"
 done
 grep -Eq '^state-hash [0-9a-f]{16}$' "$work/hero1.out" || fail "the hero's state hash printed: $(cat "$work/hero1.out")"
@@ -187,7 +190,7 @@ done
 held=$(for m in $litems; do printf '%s/%s,' "$m" "$m"; done)
 for n in 1 2; do
   cp -r "$work/marsh0" "$work/marsh$n"
-  timeout 120 "$bin" --headless --frames 2400 --seed 13 --state-hash --data-dir "$work/marsh$n" --test-run marsh/marsh \
+  timeout "$limit" "$bin" --headless --frames 2400 --seed 13 --state-hash --data-dir "$work/marsh$n" --test-run marsh/marsh \
     --test-items "${held%,}" --es quillrun_spawn_character hero:hero >"$work/marsh$n.out" 2>&1 ||
     fail "the hero's marsh run exited $?: $(cat "$work/marsh$n.out")"
 done

@@ -46,6 +46,19 @@ struct Muzzle {
   float forward = 0.9f;         // metres ahead of the shot's start the flash bursts
 };
 
+// A hit of the kind's shots: sparks thrown back from where the shot struck (the hub turns the
+// effect against the shot's flight), and the clip for a struck enemy or for anything else.
+struct Hit {
+  engine::Color color{1, 1, 1, 1};
+  int count = 6;           // sparks per hit
+  float size = 0.2f;       // spark size, metres
+  float speed = 3;         // metres per second, outward
+  float lifetime = 0.25f;  // seconds a spark lives
+  float timeout = 0.5f;    // seconds before the effect goes back to its pool
+  std::string enemyClip, wallClip;
+  float volume = 0.5f;
+};
+
 struct Trail {
   engine::Color color{1, 1, 1, 1};  // at the newest point; the end fades to transparent
   float time = 0.2f;                // seconds a point stays
@@ -55,6 +68,7 @@ struct Record {
   EWeapon kind = EWeapon::None;
   std::optional<Muzzle> muzzle;
   std::optional<Trail> trail;
+  std::optional<Hit> hit;
   std::map<std::string, Sound, std::less<>> sounds;
 };
 
@@ -72,6 +86,29 @@ const std::map<EWeapon, std::set<std::string, std::less<>>>& SoundSlots() {
 
 bool HasTrailSlot(EWeapon kind) {
   return kind == EWeapon::Axe || kind == EWeapon::Bananarang || kind == EWeapon::Bow;
+}
+
+// The kinds whose shots show their attack's hit where they strike: the others have no attack
+// object (the standing kinds), show no hit (the katana) or show the hub's default hit.
+bool HasHitSlot(EWeapon kind) {
+  switch (kind) {
+    case EWeapon::Aura:
+    case EWeapon::Frostwalker:
+    case EWeapon::Aegis:
+    case EWeapon::Chakram:
+    case EWeapon::DragonsBreath:
+    case EWeapon::Whip:
+    case EWeapon::Katana:
+    case EWeapon::Axe:
+    case EWeapon::Flamewalker:
+    case EWeapon::LightningStaff:
+    case EWeapon::Rockets:
+    case EWeapon::BlackHole:
+    case EWeapon::None:
+      return false;
+    default:
+      return true;
+  }
 }
 
 // The aura kinds stand instead of shooting: of them only the ice aura has a muzzle.
@@ -148,7 +185,7 @@ Record ReadRecord(Reader& r, EWeapon kind, const Value& v, const std::string& pa
     r.Fail(path, "expected an object");
     return record;
   }
-  r.Keys(v, path, {"muzzle", "trail", "sounds"});
+  r.Keys(v, path, {"muzzle", "trail", "hit", "sounds"});
   if (const Value* m = v.Find("muzzle")) {
     const std::string at = path + ".muzzle";
     if (!HasMuzzleSlot(kind))
@@ -192,6 +229,42 @@ Record ReadRecord(Reader& r, EWeapon kind, const Value& v, const std::string& pa
       r.Color(*t, at, trail.color);
       r.Float(*t, at, "time", trail.time, 0.01f);
       record.trail = trail;
+    }
+  }
+  if (const Value* h = v.Find("hit")) {
+    const std::string at = path + ".hit";
+    if (!HasHitSlot(kind))
+      r.Fail(at, "the kind shows no hit of its own");
+    else if (h->type() != Value::Type::Object)
+      r.Fail(at, "expected an object");
+    else {
+      Hit hit;
+      r.Keys(*h, at,
+             {"color", "count", "size", "speed", "lifetime", "timeout", "enemyClip", "wallClip", "volume"});
+      r.Color(*h, at, hit.color);
+      float count = static_cast<float>(hit.count);
+      r.Float(*h, at, "count", count, 1);
+      hit.count = static_cast<int>(count);
+      r.Float(*h, at, "size", hit.size, 0);
+      r.Float(*h, at, "speed", hit.speed, 0);
+      r.Float(*h, at, "lifetime", hit.lifetime, 0);
+      // A hit that never went back would hold its pool's place for good.
+      r.Float(*h, at, "timeout", hit.timeout, 0.01f);
+      r.Float(*h, at, "volume", hit.volume, 0);
+      if (hit.volume > 1) r.Fail(at + ".volume", "expected a volume from 0 to 1");
+      for (auto [key, out] : {std::pair{"enemyClip", &hit.enemyClip}, std::pair{"wallClip", &hit.wallClip}}) {
+        const Value* c = h->Find(key);
+        if (!c || c->type() != Value::Type::String) {
+          r.Fail(at + "." + key, "expected a clip name");
+          break;
+        }
+        if (!r.clipExists(c->AsString())) {
+          r.Fail(at + "." + key, "unknown clip \"" + c->AsString() + "\"");
+          break;
+        }
+        *out = c->AsString();
+      }
+      record.hit = hit;
     }
   }
   if (const Value* s = v.Find("sounds")) {
@@ -269,6 +342,33 @@ void BuildMuzzle(engine::GameObject& go, const Muzzle& m) {
   muzzle->randomSfx = go.GetComponent<RandomSfx>();
 }
 
+// The sparks, the sound and the pooled hit on `go`. The sound's one clip is swapped for the enemy
+// or the wall clip at each play.
+void BuildHit(engine::GameObject& go, const Hit& h) {
+  auto* ps = go.AddComponent<engine::ParticleSystem>();
+  ps->main.loop = false;
+  ps->main.duration = 0.2f;
+  ps->main.playOnAwake = false;  // played by the hit
+  ps->main.startColor = h.color;
+  ps->main.startSpeed = engine::ParticleRange(h.speed * 0.5f, h.speed);
+  ps->main.startSize = engine::ParticleRange(h.size * 0.6f, h.size);
+  ps->main.startLifetime = engine::ParticleRange(h.lifetime * 0.7f, h.lifetime);
+  ps->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+  ps->shape.shapeType = engine::ParticleSystemShapeType::Cone;
+  ps->shape.angle = 45;
+  ps->shape.radius = 0.05f;
+  ps->emission.rateOverTime = 0;
+  ps->emission.SetBursts({{0.0f, h.count}});
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.to = engine::Color(1, 1, 1, 0);
+  AddRandomSfx(go, Sound{{h.enemyClip}, h.volume});
+  auto* hit = go.AddComponent<AttackHit>();
+  hit->timeout = h.timeout;
+  hit->ps = ps;
+  hit->enemyHitSfx = engine::AudioClip::Find(h.enemyClip);
+  hit->wallHitSfx = engine::AudioClip::Find(h.wallClip);
+}
+
 void DressTrail(engine::TrailRenderer* trail, const Trail& t) {
   if (!trail) return;
   trail->startColor = t.color;
@@ -298,6 +398,12 @@ void DressAttack(engine::GameObject& made, WeaponAttack& attack, const Record& r
     BuildMuzzle(*muzzle, *r.muzzle);
     attack.prefabMuzzle = muzzle;
     attack.muzzleCooldown = r.muzzle->muzzleCooldown;
+  }
+  if (r.hit) {
+    engine::GameObject* hit =
+        engine::GameObject::CreateTemplate("hits/" + std::string(engine::EnumName(r.kind)));
+    BuildHit(*hit, *r.hit);
+    attack.prefabHit = hit;
   }
   engine::GameObject* projectile = attack.prefabProjectile.get();
   if (!projectile) return;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -29,7 +30,10 @@
 #include "engine/render/render.h"
 #include "fx/attack_muzzle.h"
 #include "fx/audio/random_sfx.h"
+#include "fx/effect_manager.h"
+#include "fx/fx_utility.h"
 #include "fx/world_animation.h"
+#include "run/pools/pool_manager.h"
 #include "support/combat_stage.h"
 #include "support/real_boot.h"
 
@@ -66,6 +70,13 @@ TEST(WeaponFxFile, TheShippedFileLoadsAndBrokenRecordsAreRefusedByKind) {
        "Chakram.sounds.loop.volume"},
       {R"({"Bow": {"muzzle": {"clips": []}}})", "Bow.muzzle.clips: expected a list of clip names"},
       {R"({"Bow": {"muzzel": {}}})", "Bow.muzzel: unknown field"},
+      {R"({"Katana": {"hit": {"enemyClip": "hit", "wallClip": "hit_wall"}}})",
+       "Katana.hit: the kind shows no hit of its own"},
+      {R"({"FireStaff": {"hit": {"enemyClip": "hit"}}})", "FireStaff.hit.wallClip: expected a clip name"},
+      {R"({"FireStaff": {"hit": {"enemyClip": "nope", "wallClip": "hit_wall"}}})",
+       "FireStaff.hit.enemyClip: unknown clip \"nope\""},
+      {R"({"Revolver": {"hit": {"enemyClip": "hit", "wallClip": "hit_wall", "timeout": 0}}})",
+       "Revolver.hit.timeout"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -150,6 +161,71 @@ TEST_F(WeaponFxTest, AShotWeaponFlashesAndSoundsAtMostOncePerMuzzleCooldown) {
   ASSERT_GT(flashes.size(), 3u);
   EXPECT_GT(spawns, static_cast<int>(flashes.size())) << "spawns inside the cooldown do not flash";
   for (size_t i = 1; i < flashes.size(); ++i) EXPECT_GE(flashes[i] - flashes[i - 1], 0.1f - 1e-4f);
+}
+
+// The staff's own hit where its shot strikes: sparks in the staff's colour from the staff's pool,
+// played as an enemy hit on the dummy and as a world hit on the wall behind it, with the matching
+// clip, and back in the pool after the hit's timeout. A kind without a hit of its own has none.
+TEST_F(WeaponFxTest, AStaffShotShowsTheStaffsOwnHitOnAnEnemyAndOnAWall) {
+  AttackHit::playSfx = &FxUtility::PlayHitSfx;  // as the boot installs it
+  engine::GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+  WeaponAttack* staffAttack = WeaponTemplates::Find("attacks/FireStaff")->GetComponent<WeaponAttack>();
+  engine::GameObject* staffHit = staffAttack->prefabHit.get();
+  ASSERT_TRUE(staffHit) << "the staff's attack carries its hit";
+  EXPECT_EQ(staffHit->name(), "hits/FireStaff");
+  AttackHit* hitTemplate = staffHit->GetComponent<AttackHit>();
+  ASSERT_TRUE(hitTemplate && hitTemplate->ps && hitTemplate->enemyHitSfx && hitTemplate->wallHitSfx);
+  EXPECT_FLOAT_EQ(hitTemplate->timeout, 0.5f);
+  EXPECT_EQ(hitTemplate->enemyHitSfx->name(), "hit");
+  EXPECT_EQ(hitTemplate->wallHitSfx->name(), "hit_wall");
+  EXPECT_FALSE(WeaponTemplates::Find("attacks/Katana")->GetComponent<WeaponAttack>()->prefabHit);
+
+  // The shots strike the dummy; once one has, a wall between them takes the next.
+  stage->AddDummy({0, 0, 6}, 1e9f);
+  auto weapon = Weapon(EWeapon::FireStaff, false, /*endCooldown=*/0.3f);
+  struct Seen {
+    AttackHit* hit;
+    bool hitEnemy;
+    std::string clip;
+  };
+  std::vector<Seen> seen;
+  std::vector<AttackHit*> activeBefore;
+  bool walled = false;
+  stage->weapons = {weapon.get()};
+  for (int step = 0; step < 600 && !(walled && seen.size() >= 2 && !seen.back().hitEnemy); ++step) {
+    stage->Steps(1);
+    std::vector<AttackHit*> active;
+    for (AttackHit* hit : engine::FindObjectsOfType<AttackHit>()) {
+      if (!hit->gameObject().activeSelf()) continue;
+      active.push_back(hit);
+      if (std::find(activeBefore.begin(), activeBefore.end(), hit) != activeBefore.end()) continue;
+      engine::AudioSource* source = hit->GetComponent<engine::AudioSource>();
+      seen.push_back({hit, hit->lastHitEnemy, source && source->clip ? source->clip->name() : "none"});
+    }
+    activeBefore = active;
+    if (!walled && !seen.empty()) {
+      stage->AddWall({0, 0, 3}, {6, 6, 0.5f});
+      walled = true;
+    }
+  }
+  stage->weapons = {};
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_TRUE(seen.front().hitEnemy);
+  EXPECT_EQ(seen.front().clip, "hit");
+  EXPECT_FALSE(seen.back().hitEnemy) << "the wall's hit";
+  EXPECT_EQ(seen.back().clip, "hit_wall");
+  ASSERT_TRUE(stage->pools->projectileHitPools && stage->pools->projectileHitPools->contains("FireStaff"));
+  auto& pool = (*stage->pools->projectileHitPools)["FireStaff"];
+  EXPECT_GE(pool->CountAll(), 1);
+  for (const Seen& s : seen) {
+    ASSERT_TRUE(s.hit->ps);
+    EXPECT_NEAR(s.hit->ps->main.startColor.g, 0x8a / 255.0f, 1e-3f)
+        << "the staff's own sparks, not the default flash";
+  }
+  stage->Frames(40);  // past the hit's half second
+  for (const Seen& s : seen) EXPECT_FALSE(s.hit->gameObject().activeSelf());
+  EXPECT_EQ(pool->CountInactive(), pool->CountAll());
+  AttackHit::playSfx = nullptr;
 }
 
 TEST_F(WeaponFxTest, TheBreathStartsThenLoopsAndFadesOutAfterEachBurst) {

@@ -51,6 +51,7 @@
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "support/gl_guard.h"
+#include "support/menu_window_fixture.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
 #include "support/temp_folder.h"
@@ -79,20 +80,17 @@ using engine::Vector3;
 
 constexpr int kWidth = 960, kHeight = 540;
 
-struct Rgb {
-  int r, g, b;
-};
+using testsupport::Rgb;
 
-class ChallengeRunWindowTest : public ::testing::Test {
+class ChallengeRunWindowTest : public testsupport::MenuWindowFixture {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
+  ChallengeRunWindowTest() {
+    width = kWidth;
+    height = kHeight;
   }
   void TearDown() override {
     ChestUtility::rollChestItem = savedRoll;
-    testsupport::EndRealBootTest();
-    InstallRunHooks();
+    MenuWindowFixture::TearDown();
   }
 
   // A save that has won the Forest's first tier, which opens that tier's challenges.
@@ -106,33 +104,18 @@ class ChallengeRunWindowTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << *encrypted;
   }
 
-  // The program's boot with a window and a scripted device, up to the open menu.
+  // The program's boot with the engine's and the shared random sources seeded, up to the open menu.
   void Launch() {
     engine::Random::InitState(5);
     MyRandom::random = std::make_unique<engine::SystemRandom>(5);
-    GameBootOptions options;
-    options.contentDir = testsupport::ContentDir();
-    options.width = kWidth;
-    options.height = kHeight;
-    ASSERT_EQ(BootGame(options), 0);
-    QR_NEED_OFFSCREEN_GL();
-    engine::Engine::SetVirtualRealTime(true);
-    device = testsupport::UseScriptedInput();
-    int opened = 0;
-    const auto token = MainMenu::A_MenuOpened.AddLambda([&] { ++opened; });
-    for (int i = 0; i < 60 * 20 && !opened; ++i) Frames(1);
-    MainMenu::A_MenuOpened.RemoveToken(token);
-    ASSERT_EQ(opened, 1) << "the main menu did not open";
-    ASSERT_TRUE(WindowRun::Start());
-    menu = engine::FindObjectOfType<MainMenu>();
-    ASSERT_NE(menu, nullptr);
-    Frames(40);  // the first hover's delay
+    MenuWindowFixture::Launch();
   }
 
   // Frames of play; the player is kept standing (an idle Fox would not outlive the test). No
   // camera draws the world in them (`hidden`), so the software context spends the frames that are
   // only played through on the interface alone; a shot's frame draws everything.
-  void Frames(int n, bool hidden = true) {
+  void Frames(int n) override { Frames(n, /*hidden=*/true); }
+  void Frames(int n, bool hidden) {
     for (int i = 0; i < n; ++i) {
       if (MyPlayer* p = MyPlayer::Instance.get(); p && p->inventory && p->inventory->playerHealth)
         p->inventory->playerHealth->hp = p->inventory->playerHealth->maxHp;
@@ -147,53 +130,25 @@ class ChallengeRunWindowTest : public ::testing::Test {
         if (camera) camera->cullingMask = mask;
     }
   }
+  void ShotFrame() override { Frames(1, /*hidden=*/false); }
   bool FramesUntil(const std::function<bool()>& done, int most) {
     for (int i = 0; i < most && !done(); ++i) Frames(1);
     return done();
   }
 
-  static engine::Rect ScreenRectOf(const GameObject& go) {
-    const auto* rt = go.GetComponent<engine::RectTransform>();
-    return rt ? engine::RectTransformUtility::ScreenRect(*rt) : engine::Rect();
-  }
-  // A click on the middle of the object: the pointer moves there, presses and lets go.
-  void Click(const GameObject* go) {
-    ASSERT_NE(go, nullptr);
-    ASSERT_TRUE(go->activeInHierarchy()) << go->name() << " is not shown";
-    device->MoveMouse(ScreenRectOf(*go).center());
-    Frames(2);
-    device->MouseButton(0, true);
-    Frames(1);
-    device->MouseButton(0, false);
-    Frames(4);
-  }
   void Interact() {
     device->Tap(engine::KeyCode::E);
     Frames(2);
   }
 
-  // The frame as a PNG, read back; kept under QUILLRUN_KEEP_SCREENSHOT_DIR when set.
+  // The frame as a PNG, read back into `image`.
   void Shoot(const std::string& name) {
-    const std::string png = temp / name;
-    engine::RenderSystem::CaptureScreenshot(png);
-    Frames(1, /*hidden=*/false);
-    if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
-      std::filesystem::copy_file(png, std::filesystem::path(keep) / name,
-                                 std::filesystem::copy_options::overwrite_existing);
-    image = testsupport::ReadPng(png);
-    ASSERT_TRUE(image) << png;
+    image = Shot(name);
+    ASSERT_TRUE(image) << name;
   }
   // Pixels inside `r` (screen rect, y from the bottom) for which `match` holds.
   int Count(const engine::Rect& r, const std::function<bool(Rgb)>& match) const {
-    int n = 0;
-    for (int y = std::max(0, static_cast<int>(r.y));
-         y < std::min(image->height, static_cast<int>(r.y + r.height)); ++y)
-      for (int x = std::max(0, static_cast<int>(r.x));
-           x < std::min(image->width, static_cast<int>(r.x + r.width)); ++x) {
-        const uint8_t* p = image->At(x, image->height - 1 - y);
-        n += match(Rgb{p[0], p[1], p[2]}) ? 1 : 0;
-      }
-    return n;
+    return testsupport::CountPixels(*image, r, match);
   }
   int Count(const engine::Label& label, const std::function<bool(Rgb)>& match) const {
     return Count(ScreenRectOf(label.gameObject()), match);
@@ -218,9 +173,6 @@ class ChallengeRunWindowTest : public ::testing::Test {
     return copy;
   }
 
-  testsupport::TempFolder temp;
-  engine::ScriptedInput* device = nullptr;
-  MainMenu* menu = nullptr;
   std::optional<testsupport::PngImage> image;
   std::function<std::shared_ptr<ItemData>(EChest, float)> savedRoll = ChestUtility::rollChestItem;
 };

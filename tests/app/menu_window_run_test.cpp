@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -18,8 +17,6 @@
 #include "core/data/data_manager.h"
 #include "core/effects/player_status_effects.h"
 #include "core/time/my_time.h"
-#include "core/util/my_random.h"
-#include "engine/app/app.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/json/json.h"
@@ -46,6 +43,7 @@
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/gl_guard.h"
+#include "support/menu_window_fixture.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
 #include "support/temp_folder.h"
@@ -71,18 +69,15 @@ using engine::PadButton;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-class MenuWindowRunTest : public ::testing::Test {
+class MenuWindowRunTest : public testsupport::MenuWindowFixture {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
+    MenuWindowFixture::SetUp();
     MusicSelectionUi::index = -1;
   }
   void TearDown() override {
-    testsupport::EndRealBootTest();
-    InstallRunHooks();
+    MenuWindowFixture::TearDown();
     MusicSelectionUi::index = -1;
-    MyRandom::random.reset();  // later tests seed it from the tick counter, as the program does
   }
 
   // A save that has played: Desert unlocked with its first tier won, Zoraziv unlocked and bought,
@@ -102,79 +97,10 @@ class MenuWindowRunTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << *encrypted;
   }
 
-  // The program's boot with a window, the devices replaced by a scripted one, up to the open menu.
-  // With a seed the stages it generates are the same on every machine, as --seed makes them.
-  void Launch(std::optional<int32_t> seed = std::nullopt) {
-    if (seed) {
-      engine::AppOptions app;
-      app.seed = *seed;
-      SeedRandomSources(app);
-    }
-    GameBootOptions options;
-    options.contentDir = testsupport::ContentDir();
-    options.width = kWidth;
-    options.height = kHeight;
-    ASSERT_EQ(BootGame(options), 0);
-    QR_NEED_OFFSCREEN_GL();
-    engine::Engine::SetVirtualRealTime(true);
-    device = testsupport::UseScriptedInput();
-    int opened = 0;
-    const auto token = MainMenu::A_MenuOpened.AddLambda([&] { ++opened; });
-    for (int i = 0; i < 60 * 20 && !opened; ++i) engine::Engine::RunFrame(1.0 / 60);
-    MainMenu::A_MenuOpened.RemoveToken(token);
-    ASSERT_EQ(opened, 1) << "the main menu did not open";
-    ASSERT_TRUE(WindowRun::Start());
-    menu = engine::FindObjectOfType<MainMenu>();
-    ASSERT_NE(menu, nullptr);
-    Frames(40);  // the first hover's delay
-  }
-
-  // The program ends as a quit does (the saves are written), and everything is forgotten but the
-  // data folder, whose settings file (the notice accepted) is kept as it is.
-  void Quit() {
-    engine::Application::Quit();
-    testsupport::EndRealBootTest();
-    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path(), /*showNotice=*/true), "")
-        << "the keys and folders again";
-  }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0 / 60);
-  }
-
-  engine::Rect ScreenRectOf(const GameObject& go) {
-    const auto* rt = go.GetComponent<engine::RectTransform>();
-    return rt ? engine::RectTransformUtility::ScreenRect(*rt) : engine::Rect();
-  }
-
-  // A click on the middle of the object: the pointer moves there, presses and lets go.
-  void Click(const GameObject* go) {
-    ASSERT_NE(go, nullptr);
-    ASSERT_TRUE(go->activeInHierarchy()) << go->name() << " is not shown";
-    device->MoveMouse(ScreenRectOf(*go).center());
-    Frames(2);
-    device->MouseButton(0, true);
-    Frames(1);
-    device->MouseButton(0, false);
-    Frames(4);
-  }
-
-  void Pad(PadButton button) {
-    device->PadButton(0, button, true);
-    Frames(1);
-    device->PadButton(0, button, false);
-    Frames(6);
-  }
-
-  GameObject* Hovered() {
-    MyButton* b = ButtonManager::GetCurrentButton();
-    return b ? &b->gameObject() : nullptr;
-  }
-
   // Moves the controller's hover toward `target` along a list of presses, checking it arrived.
   void PadTo(const GameObject* target, std::initializer_list<PadButton> presses) {
     for (PadButton p : presses) Pad(p);
-    ASSERT_EQ(Hovered(), target) << "hovered: " << (Hovered() ? Hovered()->name() : std::string("nothing"));
+    ASSERT_EQ(Hovered(), target) << "hovered: " << HoveredName();
   }
 
   MyButtonCharacter* CharacterButton(ECharacter character) {
@@ -202,40 +128,10 @@ class MenuWindowRunTest : public ::testing::Test {
     }
     return darkest;
   }
-
-  std::optional<testsupport::PngImage> Shot(const std::string& name) {
-    const std::string png = temp / name;
-    engine::RenderSystem::CaptureScreenshot(png);
-    Frames(1);
-    if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
-      fs::copy_file(png, std::string(keep) + "/" + name, fs::copy_options::overwrite_existing);
-    return testsupport::ReadPng(png);
-  }
-
-  testsupport::TempFolder temp;
-  engine::ScriptedInput* device = nullptr;
-  MainMenu* menu = nullptr;
 };
 
-struct Rgb {
-  int r, g, b;
-};
-
-// Pixels of a screen rect (bottom-left origin) in the PNG (top row first) that pass `pred`.
-template <class P>
-int Count(const testsupport::PngImage& image, engine::Rect r, P pred) {
-  int n = 0;
-  const int x0 = std::max(0, static_cast<int>(r.x)),
-            x1 = std::min(image.width, static_cast<int>(r.x + r.width));
-  const int y0 = std::max(0, static_cast<int>(r.y)),
-            y1 = std::min(image.height, static_cast<int>(r.y + r.height));
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const uint8_t* p = image.At(x, image.height - 1 - y);
-      n += pred(Rgb{p[0], p[1], p[2]}) ? 1 : 0;
-    }
-  return n;
-}
+using testsupport::CountPixels;
+using testsupport::Rgb;
 
 bool Light(Rgb c) {
   return c.r > 200 && c.g > 200 && c.b > 200;
@@ -256,19 +152,19 @@ TEST_F(MenuWindowRunTest, MainAndMapTabsAreDrawnWithLabelsLocksAndTheArrow) {
   ASSERT_EQ(main->width, kWidth);
   const engine::Rect playRect = ScreenRectOf(*play);
   // The label: light pixels inside the button; the selection arrow: drawn around it, outside it.
-  EXPECT_GT(Count(*main, playRect, Light), 40) << "the play label";
+  EXPECT_GT(CountPixels(*main, playRect, Light), 40) << "the play label";
   const engine::UiElementRecord* arrow = engine::RenderSystem::lastFrame().ui.Find("SelectionArrow");
   ASSERT_NE(arrow, nullptr) << "the selection arrow is drawn";
   EXPECT_TRUE(Grow(playRect, 40).Contains(arrow->rect.center())) << "the arrow sits at the hovered button";
   for (const char* name : {"BtnLogs", "BtnSettings", "BtnCredits", "BtnExit"}) {
     const engine::UiElementRecord* b = engine::RenderSystem::lastFrame().ui.Find(name);
     ASSERT_NE(b, nullptr) << name;
-    EXPECT_GT(Count(*main, b->rect, Light), 30) << name << "'s label";
+    EXPECT_GT(CountPixels(*main, b->rect, Light), 30) << name << "'s label";
   }
   // The scenery: the sky over the field, not the clear colour.
-  EXPECT_GT(
-      Count(*main, engine::Rect(kWidth - 200, kHeight - 120, 200, 100), [](Rgb c) { return c.b > c.r + 30; }),
-      5000)
+  EXPECT_GT(CountPixels(*main, engine::Rect(kWidth - 200, kHeight - 120, 200, 100),
+                        [](Rgb c) { return c.b > c.r + 30; }),
+            5000)
       << "blue sky in the top right corner";
 
   // The map tab with Forest chosen: tiers 2 and 3 locked on a fresh Forest.
@@ -288,14 +184,14 @@ TEST_F(MenuWindowRunTest, MainAndMapTabsAreDrawnWithLabelsLocksAndTheArrow) {
     const int area = static_cast<int>(r.width * r.height);
     EXPECT_EQ(tier->unselectableOverlay->activeSelf(), i > 0);
     if (i == 0)
-      EXPECT_LT(Count(*mapShot, r, dark), area / 3) << "tier 1 is open";
+      EXPECT_LT(CountPixels(*mapShot, r, dark), area / 3) << "tier 1 is open";
     else
-      EXPECT_GT(Count(*mapShot, r, dark), area / 2) << "the lock covers the tier";
+      EXPECT_GT(CountPixels(*mapShot, r, dark), area / 2) << "the lock covers the tier";
     // The label in the tier's colour, under the lock too: the panels and the lock are grey.
-    EXPECT_GT(Count(*mapShot, r,
-                    [](Rgb c) {
-                      return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 25;
-                    }),
+    EXPECT_GT(CountPixels(*mapShot, r,
+                          [](Rgb c) {
+                            return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 25;
+                          }),
               20)
         << "the tier's label";
   }
@@ -303,8 +199,8 @@ TEST_F(MenuWindowRunTest, MainAndMapTabsAreDrawnWithLabelsLocksAndTheArrow) {
   SelectionGroupToggleSingleButton* forest = MapButton(EMap::Forest);
   ASSERT_NE(forest, nullptr);
   const engine::Rect forestRect = ScreenRectOf(forest->gameObject());
-  EXPECT_GT(Count(*mapShot, forestRect, Light), 40) << "Forest's name";
-  EXPECT_GT(Count(*mapShot, forestRect, [](Rgb c) { return c.g > c.r + 20 && c.g > c.b; }), 100)
+  EXPECT_GT(CountPixels(*mapShot, forestRect, Light), 40) << "Forest's name";
+  EXPECT_GT(CountPixels(*mapShot, forestRect, [](Rgb c) { return c.g > c.r + 20 && c.g > c.b; }), 100)
       << "Forest's icon";
   SelectionGroupToggleSingleButton* hell = MapButton(EMap::Hell);
   ASSERT_NE(hell, nullptr);
@@ -334,7 +230,7 @@ TEST_F(MenuWindowRunTest, MainAndMapTabsAreDrawnWithLabelsLocksAndTheArrow) {
     auto shot = Shot(look.shot);
     ASSERT_TRUE(shot);
     // The band behind the title, right of the buttons, where the background pieces stand.
-    EXPECT_GT(Count(*shot, engine::Rect(500, 360, 780, 200), look.colour), 1500);
+    EXPECT_GT(CountPixels(*shot, engine::Rect(500, 360, 780, 200), look.colour), 1500);
   }
 }
 
@@ -379,15 +275,17 @@ TEST_F(MenuWindowRunTest, TheMouseChoosesEverythingAndTheChoicesSurviveARelaunch
   ASSERT_TRUE(popupShot);
   auto marked = [](Rgb c) { return c.r > 200 && c.g > 150 && c.g < 215 && c.b < 90; };
   const engine::Rect noHatRect = ScreenRectOf(popup->hatButtons[0]->gameObject());
-  EXPECT_GT(Count(*popupShot, noHatRect, marked), static_cast<int>(noHatRect.width * noHatRect.height) / 4)
+  EXPECT_GT(CountPixels(*popupShot, noHatRect, marked),
+            static_cast<int>(noHatRect.width * noHatRect.height) / 4)
       << "the no-hat button is marked";
   const engine::Rect glassesRect = ScreenRectOf(glasses->gameObject());
   const engine::Rect glassesInside{glassesRect.x + glassesRect.width * 0.2f,
                                    glassesRect.y + glassesRect.height * 0.2f, glassesRect.width * 0.6f,
                                    glassesRect.height * 0.6f};
-  EXPECT_EQ(Count(*popupShot, glassesInside, marked), 0) << "Glasses is not (the arrow may reach its edge)";
+  EXPECT_EQ(CountPixels(*popupShot, glassesInside, marked), 0)
+      << "Glasses is not (the arrow may reach its edge)";
   // The no-hat button shows the no-hat icon: its red ring, not a blank tile.
-  EXPECT_GT(Count(*popupShot, noHatRect, [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 110; }), 30)
+  EXPECT_GT(CountPixels(*popupShot, noHatRect, [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 110; }), 30)
       << "the no-hat icon";
   Click(&glasses->gameObject());
   EXPECT_FALSE(popup->gameObject().activeSelf()) << "a click closes the popup";
@@ -404,13 +302,14 @@ TEST_F(MenuWindowRunTest, TheMouseChoosesEverythingAndTheChoicesSurviveARelaunch
   const uint8_t* corner =
       characterShot->At(static_cast<int>(view.x) + 3, kHeight - 1 - static_cast<int>(view.y) - 3);
   const Rgb background{corner[0], corner[1], corner[2]};
-  EXPECT_GT(Count(*characterShot, view,
+  EXPECT_GT(
+      CountPixels(*characterShot, view,
                   [&](Rgb c) {
                     return std::abs(c.r - background.r) + std::abs(c.g - background.g) +
                                std::abs(c.b - background.b) >
                            60;
                   }),
-            1500)
+      1500)
       << "the model is drawn in the preview";
 
   Click(&window->b_confirm->gameObject());
@@ -436,11 +335,13 @@ TEST_F(MenuWindowRunTest, TheMouseChoosesEverythingAndTheChoicesSurviveARelaunch
   auto challengeShot = Shot("challenges_window.png");
   ASSERT_TRUE(challengeShot);
   const engine::Rect statLines = ScreenRectOf(challenges->t_stats->gameObject());
-  EXPECT_GT(Count(*challengeShot, statLines, [](Rgb c) { return c.r > 150 && c.g < 110 && c.b < 110; }), 20)
+  EXPECT_GT(CountPixels(*challengeShot, statLines, [](Rgb c) { return c.r > 150 && c.g < 110 && c.b < 110; }),
+            20)
       << "a red line";
-  EXPECT_GT(Count(*challengeShot, statLines, [](Rgb c) { return c.g > 150 && c.r < 140 && c.b < 140; }), 20)
+  EXPECT_GT(CountPixels(*challengeShot, statLines, [](Rgb c) { return c.g > 150 && c.r < 140 && c.b < 140; }),
+            20)
       << "a green line";
-  EXPECT_GT(Count(*challengeShot, ScreenRectOf(challenges->t_header->gameObject()), Light), 30)
+  EXPECT_GT(CountPixels(*challengeShot, ScreenRectOf(challenges->t_header->gameObject()), Light), 30)
       << "the header";
   engine::Transform* back = challenges->transform().Find("Back");
   ASSERT_NE(back, nullptr);
@@ -643,10 +544,10 @@ TEST_F(MenuWindowRunTest, TheForestsLavaAndBlindChallengesAreSeenInTheirStages) 
   Frames(20);
   auto before = Shot("lava_below.png");
   ASSERT_TRUE(before);
-  const int lavaBefore = Count(*before, screen, lava);
+  const int lavaBefore = CountPixels(*before, screen, lava);
   // The view's upper band, below the HUD's top row: the sky and the far stage.
   const engine::Rect far{0, kHeight - 330.0f, static_cast<float>(kWidth), 260};
-  const int litBefore = Count(*before, far, lit);
+  const int litBefore = CountPixels(*before, far, lit);
   // The stage's clock four times as fast: its top (from 35 s of stage time) once the lava's 10 s of
   // engine time after the generation are over.
   MyTime::SetTimeScale(4, 0);
@@ -665,7 +566,7 @@ TEST_F(MenuWindowRunTest, TheForestsLavaAndBlindChallengesAreSeenInTheirStages) 
   Frames(3);
   auto top = Shot("lava_top.png");
   ASSERT_TRUE(top);
-  const int lavaTop = Count(*top, screen, lava);
+  const int lavaTop = CountPixels(*top, screen, lava);
   // The share of the view it takes varies between runs (where the player stands when the lava
   // tops out is not fixed), so it is bounded loosely: a sixteenth is far more than a stage shows.
   EXPECT_GT(lavaTop, kWidth * kHeight / 16) << "the lava fills much of the view (the camera is under it)";
@@ -683,7 +584,7 @@ TEST_F(MenuWindowRunTest, TheForestsLavaAndBlindChallengesAreSeenInTheirStages) 
   auto blind = Shot("blind.png");
   ASSERT_TRUE(blind);
   EXPECT_FLOAT_EQ(engine::RenderSettings::fogDensity, ChallengeModifierBlind::fogDensity);
-  const int litBlind = Count(*blind, far, lit);
+  const int litBlind = CountPixels(*blind, far, lit);
   EXPECT_GT(litBefore, static_cast<int>(far.width * far.height) / 3) << "the lava run's first frames showed its sky";
   EXPECT_LT(litBlind, litBefore / 4) << "the blind stage is dark where the other showed its sky";
 }
@@ -724,7 +625,7 @@ TEST_F(MenuWindowRunTest, AFreshProfilesCharacterWindowShowsWhatZorazivStillNeed
   ASSERT_TRUE(shot);
   const engine::Rect box = ScreenRectOf(row->t_requirement->gameObject());
   auto light = [](Rgb c) { return c.r > 180 && c.g > 180 && c.b > 180; };
-  EXPECT_GT(Count(*shot, box, light), 60) << "the row's text in its box";
+  EXPECT_GT(CountPixels(*shot, box, light), 60) << "the row's text in its box";
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "support/data_folder.h"
 #include "support/game_statics.h"
 #include "support/gl_guard.h"
+#include "support/menu_window_fixture.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
 #include "support/temp_folder.h"
@@ -63,23 +64,19 @@ using engine::GameObject;
 using engine::KeyCode;
 using engine::PadButton;
 
-constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kSilver = 400;
 
-struct Rgb {
-  int r, g, b;
-};
+using testsupport::CountPixels;
+using testsupport::Rgb;
 
-class MetaMenusRunTest : public ::testing::Test {
+class MetaMenusRunTest : public testsupport::MenuWindowFixture {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
+    MenuWindowFixture::SetUp();
     MusicSelectionUi::index = -1;
   }
   void TearDown() override {
-    testsupport::EndRealBootTest();
-    InstallRunHooks();
+    MenuWindowFixture::TearDown();
     MusicSelectionUi::index = -1;
   }
 
@@ -117,52 +114,8 @@ class MetaMenusRunTest : public ::testing::Test {
     WriteEncrypted(SaveManager::GetProgressionPath(), progression.ToJson());
   }
 
-  void Launch() {
-    GameBootOptions options;
-    options.contentDir = testsupport::ContentDir();
-    options.width = kWidth;
-    options.height = kHeight;
-    ASSERT_EQ(BootGame(options), 0);
-    QR_NEED_OFFSCREEN_GL();
-    engine::Engine::SetVirtualRealTime(true);
-    device = testsupport::UseScriptedInput();
-    int opened = 0;
-    const auto token = MainMenu::A_MenuOpened.AddLambda([&] { ++opened; });
-    for (int i = 0; i < 60 * 20 && !opened; ++i) engine::Engine::RunFrame(1.0 / 60);
-    MainMenu::A_MenuOpened.RemoveToken(token);
-    ASSERT_EQ(opened, 1) << "the main menu did not open";
-    ASSERT_TRUE(WindowRun::Start());
-    menu = engine::FindObjectOfType<MainMenu>();
-    ASSERT_NE(menu, nullptr);
-    Frames(40);
-  }
-
-  void Quit() {
-    engine::Application::Quit();
-    testsupport::EndRealBootTest();
-    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path(), /*showNotice=*/true), "");
-  }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0 / 60);
-  }
-
-  static engine::Rect ScreenRectOf(const GameObject& go) {
-    const auto* rt = go.GetComponent<engine::RectTransform>();
-    return rt ? engine::RectTransformUtility::ScreenRect(*rt) : engine::Rect();
-  }
-
-  // The pointer moves onto the object and clicks.
-  void Click(const GameObject* go) {
-    ASSERT_NE(go, nullptr);
-    ASSERT_TRUE(go->activeInHierarchy()) << go->name() << " is not shown";
-    device->MoveMouse(ScreenRectOf(*go).center());
-    Frames(3);
-    device->MouseButton(0, true);
-    Frames(1);
-    device->MouseButton(0, false);
-    Frames(4);
-  }
+  // The pointer moves onto the object, rests three frames and clicks.
+  void Click(const GameObject* go) { MenuWindowFixture::Click(go, 3); }
   void Click(const engine::Component* c) {
     ASSERT_NE(c, nullptr);
     Click(&c->gameObject());
@@ -184,18 +137,7 @@ class MetaMenusRunTest : public ::testing::Test {
   }
 
   // A press as a person makes one; the next press comes after the buttons' click guards.
-  void Pad(PadButton button) {
-    device->PadButton(0, button, true);
-    Frames(1);
-    device->PadButton(0, button, false);
-    Frames(9);
-  }
-
-  static GameObject* Hovered() {
-    MyButton* b = ButtonManager::GetCurrentButton();
-    return b ? &b->gameObject() : nullptr;
-  }
-  static std::string HoveredName() { return Hovered() ? Hovered()->name() : std::string("nothing"); }
+  void Pad(PadButton button) { MenuWindowFixture::Pad(button, 9); }
 
   // Presses `direction` until `target` is hovered, at most `most` times.
   void PadUntil(const GameObject* target, PadButton direction, int most = 12) {
@@ -208,29 +150,6 @@ class MetaMenusRunTest : public ::testing::Test {
     PadUntil(&target->gameObject(), direction, most);
   }
 
-  std::optional<testsupport::PngImage> Shot(const std::string& name) {
-    const std::string png = temp / name;
-    engine::RenderSystem::CaptureScreenshot(png);
-    Frames(1);
-    if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
-      fs::copy_file(png, std::string(keep) + "/" + name, fs::copy_options::overwrite_existing);
-    return testsupport::ReadPng(png);
-  }
-
-  template <class P>
-  static int Count(const testsupport::PngImage& image, engine::Rect r, P pred) {
-    int n = 0;
-    const int x0 = std::max(0, static_cast<int>(r.x)),
-              x1 = std::min(image.width, static_cast<int>(r.x + r.width));
-    const int y0 = std::max(0, static_cast<int>(r.y)),
-              y1 = std::min(image.height, static_cast<int>(r.y + r.height));
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const uint8_t* p = image.At(x, image.height - 1 - y);
-        n += pred(Rgb{p[0], p[1], p[2]}) ? 1 : 0;
-      }
-    return n;
-  }
   static int Area(engine::Rect r) { return static_cast<int>(r.width * r.height); }
   static engine::Rect Inner(engine::Rect r, float share) {
     return {r.x + r.width * (1 - share) / 2, r.y + r.height * (1 - share) / 2, r.width * share,
@@ -327,10 +246,6 @@ class MetaMenusRunTest : public ::testing::Test {
     }
     return shown;
   }
-
-  testsupport::TempFolder temp;
-  engine::ScriptedInput* device = nullptr;
-  MainMenu* menu = nullptr;
 };
 
 bool Dark(Rgb c) {
@@ -392,11 +307,11 @@ TEST_F(MetaMenusRunTest,
   Frames(90);  // the burst is gone within 1.5 s
   auto quests = Shot("quests_window.png");
   ASSERT_TRUE(quests);
-  EXPECT_GT(Count(*flying, aroundCounter, Gold), Count(*quests, aroundCounter, Gold) + 40)
+  EXPECT_GT(CountPixels(*flying, aroundCounter, Gold), CountPixels(*quests, aroundCounter, Gold) + 40)
       << "coins near the silver counter";
   EXPECT_EQ(engine::FindObjectsOfType<DestroyAfter>().size(), 0u) << "the burst is gone";
   const engine::Rect firstRunRect = Inner(ScreenRectOf(firstRun->gameObject()), 0.8f);
-  EXPECT_LT(Count(*quests, firstRunRect, Gold), Area(firstRunRect) / 20) << "the claim overlay is gone";
+  EXPECT_LT(CountPixels(*quests, firstRunRect, Gold), Area(firstRunRect) / 20) << "the claim overlay is gone";
   Click(firstRun);
   EXPECT_EQ(Silver(), kSilver + reward) << "a second click pays nothing";
   int silver = Silver();
@@ -435,13 +350,14 @@ TEST_F(MetaMenusRunTest,
   {
     engine::Transform* pip = refresh->levelsParent->GetChild(0);
     const engine::Rect bought = ScreenRectOf(pip->GetChild(0)->gameObject());
-    EXPECT_GT(Count(*shop, bought, Gold), Area(bought) / 2) << "the bought level's mark";
+    EXPECT_GT(CountPixels(*shop, bought, Gold), Area(bought) / 2) << "the bought level's mark";
     const engine::Rect second =
         Inner(ScreenRectOf(refresh->levelsParent->GetChild(1)->GetChild(0)->gameObject()), 0.6f);
-    EXPECT_EQ(Count(*shop, second, Gold), 0) << "the next level is not marked";
+    EXPECT_EQ(CountPixels(*shop, second, Gold), 0) << "the next level is not marked";
     for (ShopContainer* locked : {boombox, toggler}) {
       const engine::Rect icon = Inner(ScreenRectOf(locked->icon->gameObject()), 0.5f);
-      EXPECT_GT(Count(*shop, icon, Dark), Area(icon) / 3) << locked->data->GetName() << "'s icon is black";
+      EXPECT_GT(CountPixels(*shop, icon, Dark), Area(icon) / 3)
+          << locked->data->GetName() << "'s icon is black";
     }
   }
   Click(Shop()->btnRefund.get());
@@ -484,9 +400,10 @@ TEST_F(MetaMenusRunTest,
     ASSERT_NE(locked, nullptr);
     EXPECT_FALSE(locked->isUnlocked);
     const engine::Rect icon = Inner(ScreenRectOf(locked->icon->gameObject()), 0.5f);
-    EXPECT_GT(Count(*unlocks, icon, Dark), Area(icon) / 3) << "a locked weapon's icon is black";
+    EXPECT_GT(CountPixels(*unlocks, icon, Dark), Area(icon) / 3) << "a locked weapon's icon is black";
     const engine::Rect check = ScreenRectOf(*sword->activationToggle);
-    EXPECT_EQ(Count(*unlocks, check, [](Rgb c) { return c.g > 180 && c.r < 120; }), 0) << "no check mark";
+    EXPECT_EQ(CountPixels(*unlocks, check, [](Rgb c) { return c.g > 180 && c.r < 120; }), 0)
+        << "no check mark";
   }
   Key(KeyCode::Escape);
   ASSERT_TRUE(menu->tabMenu->activeSelf());
@@ -542,7 +459,8 @@ TEST_F(MetaMenusRunTest,
     auto bright = [](Rgb c) { return c.r + c.g + c.b > 360; };
     const engine::Rect selected = ScreenRectOf(veteran->gameObject());
     const engine::Rect other = ScreenRectOf(SkinTile(ESkinType::Default)->gameObject());
-    EXPECT_GT(Count(*skins, selected, bright), Count(*skins, other, bright) + 100) << "the selection mark";
+    EXPECT_GT(CountPixels(*skins, selected, bright), CountPixels(*skins, other, bright) + 100)
+        << "the selection mark";
     EXPECT_FALSE(veteran->notSelectedOverlay->activeSelf());
   }
   Key(KeyCode::Escape);

@@ -43,6 +43,7 @@
 #include "run/run/map_controller.h"
 #include "support/data_folder.h"
 #include "support/gl_guard.h"
+#include "support/menu_window_fixture.h"
 #include "support/png_file.h"
 #include "support/real_boot.h"
 #include "support/temp_folder.h"
@@ -69,27 +70,8 @@ namespace {
 namespace fs = std::filesystem;
 using engine::GameObject;
 
-constexpr int kWidth = 1280, kHeight = 720;
-
-struct Rgb {
-  int r, g, b;
-};
-
-// Pixels of a screen rect (bottom-left origin) in the PNG (top row first) that pass `pred`.
-template <class P>
-int Count(const testsupport::PngImage& image, engine::Rect r, P pred) {
-  int n = 0;
-  const int x0 = std::max(0, static_cast<int>(r.x)),
-            x1 = std::min(image.width, static_cast<int>(r.x + r.width));
-  const int y0 = std::max(0, static_cast<int>(r.y)),
-            y1 = std::min(image.height, static_cast<int>(r.y + r.height));
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const uint8_t* p = image.At(x, image.height - 1 - y);
-      n += pred(Rgb{p[0], p[1], p[2]}) ? 1 : 0;
-    }
-  return n;
-}
+using testsupport::CountPixels;
+using testsupport::Rgb;
 
 bool Light(Rgb c) {
   return c.r > 200 && c.g > 200 && c.b > 200;
@@ -99,66 +81,9 @@ bool Accent(Rgb c) {
   return c.r > 200 && c.g > 130 && c.g < 210 && c.b < 110;
 }
 
-class SettingsWindowRunTest : public ::testing::Test {
+class SettingsWindowRunTest : public testsupport::MenuWindowFixture {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ASSERT_EQ(testsupport::BeginRealBootTest(temp.path()), "");
-  }
-  void TearDown() override {
-    testsupport::EndRealBootTest();
-    InstallRunHooks();
-    MyRandom::random.reset();  // later tests seed it from the tick counter, as the program does
-  }
-
-  // The program's boot with a window, the devices replaced by a scripted one, up to the open menu.
-  void Launch() {
-    GameBootOptions options;
-    options.contentDir = testsupport::ContentDir();
-    options.width = kWidth;
-    options.height = kHeight;
-    ASSERT_EQ(BootGame(options), 0);
-    QR_NEED_OFFSCREEN_GL();
-    engine::Engine::SetVirtualRealTime(true);
-    device = testsupport::UseScriptedInput();
-    int opened = 0;
-    const auto token = MainMenu::A_MenuOpened.AddLambda([&] { ++opened; });
-    for (int i = 0; i < 60 * 20 && !opened; ++i) engine::Engine::RunFrame(1.0 / 60);
-    MainMenu::A_MenuOpened.RemoveToken(token);
-    ASSERT_EQ(opened, 1) << "the main menu did not open";
-    ASSERT_TRUE(WindowRun::Start());
-    menu = engine::FindObjectOfType<MainMenu>();
-    ASSERT_NE(menu, nullptr);
-    device->AddController(0, "Scripted Pad");
-    Frames(40);
-  }
-
-  // Ends the program as a quit does; only the data folder stays.
-  void Quit() {
-    engine::Application::Quit();
-    testsupport::EndRealBootTest();
-    ASSERT_EQ(testsupport::UseFreshDataFolder(temp.path(), /*showNotice=*/true), "");
-  }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Engine::RunFrame(1.0 / 60);
-  }
-
-  static engine::Rect ScreenRectOf(const GameObject& go) {
-    const auto* rt = go.GetComponent<engine::RectTransform>();
-    return rt ? engine::RectTransformUtility::ScreenRect(*rt) : engine::Rect();
-  }
-
-  void Click(const GameObject* go) {
-    ASSERT_NE(go, nullptr);
-    ASSERT_TRUE(go->activeInHierarchy()) << go->name() << " is not shown";
-    device->MoveMouse(ScreenRectOf(*go).center());
-    Frames(2);
-    device->MouseButton(0, true);
-    Frames(1);
-    device->MouseButton(0, false);
-    Frames(4);
-  }
+  SettingsWindowRunTest() { withController = true; }
 
   void Tap(engine::KeyCode key) {
     device->Press(key);
@@ -205,15 +130,6 @@ class SettingsWindowRunTest : public ::testing::Test {
     float v = 1234;
     engine::AudioSystem::mixer()->GetFloat("MasterVolume", v);
     return v;
-  }
-
-  std::optional<testsupport::PngImage> Shot(const std::string& name) {
-    const std::string png = temp / name;
-    engine::RenderSystem::CaptureScreenshot(png);
-    Frames(1);
-    if (const char* keep = std::getenv("QUILLRUN_KEEP_SCREENSHOT_DIR"))
-      fs::copy_file(png, std::string(keep) + "/" + name, fs::copy_options::overwrite_existing);
-    return testsupport::ReadPng(png);
   }
 
   // The settings file as the program wrote it.
@@ -300,10 +216,6 @@ class SettingsWindowRunTest : public ::testing::Test {
     PlayerMovement::A_Jumped.RemoveToken(token);
     return jumps;
   }
-
-  testsupport::TempFolder temp;
-  engine::ScriptedInput* device = nullptr;
-  MainMenu* menu = nullptr;
 };
 
 TEST_F(SettingsWindowRunTest, ChoicesMadeInTheWindowAreAppliedKeptAcrossARelaunchAndReset) {
@@ -323,7 +235,7 @@ TEST_F(SettingsWindowRunTest, ChoicesMadeInTheWindowAreAppliedKeptAcrossARelaunc
     if (h->gameObject().activeInHierarchy() && h->transform().IsChildOf(*s->gameContent) &&
         view.Contains(ScreenRectOf(h->gameObject()).center())) {
       ++headers;
-      EXPECT_GT(Count(*page, ScreenRectOf(h->gameObject()), Accent), 40) << h->header;
+      EXPECT_GT(CountPixels(*page, ScreenRectOf(h->gameObject()), Accent), 40) << h->header;
     }
   EXPECT_GT(headers, 0);
   // "On", the second of two options: the right marker is the filled one.
@@ -333,7 +245,7 @@ TEST_F(SettingsWindowRunTest, ChoicesMadeInTheWindowAreAppliedKeptAcrossARelaunc
   const engine::Rect value = ScreenRectOf(choice->valueText->gameObject());
   const engine::Rect left{value.x, value.y, value.width / 2, value.height * 0.4f};
   const engine::Rect right{value.x + value.width / 2, value.y, value.width / 2, value.height * 0.4f};
-  const int filled = Count(*page, right, Light), hollow = Count(*page, left, Light);
+  const int filled = CountPixels(*page, right, Light), hollow = CountPixels(*page, left, Light);
   EXPECT_GT(filled, 6) << "the chosen option's marker";
   EXPECT_GT(hollow, 0) << "the other option's ring";
   EXPECT_GT(filled, hollow + 4) << "filled against hollow";
@@ -422,9 +334,9 @@ TEST_F(SettingsWindowRunTest, ChoicesMadeInTheWindowAreAppliedKeptAcrossARelaunc
   Frames(3);
   auto languageShot = Shot("language_window.png");
   ASSERT_TRUE(languageShot);
-  EXPECT_GT(Count(*languageShot, ScreenRectOf(languages->buttons[1]->gameObject()), Accent), 40)
+  EXPECT_GT(CountPixels(*languageShot, ScreenRectOf(languages->buttons[1]->gameObject()), Accent), 40)
       << "the chosen language's mark";
-  EXPECT_LT(Count(*languageShot, ScreenRectOf(languages->buttons[0]->gameObject()), Accent), 5);
+  EXPECT_LT(CountPixels(*languageShot, ScreenRectOf(languages->buttons[0]->gameObject()), Accent), 5);
   Tap(engine::KeyCode::Escape);
   EXPECT_FALSE(languages->gameObject().activeSelf());
   EXPECT_TRUE(menu->settings->activeSelf());
@@ -537,7 +449,7 @@ TEST_F(SettingsWindowRunTest, ARunStartedWithTheChoicesHasTheirFovJumpButtonAndT
   ASSERT_TRUE(shot);
   auto darkShare = [&](const BetterSetting& row) {
     const engine::Rect r = ScreenRectOf(row.gameObject());
-    const int dark = Count(*shot, r, [](Rgb c) { return c.r + c.g + c.b < 90; });
+    const int dark = CountPixels(*shot, r, [](Rgb c) { return c.r + c.g + c.b < 90; });
     return static_cast<float>(dark) / (r.width * r.height);
   };
   EXPECT_GT(darkShare(*inverted), 0.6f) << "the disabled overlay covers the locked row";
@@ -546,7 +458,7 @@ TEST_F(SettingsWindowRunTest, ARunStartedWithTheChoicesHasTheirFovJumpButtonAndT
   ASSERT_NE(lockedChoice, nullptr);
   for (engine::Button* arrow : {lockedChoice->leftButton.get(), lockedChoice->rightButton.get()}) {
     const engine::Rect r = ScreenRectOf(arrow->gameObject());
-    const int dark = Count(*shot, r, [](Rgb c) { return c.r + c.g + c.b < 90; });
+    const int dark = CountPixels(*shot, r, [](Rgb c) { return c.r + c.g + c.b < 90; });
     EXPECT_GT(dark, r.width * r.height * 0.6f) << "the arrows are under the overlay";
   }
 }

@@ -33,7 +33,6 @@ class ItemPulseEffectsTest : public testsupport::RunTest {
     if (player) player->inventory.reset();
     inventory.reset();
     registry.reset();
-    RemoveRunHooks();
     RunTest::TearDown();
   }
   // A pulse component with its effect player on a child, as the stage builder makes it.

@@ -35,7 +35,6 @@ class MovementItemsTest : public testsupport::EngineTest {
   }
   void TearDown() override {
     stage->stats.items.Cleanup();
-    RemoveRunHooks();
     engine::Engine::Reset();
     stage.reset();
   }

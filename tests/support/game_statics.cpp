@@ -35,6 +35,7 @@
 #include "run/run/game_manager.h"
 #include "run/run/map_controller.h"
 #include "run/trackers/achievement_tracker.h"
+#include "support/fresh_scopes.h"
 #include "ui/framework/window_manager.h"
 #include "world/map_generation_controller.h"
 
@@ -42,7 +43,7 @@ namespace testsupport {
 
 void ResetRunCoreStatics() {
   // Every static that declares its scope; the lists below hold the ones not converted yet.
-  engine::ResetScope(engine::Scope::Process);
+  FreshScope(engine::Scope::Process);
   MyTime::paused = false;
   MyTime::time = 0;
   MyTime::deltaTime = 0;
@@ -83,7 +84,7 @@ namespace testsupport {
 
 void ResetStaticServices() {
   // Every static that declares its scope; the lists below hold the ones not converted yet.
-  engine::ResetScope(engine::Scope::Process);
+  FreshScope(engine::Scope::Process);
   AlwaysManager::Instance.Reset();
   AndroidLuaMods::Reset();
   AndroidContentMods::Reset();
@@ -175,7 +176,7 @@ namespace testsupport {
 
 void ResetSaveAndDataStatics() {
   // Every static that declares its scope; the lists below hold the ones not converted yet.
-  engine::ResetScope(engine::Scope::Process);
+  FreshScope(engine::Scope::Process);
   SaveManager::Instance = nullptr;
   SaveManager::loaded = false;
   SaveManager::accountId = 69;

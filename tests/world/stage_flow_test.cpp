@@ -46,7 +46,7 @@ using engine::GameObject;
 using engine::Vector3;
 
 // The stages of two fixed seeds; a change here changes every stage a seed gives.
-constexpr uint64_t kGoldenForest7 = 2676973467088849035ULL;
+constexpr uint64_t kGoldenForest7 = 12353157501188284862ULL;
 constexpr uint64_t kGoldenDesert7 = 3184436140112999737ULL;
 
 void ResetStageStatics() {

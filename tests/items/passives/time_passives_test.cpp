@@ -23,6 +23,10 @@ class TimePassivesTest : public testing::Test {
     engine::Engine::Reset();
     testsupport::ResetRunCoreStatics();
     testsupport::ResetStaticServices();
+    FakePlayer();
+  }
+  // The run's player as these passives read it; set again after anything that resets the process.
+  void FakePlayer() {
     ItemPlayer::levelUpEvent = &levelUp;
     ItemPlayer::takeDamageEvent = &takeDamage;
     ItemPlayer::level = [this] { return level; };
@@ -218,7 +222,8 @@ TEST_F(TimePassivesTest, HoarderTimerWaitsOutsidePlayAndItsIntervalGrowsToTwoMin
 
 // A free body standing in for the player's, on a small stage.
 TEST_F(TimePassivesTest, FloatAndHoarderHoldTheFallWhileJumpIsHeld) {
-  combattest::CombatStage stage;
+  combattest::CombatStage stage;  // a fresh process: the boot's hooks stand in for the fixture's
+  FakePlayer();
   engine::GameObject* go = engine::GameObject::Create("Body");
   go->AddComponent<engine::SphereCollider>();
   engine::Rigidbody* body = go->AddComponent<engine::Rigidbody>();

@@ -3,15 +3,27 @@
 #include <map>
 
 #include "core/time/my_time.h"
-
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/text/text.h"
 
-void WeaponEffectTimer::OnEnable() { shownAt = MyTime::time; }
+void WeaponEffectTimer::OnEnable() {
+  shownAt = MyTime::time;
+}
 
 void WeaponEffectTimer::Update() {
   if (MyTime::time >= shownAt + lifetime) gameObject().SetActive(false);
+}
+
+void WeaponFlash::OnEnable() {
+  shownAt = MyTime::time;
+  if (auto* renderer = GetComponent<engine::Renderer>()) renderer->SetEnabled(true);
+}
+
+void WeaponFlash::Update() {
+  if (MyTime::time < shownAt + lifetime) return;
+  if (auto* renderer = GetComponent<engine::Renderer>(); renderer && renderer->enabled())
+    renderer->SetEnabled(false);
 }
 
 namespace WeaponBodies {
@@ -22,11 +34,16 @@ constexpr const char* kLayerName = "WeaponBody";
 
 engine::PrimitiveType Primitive(Shape shape) {
   switch (shape) {
-    case Shape::Sphere: return engine::PrimitiveType::Sphere;
-    case Shape::Cube: return engine::PrimitiveType::Cube;
-    case Shape::Cylinder: return engine::PrimitiveType::Cylinder;
-    case Shape::Capsule: return engine::PrimitiveType::Capsule;
-    case Shape::Quad: return engine::PrimitiveType::Quad;
+    case Shape::Sphere:
+      return engine::PrimitiveType::Sphere;
+    case Shape::Cube:
+      return engine::PrimitiveType::Cube;
+    case Shape::Cylinder:
+      return engine::PrimitiveType::Cylinder;
+    case Shape::Capsule:
+      return engine::PrimitiveType::Capsule;
+    case Shape::Quad:
+      return engine::PrimitiveType::Quad;
   }
   return engine::PrimitiveType::Sphere;
 }
@@ -69,7 +86,8 @@ int BodyLayer() {
   int layer = engine::LayerMask::NameToLayer(kLayerName);
   if (layer < 0) {
     for (int candidate = 31; candidate >= 8 && layer < 0; --candidate)
-      if (engine::LayerMask::LayerToName(candidate).empty() && engine::LayerMask::SetLayerName(candidate, kLayerName))
+      if (engine::LayerMask::LayerToName(candidate).empty() &&
+          engine::LayerMask::SetLayerName(candidate, kLayerName))
         layer = candidate;
     if (layer < 0) return 0;
   }
@@ -78,7 +96,8 @@ int BodyLayer() {
   int ground = engine::LayerMask::NameToLayer("Ground");
   if (!engine::Physics::GetIgnoreLayerCollision(layer, layer) ||
       (ground >= 0 && engine::Physics::GetIgnoreLayerCollision(layer, ground)))
-    for (int other = 0; other < 32; ++other) engine::Physics::IgnoreLayerCollision(layer, other, !Touches(other));
+    for (int other = 0; other < 32; ++other)
+      engine::Physics::IgnoreLayerCollision(layer, other, !Touches(other));
   return layer;
 }
 

@@ -23,6 +23,16 @@ class WeaponEffectTimer : public engine::Component {
   void Update() override;
 };
 
+// Draws its renderer for `lifetime` s of game time each time it is enabled: a flash that lasts less
+// than the pooled effect it belongs to stays out of its pool.
+class WeaponFlash : public engine::Component {
+ public:
+  float lifetime = 0.25f;
+  float shownAt = 0;
+  void OnEnable() override;
+  void Update() override;
+};
+
 namespace WeaponBodies {
 
 enum class Shape { Sphere, Cube, Cylinder, Capsule, Quad };

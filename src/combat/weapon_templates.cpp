@@ -1,30 +1,30 @@
 #include "combat/weapon_templates.h"
 
 #include <map>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
-#include "combat/projectile_arrows.h"
-#include "combat/projectile_base.h"
-#include "combat/projectile_dexecutioner.h"
 #include "combat/aegis_attack.h"
 #include "combat/chain_lightning.h"
 #include "combat/chunkers_attack.h"
 #include "combat/damage_auras.h"
 #include "combat/dragons_breath.h"
-#include "combat/laser_beam_attack.h"
 #include "combat/firefield.h"
+#include "combat/laser_beam_attack.h"
+#include "combat/projectile_arrows.h"
+#include "combat/projectile_base.h"
+#include "combat/projectile_dexecutioner.h"
 #include "combat/projectile_explosives.h"
+#include "combat/projectile_instant.h"
+#include "combat/projectile_melee.h"
 #include "combat/projectile_placed.h"
 #include "combat/projectile_rigid.h"
 #include "combat/projectile_rocket.h"
 #include "combat/projectile_thrown.h"
-#include "enemies/enemy.h"
-#include "combat/weapon_bodies.h"
-#include "engine/physics/physics.h"
-#include "combat/projectile_instant.h"
-#include "combat/projectile_melee.h"
 #include "combat/weapon_attack.h"
+#include "combat/weapon_bodies.h"
+#include "enemies/enemy.h"
+#include "engine/physics/physics.h"
 
 namespace {
 
@@ -106,7 +106,8 @@ std::map<std::string, engine::Handle<engine::GameObject>, std::less<>>& Made() {
 }
 
 void RocketVisual(engine::Transform& parent) {
-  engine::GameObject* body = WeaponBodies::Visual(parent, WeaponBodies::Shape::Capsule, engine::Color(0.85f, 0.85f, 0.9f, 1), 1);
+  engine::GameObject* body =
+      WeaponBodies::Visual(parent, WeaponBodies::Shape::Capsule, engine::Color(0.85f, 0.85f, 0.9f, 1), 1);
   body->transform().SetLocalScale(engine::Vector3(0.25f, 0.25f, 0.7f));
   body->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
   WeaponBodies::Visual(parent, WeaponBodies::Shape::Sphere, engine::Color(1, 0.45f, 0.1f, 1), 0.22f, "Flame")
@@ -222,12 +223,14 @@ const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecip
          RocketVisual(go->transform());
          return go;
        }},
-      // A weapon's hit where the hub shows it: a small flash that returns itself.
+      // A weapon's hit where the hub shows it: a small flash of a quarter second; the hit goes back
+      // to its pool a second after it was shown.
       {"effects/Hit",
        [] {
-         engine::GameObject* go =
-             WeaponBodies::Effect("effects/Hit", WeaponBodies::Shape::Sphere, engine::Color(1, 0.92f, 0.55f, 1), 0.35f);
-         go->AddComponent<AttackHit>()->timeout = 0.25f;
+         engine::GameObject* go = WeaponBodies::Effect("effects/Hit", WeaponBodies::Shape::Sphere,
+                                                       engine::Color(1, 0.92f, 0.55f, 1), 0.35f);
+         go->transform().GetChild(0)->gameObject().AddComponent<WeaponFlash>()->lifetime = 0.25f;
+         go->AddComponent<AttackHit>()->timeout = 1.0f;
          return go;
        }},
       // An item's fire field: the field's scale is its radius, on a disc of diameter 2.
@@ -235,7 +238,8 @@ const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecip
        [] {
          engine::GameObject* go = engine::GameObject::CreateTemplate("effects/Firefield");
          go->AddComponent<Firefield>();
-         WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Cylinder, engine::Color(1, 0.4f, 0.05f, 1), 1)
+         WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Cylinder,
+                              engine::Color(1, 0.4f, 0.05f, 1), 1)
              ->transform()
              .SetLocalScale(engine::Vector3(2, 0.02f, 2));
          return go;
@@ -244,7 +248,8 @@ const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecip
       {"effects/LightningStrike",
        [] {
          engine::GameObject* go = engine::GameObject::CreateTemplate("effects/LightningStrike");
-         WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Cylinder, engine::Color(0.75f, 0.9f, 1, 1), 1)
+         WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Cylinder,
+                              engine::Color(0.75f, 0.9f, 1, 1), 1)
              ->transform()
              .SetLocalScale(engine::Vector3(0.15f, 6, 0.15f));
          // A burst of sparks where the bolt lands, and its zap; a content weapon recolours and
@@ -278,15 +283,16 @@ const std::map<std::string, engine::GameObject* (*)(), std::less<>>& EffectRecip
          line->endColor = engine::Color(0.6f, 0.85f, 1, 0.6f);
          line->startWidth = line->endWidth = 0.12f;
          go->AddComponent<ChainLightning>();
-         WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.6f, 0.85f, 1, 1), 0.3f);
+         WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.6f, 0.85f, 1, 1),
+                              0.3f);
          return go;
        }},
       // The sniper's mark where its bullet met the ground: a dark disc facing out of it.
       {"effects/BulletHit",
        [] {
          engine::GameObject* go = engine::GameObject::CreateTemplate("effects/BulletHit");
-         engine::GameObject* mark =
-             WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Cylinder, engine::Color(0.08f, 0.07f, 0.06f, 1), 1);
+         engine::GameObject* mark = WeaponBodies::Visual(go->transform(), WeaponBodies::Shape::Cylinder,
+                                                         engine::Color(0.08f, 0.07f, 0.06f, 1), 1);
          mark->transform().SetLocalScale(engine::Vector3(0.3f, 0.01f, 0.3f));
          mark->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
          return go;
@@ -325,11 +331,15 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       const bool hero = recipe.projectile == ProjectileKind::HeroSword;
       // The blade of the swing and the flat crescent of its wave.
       {
-        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube, engine::Color(hero ? 0.8f : 0.35f, hero ? 0.85f : 0.05f, hero ? 0.95f : 0.1f, 1), 1, "Blade");
+        engine::GameObject* v = WeaponBodies::Visual(
+            projectile->transform(), WeaponBodies::Shape::Cube,
+            engine::Color(hero ? 0.8f : 0.35f, hero ? 0.85f : 0.05f, hero ? 0.95f : 0.1f, 1), 1, "Blade");
         v->transform().SetLocalScale(engine::Vector3(0.12f, 0.05f, 1.6f));
       }
       {
-        engine::GameObject* v = WeaponBodies::Visual(sword->movingProjectile->transform(), WeaponBodies::Shape::Cube, engine::Color(hero ? 0.55f : 0.8f, hero ? 0.8f : 0.1f, hero ? 1.0f : 0.2f, 1), 1, "Crescent");
+        engine::GameObject* v = WeaponBodies::Visual(
+            sword->movingProjectile->transform(), WeaponBodies::Shape::Cube,
+            engine::Color(hero ? 0.55f : 0.8f, hero ? 0.8f : 0.1f, hero ? 1.0f : 0.2f, 1), 1, "Crescent");
         v->transform().SetLocalScale(engine::Vector3(2.6f, 0.08f, 0.45f));
       }
       base = sword;
@@ -338,7 +348,8 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
     case ProjectileKind::Katana:
       base = projectile->AddComponent<ProjectileKatana>();
       {
-        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube, engine::Color(0.6f, 0.75f, 1, 1), 1, "Blade");
+        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube,
+                                                     engine::Color(0.6f, 0.75f, 1, 1), 1, "Blade");
         v->transform().SetLocalScale(engine::Vector3(0.08f, 0.05f, 2.2f));
       }
       break;
@@ -346,7 +357,8 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       base = projectile->AddComponent<ProjectileShotgun>();
       // The muzzle's blast, a disc facing along the shot.
       {
-        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder, engine::Color(1, 0.6f, 0.2f, 1), 1, "Blast");
+        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder,
+                                                     engine::Color(1, 0.6f, 0.2f, 1), 1, "Blast");
         v->transform().SetLocalScale(engine::Vector3(1.2f, 0.05f, 1.2f));
         v->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
       }
@@ -355,7 +367,8 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       base = projectile->AddComponent<ProjectileSniper>();
       // The bullet along the shot; the shot is scaled to its radius when fired.
       {
-        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Capsule, engine::Color(1, 0.85f, 0.3f, 1), 1, "Bullet");
+        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Capsule,
+                                                     engine::Color(1, 0.85f, 0.3f, 1), 1, "Bullet");
         v->transform().SetLocalScale(engine::Vector3(0.6f, 1.6f, 0.6f));
         v->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
       }
@@ -364,7 +377,8 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       base = projectile->AddComponent<ProjectileScythe>();
       // The sweep around the player: a flat ring of the reach.
       {
-        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder, engine::Color(0.55f, 0.05f, 0.12f, 1), 1, "Sweep");
+        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder,
+                                                     engine::Color(0.55f, 0.05f, 0.12f, 1), 1, "Sweep");
         v->transform().SetLocalScale(engine::Vector3(2 * recipe.radius, 0.03f, 2 * recipe.radius));
       }
       break;
@@ -372,7 +386,8 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       base = projectile->AddComponent<ProjectileMelee>();
       // The hammer's head.
       {
-        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube, engine::Color(0.4f, 0.36f, 0.32f, 1), 1, "Head");
+        engine::GameObject* v = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube,
+                                                     engine::Color(0.4f, 0.36f, 0.32f, 1), 1, "Head");
         v->transform().SetLocalScale(engine::Vector3(0.7f, 0.7f, 1.0f));
       }
       break;
@@ -380,15 +395,17 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       auto* shot = projectile->AddComponent<ProjectileExploding>();
       shot->explosionEffect = WeaponBodies::Effect("effects/SpearExplosion", WeaponBodies::Shape::Sphere,
                                                    engine::Color(1, 0.55f, 0.1f, 1), 2);
-      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Capsule, engine::Color(0.75f, 0.7f, 0.55f, 1),
-                           0.45f);
+      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Capsule,
+                           engine::Color(0.75f, 0.7f, 0.55f, 1), 0.45f);
       base = shot;
       break;
     }
     case ProjectileKind::Dice: {
       auto* die = projectile->AddComponent<ProjectileDice>();
-      die->diceFx = WeaponBodies::Effect("effects/diceFx", WeaponBodies::Shape::Cube, engine::Color(0.9f, 0.9f, 0.9f, 1), 1.5f);
-      die->diceFx6 = WeaponBodies::Effect("effects/diceFx6", WeaponBodies::Shape::Cube, engine::Color(1, 0.2f, 0.2f, 1), 2.5f);
+      die->diceFx = WeaponBodies::Effect("effects/diceFx", WeaponBodies::Shape::Cube,
+                                         engine::Color(0.9f, 0.9f, 0.9f, 1), 1.5f);
+      die->diceFx6 = WeaponBodies::Effect("effects/diceFx6", WeaponBodies::Shape::Cube,
+                                          engine::Color(1, 0.2f, 0.2f, 1), 2.5f);
       // The die's body spins; the hook that re-spins it gives the spinner object its spin.
       die->rotator = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cube,
                                           engine::Color(0.95f, 0.95f, 0.9f, 1), 0.8f, "Spinner");
@@ -398,8 +415,8 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
     case ProjectileKind::Mine: {
       auto* mine = projectile->AddComponent<ProjectileMines>();
       mine->rb = WeaponBodies::AddBody(*projectile, 0.35f, true, false);
-      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder, engine::Color(0.25f, 0.25f, 0.28f, 1),
-                           0.7f);
+      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder,
+                           engine::Color(0.25f, 0.25f, 0.28f, 1), 0.7f);
       base = mine;
       break;
     }
@@ -453,8 +470,8 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
     }
     case ProjectileKind::BlackHole: {
       base = projectile->AddComponent<ProjectileBlackHole>();
-      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.12f, 0.02f, 0.2f, 1),
-                           1.2f, "Core");
+      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Sphere,
+                           engine::Color(0.12f, 0.02f, 0.2f, 1), 1.2f, "Core");
       engine::GameObject* rim = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder,
                                                      engine::Color(0.55f, 0.2f, 0.85f, 1), 1, "Rim");
       rim->transform().SetLocalScale(engine::Vector3(2.4f, 0.02f, 2.4f));
@@ -491,10 +508,12 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       auto* flask = projectile->AddComponent<ProjectilePoisonFlask>();
       flask->rb = WeaponBodies::AddBody(*projectile, 0.3f, true, false);
       flask->rb->SetMass(0.5f);
-      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.55f, 0.15f, 0.9f, 1), 0.6f);
+      WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Sphere,
+                           engine::Color(0.55f, 0.15f, 0.9f, 1), 0.6f);
       // The burst: a green ball of the blast's radius (5) at scale 1, hidden until it bursts.
       engine::GameObject* burst = engine::GameObject::Create("Burst", &projectile->transform());
-      WeaponBodies::Visual(burst->transform(), WeaponBodies::Shape::Sphere, engine::Color(0.5f, 0.2f, 0.8f, 1), 1);
+      WeaponBodies::Visual(burst->transform(), WeaponBodies::Shape::Sphere,
+                           engine::Color(0.5f, 0.2f, 0.8f, 1), 1);
       burst->transform().SetLocalScale(engine::Vector3::one * (2 * flask->explosionRadius));
       burst->AddComponent<WeaponEffectTimer>()->lifetime = 0.35f;
       burst->SetActive(false);
@@ -506,8 +525,8 @@ engine::GameObject* Build(const std::string& name, const AttackRecipe& recipe) {
       auto* wind = projectile->AddComponent<ProjectileWhirlwind>();
       // A trigger without gravity: it touches nothing and slides through ground and objects.
       wind->rb = WeaponBodies::AddBody(*projectile, recipe.radius, false, true);
-      engine::GameObject* funnel = WeaponBodies::Visual(projectile->transform(), WeaponBodies::Shape::Cylinder,
-                                                        engine::Color(0.85f, 0.9f, 0.95f, 1), 1);
+      engine::GameObject* funnel = WeaponBodies::Visual(
+          projectile->transform(), WeaponBodies::Shape::Cylinder, engine::Color(0.85f, 0.9f, 0.95f, 1), 1);
       funnel->transform().SetLocalScale(engine::Vector3(2 * recipe.radius, 1.5f, 2 * recipe.radius));
       funnel->transform().SetLocalPosition(engine::Vector3(0, 1.5f, 0));
       base = wind;

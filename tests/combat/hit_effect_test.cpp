@@ -1,6 +1,6 @@
 // The hub's hit effect for weapons: from the stage's pool for the source (the stage's default
-// flash without a template), at the hit, facing back along the movement, back in its pool after
-// its timeout; nothing without the hub.
+// flash without a template), at the hit, facing back along the movement, its flash over after a
+// quarter second and back in its pool after its timeout; nothing without the hub.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include "combat/weapon_attack.h"
 #include "combat/weapon_templates.h"
 #include "engine/loop/loop.h"
+#include "engine/render/render.h"
 #include "fx/effect_manager.h"
 #include "run/pools/pool_manager.h"
 #include "support/combat_stage.h"
@@ -42,9 +43,19 @@ TEST(HitEffect, AWeaponHitShowsTheFlashAtTheHitAndItReturnsAfterItsTimeout) {
   auto& pools = *stage.pools->projectileHitPools;
   ASSERT_TRUE(pools.contains("Axe"));
   EXPECT_EQ(pools["Axe"]->CountInactive(), 0);
-  stage.Frames(30);  // half a second, past the flash's 0.25 s
+  auto* flash = hit->transform().GetChild(0)->GetComponent<engine::Renderer>();
+  ASSERT_TRUE(flash);
+  EXPECT_TRUE(flash->enabled());
+  stage.Frames(30);  // half a second: the flash of a quarter second is over, the hit still out
+  EXPECT_FALSE(flash->enabled());
+  EXPECT_TRUE(hit->gameObject().activeSelf());
+  EXPECT_EQ(pools["Axe"]->CountInactive(), 0);
+  stage.Frames(36);  // past the hit's second
   EXPECT_FALSE(hit->gameObject().activeSelf());
   EXPECT_EQ(pools["Axe"]->CountInactive(), 1) << "back in the source's pool";
+  CombatContext::services.enemyHitEffect({4, 2, 3}, {0, 0, 1}, true, EWeapon::Axe, nullptr, true);
+  EXPECT_EQ(ActiveHit(), hit) << "taken again";
+  EXPECT_TRUE(flash->enabled()) << "it flashes again";
 }
 
 TEST(HitEffect, AHitWithoutAPositiveTimeoutStaysOutAndSaysSo) {
